@@ -1,0 +1,83 @@
+// The framework's file layer: a table of open files with small read-ahead and
+// write-behind buffers, and a path rewrite that puts every path under the content
+// folder (data) or the storage folder (what the program writes for the user).
+#pragma once
+#include "framework/QorTypes.h"
+
+class QorMD5;
+
+enum : u8 {
+    QORFILE_READ = 0x00,      // "rb", content folder
+    QORFILE_WRITE = 0x01,     // "wb", content folder, write-behind buffer
+    QORFILE_UPDATE = 0x02,    // "r+", storage folder
+    QORFILE_APPEND = 0x04,    // "a+", storage folder
+    QORFILE_UNBUFFERED = 0x08,// "wb" without any buffering, storage folder
+    QORFILE_FREE = 0x10,      // marks a free record
+    QORFILE_STORAGE = 0x20,   // storage folder, combined with the mode bits
+};
+
+struct QorFileObject {
+    void *file;
+    u32 size;
+    u32 position;
+    u32 osPosition;
+    char name[256];
+    u8 flags;
+    u8 *buffer;
+    s32 bufferSize;
+    s32 bufferPosition;
+    void Clear();
+};
+
+class QorvanFile {
+public:
+    static void SetMaxFiles(u32 n);
+    static QorFileObject *FindFreeFile();
+    static QorFileObject *ValidFile(void *handle);
+    static void SetContentPath(const char *text);
+    static void SetStoragePath(const char *text);
+    static const char *GetContentPath();
+    static const char *GetStoragePath();
+    static void ModifyPath(char *path, u8 flags);
+    static void SetFileBufferSize(s32 size);
+
+    static void *FileOpen(const char *path, u8 flags);
+    static bool FileClose(void *handle);
+    static void FileSystemShutDown();
+    static bool FileExists(const char *path, u8 flags);
+
+    static s32 FileRead(void *handle, void *buffer, s32 n, u8 mode = 0);
+    static s32 FileWrite(void *handle, const void *data, s32 n);
+    static void FileSeek(void *handle, s32 offset, s32 whence);
+    static void FileRewind(void *handle);
+    static u32 FilePoss(void *handle);
+    static u32 FileSize(void *handle);
+    static bool FileEOF(void *handle);
+    static u8 FileReadByte(void *handle);
+    static s32 FileWriteByte(void *handle, u8 byte);
+    static bool FileReadString(void *handle, char *buffer, s32 max);
+    static bool FileReadLine(void *handle, char *buffer, s32 max);
+    static s32 FileWriteString(void *handle, const char *format, ...) __attribute__((format(printf, 2, 3)));
+    static u32 FileReadLong(void *handle);
+    static u16 FileReadWord(void *handle);
+    static s32 FileWriteLong(void *handle, u32 value);
+    static s32 FileWriteWord(void *handle, u16 value);
+
+    static bool FileCopy(const char *source, const char *destination);
+    static bool FileValidate(const char *path, QorMD5 *digest);
+    static bool FileDelete(const char *path);
+    static bool MakeDir(const char *path, u8 flags);
+    static bool ChangeDir(const char *path);
+
+    // Turns a file name that came from data or from a peer into a path inside
+    // `folder`. Refuses absolute names, "..", and names that do not fit.
+    static bool SafeJoin(char *out, u32 outSize, const char *folder, const char *name);
+
+    static QorFileObject *FileList;
+    static u32 FileListSize;
+    static u32 FileListUsed;
+    static s32 DefaultFileBuffer;
+    static u16 fopen_count;
+    static char ContentPath[256];
+    static char StoragePath[256];
+};
