@@ -11,6 +11,9 @@ struct QorRandom {
     s32 i97;
     s32 j97;
 
+    // The game's seeding: the seed folded into 0..32000, then ij = seed, kl = 32000 - seed.
     void Randomize(s32 seed);
+    // The generator's own two-seed initialisation (ij and kl as published with RANMAR).
+    void RandomizeIJKL(s32 ij, s32 kl);
     f64 RanMar();
 };

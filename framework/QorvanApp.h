@@ -17,8 +17,8 @@ public:
     static bool ZoneHit(s16 id, u16 x, u16 y);
     static s16 ZoneFind(u16 x, u16 y, u8 last);
     static s16 MouseZone(u8 last);
-    static s16 MaxZones;
-    static QorZone *Zones;
+    static s16 MaxZones; // 200 until set; the array is allocated by Init
+    static QorZone *Zone; // the zone array, null outside Init .. QorvanCleanUp
 
     // Random numbers: the world draws only from here.
     static void Randomize(s32 seed);
