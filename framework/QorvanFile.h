@@ -3,6 +3,7 @@
 // folder (data) or the storage folder (what the program writes for the user).
 #pragma once
 #include "framework/QorTypes.h"
+#include "framework/QorXMLEntry.h"
 
 class QorMD5;
 
@@ -26,6 +27,8 @@ struct QorFileObject {
     u8 *buffer;
     s32 bufferSize;
     s32 bufferPosition;
+    s32 bufferFill; // read-ahead: bytes the last OS read put into the buffer
+    u8 failed;      // set when a write did not reach the OS in full; FileClose reports it
     void Clear();
 };
 
@@ -38,7 +41,9 @@ public:
     static void SetStoragePath(const char *text);
     static const char *GetContentPath();
     static const char *GetStoragePath();
-    static void ModifyPath(char *path, u8 flags);
+    // Rewrites `path` (a buffer of pathSize bytes) in place. A result that does not
+    // fit the buffer or a file record's name leaves the path empty and gives false.
+    static bool ModifyPath(char *path, u8 flags, u32 pathSize = 256);
     static void SetFileBufferSize(s32 size);
 
     static void *FileOpen(const char *path, u8 flags);
@@ -72,6 +77,20 @@ public:
     // Turns a file name that came from data or from a peer into a path inside
     // `folder`. Refuses absolute names, "..", and names that do not fit.
     static bool SafeJoin(char *out, u32 outSize, const char *folder, const char *name);
+
+    // The flat XML preferences table: element names are the keys.
+    static void XMLInit();
+    static bool XMLSetString(const char *key, const char *value);
+    static bool XMLSetValue(const char *key, s32 number);
+    static const char *XMLGetString(const char *key);
+    static s32 XMLGetValue(const char *key);
+    static bool XMLCompareString(const char *key, const char *text);
+    static void XMLDropItem(const char *key);
+    static bool XMLLoad(const char *path, u8 flags);
+    static bool XMLSave(const char *path, u8 flags);
+
+    static QorXMLEntry XMLData[QORXML_MAX_ENTRIES];
+    static s32 XMLEntries;
 
     static QorFileObject *FileList;
     static u32 FileListSize;

@@ -37,6 +37,9 @@ public:
     // (not counted in its size), so text readers can never run past the end.
     static void *FileToMemory(const char *name, void *block = nullptr, u8 flags = 0);
     static bool MemoryToFile(const char *name, const void *block, u32 size, u8 flags = 0);
+    // A block whose recorded size is `size`, followed by `slack` more zero bytes that
+    // MemorySize does not count (FileToMemory's terminating NUL). Null on failure.
+    static void *AllocMemoryWithSlack(u32 size, u32 slack);
 
     // The stub heap and cache interface.
     static void SetHeapSize(s32 size);
