@@ -71,7 +71,8 @@ bool QorvanMemory::MemoryToFile(const char *name, const void *block, u32 size, u
         size = MemorySize(block);
     if (size == 0 || size > 0x7FFFFFFFu)
         return false;
-    void *file = QorvanFile::FileOpen(name, flags);
+    // The flags choose the folder; the file is always opened for writing.
+    void *file = QorvanFile::FileOpen(name, flags | QORFILE_WRITE);
     if (!file)
         return false;
     bool ok = QorvanFile::FileWrite(file, block, static_cast<s32>(size)) == static_cast<s32>(size);

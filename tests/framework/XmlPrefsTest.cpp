@@ -1,0 +1,142 @@
+#include "FileFixture.h"
+
+class XmlPrefsTest : public FileFixture {
+protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        QorvanFile::XMLInit();
+        QorvanFile::SetStoragePath((dir + "/").c_str());
+    }
+    void TearDown() override {
+        QorvanFile::XMLInit();
+        FileFixture::TearDown();
+    }
+
+    static std::string Get(const char *key) {
+        const char *value = QorvanFile::XMLGetString(key);
+        return value ? value : "<null>";
+    }
+};
+
+TEST_F(XmlPrefsTest, SaveWritesTheFlatFormAndLoadGivesItBack) {
+    EXPECT_TRUE(QorvanFile::XMLSetString("Resolution", "1024x768"));
+    EXPECT_TRUE(QorvanFile::XMLSetValue("Fullscreen", -1));
+    EXPECT_TRUE(QorvanFile::XMLSetString("Name", "Lord of  the hill & co"));
+    EXPECT_TRUE(QorvanFile::XMLSetString("Dropped", "gone"));
+    QorvanFile::XMLDropItem("DROPPED");
+    EXPECT_EQ(Get("Dropped"), "<null>");
+
+    Write("config.xml", "old contents");
+    ASSERT_TRUE(QorvanFile::XMLSave("config.xml", QORFILE_WRITE | QORFILE_STORAGE));
+    EXPECT_EQ(Read(Path("config.xml")), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                                        "<QorvanXML>\n"
+                                        "\t<Resolution>1024x768</Resolution>\n"
+                                        "\t<Fullscreen>-1</Fullscreen>\n"
+                                        "\t<Name>Lord of  the hill & co</Name>\n"
+                                        "</QorvanXML>\n");
+    EXPECT_EQ(Read(Path("config.xml.tmp")), "<missing>");
+
+    QorvanFile::XMLInit();
+    EXPECT_EQ(QorvanFile::XMLEntries, 0);
+    ASSERT_TRUE(QorvanFile::XMLLoad("config.xml", QORFILE_STORAGE));
+    EXPECT_EQ(QorvanFile::XMLEntries, 3); // the declaration and the root hold no text
+    EXPECT_EQ(Get("resolution"), "1024x768");
+    EXPECT_EQ(QorvanFile::XMLGetValue("FULLSCREEN"), -1);
+    EXPECT_EQ(Get("Name"), "Lord of  the hill & co");
+    EXPECT_TRUE(QorvanFile::XMLCompareString("name", "LORD OF  THE HILL & CO"));
+    EXPECT_FALSE(QorvanFile::XMLCompareString("missing", "x"));
+    EXPECT_EQ(QorvanFile::XMLGetValue("missing"), 0);
+    EXPECT_EQ(QorvanFile::XMLGetValue("Resolution"), 1024); // what the number reader makes of it
+
+    // A folder that cannot be written: refused, and nothing is left behind.
+    EXPECT_FALSE(QorvanFile::XMLSave("nofolder/config.xml", QORFILE_WRITE | QORFILE_STORAGE));
+    EXPECT_FALSE(QorvanFile::XMLLoad("nofile.xml", QORFILE_STORAGE));
+    EXPECT_EQ(Get("Resolution"), "1024x768");
+}
+
+TEST_F(XmlPrefsTest, KeysIgnoreCaseAndTheLaterSpellingWins) {
+    EXPECT_TRUE(QorvanFile::XMLSetString("Width", "800"));
+    EXPECT_TRUE(QorvanFile::XMLSetString("WIDTH", "1024"));
+    EXPECT_EQ(QorvanFile::XMLEntries, 1);
+    EXPECT_STREQ(QorvanFile::XMLData[0].label, "WIDTH");
+    EXPECT_EQ(Get("width"), "1024");
+    // Passing back what the table gave out is safe.
+    EXPECT_TRUE(QorvanFile::XMLSetString(QorvanFile::XMLData[0].label, QorvanFile::XMLGetString("width")));
+    EXPECT_EQ(Get("Width"), "1024");
+
+    Write("twice.xml", "<a>1</a>\n<A> 2 </A>\n<b>   </b><c>x \t y</c><d>caf\xc3\xa9</d>");
+    ASSERT_TRUE(QorvanFile::XMLLoad("twice.xml", QORFILE_STORAGE));
+    EXPECT_EQ(Get("a"), "2");
+    EXPECT_EQ(Get("b"), "<null>"); // only spaces: not stored
+    EXPECT_EQ(Get("c"), "x   y");   // inner white space kept, tab as a space
+    EXPECT_EQ(Get("d"), "caf");     // bytes of 128 and above become spaces, then stripped
+    EXPECT_EQ(Get("Width"), "1024"); // loading adds to what is there
+    int as = 0;
+    for (s32 i = 0; i < QorvanFile::XMLEntries; i++)
+        as += QorvanFile::XMLData[i].used && strcmp(QorvanFile::XMLData[i].label, "A") == 0;
+    EXPECT_EQ(as, 1);
+}
+
+TEST_F(XmlPrefsTest, TableHoldsOneHundredEntriesDroppedOnesIncluded) {
+    char key[16];
+    for (int i = 0; i < 100; i++) {
+        snprintf(key, sizeof(key), "key%d", i);
+        ASSERT_TRUE(QorvanFile::XMLSetValue(key, i));
+    }
+    EXPECT_FALSE(QorvanFile::XMLSetString("one-more", "x"));
+    EXPECT_TRUE(QorvanFile::XMLSetString("KEY5", "changed")); // existing keys still change
+    QorvanFile::XMLDropItem("key7");
+    EXPECT_FALSE(QorvanFile::XMLSetString("key7", "back")); // a dropped entry is not reused
+    EXPECT_EQ(QorvanFile::XMLEntries, 100);
+
+    // A load into the full table changes known keys and reads to the end.
+    Write("more.xml", "<new>1</new><key9>nine</key9>");
+    EXPECT_TRUE(QorvanFile::XMLLoad("more.xml", QORFILE_STORAGE));
+    EXPECT_EQ(Get("new"), "<null>");
+    EXPECT_EQ(Get("key9"), "nine");
+
+    ASSERT_TRUE(QorvanFile::XMLSave("full.xml", QORFILE_WRITE | QORFILE_STORAGE));
+    QorvanFile::XMLInit();
+    ASSERT_TRUE(QorvanFile::XMLLoad("full.xml", QORFILE_STORAGE));
+    EXPECT_EQ(QorvanFile::XMLEntries, 99);
+    EXPECT_EQ(Get("key7"), "<null>");
+    EXPECT_EQ(Get("key5"), "changed");
+    EXPECT_EQ(QorvanFile::XMLGetValue("key99"), 99);
+}
+
+TEST_F(XmlPrefsTest, BrokenFilesAreRefusedWholeAndChangeNothing) {
+    const std::string k255(255, 'k'), v255(255, 'v');
+    struct Case {
+        const char *what;
+        std::string bytes;
+    } broken[] = {
+        {"tag never closed", "<a>1</a>\n<b"},
+        {"lone opening bracket", "<"},
+        {"closing tag cut", "<a>1</a>\n<b>2</"},
+        {"over-long key", "<a>1</a><" + k255 + "k>x</x>"},
+        {"over-long value", "<a>1</a><v>" + v255 + "v</v>"},
+        {"long text without a closing bracket", "<a>1</a><" + std::string(5000, 'x')},
+        {"binary bytes", std::string("<\x01\x02\xff\xfe\x00\x80", 7) + std::string(300, '\x7f')},
+    };
+    for (const Case &c : broken) {
+        QorvanFile::XMLInit();
+        QorvanFile::XMLSetString("keep", "me");
+        Write("broken.xml", c.bytes);
+        EXPECT_FALSE(QorvanFile::XMLLoad("broken.xml", QORFILE_STORAGE)) << c.what;
+        EXPECT_EQ(QorvanFile::XMLEntries, 1) << c.what;
+        EXPECT_EQ(Get("keep"), "me") << c.what;
+        EXPECT_EQ(Get("a"), "<null>") << c.what;
+    }
+
+    // At the limit, and with indentation that does not count, the file is fine.
+    QorvanFile::XMLInit();
+    Write("limit.xml", "<" + std::string(300, ' ') + k255 + ">" + std::string(300, ' ') + v255 + "</x>" +
+                           "<open>text after the last tag is dropped");
+    ASSERT_TRUE(QorvanFile::XMLLoad("limit.xml", QORFILE_STORAGE));
+    EXPECT_EQ(Get(k255.c_str()), v255);
+    EXPECT_EQ(Get("open"), "<null>");
+    // Attributes are not parsed: they are part of the key.
+    Write("attr.xml", "<a b=\"c\">v</a>");
+    ASSERT_TRUE(QorvanFile::XMLLoad("attr.xml", QORFILE_STORAGE));
+    EXPECT_EQ(Get("a b=\"c\""), "v");
+}
