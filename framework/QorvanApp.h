@@ -1,12 +1,15 @@
-// The application object's static side. This header holds the zones, the random
-// generator and the number helpers; the frame loop and hooks join it with the
-// application layer.
+// The application object (static members only): the zones, the random generator and
+// the number helpers, and the start-up order, the game's hooks, the outer loop and
+// the frame pacing. It stands on the OS layer, the file layer and the graphics class.
 #pragma once
 #include "framework/QorRandom.h"
 #include "framework/QorRect.h"
 #include "framework/QorTypes.h"
+#include "framework/QorvanFile.h"
+#include "framework/QorvanGFX.h"
+#include "framework/QorvanOS.h"
 
-class QorvanApp {
+class QorvanApp : public QorvanOS, public QorvanFile, public QorvanGFX {
 public:
     // Zones
     static bool ValidZoneID(s16 id);
@@ -35,7 +38,51 @@ public:
     static f64 SquareRoot(f64 value);
     static s32 DistanceExact(s32 x1, s32 y1, s32 x2, s32 y2);
     static s32 Distance(s32 x1, s32 y1, s32 x2, s32 y2);
+
+    // ---- Application object and frame loop ----
+    QorvanApp();
+    ~QorvanApp();
+
+    static u8 AppContinue;  // the outer loop runs while set
+    static u8 QorvanActive; // set once the install hook passed; ShutDown acts only then
+    static bool (*QorvanAppInstall)();
+    static bool (*QorvanAppExit)();
+    static u32 FullScreenKeyVal;   // key indices, stored only
+    static u32 NormalWindowKeyVal;
+    static u32 DoubleWindowKeyVal;
+
+    // The game's three named hooks (QorvanAppConfig, QorvanAppSetup, QorvanMain of
+    // framework/QorvanHooks.h) are bound here by main, so the framework library
+    // itself links without a game. A hook left null is skipped.
+    static void (*ConfigHook)();
+    static bool (*SetupHook)();
+    static void (*MainHook)();
+    static void SetGameHooks(void (*config)(), bool (*setup)(), void (*frame)());
+
+    // Exit status of a start-up that Init refused: 1 (a failure) unless a hook
+    // ended start-up on purpose (the help and version texts) and set 0.
+    static s32 RefusedStartStatus;
+
+    static bool Init();
+    static void QorvanOSMain();
+    static void MainThread();
+    static void ShutDown();
+    static void QorvanCleanUp();
+    static void ApplicationEnded();
+    static void Abort();
+    static void MemoryUsageReport();
+    static void SetInstallFunction(bool (*install)());
+    static void SetExitFunction(bool (*exit)());
+    static void SetFullScreenKey(u32 key);
+    static void SetNormalWindowKey(u32 key);
+    static void SetDoubleWindowKey(u32 key);
+    static u32 FullScreenKey();
+    static u32 NormalWindowKey();
+    static u32 DoubleWindowKey();
 };
+
+// The framework's one application object.
+extern QorvanApp Qorvan;
 
 int Limit(int v, int lo, int hi);
 float Limit(float v, float lo, float hi);

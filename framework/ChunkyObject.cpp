@@ -1,0 +1,93 @@
+#include "framework/ChunkyObject.h"
+
+#include "framework/QorvanMemory.h"
+
+ChunkyObject::ChunkyObject()
+    : HotX(0), HotY(0), Width(0), Height(0), BytesPerPixel(0), Size(0), Data(nullptr), AlphaMap(nullptr),
+      AlphaMapSize(0), Cookie(0) {}
+
+ChunkyObject::~ChunkyObject() {
+    Free();
+    FreeAlpha();
+}
+
+bool ChunkyObject::Init(u16 width, u16 height, u8 bitDepth) {
+    Free();
+    FreeAlpha();
+    u8 bytes = static_cast<u8>((bitDepth + 1) / 8);
+    u32 size = static_cast<u32>(width) * height * bytes;
+    if (size == 0 || size > 0x7FFFFFFFu)
+        return false;
+    Data = static_cast<u8 *>(QorvanMemory::AllocMemory(size));
+    if (!Data)
+        return false;
+    QorvanMemory::MemorySet(Data, 0, static_cast<s32>(size));
+    Width = width;
+    Height = height;
+    BytesPerPixel = bytes;
+    Size = static_cast<s32>(size);
+    HotX = 0;
+    HotY = 0;
+    Cookie = 1;
+    return true;
+}
+
+bool ChunkyObject::InitAlpha(u16 width, u16 height) {
+    FreeAlpha();
+    if (!Data && !Init(width, height, 8))
+        return false;
+    u32 size = static_cast<u32>(width) * height;
+    if (size == 0)
+        return false;
+    AlphaMap = static_cast<u8 *>(QorvanMemory::AllocMemory(size));
+    if (!AlphaMap)
+        return false;
+    QorvanMemory::MemorySet(AlphaMap, 0, static_cast<s32>(size));
+    AlphaMapSize = static_cast<s32>(size);
+    return true;
+}
+
+// A record whose fields disagree with its size does not own what it points at, so
+// its buffer is left alone.
+void ChunkyObject::Free() {
+    if (Data && static_cast<s32>(Width) * Height * BytesPerPixel == Size)
+        QorvanMemory::FreeMemory(Data);
+    Data = nullptr;
+    Size = 0;
+    Width = 0;
+    Height = 0;
+    BytesPerPixel = 0;
+}
+
+void ChunkyObject::FreeAlpha() {
+    if (AlphaMap)
+        QorvanMemory::FreeMemory(AlphaMap);
+    AlphaMap = nullptr;
+    AlphaMapSize = 0;
+}
+
+void ChunkyObject::SetOffsets(s16 x, s16 y) {
+    HotX = x;
+    HotY = y;
+}
+
+void ChunkyObject::CheckCookie() {
+    Cookie = 0;
+    if (!Data)
+        return;
+    if (BytesPerPixel == 1) {
+        u8 key = static_cast<u8>(ColourKey.value & 0xFF);
+        for (s32 i = 0; i < Size; i++)
+            if (Data[i] == key) {
+                Cookie = 1;
+                return;
+            }
+        return;
+    }
+    const u8 *p = Data;
+    for (s32 i = 0; i < Size / 2; i++, p += 2)
+        if (static_cast<u16>(p[0] | (p[1] << 8)) == ColourKey.value) {
+            Cookie = 1;
+            return;
+        }
+}

@@ -1,0 +1,444 @@
+// The graphics core of QorvanGFX: display state, screen mode, render depth, the
+// conversion of the render image onto the video surface and the shadow copy.
+#include "framework/QorvanGFX.h"
+
+#include <cstring>
+
+#include "framework/QorvanBackEnd.h"
+#include "framework/QorvanMemory.h"
+#include "framework/QorvanOS.h"
+
+u16 QorvanGFX::RenderWidth = 320;
+u16 QorvanGFX::RenderHeight = 240;
+u8 QorvanGFX::RenderBitDepth = 8;
+u8 QorvanGFX::RenderByteDepth = 1;
+s16 QorvanGFX::ScreenWidth = 0;
+s16 QorvanGFX::ScreenHeight = 0;
+s16 QorvanGFX::WindowWidth = 320;
+s16 QorvanGFX::WindowHeight = 240;
+s16 QorvanGFX::WindowX = 0;
+s16 QorvanGFX::WindowY = 0;
+u8 QorvanGFX::DisplayMode = 1;
+u8 QorvanGFX::DisplayOpenBefore = 0;
+u8 QorvanGFX::GFXActiveState = 0;
+u8 QorvanGFX::ShowPointer = 1;
+u8 QorvanGFX::ScreenLocked = 0;
+u8 QorvanGFX::ForceNoDirty = 1;
+u8 *QorvanGFX::DirtyList = nullptr;
+u8 QorvanGFX::OpenGL = 0;
+u8 QorvanGFX::Display2D = 1;
+s32 QorvanGFX::CallBackTime = 15;
+u16 QorvanGFX::FPSLimit = 65;
+u32 QorvanGFX::MaxChunkies = 500;
+u32 QorvanGFX::MaxFonts = 1;
+QorFont *QorvanGFX::Font = nullptr;
+u32 QorvanGFX::UsedFont = 0;
+u16 *QorvanGFX::xscaletable = nullptr;
+u16 *QorvanGFX::yscaletable = nullptr;
+u32 QorvanGFX::xscaletable_size = 0;
+u32 QorvanGFX::yscaletable_size = 0;
+
+QorvanGFX::QorvanGFX() { InitColour(); }
+
+// ---- Start, mode and shut-down ----
+
+bool QorvanGFX::GFXInit() {
+    if (!Chunky)
+        Chunky = new ChunkyObject[MaxChunkies];
+    if (MaxFonts && !Font) {
+        if (MaxFonts * 256 > MaxChunkies)
+            MaxFonts = MaxChunkies / 256;
+        if (MaxFonts)
+            Font = new QorFont[MaxFonts];
+        UsedFont = 0;
+    }
+    GFXOSInit();
+    return InitDisplay();
+}
+
+bool QorvanGFX::GFXOSInit() { return true; }
+
+bool QorvanGFX::SetScreenMode(u16 width, u16 height, u8 depth, u8 mode) {
+    u8 *saved = nullptr;
+    s32 savedSize = 0;
+    if (DisplayOpenBefore) {
+        if (width == RenderWidth && height == RenderHeight && depth == RenderBitDepth &&
+            (mode == 0 || mode == DisplayMode))
+            return true;
+        // A switch between window and full screen keeps the frame on show.
+        if (ValidChunky(0)) {
+            savedSize = Chunky[0].Size;
+            saved = static_cast<u8 *>(QorvanMemory::AllocMemory(static_cast<u32>(savedSize)));
+            if (saved)
+                memcpy(saved, Chunky[0].Data, static_cast<size_t>(savedSize));
+        }
+    }
+    if (GFXActiveState) {
+        GFXDeActivate();
+        CloseDisplay();
+    }
+    if (mode == 4)
+        DisplayMode = DisplayMode == 2 ? 1 : 2;
+    else if (mode != 0)
+        DisplayMode = mode;
+    RenderWidth = width;
+    RenderHeight = height;
+    RenderBitDepth = depth;
+    RenderByteDepth = static_cast<u8>(depth / 8);
+    WindowWidth = static_cast<s16>(width);
+    WindowHeight = static_cast<s16>(height);
+    if (ScreenWidth > static_cast<s32>(width))
+        WindowX = static_cast<s16>((ScreenWidth - width) >> 1);
+    if (ScreenHeight > static_cast<s32>(height))
+        WindowY = static_cast<s16>((ScreenHeight - height) >> 1);
+    if (!DisplayOpenBefore)
+        return true;
+    bool ok = InitDisplay();
+    if (saved) {
+        if (ValidChunky(0) && Chunky[0].Size == savedSize)
+            memcpy(Chunky[0].Data, saved, static_cast<size_t>(savedSize));
+        QorvanMemory::FreeMemory(saved);
+    }
+    return ok;
+}
+
+bool QorvanGFX::InitDisplay() {
+    if (!OSInitDisplay())
+        return false;
+    DisplayOpenBefore = 1;
+    GFXActivate();
+    SetRenderDepth(RenderBitDepth, 0x10);
+    ShowPalette(true);
+    ClearChunky(0, COLOUR_ZERO, 0);
+    RedrawDisplay();
+    return true;
+}
+
+void QorvanGFX::SetRenderDepth(u8 depth, u8 flags) {
+    ScreenLocked = (flags & 0x08) ? 1 : 0;
+    RenderBitDepth = depth;
+    UpdatePaletteTables(nullptr);
+    if (!(ValidChunky(0) && Chunky[0].Width == RenderWidth && Chunky[0].Height == RenderHeight &&
+          Chunky[0].BytesPerPixel == (depth + 1) / 8))
+        InitChunky(0, RenderWidth, RenderHeight, depth);
+    UseChunky(0);
+    InitDirtyList();
+}
+
+bool QorvanGFX::OSInitDisplay() { return QorvanBackEnd::Current->OSInitDisplay(); }
+void QorvanGFX::OSshowpalette() { QorvanBackEnd::Current->OSshowpalette(); }
+void QorvanGFX::CloseDisplay() { QorvanBackEnd::Current->CloseDisplay(); }
+void QorvanGFX::ReleaseDisplay() { QorvanBackEnd::Current->ReleaseDisplay(); }
+
+void QorvanGFX::SetAppRefresh(s32 fps) {
+    if (fps == FrameUnpaced || fps == FrameEndApplication) {
+        CallBackTime = fps;
+        FPSLimit = 0;
+    } else if (fps == 0) {
+        CallBackTime = 2000;
+        FPSLimit = 2;
+    } else {
+        FPSLimit = static_cast<u16>(fps);
+        CallBackTime = 950 / fps;
+    }
+}
+
+void QorvanGFX::GFXActivate() { GFXActiveState = 1; }
+bool QorvanGFX::GFXActive() { return GFXActiveState != 0; }
+
+void QorvanGFX::GFXDeActivate() {
+    GFXActiveState = 0;
+    QorvanOS::Pause(200);
+}
+
+void QorvanGFX::GFXShutDown() {
+    FreeXScaleTable();
+    FreeYScaleTable();
+    GFXDeActivate();
+    CloseDisplay();
+    ReleaseDisplay();
+    FreeDirtyList();
+    delete[] Font;
+    Font = nullptr;
+    FreeAllChunkies();
+}
+
+void QorvanGFX::FreeDirtyList() {
+    if (DirtyList)
+        QorvanMemory::FreeMemory(DirtyList);
+    DirtyList = nullptr;
+}
+
+void QorvanGFX::FreeXScaleTable() {
+    if (xscaletable)
+        QorvanMemory::FreeMemory(xscaletable);
+    xscaletable = nullptr;
+    xscaletable_size = 0;
+}
+
+void QorvanGFX::FreeYScaleTable() {
+    if (yscaletable)
+        QorvanMemory::FreeMemory(yscaletable);
+    yscaletable = nullptr;
+    yscaletable_size = 0;
+}
+
+void QorvanGFX::HideMousePointer() { ShowPointer = 0; }
+void QorvanGFX::ShowMousePointer() { ShowPointer = 1; }
+
+void QorvanGFX::SetDisplayMode(u8 flags) {
+    OpenGL = (flags >> 1) & 1;
+    Display2D = flags & 1;
+}
+
+void QorvanGFX::SetMaxFonts(u32 n) {
+    if (!Font)
+        MaxFonts = n;
+}
+
+void QorvanGFX::WindowBounds() {
+    if (WindowX < 0)
+        WindowX = 0;
+    if (WindowY < 0)
+        WindowY = 0;
+    if (ScreenWidth > 0 && WindowX + WindowWidth > ScreenWidth)
+        WindowX = static_cast<s16>(ScreenWidth > WindowWidth ? ScreenWidth - WindowWidth : 0);
+    if (ScreenHeight > 0 && WindowY + WindowHeight > ScreenHeight)
+        WindowY = static_cast<s16>(ScreenHeight > WindowHeight ? ScreenHeight - WindowHeight : 0);
+    if (ScreenWidth > 0 && WindowX + WindowWidth > ScreenWidth)
+        WindowWidth = static_cast<s16>(ScreenWidth - WindowX);
+    if (ScreenHeight > 0 && WindowY + WindowHeight > ScreenHeight)
+        WindowHeight = static_cast<s16>(ScreenHeight - WindowY);
+}
+
+// ---- Presenting a frame ----
+
+void QorvanGFX::RedrawDisplay() {
+    if (!GFXActiveState || !QorvanOS::AppActive || !ValidChunky(0))
+        return;
+    u8 *pixels = nullptr;
+    u32 pitch = 0, width = 0, height = 0;
+    if (!QorvanBackEnd::Current->LockDisplay(&pixels, &pitch, &width, &height))
+        return;
+    // A surface smaller than the render image would be written past its end.
+    const ChunkyObject &c = Chunky[0];
+    if (width >= c.Width && height >= c.Height && pitch >= c.Width * static_cast<u32>(SystemByteDepth))
+        DumpChunkyBuffer(0, pixels, pitch);
+    QorvanBackEnd::Current->UnlockDisplay();
+}
+
+void QorvanGFX::DumpChunkyBuffer(u32 id, u8 *pixels, u32 pitch) {
+    if (!ValidChunky(id) || !pixels)
+        return;
+    // The shadow is laid out like the render image; another image never uses it.
+    const bool shadowFits = DirtyList && QorvanMemory::MemorySize(DirtyList) >= static_cast<u32>(Chunky[id].Size);
+    bool useShadow = shadowFits && !ForceNoDirty;
+    if (RenderBitDepth == 8)
+        DumpChunkyBuffer8(id, pixels, pitch, useShadow);
+    else
+        DumpChunkyBuffer16(id, pixels, pitch, useShadow);
+    if (ForceNoDirty) {
+        if (shadowFits)
+            memcpy(DirtyList, Chunky[id].Data, static_cast<size_t>(Chunky[id].Size));
+        ForceNoDirty = 0;
+    }
+}
+
+namespace {
+
+// The hot path of every frame: palette indices to finished surface pixels. Eight
+// pixels are read at once and written as whole words.
+template <class Pixel> void ConvertRow(const u8 *src, Pixel *dst, u32 width, const Pixel *lut) {
+    u32 x = 0;
+    for (; x + 8 <= width; x += 8) {
+        u64 eight;
+        memcpy(&eight, src + x, 8);
+        Pixel out[8];
+        for (int i = 0; i < 8; i++)
+            out[i] = lut[(eight >> (8 * i)) & 0xFF];
+        memcpy(dst + x, out, sizeof(out));
+    }
+    for (; x < width; x++)
+        dst[x] = lut[src[x]];
+}
+
+// Only groups of four pixels that differ from the shadow are converted and stored; a
+// width that is not a multiple of four finishes its row pixel by pixel.
+template <class Pixel>
+void ConvertRowShadow(const u8 *src, u8 *shadow, Pixel *dst, u32 width, const Pixel *lut) {
+    u32 x = 0;
+    for (; x + 4 <= width; x += 4) {
+        u32 now, was;
+        memcpy(&now, src + x, 4);
+        memcpy(&was, shadow + x, 4);
+        if (now == was)
+            continue;
+        memcpy(shadow + x, &now, 4);
+        for (int i = 0; i < 4; i++)
+            dst[x + i] = lut[(now >> (8 * i)) & 0xFF];
+    }
+    for (; x < width; x++)
+        if (shadow[x] != src[x]) {
+            shadow[x] = src[x];
+            dst[x] = lut[src[x]];
+        }
+}
+
+} // namespace
+
+void QorvanGFX::DumpChunkyBuffer8(u32 id, u8 *pixels, u32 pitch, bool useShadow) {
+    if (!ValidChunky(id) || !pixels)
+        return;
+    const ChunkyObject &c = Chunky[id];
+    const u32 w = c.Width, h = c.Height;
+    u8 *shadow = useShadow ? DirtyList : nullptr;
+    switch (SystemBitDepth) {
+    case 16:
+    case 32: {
+        u32 want = SystemBitDepth == 16 ? 512 : 1024;
+        if (PalLookupSize != want || !PalLookup)
+            UpdatePaletteTables(nullptr);
+        if (PalLookupSize != want || !PalLookup)
+            return;
+        for (u32 y = 0; y < h; y++) {
+            const u8 *src = c.Data + y * w;
+            u8 *row = pixels + y * pitch;
+            if (SystemBitDepth == 16) {
+                const u16 *lut = static_cast<const u16 *>(PalLookup);
+                if (shadow)
+                    ConvertRowShadow(src, shadow + y * w, reinterpret_cast<u16 *>(row), w, lut);
+                else
+                    ConvertRow(src, reinterpret_cast<u16 *>(row), w, lut);
+            } else {
+                const u32 *lut = static_cast<const u32 *>(PalLookup);
+                if (shadow)
+                    ConvertRowShadow(src, shadow + y * w, reinterpret_cast<u32 *>(row), w, lut);
+                else
+                    ConvertRow(src, reinterpret_cast<u32 *>(row), w, lut);
+            }
+        }
+        break;
+    }
+    case 24:
+        // Blue, green, red: the byte order of a 0x00RRGGBB value stored little-endian.
+        for (u32 y = 0; y < h; y++) {
+            const u8 *src = c.Data + y * w;
+            u8 *dst = pixels + y * pitch;
+            u8 *sh = shadow ? shadow + y * w : nullptr;
+            for (u32 x = 0; x < w; x++) {
+                if (sh) {
+                    if (sh[x] == src[x])
+                        continue;
+                    sh[x] = src[x];
+                }
+                const PalEntry &p = PalTable[src[x]];
+                dst[3 * x] = p.blue;
+                dst[3 * x + 1] = p.green;
+                dst[3 * x + 2] = p.red;
+            }
+        }
+        break;
+    case 8:
+        if (!shadow && pitch == w) {
+            memcpy(pixels, c.Data, static_cast<size_t>(w) * h);
+            break;
+        }
+        for (u32 y = 0; y < h; y++) {
+            const u8 *src = c.Data + y * w;
+            u8 *dst = pixels + y * pitch;
+            if (!shadow) {
+                memcpy(dst, src, w);
+                continue;
+            }
+            u8 *sh = shadow + y * w;
+            u32 x = 0;
+            for (; x + 8 <= w; x += 8) {
+                if (memcmp(src + x, sh + x, 8) == 0)
+                    continue;
+                memcpy(sh + x, src + x, 8);
+                memcpy(dst + x, src + x, 8);
+            }
+            for (; x < w; x++)
+                if (sh[x] != src[x])
+                    dst[x] = sh[x] = src[x];
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void QorvanGFX::DumpChunkyBuffer16(u32 id, u8 *pixels, u32 pitch, bool useShadow) {
+    if (!ValidChunky(id) || !pixels || Chunky[id].BytesPerPixel != 2)
+        return;
+    const ChunkyObject &c = Chunky[id];
+    const u32 w = c.Width, h = c.Height, rowBytes = w * 2;
+    u8 *shadow = useShadow ? DirtyList : nullptr;
+    for (u32 y = 0; y < h; y++) {
+        const u16 *src = reinterpret_cast<const u16 *>(c.Data + y * rowBytes);
+        u8 *row = pixels + y * pitch;
+        if (SystemBitDepth == 16) {
+            u16 *dst = reinterpret_cast<u16 *>(row);
+            u16 *sh = shadow ? reinterpret_cast<u16 *>(shadow + y * rowBytes) : nullptr;
+            for (u32 x = 0; x < w; x++) {
+                if (sh) {
+                    // Pairs of pixels are compared as one word.
+                    if ((x & 1) == 0 && x + 1 < w && sh[x] == src[x] && sh[x + 1] == src[x + 1]) {
+                        x++;
+                        continue;
+                    }
+                    sh[x] = src[x];
+                }
+                u16 p = src[x];
+                dst[x] = SystemFlippedVideoRam ? static_cast<u16>((p << 8) | (p >> 8)) : p;
+            }
+        } else if (SystemBitDepth == 32) {
+            u32 *dst = reinterpret_cast<u32 *>(row);
+            for (u32 x = 0; x < w; x++)
+                dst[x] = Make32BitFrom16(src[x]);
+        } else if (SystemBitDepth == 24) {
+            for (u32 x = 0; x < w; x++) {
+                u32 v = Make32BitFrom16(src[x]);
+                row[3 * x] = static_cast<u8>(v);
+                row[3 * x + 1] = static_cast<u8>(v >> 8);
+                row[3 * x + 2] = static_cast<u8>(v >> 16);
+            }
+        }
+    }
+}
+
+// Decides whether the shadow copy pays: full conversions against shadow conversions
+// with a ninth of the bytes changed, each for at least 400 ms or 2 frames, at most 30.
+void QorvanGFX::InitDirtyList() {
+    FreeDirtyList();
+    const f64 megabytes = static_cast<f64>(RenderWidth) * RenderHeight * SystemByteDepth * 9.536743e-7;
+    auto measure = [&](bool flip) {
+        u32 frames = 0, elapsed = 0;
+        u32 t0 = QorvanOS::Time();
+        const u32 size = static_cast<u32>(RenderWidth) * RenderHeight * RenderByteDepth;
+        while ((elapsed < 400 || frames < 2) && frames < 30) {
+            if (flip)
+                for (u32 i = 0; i < size; i += 9)
+                    DirtyList[i] ^= 0xFF;
+            RedrawDisplay();
+            frames++;
+            elapsed = QorvanOS::Time() - t0;
+        }
+        // A clock that did not move counts as one ms, so the rate stays finite.
+        return frames * megabytes / ((elapsed ? elapsed : 1) * 0.001);
+    };
+    f64 full = measure(false);
+    u32 size = static_cast<u32>(RenderWidth) * RenderHeight * RenderByteDepth;
+    if (size == 0)
+        return;
+    DirtyList = static_cast<u8 *>(QorvanMemory::AllocMemory(size));
+    if (!DirtyList)
+        return;
+    ForceNoDirty = 1;
+    RedrawDisplay();
+    f64 shadowed = measure(true);
+    if (full > shadowed)
+        FreeDirtyList();
+    else
+        ForceNoDirty = 1;
+}
