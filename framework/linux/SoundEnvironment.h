@@ -1,0 +1,39 @@
+// The Linux sound back-end over SDL_mixer: each slot's samples become an in-memory
+// 16-bit mono WAV image, loaded as a mixer chunk and played once on a free channel.
+// Panning and frequency changes are accepted and not carried out.
+#pragma once
+#include "framework/QorvanAudio.h"
+#include "framework/SoundSystem.h"
+
+struct Mix_Chunk;
+
+class SoundEnvironment : public SoundSystem {
+public:
+    static const int MixChannels = 8;
+
+    SoundEnvironment();
+
+    // Makes this back-end the one the audio layer uses. The Linux start-up calls it
+    // before QorvanApp::Init opens sound.
+    static void Install();
+    static SoundEnvironment Environment;
+
+    // Mixer volume 0..128 for a game volume: trunc(volume x 1.28) with 1.28 held as a
+    // single-precision constant, so 100 gives 127 and 50 gives 63.
+    static s32 MixerVolume(s16 volume);
+
+    bool SystemSoundInit() override;
+    bool SystemUploadSound(u32 id) override;
+    bool SystemPlaySound(u32 id) override;
+    void SystemStopSound(u32 id) override;
+    void SystemFreeSound(u32 id) override;
+    void SystemSoundShutDown() override;
+    bool SetSoundVolume(u32 id, s16 volume) override;
+
+    Mix_Chunk *MixChunk[QOR_SOUND_SLOTS]; // the slot's mixer chunk, null when none
+    s32 SoundVolumes[QOR_SOUND_SLOTS];    // mixer volume 0..128
+    s32 UsedChannel[QOR_SOUND_SLOTS];     // mixing channel of the last play, -1 when none
+
+private:
+    void ResetSlots();
+};
