@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +41,8 @@ u8 *SilenceWav(u32 ms) {
 class SoundEnvironmentTest : public testing::Test {
 protected:
     void SetUp() override {
+        // No sound device here: the dummy driver, unless the environment chose one.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         SavedOS = QorvanOS::OS;
         QorvanOS::OS = &Clock;
         SavedAudio = QorvanAudio::OSAudio;
