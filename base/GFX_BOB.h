@@ -48,8 +48,8 @@ public:
 
     // Forgets the pixels without freeing them; size and hot spot 0.
     void Clear();
-    // An empty sprite when a size is 0 or the pixels cannot be allocated; otherwise
-    // width x height bytes copied from source, or zero-filled without one. Hot spot 0.
+    // Frees earlier pixels. An empty sprite when a size is 0 or the pixels cannot be allocated;
+    // otherwise width x height bytes copied from source, or zero-filled without one. Hot spot 0.
     void Construct(u16 width, u16 height, const u8 *source = nullptr);
     void Destruct();
 
@@ -67,7 +67,7 @@ public:
     void PutColorized(GFX_VIEW *view, s32 x, s32 y, GFX_COLOR colour) const;
     void PutAbs(GFX_VIEW *view, s32 x, s32 y) const;
     // As Put with the remap table, for only the top maxRows rows.
-    void PutVerSized(GFX_VIEW *view, s32 x, s32 y, const u8 *remap, u16 maxRows);
+    void PutVerSized(GFX_VIEW *view, s32 x, s32 y, const u8 *remap, u16 maxRows) const;
     // Scaled to newWidth x newHeight at (x, y), no hot spot; pixels outside the view are skipped.
     void PutMorphed(GFX_VIEW *view, s32 x, s32 y, u16 newWidth, u16 newHeight) const;
     // Transposed (source row i down screen column i) and sheared down by skew pixels.

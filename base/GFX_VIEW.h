@@ -38,6 +38,7 @@ struct GFX_VIEW {
     void LineWithClip(s32 x1, s32 y1, s32 x2, s32 y2, GFX_COLOR colour, const SYS_RECT &rect);
     // Scan-line seed fill inside rect (edges inside); 1 when it filled, 0 when refused.
     u32 Fill(s32 x, s32 y, SYS_RECT rect, GFX_COLOR colour);
+    // Outline of an axis-parallel ellipse reaching exactly rx and ry from the centre.
     void Ellipse(s32 cx, s32 cy, u16 rx, u16 ry, GFX_COLOR colour);
     void DrawCircle(s32 cx, s32 cy, u16 r, GFX_COLOR colour);
 
