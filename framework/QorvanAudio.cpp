@@ -67,6 +67,11 @@ void QorvanAudio::SetSoundMode(u8 channels, u8 bits, u32 rate) {
 
 bool QorvanAudio::SoundInit() {
     SlotLock lock;
+    // Opening twice would drop the chunks of the open back-end: empty the slots instead.
+    if (SoundActiveStatus) {
+        FreeAllSounds();
+        return true;
+    }
     if (!SystemSoundInit())
         return false;
     SoundActiveStatus = 1;

@@ -168,4 +168,9 @@ TEST_F(SoundEnvironmentTest, ShutDownReleasesEverything) {
     EXPECT_EQ(QorvanAudio::Sound[0].Encoded, nullptr);
     // Opening again works, and TearDown's shutdown then finds it open.
     ASSERT_TRUE(QorvanAudio::SoundInit());
+    // A second start while open keeps the mixer and empties the slots.
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(1, SilenceWav(100), 1));
+    ASSERT_TRUE(QorvanAudio::SoundInit());
+    EXPECT_FALSE(QorvanAudio::ValidSound(1));
+    EXPECT_EQ(SoundEnvironment::Environment.MixChunk[1], nullptr);
 }
