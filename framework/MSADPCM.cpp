@@ -53,7 +53,8 @@ s16 MSADPCM_ProcessSample(s8 nibble, MSADPCM_ChanState *state, s16 sample1, s16 
     s32 code = nibble & 0x0F;
     s32 signedCode = code >= 8 ? code - 16 : code;
     // The arithmetic shift rounds toward minus infinity, as the published decoder does.
-    s64 prediction = (static_cast<s64>(sample1) * state->Coef1 + static_cast<s64>(sample2) * state->Coef2) >> 8;
+    s64 prediction =
+        (static_cast<s64>(sample1) * state->Coef1 + static_cast<s64>(sample2) * state->Coef2) >> 8;
     s64 sample = prediction + static_cast<s64>(signedCode) * state->Step;
     if (sample < -32768)
         sample = -32768;

@@ -5,7 +5,7 @@
 #include "framework/QorTypes.h"
 
 class QorByteReader {
-public:
+  public:
     QorByteReader(const void *data, u32 size);
 
     u32 Size() const { return DataSize; }
@@ -29,7 +29,7 @@ public:
     bool Contains(u64 position, u64 n) const { return position <= DataSize && n <= DataSize - position; }
     const u8 *Data() const { return Bytes; }
 
-private:
+  private:
     const u8 *Take(u32 n);
 
     const u8 *Bytes;

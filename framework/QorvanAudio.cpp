@@ -9,7 +9,7 @@ namespace {
 
 // The framework mutex is taken around slot work for form only: one thread runs the game.
 class SlotLock {
-public:
+  public:
     SlotLock() { QorvanOS::MutexLock(); }
     ~SlotLock() { QorvanOS::MutexUnLock(); }
 };

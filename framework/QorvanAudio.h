@@ -10,7 +10,7 @@ class SoundSystem;
 #define QOR_SOUND_SLOTS 32
 
 class QorvanAudio {
-public:
+  public:
     static QorvanSound Sound[QOR_SOUND_SLOTS];
     static u32 MaxSounds;
     static u8 SoundActiveStatus; // the back-end is open
@@ -73,6 +73,6 @@ public:
     static void SystemFreeSound(u32 id);
     static void SystemSoundShutDown();
 
-private:
+  private:
     static void ReleaseSlot(u32 id);
 };

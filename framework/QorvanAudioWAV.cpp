@@ -161,7 +161,8 @@ bool QorvanAudio::DecodeWAV(u32 id, u8 *image, u32 size, u8 freeFlag) {
             ok = false;
         }
         if (ok) {
-            u64 length = static_cast<u64>(MSADPCM_CalcDecompressedSamples(adpcmBytes, &fmt)) * fmt.Channels * 2;
+            u64 length =
+                static_cast<u64>(MSADPCM_CalcDecompressedSamples(adpcmBytes, &fmt)) * fmt.Channels * 2;
             ok = length <= MaxDecodedBytes;
             slot.DataLength = static_cast<u32>(length);
         }
@@ -174,8 +175,8 @@ bool QorvanAudio::DecodeWAV(u32 id, u8 *image, u32 size, u8 freeFlag) {
     }
     if (ok && slot.FormatTag == 2) {
         u32 values = slot.DataLength / 2;
-        ok = MSADPCM_Decode(adpcmData, adpcmBytes, reinterpret_cast<s16 *>(slot.Samples), values, &fmt, coef) ==
-             values;
+        ok = MSADPCM_Decode(adpcmData, adpcmBytes, reinterpret_cast<s16 *>(slot.Samples), values, &fmt,
+                            coef) == values;
         slot.BlockAlign = 2;
         slot.BytesPerSecond = slot.Rate * 2;
         slot.Bits = 16;
@@ -279,7 +280,9 @@ u8 *QorvanAudio::EncodeWAV(u32 id) {
     u8 *data = image + 44;
     const u32 outSamples = slot.DataLength / 2;
     auto sample = [&](u32 k) { return static_cast<s16>(QorvanEndian::GetWordLSB(data + 2 * k)); };
-    auto put = [&](u32 k, s32 v) { QorvanEndian::PutWordLSB(data + 2 * k, static_cast<u16>(static_cast<s16>(v))); };
+    auto put = [&](u32 k, s32 v) {
+        QorvanEndian::PutWordLSB(data + 2 * k, static_cast<u16>(static_cast<s16>(v)));
+    };
     u32 written = 0;
     for (u32 i = 0; i < sourceSamples && static_cast<u64>(i) * step < outSamples; ++i) {
         s32 v = eightBit ? (static_cast<s32>(slot.Samples[i]) - 128) * 256

@@ -29,6 +29,8 @@ void SoundSystem::SystemSoundShutDown() {}
 
 bool SoundSystem::SetSoundVolume(u32 id, s16 volume) { return SoundGeneric::SetSoundVolume(id, volume); }
 
-bool SoundSystem::SetSoundFrequency(u32 id, s32 frequency) { return SoundGeneric::SetSoundFrequency(id, frequency); }
+bool SoundSystem::SetSoundFrequency(u32 id, s32 frequency) {
+    return SoundGeneric::SetSoundFrequency(id, frequency);
+}
 
 bool SoundSystem::SetSoundPan(u32 id, s32 pan) { return SoundGeneric::SetSoundPan(id, pan); }

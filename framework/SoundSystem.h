@@ -8,7 +8,7 @@
 #include "framework/QorTypes.h"
 
 class SoundSystem : public SoundGeneric {
-public:
+  public:
     SoundSystem();
     virtual ~SoundSystem();
 

@@ -8,7 +8,7 @@
 struct Mix_Chunk;
 
 class SoundEnvironment : public SoundSystem {
-public:
+  public:
     static const int MixChannels = 8;
 
     SoundEnvironment();
@@ -34,6 +34,6 @@ public:
     s32 SoundVolumes[QOR_SOUND_SLOTS];    // mixer volume 0..128
     s32 UsedChannel[QOR_SOUND_SLOTS];     // mixing channel of the last play, -1 when none
 
-private:
+  private:
     void ResetSlots();
 };

@@ -15,7 +15,7 @@
 
 // Keeps what each upload saw: the decoded samples and the encoded image.
 class FakeSoundSystem : public SoundSystem {
-public:
+  public:
     bool SystemSoundInit() override { return Opens; }
     bool SystemUploadSound(u32 id) override {
         QorvanSound &slot = QorvanAudio::Sound[id];
@@ -51,7 +51,7 @@ public:
 };
 
 class FakeClockOS : public OSGeneric {
-public:
+  public:
     u32 Time() override { return Now; }
     void Pause(u32 ms) override { Now += ms; }
     u32 Now = 1000;
@@ -59,7 +59,7 @@ public:
 
 // Installs the fake back-end and clock and opens the audio layer.
 class AudioFixture : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SavedOS = QorvanOS::OS;
         SavedAudio = QorvanAudio::OSAudio;

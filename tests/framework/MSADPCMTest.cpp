@@ -37,12 +37,13 @@ struct Fixture {
 };
 
 // Writes a Microsoft ADPCM WAV from a generated source and ffmpeg's own decoding of it.
-Fixture Make(const std::string &dir, const std::string &name, const std::string &source, const std::string &options) {
+Fixture Make(const std::string &dir, const std::string &name, const std::string &source,
+             const std::string &options) {
     std::string wav = dir + "/" + name + ".wav";
     std::string raw = dir + "/" + name + ".raw";
     Fixture f;
-    if (!Run(source + " -fflags +bitexact -flags:a +bitexact -map_metadata -1 " + options + " -c:a adpcm_ms '" +
-             wav + "'"))
+    if (!Run(source + " -fflags +bitexact -flags:a +bitexact -map_metadata -1 " + options +
+             " -c:a adpcm_ms '" + wav + "'"))
         return f;
     if (!Run("-i '" + wav + "' -f s16le -c:a pcm_s16le '" + raw + "'"))
         return f;
@@ -79,8 +80,9 @@ TEST_F(ADPCM, MatchesTheReferenceDecoderSampleForSample) {
     const std::vector<Case> cases = {
         {"tone", "-f lavfi -i sine=frequency=440:sample_rate=22050:duration=1", "-ac 1 -block_size 256", 1},
         {"loud_noise", "-f lavfi -i anoisesrc=d=0.5:r=22050:a=1:c=white", "-ac 1 -block_size 1024", 1},
-        {"stereo", "-f lavfi -i sine=frequency=300:sample_rate=11025:duration=0.7 -f lavfi -i "
-                   "anoisesrc=d=0.7:r=11025:a=0.6:c=pink",
+        {"stereo",
+         "-f lavfi -i sine=frequency=300:sample_rate=11025:duration=0.7 -f lavfi -i "
+         "anoisesrc=d=0.7:r=11025:a=0.6:c=pink",
          "-filter_complex [0][1]amerge=inputs=2 -ac 2 -block_size 512", 2},
     };
     for (const Case &c : cases) {
@@ -142,8 +144,10 @@ TEST(MSADPCM, PredictorIndexOutsideTheTableUsesTheFirstPair) {
     // Asking for more samples than the block holds, or for an odd number of codes, is
     // refused before anything is read or written.
     std::vector<s16> big(16, 0x5555);
-    EXPECT_FALSE(MSADPCM_BlockExpand(1, 7, coefs, block.data(), static_cast<u32>(block.size()), big.data(), 12));
-    EXPECT_FALSE(MSADPCM_BlockExpand(1, 7, coefs, block.data(), static_cast<u32>(block.size()), big.data(), 11));
+    EXPECT_FALSE(
+        MSADPCM_BlockExpand(1, 7, coefs, block.data(), static_cast<u32>(block.size()), big.data(), 12));
+    EXPECT_FALSE(
+        MSADPCM_BlockExpand(1, 7, coefs, block.data(), static_cast<u32>(block.size()), big.data(), 11));
     EXPECT_EQ(big, std::vector<s16>(16, 0x5555));
 }
 

@@ -26,12 +26,20 @@ struct EncodeCase {
 
 TEST_F(Audio, EncodeWAVTable) {
     const std::vector<EncodeCase> cases = {
-        {"16-bit 11025 Hz doubles with the midpoint, last repeats", 16, 11025, Samples16({1000, 3000}), 22050,
+        {"16-bit 11025 Hz doubles with the midpoint, last repeats",
+         16,
+         11025,
+         Samples16({1000, 3000}),
+         22050,
          {1000, 2000, 3000, 3000}},
         {"midpoints truncate toward zero", 16, 11025, Samples16({-1, -2, 7}), 22050, {-1, -1, -2, 2, 7, 7}},
         {"16-bit 22050 Hz is copied", 16, 22050, Samples16({1, -2, 32767}), 22050, {1, -2, 32767}},
         {"16-bit 44100 Hz keeps its rate", 16, 44100, Samples16({5, 6}), 44100, {5, 6}},
-        {"8-bit 11025 Hz: centred, widened and doubled", 8, 11025, {128, 255, 0}, 22050,
+        {"8-bit 11025 Hz: centred, widened and doubled",
+         8,
+         11025,
+         {128, 255, 0},
+         22050,
          {0, 16256, 32512, -128, -32768, -32768}},
         {"8-bit 22050 Hz", 8, 22050, {0, 128, 129}, 22050, {-32768, 0, 256}},
     };
@@ -91,8 +99,8 @@ TEST_F(Audio, PlayFlagsStatusAndEndTime) {
         u8 loop;
         s8 bias;
     };
-    for (FlagCase c : {FlagCase{0x00, 0, 0}, FlagCase{0x01, 1, 0}, FlagCase{0x03, 0, 0}, FlagCase{0x04, 0, 10},
-                       FlagCase{0x10, 0, -10}, FlagCase{0x14, 0, 10}}) {
+    for (FlagCase c : {FlagCase{0x00, 0, 0}, FlagCase{0x01, 1, 0}, FlagCase{0x03, 0, 0},
+                       FlagCase{0x04, 0, 10}, FlagCase{0x10, 0, -10}, FlagCase{0x14, 0, 10}}) {
         SCOPED_TRACE(static_cast<int>(c.flags));
         ASSERT_TRUE(QorvanAudio::PlaySound(2, c.flags, 80, 0, 0));
         EXPECT_EQ(QorvanAudio::Sound[2].Loop, c.loop);
@@ -198,7 +206,8 @@ TEST(AudioClosed, NothingHappensWithoutADevice) {
     QorvanAudio::SoundActivate();
     EXPECT_FALSE(QorvanAudio::SoundActive());
     u8 *image = Block(PcmWav(16, 22050, 1, Samples16({1})));
-    EXPECT_TRUE(QorvanAudio::DecodeWAV(0, image, 1)) << "a closed back-end takes the image and decodes nothing";
+    EXPECT_TRUE(QorvanAudio::DecodeWAV(0, image, 1))
+        << "a closed back-end takes the image and decodes nothing";
     EXPECT_FALSE(QorvanAudio::ValidSound(0));
     EXPECT_EQ(QorvanAudio::SoundStatus(0), 0);
     EXPECT_TRUE(QorvanAudio::PlaySound(0, 0, 100, 0, 0));
@@ -219,9 +228,10 @@ TEST_F(Audio, PlayTimeSurvivesOddFormatFields) {
     struct TimeCase {
         u32 length, bytesPerSecond, bits, rate, ms;
     };
-    for (TimeCase c : {TimeCase{44100, 44100, 16, 22050, 1000}, TimeCase{22050, 0, 16, 11025, 1000},
-                       TimeCase{100, 0, 0, 22050, 0}, TimeCase{100, 0, 16, 0, 0},
-                       TimeCase{0xF0000000u, 22050 * 2, 16, 22050, static_cast<u32>(0xF0000000ull * 1000 / 44100)}}) {
+    for (TimeCase c :
+         {TimeCase{44100, 44100, 16, 22050, 1000}, TimeCase{22050, 0, 16, 11025, 1000},
+          TimeCase{100, 0, 0, 22050, 0}, TimeCase{100, 0, 16, 0, 0},
+          TimeCase{0xF0000000u, 22050 * 2, 16, 22050, static_cast<u32>(0xF0000000ull * 1000 / 44100)}}) {
         slot.DataLength = c.length;
         slot.BytesPerSecond = c.bytesPerSecond;
         slot.Bits = static_cast<u16>(c.bits);

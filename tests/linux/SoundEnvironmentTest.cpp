@@ -18,7 +18,7 @@
 namespace {
 
 class TestClock : public OSGeneric {
-public:
+  public:
     u32 Time() override { return Now; }
     u32 Now = 5000;
 };
@@ -39,7 +39,7 @@ u8 *SilenceWav(u32 ms) {
 }
 
 class SoundEnvironmentTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // No sound device here: the dummy driver, unless the environment chose one.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -79,8 +79,9 @@ TEST(SoundEnvironmentVolume, SinglePrecisionFactorTable) {
         s32 mixer;
     };
     // 1.28 as a float lies a little below 1.28, so exact multiples of 25 land one lower.
-    for (Case c : {Case{100, 127}, Case{50, 63}, Case{25, 31}, Case{75, 95}, Case{10, 12}, Case{1, 1}, Case{0, 0},
-                   Case{-5, 0}, Case{200, 128}, Case{101, 128}, Case{-32768, 0}, Case{32767, 128}})
+    for (Case c :
+         {Case{100, 127}, Case{50, 63}, Case{25, 31}, Case{75, 95}, Case{10, 12}, Case{1, 1}, Case{0, 0},
+          Case{-5, 0}, Case{200, 128}, Case{101, 128}, Case{-32768, 0}, Case{32767, 128}})
         EXPECT_EQ(SoundEnvironment::MixerVolume(c.volume), c.mixer) << c.volume;
 }
 
