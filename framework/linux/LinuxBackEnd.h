@@ -1,0 +1,16 @@
+// The Linux back-end of the framework over SDL 1.2 and X11: the SDL start and event
+// pump, the video surface and its presentation, and the movie path.
+#pragma once
+#include "framework/QorvanBackEnd.h"
+
+// Makes the Linux OS object and the SDL back-end the framework's. main calls it
+// first; tests call it before QorvanApp::Init.
+void LinuxInstallBackEnd();
+
+// The SDL halves, as installed (exposed for tests).
+bool LinuxOSInit();
+bool LinuxOSUpdate();
+bool LinuxOSInitDisplay();
+void LinuxOSshowpalette();
+bool LinuxLockDisplay(u8 **pixels, u32 *pitch, u32 *width, u32 *height);
+void LinuxUnlockDisplay();

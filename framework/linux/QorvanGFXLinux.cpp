@@ -1,0 +1,89 @@
+// The SDL half of the graphics core: the 16-bit video surface, its palette on an
+// 8-bit full-screen surface, and locking and flipping it for each frame.
+#include <SDL.h>
+#include <cstdio>
+
+#include "framework/QorvanGFX.h"
+#include "framework/QorvanOS.h"
+#include "framework/linux/LinuxBackEnd.h"
+
+SDL_Surface *QorvanGFX::screen = nullptr;
+
+namespace {
+bool Locked = false;
+
+u8 CountBits(Uint32 mask) {
+    u8 n = 0;
+    for (; mask; mask >>= 1)
+        n = static_cast<u8>(n + (mask & 1));
+    return n;
+}
+} // namespace
+
+bool LinuxOSInitDisplay() {
+    Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    if (QorvanGFX::DisplayMode == 2)
+        flags |= SDL_FULLSCREEN;
+    const int w = QorvanGFX::RenderWidth, h = QorvanGFX::RenderHeight;
+    if (QorvanGFX::DisplayOpenBefore) {
+        if (!QorvanGFX::screen)
+            return false;
+        QorvanGFX::screen = SDL_SetVideoMode(w, h, 16, flags);
+        QorvanGFX::ForceNoDirty = 1;
+    } else {
+        const int sw = QorvanGFX::ScreenWidth, sh = QorvanGFX::ScreenHeight;
+        if (sw > 0 && sh > 0 && (sw < w || sh < h)) {
+            printf("Problem: Requested Screen size %dx%d too large (Max size %dx%d)\n\n", w, h, sw, sh);
+            return false;
+        }
+        SDL_WM_SetCaption(QorvanOS::AppTitle, "");
+        QorvanGFX::screen = SDL_SetVideoMode(w, h, 16, flags);
+    }
+    if (!QorvanGFX::screen) {
+        printf("ERROR: ** SDL - Unable to set %dx%d video: %s **\n\n", w, h, SDL_GetError());
+        return false;
+    }
+    const SDL_PixelFormat *f = QorvanGFX::screen->format;
+    QorvanGFX::SetPixelFormat(CountBits(f->Rmask), CountBits(f->Gmask), CountBits(f->Bmask), f->BitsPerPixel);
+    SDL_ShowCursor(QorvanGFX::ShowPointer ? 1 : 0);
+    return true;
+}
+
+void LinuxOSshowpalette() {
+    if (!QorvanGFX::screen)
+        return;
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; i++) {
+        colours[i].r = QorvanGFX::PalTable[i].red;
+        colours[i].g = QorvanGFX::PalTable[i].green;
+        colours[i].b = QorvanGFX::PalTable[i].blue;
+        colours[i].unused = 0;
+    }
+    SDL_SetPalette(QorvanGFX::screen, SDL_LOGPAL | SDL_PHYSPAL, colours, 0, 256);
+}
+
+bool LinuxLockDisplay(u8 **pixels, u32 *pitch, u32 *width, u32 *height) {
+    SDL_Surface *s = QorvanGFX::screen;
+    if (!s)
+        return false;
+    Locked = SDL_MUSTLOCK(s);
+    if (Locked && SDL_LockSurface(s) < 0) {
+        Locked = false;
+        return false;
+    }
+    *pixels = static_cast<u8 *>(s->pixels);
+    *pitch = s->pitch;
+    *width = static_cast<u32>(s->w);
+    *height = static_cast<u32>(s->h);
+    return true;
+}
+
+void LinuxUnlockDisplay() {
+    SDL_Surface *s = QorvanGFX::screen;
+    if (!s)
+        return;
+    if (Locked)
+        SDL_UnlockSurface(s);
+    Locked = false;
+    SDL_Flip(s);
+}

@@ -1,0 +1,35 @@
+// The program's entry on Linux: binds the game's hooks, installs the back-end and the
+// crash handler, starts the framework and runs the game until it ends.
+#include "framework/QorvanApp.h"
+#include "framework/QorvanHooks.h"
+#include "framework/linux/LinuxBackEnd.h"
+#include "framework/linux/LinuxCrashHandler.h"
+#include "framework/linux/LinuxProcess.h"
+#include "framework/linux/SoundEnvironment.h"
+
+namespace {
+// The storage folder is chosen by the game's configuration hook; the crash report
+// follows it from then on.
+void ConfigHook() {
+    QorvanAppConfig();
+    LinuxPrepareCrashReport();
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    LinuxInstallBackEnd();
+    SoundEnvironment::Install();
+    QorvanApp::SetGameHooks(ConfigHook, QorvanAppSetup, QorvanMain);
+    QorvanOS::SetCommandLineArgs(argc, argv);
+    LinuxSetProgramPath(argc > 0 ? argv[0] : nullptr);
+    LinuxInstallCrashHandler();
+    LinuxPrepareCrashReport();
+    if (!QorvanApp::Init()) {
+        CleanUpAfterSDL();
+        return QorvanApp::RefusedStartStatus;
+    }
+    LinuxDisableScreenSaver();
+    QorvanApp::QorvanOSMain();
+    CleanUpAfterSDL();
+    return 0;
+}
