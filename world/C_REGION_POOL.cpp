@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "framework/QorvanApp.h"
 #include "framework/QorvanEndian.h"
 #include "framework/QorvanFile.h"
 #include "world/EndianConvert.h"
@@ -23,10 +22,8 @@ void C_REGION_POOL::Destruct() {
 }
 
 C_REGION_STRUCT *C_REGION_POOL::GetPtr(u32 index) const {
-    if (index >= Pool.Capacity || index == NONE) {
-        QorvanApp::Abort();
+    if (index >= Pool.Capacity || index == NONE)
         return nullptr;
-    }
     return reinterpret_cast<C_REGION_STRUCT *>(Pool.GetElementPtr(index));
 }
 

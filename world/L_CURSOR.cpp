@@ -1,7 +1,5 @@
 #include "world/L_CURSOR.h"
 
-#include "framework/QorvanApp.h"
-
 L_CURSOR *lpCURSOR = nullptr;
 
 void L_CURSOR::Construct(u32 width, u32 height, u8 px, u8 py) {
@@ -65,7 +63,6 @@ u32 L_CURSOR::Move(u8 dir) {
         x--;
         return 1;
     default:
-        QorvanApp::Abort();
         return 0;
     }
 }
