@@ -1,0 +1,226 @@
+#include <cstring>
+#include <vector>
+
+#include "GfxTestSupport.h"
+#include "framework/QorvanMemory.h"
+
+namespace {
+
+using Screen = GfxFixture;
+
+void GreyRamp() {
+    for (int i = 0; i < 256; i++)
+        QorvanGFX::SetPaletteEntry(static_cast<u8>(i), i, 255 - i, (i * 7) & 255);
+    QorvanGFX::ShowPalette(false);
+}
+
+u16 Expected(u8 index) {
+    const PalEntry &p = QorvanGFX::PalTable[index];
+    return QorvanGFX::MakePixel565(p.red, p.green, p.blue);
+}
+
+// Every pixel of the surface equals the palette colour of the render pixel, and the
+// bytes past each row's end are untouched.
+void ExpectSurfaceShowsImage() {
+    const u8 *image = QorvanGFX::ChunkyAddress(0);
+    const u32 w = QorvanGFX::ChunkyWidth(0), h = QorvanGFX::ChunkyHeight(0);
+    int wrong = 0;
+    for (u32 y = 0; y < h; y++) {
+        for (u32 x = 0; x < w; x++)
+            wrong += MemoryScreen::At(x, y) != Expected(image[y * w + x]);
+        for (u32 b = w * 2; b < MemoryScreen::Pitch; b++)
+            wrong += MemoryScreen::Pixels[y * MemoryScreen::Pitch + b] != 0xEE;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+void FillImage(u8 seed) {
+    u8 *image = QorvanGFX::ChunkyAddress(0);
+    const u32 size = static_cast<u32>(QorvanGFX::Chunky[0].DataSize());
+    for (u32 i = 0; i < size; i++)
+        image[i] = static_cast<u8>(i * 13 + seed);
+}
+
+} // namespace
+
+TEST_F(Screen, OpeningMakesTheRenderImageAndShowsIt) {
+    GreyRamp();
+    ASSERT_TRUE(OpenScreen(62, 20)); // a width that is not a multiple of four
+    EXPECT_EQ(MemoryScreen::Opens, 1);
+    EXPECT_TRUE(QorvanGFX::GFXActive());
+    EXPECT_EQ(QorvanGFX::DisplayOpenBefore, 1);
+    EXPECT_EQ(QorvanGFX::ChunkyWidth(0), 62);
+    EXPECT_EQ(QorvanGFX::ChunkyBitDepth(0), 8);
+    EXPECT_EQ(QorvanGFX::UsedChunky(), 0u);
+    EXPECT_NE(QorvanGFX::Font, nullptr);
+    FillImage(1);
+    QorvanGFX::RedrawDisplay();
+    ExpectSurfaceShowsImage();
+}
+
+TEST_F(Screen, EqualBenchmarkRatesKeepTheShadow) {
+    // The driven clock stands still, so both runs take 30 frames in no time.
+    ASSERT_TRUE(OpenScreen(32, 8));
+    EXPECT_NE(QorvanGFX::DirtyList, nullptr);
+    int pauses = 0;
+    for (u32 p : clock.pauses)
+        pauses += p == 200;
+    EXPECT_EQ(pauses, 0); // opening never deactivated the display
+}
+
+TEST_F(Screen, FasterFullConversionsDropTheShadow) {
+    MemoryScreen::FullCost = 10;
+    MemoryScreen::ShadowCost = 20;
+    ASSERT_TRUE(OpenScreen(32, 8));
+    EXPECT_EQ(QorvanGFX::DirtyList, nullptr);
+    // 400 ms at 10 ms a frame: 40 frames would be too many; the cap is 30.
+    EXPECT_LE(MemoryScreen::Flips, 1 + 30 + 1 + 30 + 1);
+    MemoryScreen::FullCost = 20;
+    MemoryScreen::ShadowCost = 10;
+    QorvanGFX::InitDirtyList();
+    EXPECT_NE(QorvanGFX::DirtyList, nullptr);
+}
+
+TEST_F(Screen, ShadowConvertsOnlyChangedGroups) {
+    GreyRamp();
+    ASSERT_TRUE(OpenScreen(62, 6));
+    ASSERT_NE(QorvanGFX::DirtyList, nullptr);
+    FillImage(3);
+    QorvanGFX::RedrawDisplay();
+    ExpectSurfaceShowsImage();
+    EXPECT_EQ(QorvanGFX::ForceNoDirty, 0);
+
+    // Scribble on the surface where the image does not change: a shadow conversion
+    // leaves it, and converts the changed group and the row's tail.
+    u8 *image = QorvanGFX::ChunkyAddress(0);
+    MemoryScreen::Pixels[1 * MemoryScreen::Pitch + 2 * 10] = 0x55;
+    image[2 * 62 + 5] ^= 0x40;
+    image[4 * 62 + 61] ^= 0x40;
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Pixels[1 * MemoryScreen::Pitch + 2 * 10], 0x55);
+    EXPECT_EQ(MemoryScreen::At(5, 2), Expected(image[2 * 62 + 5]));
+    EXPECT_EQ(MemoryScreen::At(61, 4), Expected(image[4 * 62 + 61]));
+
+    // A palette change reaches every pixel on the next frame, changed or not.
+    QorvanGFX::SetPaletteEntry(image[62 + 10], 1, 2, 3);
+    QorvanGFX::ShowPalette(false);
+    EXPECT_EQ(QorvanGFX::ForceNoDirty, 1);
+    QorvanGFX::RedrawDisplay();
+    ExpectSurfaceShowsImage();
+}
+
+TEST_F(Screen, OtherSurfaceDepths) {
+    GreyRamp();
+    ASSERT_TRUE(OpenScreen(10, 3));
+    FillImage(9);
+    const u8 *image = QorvanGFX::ChunkyAddress(0);
+    const u32 w = 10, h = 3;
+
+    QorvanGFX::SystemBitDepth = 32;
+    QorvanGFX::UpdatePaletteTables(nullptr);
+    std::vector<u32> s32(w * h, 0);
+    QorvanGFX::DumpChunkyBuffer8(0, reinterpret_cast<u8 *>(s32.data()), w * 4, false);
+    for (u32 i = 0; i < w * h; i++) {
+        const PalEntry &p = QorvanGFX::PalTable[image[i]];
+        EXPECT_EQ(s32[i], QorvanGFX::Make32BitPixel(p.red, p.green, p.blue));
+    }
+
+    QorvanGFX::SystemBitDepth = 24;
+    std::vector<u8> s24(w * h * 3, 0);
+    QorvanGFX::DumpChunkyBuffer8(0, s24.data(), w * 3, false);
+    EXPECT_EQ(s24[3 * 7 + 2], QorvanGFX::PalTable[image[7]].red);
+    EXPECT_EQ(s24[3 * 7 + 0], QorvanGFX::PalTable[image[7]].blue);
+
+    QorvanGFX::SystemBitDepth = 8;
+    std::vector<u8> s8(16 * h, 0xAA);
+    QorvanGFX::DumpChunkyBuffer8(0, s8.data(), 16, false);
+    EXPECT_EQ(0, memcmp(&s8[16 * 2], image + 2 * w, w));
+    EXPECT_EQ(s8[16 * 2 + 10], 0xAA);
+    QorvanGFX::SystemBitDepth = 16;
+}
+
+TEST_F(Screen, SixteenBitRenderImages) {
+    ASSERT_TRUE(OpenScreen(4, 2));
+    ASSERT_TRUE(QorvanGFX::InitChunky(7, 4, 2, 16));
+    u16 *px = reinterpret_cast<u16 *>(QorvanGFX::ChunkyAddress(7));
+    for (int i = 0; i < 8; i++)
+        px[i] = static_cast<u16>(0x1234 + i);
+    std::vector<u16> out(8, 0);
+    QorvanGFX::DumpChunkyBuffer16(7, reinterpret_cast<u8 *>(out.data()), 8, false);
+    EXPECT_EQ(out[5], 0x1239);
+    QorvanGFX::SystemFlippedVideoRam = 1;
+    QorvanGFX::DumpChunkyBuffer16(7, reinterpret_cast<u8 *>(out.data()), 8, false);
+    EXPECT_EQ(out[5], 0x3912);
+    QorvanGFX::SystemFlippedVideoRam = 0;
+    QorvanGFX::SystemBitDepth = 32;
+    std::vector<u32> wide(8, 0);
+    QorvanGFX::DumpChunkyBuffer16(7, reinterpret_cast<u8 *>(wide.data()), 16, false);
+    EXPECT_EQ(wide[5], QorvanGFX::Make32BitFrom565(0x1239));
+    QorvanGFX::SystemBitDepth = 16;
+}
+
+TEST_F(Screen, ModeChangesBeforeAndAfterOpening) {
+    QorvanGFX::ScreenWidth = 1280;
+    QorvanGFX::ScreenHeight = 1024;
+    // Before the first open the mode is only stored.
+    EXPECT_TRUE(QorvanGFX::SetScreenMode(1024, 768, 8, 2));
+    EXPECT_EQ(MemoryScreen::Opens, 0);
+    EXPECT_EQ(QorvanGFX::DisplayMode, 2);
+    EXPECT_EQ(QorvanGFX::WindowX, 128);
+    EXPECT_EQ(QorvanGFX::WindowY, 128);
+    ASSERT_TRUE(OpenScreen(40, 20));
+    GreyRamp();
+    FillImage(5);
+    std::vector<u8> frame(QorvanGFX::ChunkyAddress(0), QorvanGFX::ChunkyAddress(0) + 800);
+
+    // The same mode again does nothing, not even the 200 ms of a deactivation.
+    clock.pauses.clear();
+    EXPECT_TRUE(QorvanGFX::SetScreenMode(40, 20, 8, 0));
+    EXPECT_TRUE(QorvanGFX::SetScreenMode(40, 20, 8, 1));
+    EXPECT_EQ(MemoryScreen::Opens, 1);
+    EXPECT_TRUE(clock.pauses.empty());
+
+    // Toggling twice returns to the window and keeps the frame.
+    EXPECT_TRUE(QorvanGFX::SetScreenMode(40, 20, 8, 4));
+    EXPECT_EQ(QorvanGFX::DisplayMode, 2);
+    EXPECT_TRUE(QorvanGFX::SetScreenMode(40, 20, 8, 4));
+    EXPECT_EQ(QorvanGFX::DisplayMode, 1);
+    EXPECT_EQ(MemoryScreen::Opens, 3);
+    EXPECT_EQ(std::vector<u8>(QorvanGFX::ChunkyAddress(0), QorvanGFX::ChunkyAddress(0) + 800), frame);
+    EXPECT_EQ(clock.pauses, (std::vector<u32>{200, 200}));
+
+    // A new size makes a new render image; a failed reopen reports failure.
+    EXPECT_TRUE(QorvanGFX::SetScreenMode(48, 10, 8, 0));
+    EXPECT_EQ(QorvanGFX::ChunkyWidth(0), 48);
+    MemoryScreen::RefuseOpen = true;
+    EXPECT_FALSE(QorvanGFX::SetScreenMode(40, 20, 8, 0));
+    EXPECT_FALSE(QorvanGFX::GFXActive());
+}
+
+TEST_F(Screen, RefreshPeriods) {
+    struct Case {
+        s32 fps, period;
+        u16 limit;
+    } cases[] = {{25, 38, 25}, {28, 33, 28}, {40, 23, 40}, {56, 16, 56}, {0, 2000, 2}, {0x6666, 0x6666, 0},
+                 {0x7777, 0x7777, 0}};
+    for (const Case &c : cases) {
+        QorvanGFX::SetAppRefresh(c.fps);
+        EXPECT_EQ(QorvanGFX::CallBackTime, c.period) << c.fps;
+        EXPECT_EQ(QorvanGFX::FPSLimit, c.limit) << c.fps;
+    }
+    QorvanGFX::SetAppRefresh(15);
+}
+
+TEST_F(Screen, NothingIsPresentedWhileInactive) {
+    ASSERT_TRUE(OpenScreen(8, 8));
+    int flips = MemoryScreen::Flips;
+    QorvanOS::AppActive = 0;
+    QorvanGFX::RedrawDisplay();
+    QorvanOS::AppActive = 1;
+    QorvanGFX::GFXActiveState = 0;
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Flips, flips);
+    QorvanGFX::GFXActiveState = 1;
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Flips, flips + 1);
+}
