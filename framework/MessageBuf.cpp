@@ -1,7 +1,5 @@
 #include "framework/MessageBuf.h"
 
-MessageBuf::MessageBuf() { Clear(); }
-
 void MessageBuf::Clear() {
     for (u32 i = 0; i < Slots; i++)
         Event[i] = QorEvent();

@@ -11,7 +11,8 @@ struct MessageBuf {
     u32 ReadIndex;
     QorEvent Event[Slots];
 
-    MessageBuf();
+    // Constant-initialised, so the queues are empty before any constructor runs.
+    constexpr MessageBuf() : WriteIndex(0), ReadIndex(0), Event{} {}
     void Clear();
     // False when the event is empty (type 0) or the ring is full; the event is then lost.
     bool Add(const QorEvent &event);

@@ -8,7 +8,7 @@ class QorCol {
 public:
     u16 value;
 
-    QorCol() : value(0) {}
+    constexpr QorCol() : value(0) {}
     // mode: 1 the nearest-colour cache, anything else the exact palette search.
     QorCol(u8 red, u8 green, u8 blue, u8 mode);
     void SetColour(u8 red, u8 green, u8 blue, u8 mode);

@@ -10,8 +10,8 @@ struct QorEvent {
     s16 x;          // mouse position at a button event, else 0
     s16 y;
 
-    QorEvent() : value(0), duration(0), type(0), qualifiers(0), x(0), y(0) {}
-    QorEvent(u16 type_, s32 value_, s16 x_, s16 y_, s16 qualifiers_)
+    constexpr QorEvent() : value(0), duration(0), type(0), qualifiers(0), x(0), y(0) {}
+    constexpr QorEvent(u16 type_, s32 value_, s16 x_, s16 y_, s16 qualifiers_)
         : value(value_), duration(0), type(type_), qualifiers(qualifiers_), x(x_), y(y_) {}
 };
 static_assert(sizeof(QorEvent) == 16, "QorEvent keeps its 16-byte layout");

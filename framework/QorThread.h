@@ -13,7 +13,7 @@ struct QorThread {
     static s32 ThreadCount;       // registered threads
     static s32 CooperativeThread; // -1 when none
 
-    QorThread() { Clear(); }
+    constexpr QorThread() : OSThreadID(0xFFFFFFFFu), InUse(0), Running(0), KeepRunning(0), Function(nullptr) {}
     void Clear() {
         OSThreadID = 0xFFFFFFFFu;
         InUse = 0;

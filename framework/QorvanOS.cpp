@@ -112,8 +112,12 @@ void QorvanOS::KeyPressDown(u32 sdlCode) {
     if (index == NoKey)
         return;
     QorEvent event(1, static_cast<s32>(index), 0, 0, GetQualifiers());
-    if (keystate[index] == 0)
-        keystate[index] = Time();
+    // 0 means "up", so a key that goes down in the first millisecond after start-up
+    // is stamped 1.
+    if (keystate[index] == 0) {
+        u32 now = Time();
+        keystate[index] = now ? now : 1;
+    }
     KeyQueue.Add(event); // auto-repeated downs are queued too
 }
 

@@ -111,6 +111,14 @@ TEST_F(Input, ReleaseCarriesDurationAndNeedsAPress) {
     QorEvent up = QorvanOS::GetQueuedKey();
     EXPECT_EQ(up.type, 2);
     EXPECT_EQ(up.duration, 123);
+    // A key that goes down at time 0 is still held.
+    clock.now = 0;
+    QorvanOS::KeyPressDown(98);
+    EXPECT_TRUE(QorvanOS::KeyState(38));
+    clock.now = 7;
+    QorvanOS::KeyPressUp(98);
+    EXPECT_FALSE(QorvanOS::KeyState(38));
+    QorvanOS::InitKeyQueue();
     // Unknown codes do nothing at all.
     QorvanOS::KeyPressDown(307);
     EXPECT_EQ(QorvanOS::GetQueuedKey().type, 0);
