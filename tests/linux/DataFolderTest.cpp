@@ -1,0 +1,116 @@
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/TestTmp.h"
+#include "framework/QorvanFile.h"
+#include "framework/linux/LinuxProcess.h"
+
+namespace {
+
+// Saves and restores what the search reads: the environment, the program path, the
+// working folder and the content prefix.
+class DataFolder : public ::testing::Test {
+protected:
+    std::string root, savedPath, savedCwd;
+    bool hadPath = false;
+
+    void SetUp() override {
+        root = TestTmpDir();
+        const char *p = getenv("PATH");
+        hadPath = p != nullptr;
+        savedPath = p ? p : "";
+        char cwd[4096];
+        savedCwd = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
+        unsetenv("TARVOLK_DEMO_DATA");
+        QorvanFile::SetContentPath("unchanged/");
+        LinuxSetProgramPath("");
+        ASSERT_EQ(chdir(root.c_str()), 0); // "./" holds no data folder
+    }
+    void TearDown() override {
+        if (hadPath)
+            setenv("PATH", savedPath.c_str(), 1);
+        unsetenv("TARVOLK_DEMO_DATA");
+        LinuxSetProgramPath("");
+        QorvanFile::SetContentPath("");
+        EXPECT_EQ(chdir(savedCwd.c_str()), 0);
+    }
+    // A game folder with (or without) a data sub-folder and an executable program.
+    std::string Game(const std::string &name, bool withData) {
+        std::string dir = root + "/" + name;
+        mkdir(dir.c_str(), 0700);
+        if (withData)
+            mkdir((dir + "/data").c_str(), 0700);
+        std::string program = dir + "/tarvolk";
+        FILE *f = fopen(program.c_str(), "w");
+        fclose(f);
+        chmod(program.c_str(), 0700);
+        return dir;
+    }
+    static std::string Content() {
+        const char *c = QorvanFile::GetContentPath();
+        return c ? c : "";
+    }
+    static void Search() { LinuxLocateDataDirectory("tarvolk_demo", nullptr, "data"); }
+};
+
+} // namespace
+
+TEST_F(DataFolder, EnvironmentVariableComesFirst) {
+    std::string a = Game("a", true), b = Game("b", true);
+    setenv("TARVOLK_DEMO_DATA", a.c_str(), 1);
+    LinuxSetProgramPath((b + "/tarvolk").c_str());
+    Search();
+    EXPECT_EQ(Content(), a + "/");
+}
+
+TEST_F(DataFolder, AFolderWithoutDataIsPassedOver) {
+    std::string a = Game("a", false), b = Game("b", true);
+    setenv("TARVOLK_DEMO_DATA", a.c_str(), 1);
+    LinuxSetProgramPath((b + "/./tarvolk").c_str()); // resolved before it is cut
+    Search();
+    EXPECT_EQ(Content(), b + "/");
+}
+
+TEST_F(DataFolder, ProgramStartedThroughThePath) {
+    std::string a = Game("a", false), b = Game("b", true);
+    setenv("PATH", (root + "/none:" + a + ":" + b).c_str(), 1);
+    LinuxSetProgramPath("tarvolk");
+    Search();
+    EXPECT_EQ(Content(), b + "/");
+}
+
+TEST_F(DataFolder, NothingFoundLeavesTheContentFolder) {
+    Game("a", false);
+    LinuxSetProgramPath((root + "/a/tarvolk").c_str());
+    Search();
+    EXPECT_EQ(Content(), "unchanged/");
+    // ... unless the working folder holds one.
+    mkdir((root + "/data").c_str(), 0700);
+    Search();
+    EXPECT_EQ(Content(), "./");
+}
+
+TEST_F(DataFolder, TooLongProgramPathGoesToTheWorkingFolder) {
+    std::string b = Game("b", true);
+    setenv("PATH", b.c_str(), 1);
+    LinuxSetProgramPath(std::string(255, 'x').c_str());
+    EXPECT_STREQ(LinuxProgramPath, "");
+    LinuxSetProgramPath(std::string(254, 'x').c_str());
+    EXPECT_EQ(std::string(LinuxProgramPath).size(), 254u);
+    LinuxSetProgramPath(std::string(255, 'x').c_str());
+    mkdir((root + "/data").c_str(), 0700);
+    Search();
+    EXPECT_EQ(Content(), "./");
+}
+
+TEST_F(DataFolder, ExactlyOneSlashBeforeTheSubFolder) {
+    std::string a = Game("a", true);
+    EXPECT_TRUE(CheckAndAssign(a.c_str(), "data"));
+    EXPECT_EQ(Content(), a + "/");
+    EXPECT_TRUE(CheckAndAssign((a + "/").c_str(), "data"));
+    EXPECT_EQ(Content(), a + "/");
+    EXPECT_FALSE(CheckAndAssign((a + "//x").c_str(), "data"));
+    EXPECT_FALSE(CheckAndAssign(std::string(2000, 'a').c_str(), "data"));
+}
