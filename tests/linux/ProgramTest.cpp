@@ -1,0 +1,174 @@
+// The tarvolk program as a whole: its exit statuses, and its window under an X server
+// of the test's own. Until the game's hooks exist the program runs its stand-in hooks,
+// which show a test pattern and end on Escape or when the window is closed.
+#include <gtest/gtest.h>
+
+#include "XServer.h"
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "common/TestTmp.h"
+
+#ifdef TARVOLK_PROGRAM
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+// Starts the program with extra environment settings; returns its pid and, through
+// `outPath`, where its standard output goes.
+pid_t Start(const std::vector<std::string> &args, const std::vector<std::string> &env, const std::string &outPath) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDOUT_FILENO);
+        int err = open((outPath + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, STDERR_FILENO);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // Leaks inside the system libraries are not the program's (the test build's
+        // suppression list, found beside this file when the environment lacks it).
+        std::string here = __FILE__;
+        std::string supp = "suppressions=" + here.substr(0, here.rfind('/')) + "/../lsan.supp:print_suppressions=0";
+        setenv("LSAN_OPTIONS", supp.c_str(), 0);
+        for (const std::string &e : env)
+            putenv(strdup(e.c_str()));
+        std::vector<char *> argv{const_cast<char *>(TARVOLK_PROGRAM)};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TARVOLK_PROGRAM, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+Outcome RunProgram(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) {
+    std::string dir = TestTmpDir();
+    std::string out = dir + "/out.txt";
+    std::vector<std::string> all = env;
+    all.push_back("HOME=" + dir);
+    int status = WaitForChild(Start(args, all, out), 60);
+    FILE *f = fopen(out.c_str(), "r");
+    std::string text;
+    char buf[512];
+    size_t n;
+    while (f && (n = fread(buf, 1, sizeof(buf), f)) > 0)
+        text.append(buf, n);
+    if (f)
+        fclose(f);
+    return {status, text};
+}
+
+// The first top-level window with the given name, or 0.
+Window FindWindow(Display *d, const char *name) {
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
+        return 0;
+    for (unsigned i = 0; i < n && !found; i++) {
+        char *title = nullptr;
+        if (XFetchName(d, children[i], &title) && title) {
+            if (std::string(title) == name)
+                found = children[i];
+            XFree(title);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+Window WaitForWindow(Display *d, const char *name) {
+    for (int i = 0; i < 400; i++) {
+        if (Window w = FindWindow(d, name)) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
+                return w;
+        }
+        usleep(50000);
+    }
+    return 0;
+}
+
+void SendKey(Display *d, Window w, KeySym key) {
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent e{};
+        e.xkey.type = type;
+        e.xkey.display = d;
+        e.xkey.window = w;
+        e.xkey.root = DefaultRootWindow(d);
+        e.xkey.keycode = XKeysymToKeycode(d, key);
+        e.xkey.same_screen = True;
+        XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(d);
+}
+
+void SendClose(Display *d, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+} // namespace
+
+TEST(Program, HelpAndVersionEndWithSuccess) {
+    Outcome version = RunProgram({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.out.find("Tarvolk Linux Version 1.32 DEMO"), std::string::npos);
+    Outcome help = RunProgram({"-H"}); // options are matched without regard to case
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tarvolk [OPTION]...\n", 0), 0u) << help.out;
+}
+
+TEST(Program, ARefusedStartEndsWithFailure) {
+    Outcome bogus = RunProgram({}, {"SDL_VIDEODRIVER=no-such-driver"});
+    EXPECT_NE(bogus.status, 0);
+    EXPECT_NE(bogus.status, -1); // it ended by itself
+}
+
+TEST(Program, OpensItsWindowAndEndsOnEscapeOrClose) {
+    XServer server;
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    Display *d = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(d, nullptr);
+    for (bool escape : {true, false}) {
+        std::string home = TestTmpDir();
+        pid_t pid = Start({"-s"}, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "HOME=" + home},
+                          home + "/out.txt");
+        Window w = WaitForWindow(d, "Tarvolk");
+        ASSERT_NE(w, 0u);
+        XWindowAttributes a;
+        XGetWindowAttributes(d, w, &a);
+        EXPECT_EQ(a.width, 1024);
+        EXPECT_EQ(a.height, 768);
+        if (escape)
+            SendKey(d, w, XK_Escape);
+        else
+            SendClose(d, w);
+        EXPECT_EQ(WaitForChild(pid, 30), 0) << (escape ? "Escape" : "close");
+        struct stat st;
+        ASSERT_EQ(stat((home + "/.vrz/tarvolk-demo").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    XCloseDisplay(d);
+}
+
+#endif
