@@ -41,13 +41,15 @@ bool SMPEGPlayMovie(const char *path, SDL_Surface *surface, bool withAudio) {
     SMPEG_enableaudio(mpeg, withAudio ? 1 : 0);
     SMPEG_enablevideo(mpeg, 1);
     SMPEG_setvolume(mpeg, 100);
-    SMPEG_Filter *old = SMPEG_filter(mpeg, SMPEGfilter_bilinear());
-    if (old && old->destroy)
-        old->destroy(old);
+    // Without a video stream the player would not take the filter over, so the
+    // stream is checked first.
     if (!info.has_video) {
         SMPEG_delete(mpeg);
         return false;
     }
+    SMPEG_Filter *old = SMPEG_filter(mpeg, SMPEGfilter_bilinear());
+    if (old && old->destroy)
+        old->destroy(old);
     SMPEG_setdisplay(mpeg, surface, nullptr, SDLScreenUpdate);
     SMPEG_scaleXY(mpeg, surface->w, surface->h);
     SMPEG_play(mpeg);

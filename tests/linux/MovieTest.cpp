@@ -1,0 +1,64 @@
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "LinuxTestSupport.h"
+#include "common/TestTmp.h"
+#include "framework/QorvanFile.h"
+#include "framework/linux/LinuxMovie.h"
+
+namespace {
+
+// The MPEG path plays content files on the dummy driver's surface. The clips are
+// made by the ffmpeg tool for each test.
+class Movie : public AppFixture {
+protected:
+    std::string dir;
+    void SetUp() override {
+        AppFixture::SetUp();
+        if (system("ffmpeg -version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "ffmpeg is not installed";
+        dir = TestTmpDir();
+        QorvanFile::SetContentPath((dir + "/").c_str());
+        QorvanApp::SetGameHooks([] { QorvanGFX::SetScreenMode(160, 120, 8, 1); }, nullptr, nullptr);
+        ASSERT_TRUE(QorvanApp::Init());
+    }
+    void TearDown() override {
+        QorvanFile::SetContentPath("");
+        AppFixture::TearDown();
+    }
+    bool Make(const std::string &name, const std::string &input) {
+        std::string cmd = "timeout 30 ffmpeg -nostdin -loglevel error -y " + input + " -f mpeg '" + dir + "/" + name + "'";
+        return system(cmd.c_str()) == 0;
+    }
+    static double Seconds(const std::chrono::steady_clock::time_point &t0) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+} // namespace
+
+TEST_F(Movie, PlaysAClipToItsEnd) {
+    // smpeg takes a clip much shorter than this for a broken stream.
+    ASSERT_TRUE(Make("clip.mpg", "-f lavfi -i testsrc=size=160x120:rate=25 -t 0.6 -c:v mpeg1video"));
+    EXPECT_TRUE(SMPEGPlayMovie("clip.mpg", QorvanGFX::screen, false));
+}
+
+TEST_F(Movie, EscapeStopsIt) {
+    ASSERT_TRUE(Make("long.mpg", "-f lavfi -i testsrc=size=160x120:rate=25 -t 8 -c:v mpeg1video"));
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(SMPEGPlayMovie("long.mpg", QorvanGFX::screen, false));
+    EXPECT_LT(Seconds(t0), 4.0);
+}
+
+TEST_F(Movie, RefusesWhatItCannotShow) {
+    EXPECT_FALSE(SMPEGPlayMovie("missing.mpg", QorvanGFX::screen, false));
+    ASSERT_TRUE(Make("sound.mpg", "-f lavfi -i sine=frequency=440:duration=0.3 -c:a mp2"));
+    EXPECT_FALSE(SMPEGPlayMovie("sound.mpg", QorvanGFX::screen, false)); // no video stream
+    FILE *f = fopen((dir + "/junk.mpg").c_str(), "wb");
+    fputs("not a movie at all", f);
+    fclose(f);
+    EXPECT_FALSE(SMPEGPlayMovie("junk.mpg", QorvanGFX::screen, false));
+    EXPECT_FALSE(SMPEGPlayMovie("clip.mpg", nullptr, false));
+}
