@@ -9,7 +9,7 @@
 #include "base/GFX_BOB.h"
 
 class BOB_RESOURCE {
-public:
+  public:
     // Largest slot count a file may declare.
     static const u32 MaxSlots = 65536;
 

@@ -9,9 +9,9 @@
 namespace {
 // The part of a target rectangle that lies inside the view; false when nothing does.
 struct ClippedArea {
-    s64 x, y;       // unclipped top-left
-    s64 cx, cy;     // clipped top-left
-    s64 cw, ch;     // clipped size
+    s64 x, y;   // unclipped top-left
+    s64 cx, cy; // clipped top-left
+    s64 cw, ch; // clipped size
 };
 
 bool ClipToView(const GFX_VIEW *view, s64 x, s64 y, s64 w, s64 h, ClippedArea &area) {
@@ -151,7 +151,9 @@ void GFX_BOB::PutColorized(GFX_VIEW *view, s32 x, s32 y, GFX_COLOR colour) const
     Blit(view, x, y, height, DRAW_COLOUR, nullptr, (u8)colour);
 }
 
-void GFX_BOB::PutAbs(GFX_VIEW *view, s32 x, s32 y) const { Blit(view, x, y, height, DRAW_OPAQUE, nullptr, 0); }
+void GFX_BOB::PutAbs(GFX_VIEW *view, s32 x, s32 y) const {
+    Blit(view, x, y, height, DRAW_OPAQUE, nullptr, 0);
+}
 
 void GFX_BOB::PutVerSized(GFX_VIEW *view, s32 x, s32 y, const u8 *remap, u16 maxRows) const {
     const u16 rows = height > maxRows ? maxRows : height;

@@ -31,15 +31,15 @@ QOR_STORED_OFFSET(GFX_BOB_RECORD, hotX, 4);
 QOR_STORED_OFFSET(GFX_BOB_RECORD, hotY, 8);
 
 class GFX_BOB {
-public:
+  public:
     // Largest width or height a stored record may have.
     static const u16 MaxSize = 4096;
 
-    u16 width;   // columns; 0 without pixels
-    u16 height;  // rows; 0 without pixels
-    s32 hotX;    // added to the x position at which the sprite is drawn
-    s32 hotY;    // added to the y position at which the sprite is drawn
-    u8 *pixels;  // width x height bytes, row by row; null for an empty sprite
+    u16 width;  // columns; 0 without pixels
+    u16 height; // rows; 0 without pixels
+    s32 hotX;   // added to the x position at which the sprite is drawn
+    s32 hotY;   // added to the y position at which the sprite is drawn
+    u8 *pixels; // width x height bytes, row by row; null for an empty sprite
 
     GFX_BOB() { Clear(); }
     ~GFX_BOB() { Destruct(); }
@@ -82,7 +82,7 @@ public:
     // The pixel at (x, y); 0 outside the sprite or without pixels.
     u8 GetColor(u16 x, u16 y) const;
 
-private:
+  private:
     enum DrawMode { DRAW_COPY, DRAW_REMAP, DRAW_COLOUR, DRAW_OPAQUE };
     void Blit(GFX_VIEW *view, s32 x, s32 y, u16 rows, DrawMode mode, const u8 *remap, u8 colour) const;
 };

@@ -158,8 +158,8 @@ void GFX_FONT::Print(GFX_VIEW *view, s32 x, s32 y, const char *text, GFX_COLOR c
         } else {
             const GFX_BOB *g = glyph[c];
             if (g) {
-                const bool onScreen = penX >= INT32_MIN && penX <= INT32_MAX && penY >= INT32_MIN &&
-                                      penY <= INT32_MAX;
+                const bool onScreen =
+                    penX >= INT32_MIN && penX <= INT32_MAX && penY >= INT32_MIN && penY <= INT32_MAX;
                 if (onScreen) {
                     if (highlighted)
                         g->PutColorized(view, (s32)penX, (s32)penY, highlight);
@@ -176,7 +176,9 @@ void GFX_FONT::Print(GFX_VIEW *view, s32 x, s32 y, const char *text, GFX_COLOR c
     }
 }
 
-void GFX_FONT::Print(GFX_VIEW *view, s32 x, s32 y, const char *text) const { Print(view, x, y, text, 0, 0, 0); }
+void GFX_FONT::Print(GFX_VIEW *view, s32 x, s32 y, const char *text) const {
+    Print(view, x, y, text, 0, 0, 0);
+}
 
 void GFX_FONT::Print(GFX_VIEW *view, s32 x, s32 y, const char *text, GFX_COLOR colour) const {
     Print(view, x, y, text, colour, colour, 0);

@@ -13,10 +13,10 @@
 #include "base/GFX_BOB.h"
 
 class GFX_FONT {
-public:
-    u16 spaceWidth; // advance of ' ' in pixels
-    u16 height;     // font height in pixels; the line advance is height * 4 / 3
-    s32 spacing;    // pixels added after every printed character other than ' '
+  public:
+    u16 spaceWidth;      // advance of ' ' in pixels
+    u16 height;          // font height in pixels; the line advance is height * 4 / 3
+    s32 spacing;         // pixels added after every printed character other than ' '
     GFX_BOB *glyph[256]; // owned; null = no glyph
 
     GFX_FONT();

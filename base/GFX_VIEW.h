@@ -42,7 +42,7 @@ struct GFX_VIEW {
     void Ellipse(s32 cx, s32 cy, u16 rx, u16 ry, GFX_COLOR colour);
     void DrawCircle(s32 cx, s32 cy, u16 r, GFX_COLOR colour);
 
-private:
+  private:
     // Horizontal and vertical runs bounded by a clip rectangle (right and bottom exclusive).
     void ClipHor(s32 x1, s32 x2, s32 y, GFX_COLOR colour, const SYS_RECT &clip);
     void ClipVer(s32 y1, s32 y2, s32 x, GFX_COLOR colour, const SYS_RECT &clip);

@@ -18,7 +18,7 @@ struct SYS_LIST_NODE {
 };
 
 class SYS_LIST {
-public:
+  public:
     SYS_LIST_NODE *first;   // head, null when empty
     SYS_LIST_NODE *current; // the cursor, null when not set
 
@@ -48,7 +48,7 @@ public:
     u32 SetCurrentObjectData(void *data);
     void *GetObjectData(u32 number) const;
 
-private:
+  private:
     friend class SYS_LIST_ITERATOR;
     SYS_LIST_ITERATOR *iterators; // walks in progress over this list
 

@@ -11,7 +11,7 @@
 #include "base/SYS_LIST.h"
 
 class SYS_LIST_ITERATOR {
-public:
+  public:
     explicit SYS_LIST_ITERATOR(SYS_LIST *list);
     ~SYS_LIST_ITERATOR();
     SYS_LIST_ITERATOR(const SYS_LIST_ITERATOR &) = delete;
@@ -20,11 +20,11 @@ public:
     // The next node, or null at the end.
     SYS_LIST_NODE *Next();
 
-private:
+  private:
     friend class SYS_LIST;
     SYS_LIST *list;
-    SYS_LIST_NODE *node;        // the node last returned, or the one before it after a removal
-    bool started;               // false: the next node is the list's head
+    SYS_LIST_NODE *node;         // the node last returned, or the one before it after a removal
+    bool started;                // false: the next node is the list's head
     SYS_LIST_ITERATOR *nextWalk; // the list's chain of iterators
 
     void NodeRemoved(SYS_LIST_NODE *removed);

@@ -26,9 +26,7 @@ void SYS_RECT::MoveTo(s32 x, s32 y) {
     top = y;
 }
 
-u32 SYS_RECT::CheckPosition(s32 x, s32 y) const {
-    return left <= x && x <= right && top <= y && y <= bottom;
-}
+u32 SYS_RECT::CheckPosition(s32 x, s32 y) const { return left <= x && x <= right && top <= y && y <= bottom; }
 
 void SYS_RECT::Grow(s32 dx, s32 dy) {
     left -= dx;

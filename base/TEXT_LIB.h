@@ -13,15 +13,15 @@
 #include "framework/QorTypes.h"
 
 class TEXT_LIB {
-public:
+  public:
     static const u16 NoText = 0xFFFF;
     static const u16 CreditsId = 200;
     static const u32 CreditsSize = 3000;
 
-    u16 count;     // number of text ids (0 .. count - 1)
-    u32 dataSize;  // bytes of string data
-    u16 *offsets;  // count entries, NoText = absent; framework allocator
-    char *data;    // dataSize bytes of NUL-terminated strings; framework allocator
+    u16 count;    // number of text ids (0 .. count - 1)
+    u32 dataSize; // bytes of string data
+    u16 *offsets; // count entries, NoText = absent; framework allocator
+    char *data;   // dataSize bytes of NUL-terminated strings; framework allocator
 
     TEXT_LIB();
     // Reads the file at path; an empty library (every look-up null) when it cannot be
@@ -51,7 +51,7 @@ public:
     // The credits text shared by all libraries, as last rebuilt by Construct.
     static const char *GetCredits();
 
-private:
+  private:
     static char NewCredits[CreditsSize];
     static void BuildCredits();
 };

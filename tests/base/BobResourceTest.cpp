@@ -73,7 +73,10 @@ TEST(BobResource, ReadingFixtures) {
         std::vector<bool> present;
     };
     const Case cases[] = {
-        {"presence 1, 0, 1", Bytes().u32_(3).u8_(1).u8_(0).u8_(1).sprite(1, 1).sprite(2, 2).v, 1, 3,
+        {"presence 1, 0, 1",
+         Bytes().u32_(3).u8_(1).u8_(0).u8_(1).sprite(1, 1).sprite(2, 2).v,
+         1,
+         3,
          {true, false, true}},
         {"presence 2 counts as present", Bytes().u32_(2).u8_(2).u8_(0).sprite(1, 1).v, 1, 2, {true, false}},
         {"no slots", Bytes().u32_(0).v, 1, 0, {}},
@@ -81,7 +84,11 @@ TEST(BobResource, ReadingFixtures) {
         {"huge slot count", Bytes().u32_(0xFFFFFFFF).u8_(1).sprite(1, 1).v, 0, 0, {}},
         {"presence bytes cut short", Bytes().u32_(4).u8_(0).u8_(0).v, 0, 0, {}},
         {"sprite records missing", Bytes().u32_(3).u8_(1).u8_(1).u8_(1).sprite(1, 1).v, 0, 0, {}},
-        {"sprite record cut short", Bytes().u32_(1).u8_(1).u16_(9).u16_(9).u32_(0).u32_(0).u8_(1).v, 0, 0, {}},
+        {"sprite record cut short",
+         Bytes().u32_(1).u8_(1).u16_(9).u16_(9).u32_(0).u32_(0).u8_(1).v,
+         0,
+         0,
+         {}},
         {"oversized sprite record", Bytes().u32_(1).u8_(1).sprite(5000, 1).v, 0, 0, {}},
         {"empty file", {}, 0, 0, {}},
     };

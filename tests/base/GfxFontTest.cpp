@@ -56,13 +56,10 @@ TEST(GfxFont, MeasuringAndLineBreaks) {
         const char *text;
         u16 count;
     } breaks[] = {
-        {100, "AB AB", 0xFFFF}, // fits
-        {6, "ABA", 2},          // A=3, AB=6, ABA=9 > 6: the third overflows
-        {5, "AB", 1},
-        {100, "AB|AB", 3}, // the bar at index 2 ends the line, bar included
-        {2, "AB|AB", 0},
-        {0, "", 0xFFFF},
-        {3, "A~B", 2},
+        {100, "AB AB", 0xFFFF},                    // fits
+        {6, "ABA", 2},                             // A=3, AB=6, ABA=9 > 6: the third overflows
+        {5, "AB", 1},           {100, "AB|AB", 3}, // the bar at index 2 ends the line, bar included
+        {2, "AB|AB", 0},        {0, "", 0xFFFF},   {3, "A~B", 2},
     };
     for (auto &b : breaks)
         EXPECT_EQ(font.GetCharsToDraw(b.max, b.text), b.count) << b.text << " in " << b.max;

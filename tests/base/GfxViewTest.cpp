@@ -39,9 +39,13 @@ TEST(GfxView, LinesBarsAndFramesDrawExactlyTheirPixels) {
         {"HorLine x1..x2-1", [](GFX_VIEW &v) { v.HorLine(1, 4, 2, 7); }, "1,2 2,2 3,2 "},
         {"HorLine empty", [](GFX_VIEW &v) { v.HorLine(4, 4, 2, 7); }, ""},
         {"VerLine y1..y2-1", [](GFX_VIEW &v) { v.VerLine(0, 2, 5, 7); }, "5,0 5,1 "},
-        {"Bar", [](GFX_VIEW &v) { SYS_RECT r = R(4, 3, 6, 5); v.Bar(r, 7); }, "4,3 5,3 4,4 5,4 "},
-        {"DrawFrame", [](GFX_VIEW &v) { v.DrawFrame(R(1, 1, 4, 4), 7); },
-         "1,1 2,1 3,1 1,2 3,2 1,3 2,3 3,3 "},
+        {"Bar",
+         [](GFX_VIEW &v) {
+             SYS_RECT r = R(4, 3, 6, 5);
+             v.Bar(r, 7);
+         },
+         "4,3 5,3 4,4 5,4 "},
+        {"DrawFrame", [](GFX_VIEW &v) { v.DrawFrame(R(1, 1, 4, 4), 7); }, "1,1 2,1 3,1 1,2 3,2 1,3 2,3 3,3 "},
         {"PutPixel", [](GFX_VIEW &v) { v.PutPixel(5, 4, 7); }, "5,4 "},
         {"PutClippedPixel", [](GFX_VIEW &v) { v.PutClippedPixel(0, 5, 7); }, "0,5 "},
     };
@@ -70,16 +74,34 @@ TEST(GfxView, EveryPrimitiveStaysInsideTheView) {
         {"HorRemapLine past the edge", [](GFX_VIEW &v) { v.HorRemapLine(5, 9, 0, Darken); }, ""},
         {"VerRemapLine past the edge", [](GFX_VIEW &v) { v.VerRemapLine(0, 9, 9, Darken); }, ""},
         {"BarRemap over the edges", [](GFX_VIEW &v) { v.BarRemap(R(-3, -3, 9, 9), Darken); }, ""},
-        {"Bar from negative left and top", [](GFX_VIEW &v) { SYS_RECT r = R(-2, -9, 1, 1); v.Bar(r, 7); },
+        {"Bar from negative left and top",
+         [](GFX_VIEW &v) {
+             SYS_RECT r = R(-2, -9, 1, 1);
+             v.Bar(r, 7);
+         },
          "0,0 "},
-        {"Bar far outside", [](GFX_VIEW &v) { SYS_RECT r = R(-100000, 50, 100000, 90); v.Bar(r, 7); }, ""},
+        {"Bar far outside",
+         [](GFX_VIEW &v) {
+             SYS_RECT r = R(-100000, 50, 100000, 90);
+             v.Bar(r, 7);
+         },
+         ""},
         {"DrawFrame over every edge", [](GFX_VIEW &v) { v.DrawFrame(R(-1, -1, 7, 7), 7); }, ""},
         {"DrawFrame cut at the right", [](GFX_VIEW &v) { v.DrawFrame(R(4, 0, 8, 2), 7); },
          "4,0 5,0 4,1 5,1 "},
         {"Draw3DFrame over every edge", [](GFX_VIEW &v) { v.Draw3DFrame(R(-1, -1, 7, 7), 7, 7); }, nullptr},
-        {"PutPixel outside", [](GFX_VIEW &v) { v.PutPixel(6, 0, 7); v.PutPixel(0, 6, 7); v.PutPixel(~0u, 0, 7); },
+        {"PutPixel outside",
+         [](GFX_VIEW &v) {
+             v.PutPixel(6, 0, 7);
+             v.PutPixel(0, 6, 7);
+             v.PutPixel(~0u, 0, 7);
+         },
          ""},
-        {"PutClippedPixel outside", [](GFX_VIEW &v) { v.PutClippedPixel(-1, 0, 7); v.PutClippedPixel(0, -1, 7); },
+        {"PutClippedPixel outside",
+         [](GFX_VIEW &v) {
+             v.PutClippedPixel(-1, 0, 7);
+             v.PutClippedPixel(0, -1, 7);
+         },
          ""},
         {"Line across and beyond", [](GFX_VIEW &v) { v.Line(~0u - 3, 2, 9, 2, 7); },
          "0,2 1,2 2,2 3,2 4,2 5,2 "},
@@ -137,8 +159,8 @@ TEST(GfxView, Draw3DFrame) {
     EXPECT_EQ(g.At(0, 10), 0);
 
     // Thin rectangles: the bevel never leaves the rectangle.
-    const SYS_RECT thin[] = {R(3, 3, 4, 4), R(0, 0, 1, 1), R(11, 11, 12, 12), R(2, 5, 7, 6), R(5, 2, 6, 9),
-                             R(4, 4, 4, 4)};
+    const SYS_RECT thin[] = {R(3, 3, 4, 4), R(0, 0, 1, 1), R(11, 11, 12, 12),
+                             R(2, 5, 7, 6), R(5, 2, 6, 9), R(4, 4, 4, 4)};
     for (const SYS_RECT &r : thin) {
         GuardedView t(12, 12);
         t.view.Draw3DFrame(r, 1, 2);
@@ -180,7 +202,8 @@ TEST(GfxView, PointSectorAndLineWithClip) {
     struct {
         s32 x, y;
         u32 code;
-    } sectors[] = {{0, 0, 5}, {2, 2, 0}, {5, 5, 0}, {3, 0, 4}, {6, 3, 2}, {1, 3, 1}, {3, 6, 8}, {6, 6, 10}, {0, 9, 9}};
+    } sectors[] = {{0, 0, 5}, {2, 2, 0}, {5, 5, 0},  {3, 0, 4}, {6, 3, 2},
+                   {1, 3, 1}, {3, 6, 8}, {6, 6, 10}, {0, 9, 9}};
     for (auto &s : sectors)
         EXPECT_EQ(GFX_VIEW::GetPointSector(s.x, s.y, r), s.code) << s.x << "," << s.y;
 
@@ -206,7 +229,8 @@ TEST(GfxView, SeedFill) {
     for (s32 y = 0; y < 8; y++)
         for (s32 x = 0; x < 10; x++) {
             const bool inner = x >= 3 && x <= 5 && y >= 2 && y <= 4;
-            const bool frame = (x == 2 || x == 6) && y >= 1 && y <= 5 ? true : (y == 1 || y == 5) && x >= 2 && x <= 6;
+            const bool frame =
+                (x == 2 || x == 6) && y >= 1 && y <= 5 ? true : (y == 1 || y == 5) && x >= 2 && x <= 6;
             EXPECT_EQ(g.At(x, y), inner ? 5 : frame ? 3 : 0) << x << "," << y;
         }
     // Refusals: the seed already has the colour, or lies outside the rectangle.

@@ -35,10 +35,10 @@ struct ListFixture {
 TEST(SysList, RemoveAtCursorTable) {
     struct Case {
         const char *name;
-        u32 cursorOn;     // node the cursor stands on before the removal
-        u32 remove;       // node removed (by number)
+        u32 cursorOn; // node the cursor stands on before the removal
+        u32 remove;   // node removed (by number)
         std::vector<u32> left;
-        u32 cursorAfter;  // 0 = no cursor
+        u32 cursorAfter; // 0 = no cursor
     };
     const Case cases[] = {
         {"last node under cursor -> previous", 3, 3, {1, 2}, 2},
@@ -125,17 +125,14 @@ TEST(SysList, NavigationAndLookups) {
 TEST(SysListIterator, SurvivesRemovalOfAnyNodeDuringTheWalk) {
     struct Case {
         const char *name;
-        u32 at;      // when the walk reaches this node...
-        u32 remove;  // ...this node is removed
+        u32 at;     // when the walk reaches this node...
+        u32 remove; // ...this node is removed
         std::vector<u32> visited;
     };
     const Case cases[] = {
-        {"current head", 1, 1, {1, 2, 3, 4}},
-        {"current middle", 2, 2, {1, 2, 3, 4}},
-        {"current last", 4, 4, {1, 2, 3, 4}},
-        {"the next node", 2, 3, {1, 2, 4}},
-        {"an earlier node", 3, 1, {1, 2, 3, 4}},
-        {"the last node from the head", 1, 4, {1, 2, 3}},
+        {"current head", 1, 1, {1, 2, 3, 4}},    {"current middle", 2, 2, {1, 2, 3, 4}},
+        {"current last", 4, 4, {1, 2, 3, 4}},    {"the next node", 2, 3, {1, 2, 4}},
+        {"an earlier node", 3, 1, {1, 2, 3, 4}}, {"the last node from the head", 1, 4, {1, 2, 3}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

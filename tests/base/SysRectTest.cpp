@@ -54,6 +54,7 @@ TEST(SysRect, OverlapAndIntersect) {
         }
         SYS_RECT out = R(-1, -1, -1, -1);
         EXPECT_EQ(c.a.Intersect(c.b, out), c.overlap);
-        EXPECT_TRUE(Same(out, c.result)) << out.left << "," << out.top << "," << out.right << "," << out.bottom;
+        EXPECT_TRUE(Same(out, c.result))
+            << out.left << "," << out.top << "," << out.right << "," << out.bottom;
     }
 }

@@ -78,7 +78,8 @@ TEST(TextLib, HostileFilesAreRefusedOrAnswerNull) {
     const Case cases[] = {
         {"offset outside the data", Bytes().u16_(2).u32_(4).u16_(0).u16_(4).str("abc").v, 1, 1, nullptr},
         {"huge offset", Bytes().u16_(1).u32_(4).u16_(0xFFFE).str("abc").v, 1, 0, nullptr},
-        {"last byte not NUL: forced", Bytes().u16_(1).u32_(3).u16_(0).u8_('x').u8_('y').u8_('z').v, 1, 0, "xy"},
+        {"last byte not NUL: forced", Bytes().u16_(1).u32_(3).u16_(0).u8_('x').u8_('y').u8_('z').v, 1, 0,
+         "xy"},
         {"offsets cut short", Bytes().u16_(100).u32_(0).u16_(0).v, 0, 0, nullptr},
         {"data cut short", Bytes().u16_(1).u32_(100).u16_(0).str("abc").v, 0, 0, nullptr},
         {"huge data size", Bytes().u16_(1).u32_(0xFFFFFFF0).u16_(0).str("abc").v, 0, 0, nullptr},

@@ -10,7 +10,7 @@
 #include "base/GFX_FONT.h"
 
 class MkCanvas {
-public:
+  public:
     MkCanvas(u16 width, u16 height, u8 fill = 0);
     MkCanvas(const MkCanvas &) = delete;
     MkCanvas &operator=(const MkCanvas &) = delete;
@@ -45,7 +45,7 @@ public:
     // The kit's own deterministic generator (a 32-bit linear congruential one).
     static u32 NextRandom(u32 &state);
 
-private:
+  private:
     std::vector<u8> pixels;
     GFX_VIEW view;
 };

@@ -62,7 +62,8 @@ bool MkFontMaker::Make(const Style &style, GFX_FONT &font, std::string &error) {
     font.Construct((u16)cellHeight, style.spacing, spaceWidth);
 
     for (int code = 33; code < 127; code++) {
-        if (FT_Load_Char(ft.face, (FT_ULong)code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
+        if (FT_Load_Char(ft.face, (FT_ULong)code,
+                         FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
             error = "cannot render a glyph of " + path;
             return false;
         }

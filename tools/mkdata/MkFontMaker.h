@@ -8,7 +8,7 @@
 #include "base/GFX_FONT.h"
 
 class MkFontMaker {
-public:
+  public:
     enum Look {
         LOOK_FLAT,     // every pixel in colour
         LOOK_OUTLINE,  // colour with a one-pixel ring in outline colour around it
@@ -17,13 +17,13 @@ public:
     };
 
     struct Style {
-        const char *face;  // file name in the DejaVu folder, e.g. "DejaVuSans.ttf"
-        u16 pixelSize;     // nominal size in pixels
+        const char *face; // file name in the DejaVu folder, e.g. "DejaVuSans.ttf"
+        u16 pixelSize;    // nominal size in pixels
         Look look;
         u8 colour;
-        u8 outline;        // outline or shadow colour
-        u8 rampSteps;      // gradient: number of palette entries from colour on
-        s32 spacing;       // the font's spacing
+        u8 outline;   // outline or shadow colour
+        u8 rampSteps; // gradient: number of palette entries from colour on
+        s32 spacing;  // the font's spacing
     };
 
     // The folder of the DejaVu faces: $TARVOLK_DEJAVU_DIR when set, else the Debian folder.

@@ -47,7 +47,9 @@ void WoodSurface(MkCanvas &c, s32 x, s32 y, s32 w, s32 h, u32 seed) {
         c.Bar(col, y, 1, h, Wood(3));
 }
 
-void PaperSurface(MkCanvas &c, s32 x, s32 y, s32 w, s32 h, u32 seed) { c.Texture(x, y, w, h, Paper(2), 2, seed); }
+void PaperSurface(MkCanvas &c, s32 x, s32 y, s32 w, s32 h, u32 seed) {
+    c.Texture(x, y, w, h, Paper(2), 2, seed);
+}
 
 bool LayoutSprites(const MkGuiLayout &l, BOB_RESOURCE &res) {
     bool ok = true;
@@ -100,7 +102,8 @@ bool LayoutSprites(const MkGuiLayout &l, BOB_RESOURCE &res) {
 
 bool MenuFont(GFX_FONT &font, u16 size) {
     std::string error;
-    const MkFontMaker::Style s = {"DejaVuSerif-Bold.ttf", size, MkFontMaker::LOOK_OUTLINE, Gold(6), Black, 0, 0};
+    const MkFontMaker::Style s = {
+        "DejaVuSerif-Bold.ttf", size, MkFontMaker::LOOK_OUTLINE, Gold(6), Black, 0, 0};
     if (MkFontMaker::Make(s, font, error))
         return true;
     fprintf(stderr, "mkdata: menu font: %s\n", error.c_str());

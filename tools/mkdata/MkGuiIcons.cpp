@@ -463,11 +463,20 @@ void Masks(Sink &out) {
                     // Distance forward from the unit and distance sideways from its line.
                     s32 ahead = 0, side = 0;
                     switch (d) {
-                    case 0: ahead = h - y, side = x - w / 2; break;
-                    case 4: ahead = y + 1, side = x - w / 2; break;
-                    case 2: ahead = x + 1, side = y - h / 2; break;
-                    case 6: ahead = w - x, side = y - h / 2; break;
-                    default: break;
+                    case 0:
+                        ahead = h - y, side = x - w / 2;
+                        break;
+                    case 4:
+                        ahead = y + 1, side = x - w / 2;
+                        break;
+                    case 2:
+                        ahead = x + 1, side = y - h / 2;
+                        break;
+                    case 6:
+                        ahead = w - x, side = y - h / 2;
+                        break;
+                    default:
+                        break;
                     }
                     bool on;
                     if (around) {

@@ -10,41 +10,39 @@ struct Named {
 // and gold mines; 8 works fields, 28 vineyards; 9 fells trees; 11 stores; 12 and 16 keep
 // animals in pens; 13 trains units; 14 cuts stone; 17 shoots; 21 trains soldiers; 27 feeds.
 const Named HouseTable[MkNames::HouseTypes] = {
-    {"Sawmill", "Sw"},      {"Iron Smelter", "IS"}, {"Weaponsmith", "Ws"},  {"Coal Mine", "CM"},
-    {"Iron Mine", "IM"},    {"Gold Mine", "GM"},    {"Town Hall", "TH"},    {"Bakery", "Bk"},
-    {"Farm", "Fa"},         {"Woodcutter", "Wc"},   {"Armourer", "Ar"},     {"Storehouse", "St"},
-    {"Stable", "Sb"},       {"School", "Sc"},       {"Quarry", "Qu"},       {"Gold Smelter", "GS"},
-    {"Pig Farm", "PF"},     {"Lookout Tower", "LT"}, {"Manor", "Mn"},       {"Bowyer", "Bw"},
-    {"Woodworker", "Ww"},   {"Barracks", "Ba"},     {"Mill", "Mi"},         {"Wall Tower", "WT"},
-    {"Tannery", "Tn"},      {"Butcher", "Bu"},      {"Gatehouse", "Gh"},    {"Inn", "In"},
+    {"Sawmill", "Sw"},    {"Iron Smelter", "IS"},  {"Weaponsmith", "Ws"}, {"Coal Mine", "CM"},
+    {"Iron Mine", "IM"},  {"Gold Mine", "GM"},     {"Town Hall", "TH"},   {"Bakery", "Bk"},
+    {"Farm", "Fa"},       {"Woodcutter", "Wc"},    {"Armourer", "Ar"},    {"Storehouse", "St"},
+    {"Stable", "Sb"},     {"School", "Sc"},        {"Quarry", "Qu"},      {"Gold Smelter", "GS"},
+    {"Pig Farm", "PF"},   {"Lookout Tower", "LT"}, {"Manor", "Mn"},       {"Bowyer", "Bw"},
+    {"Woodworker", "Ww"}, {"Barracks", "Ba"},      {"Mill", "Mi"},        {"Wall Tower", "WT"},
+    {"Tannery", "Tn"},    {"Butcher", "Bu"},       {"Gatehouse", "Gh"},   {"Inn", "In"},
     {"Winery", "Wn"},
 };
 
 // Wares. 1 and 2 build houses; 7 pays for training at the school; 8, 10 and 13 are the
 // three foods of the inn; 16..26 are the military wares that the barracks keeps.
 const Named WareTable[MkNames::Wares] = {
-    {"Logs", "Lg"},          {"Stone", "S"},         {"Boards", "Bd"},       {"Gold Ore", "Go"},
-    {"Iron Ore", "Io"},      {"Coal", "C"},          {"Iron", "Fe"},         {"Gold", "Au"},
-    {"Bread", "Br"},         {"Grain", "Gr"},        {"Sausages", "Sa"},     {"Flour", "Fl"},
-    {"Leather", "Le"},       {"Wine", "Wi"},         {"Pigs", "Pg"},         {"Hides", "Hi"},
-    {"Wooden Shield", "WS"}, {"Iron Shield", "IS"},  {"Leather Armour", "LA"}, {"Mail Armour", "MA"},
-    {"Axe", "Ax"},           {"Sword", "Sd"},        {"Lance", "Ln"},        {"Pike", "Pk"},
-    {"Bow", "Bo"},           {"Crossbow", "Cb"},     {"Saddle", "Sl"},
+    {"Logs", "Lg"},          {"Stone", "S"},        {"Boards", "Bd"},         {"Gold Ore", "Go"},
+    {"Iron Ore", "Io"},      {"Coal", "C"},         {"Iron", "Fe"},           {"Gold", "Au"},
+    {"Bread", "Br"},         {"Grain", "Gr"},       {"Sausages", "Sa"},       {"Flour", "Fl"},
+    {"Leather", "Le"},       {"Wine", "Wi"},        {"Pigs", "Pg"},           {"Hides", "Hi"},
+    {"Wooden Shield", "WS"}, {"Iron Shield", "IS"}, {"Leather Armour", "LA"}, {"Mail Armour", "MA"},
+    {"Axe", "Ax"},           {"Sword", "Sd"},       {"Lance", "Ln"},          {"Pike", "Pk"},
+    {"Bow", "Bo"},           {"Crossbow", "Cb"},    {"Saddle", "Sl"},
 };
 
 // Unit types. 0 carries, 9 builds, 13 is trained into soldiers 14..23 at the barracks;
 // 14, 15, 16, 23 fight on foot, 19 and 20 with long weapons, 17 and 18 shoot, 21 and 22
 // ride; 24..34 are animals.
 const Named UnitTable[MkNames::UnitTypes] = {
-    {"Serf", "Se"},        {"Woodcutter", "Wc"},  {"Smith", "Sm"},       {"Miner", "Mi"},
-    {"Farmer", "Fa"},      {"Miller", "Ml"},      {"Baker", "Bk"},       {"Butcher", "Bu"},
-    {"Carpenter", "Ca"},   {"Builder", "Bl"},     {"Stonecutter", "Sc"}, {"Smelter", "Sl"},
-    {"Herder", "He"},      {"Recruit", "Re"},     {"Militia", "Mt"},     {"Axe Fighter", "AF"},
-    {"Swordsman", "SM"},   {"Bowman", "BM"},      {"Crossbowman", "CB"}, {"Lancer", "La"},
-    {"Pikeman", "PM"},     {"Scout Rider", "SR"}, {"Knight", "Kn"},      {"Veteran", "Ve"},
-    {"Deer", "De"},        {"Boar", "Bo"},        {"Wolf", "Wo"},        {"Hare", "Ha"},
-    {"Fox", "Fx"},         {"Bear", "Be"},        {"Duck", "Du"},        {"Swan", "Sn"},
-    {"Fish", "Fi"},        {"Stag", "Sg"},        {"Crow", "Cr"},
+    {"Serf", "Se"},        {"Woodcutter", "Wc"},  {"Smith", "Sm"},   {"Miner", "Mi"},       {"Farmer", "Fa"},
+    {"Miller", "Ml"},      {"Baker", "Bk"},       {"Butcher", "Bu"}, {"Carpenter", "Ca"},   {"Builder", "Bl"},
+    {"Stonecutter", "Sc"}, {"Smelter", "Sl"},     {"Herder", "He"},  {"Recruit", "Re"},     {"Militia", "Mt"},
+    {"Axe Fighter", "AF"}, {"Swordsman", "SM"},   {"Bowman", "BM"},  {"Crossbowman", "CB"}, {"Lancer", "La"},
+    {"Pikeman", "PM"},     {"Scout Rider", "SR"}, {"Knight", "Kn"},  {"Veteran", "Ve"},     {"Deer", "De"},
+    {"Boar", "Bo"},        {"Wolf", "Wo"},        {"Hare", "Ha"},    {"Fox", "Fx"},         {"Bear", "Be"},
+    {"Duck", "Du"},        {"Swan", "Sn"},        {"Fish", "Fi"},    {"Stag", "Sg"},        {"Crow", "Cr"},
 };
 
 const char *const Descriptions[MkNames::UnitTypes] = {

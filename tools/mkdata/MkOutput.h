@@ -7,7 +7,7 @@
 #include "framework/QorvanFile.h"
 
 class MkOutput {
-public:
+  public:
     // dataFolder + "/" + relative.
     static std::string Path(const char *dataFolder, const char *relative);
     // Opens the file for writing, creating its folder; null (with a message) on failure.

@@ -22,7 +22,8 @@ std::vector<MkText> MkTexts_Table(MkTextLibrary library) {
     std::vector<MkText> texts = library == MKTEXT_SETUP ? MkTexts_Setup() : MkTexts_Game();
     const std::vector<MkText> &added = Added(library);
     texts.insert(texts.end(), added.begin(), added.end());
-    std::stable_sort(texts.begin(), texts.end(), [](const MkText &a, const MkText &b) { return a.id < b.id; });
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const MkText &a, const MkText &b) { return a.id < b.id; });
     return texts;
 }
 

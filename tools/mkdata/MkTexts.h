@@ -19,7 +19,8 @@ enum MkTextLibrary { MKTEXT_GAME, MKTEXT_SETUP };
 // call it from a static initialiser through MKTEXT_ADD. A second text for one id fails the
 // writer.
 bool MkTexts_Add(MkTextLibrary library, u16 id, const char *text);
-#define MKTEXT_ADD(name, library, id, text) static const bool mktext_added_##name = MkTexts_Add(library, id, text)
+#define MKTEXT_ADD(name, library, id, text)                                                                  \
+    static const bool mktext_added_##name = MkTexts_Add(library, id, text)
 
 // Every text of a library, its own and the added ones, in id order.
 std::vector<MkText> MkTexts_Table(MkTextLibrary library);
