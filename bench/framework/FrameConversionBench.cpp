@@ -1,0 +1,94 @@
+// The per-frame conversion of the 8-bit render image (1024 x 768) onto a 16-bit
+// surface through the palette lookup, next to memcpy of the 1.5 MB it writes. The
+// conversion reports its time as a multiple of that memcpy, measured in the same run
+// (goal: at most 3).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "framework/QorvanGFX.h"
+
+namespace {
+
+const u16 W = 1024, H = 768;
+const size_t OutBytes = static_cast<size_t>(W) * H * 2;
+
+// The render image with a varied picture, a palette and its lookup for RGB 565.
+struct Frame {
+    std::vector<u8> surface = std::vector<u8>(OutBytes);
+    Frame() {
+        QorvanGFX::SetMaxChunkies(500);
+        if (!QorvanGFX::Chunky)
+            QorvanGFX::Chunky = new ChunkyObject[QorvanGFX::MaxChunkies];
+        QorvanGFX::RenderWidth = W;
+        QorvanGFX::RenderHeight = H;
+        QorvanGFX::RenderBitDepth = 8;
+        QorvanGFX::RenderByteDepth = 1;
+        QorvanGFX::SetPixelFormat(5);
+        QorvanGFX::InitChunky(0, W, H, 8);
+        u8 *p = QorvanGFX::ChunkyAddress(0);
+        for (u32 i = 0; i < static_cast<u32>(W) * H; i++)
+            p[i] = static_cast<u8>(i * 2654435761u >> 24);
+        for (int i = 0; i < 256; i++)
+            QorvanGFX::SetPaletteEntry(static_cast<u8>(i), i, 255 - i, (i * 7) & 255);
+        QorvanGFX::UpdatePaletteTables(nullptr);
+    }
+};
+
+double MemcpySeconds(Frame &f, int runs) {
+    std::vector<u8> source(OutBytes, 1);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; i++) {
+        memcpy(f.surface.data(), source.data(), OutBytes);
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+}
+
+} // namespace
+
+static void BM_FrameMemcpy(benchmark::State &state) {
+    Frame f;
+    std::vector<u8> source(OutBytes, 1);
+    for (auto _ : state) {
+        memcpy(f.surface.data(), source.data(), OutBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * OutBytes);
+}
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+
+static void BM_FrameConversion(benchmark::State &state) {
+    Frame f;
+    const double baseline = MemcpySeconds(f, 200);
+    double spent = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        QorvanGFX::DumpChunkyBuffer8(0, f.surface.data(), W * 2, false);
+        benchmark::ClobberMemory();
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * OutBytes);
+    state.counters["x_memcpy"] = spent / static_cast<double>(state.iterations()) / baseline;
+}
+BENCHMARK(BM_FrameConversion)->Unit(benchmark::kMicrosecond);
+
+// The shadow path with a ninth of the bytes changed between frames, as in the
+// start-up measurement that decides whether the shadow is kept.
+static void BM_FrameConversionShadow(benchmark::State &state) {
+    Frame f;
+    std::vector<u8> shadow(static_cast<size_t>(W) * H);
+    memcpy(shadow.data(), QorvanGFX::ChunkyAddress(0), shadow.size());
+    QorvanGFX::DirtyList = shadow.data();
+    for (auto _ : state) {
+        for (size_t i = 0; i < shadow.size(); i += 9)
+            shadow[i] ^= 0xFF;
+        QorvanGFX::DumpChunkyBuffer8(0, f.surface.data(), W * 2, true);
+        benchmark::ClobberMemory();
+    }
+    QorvanGFX::DirtyList = nullptr;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * OutBytes);
+}
+BENCHMARK(BM_FrameConversionShadow)->Unit(benchmark::kMicrosecond);
