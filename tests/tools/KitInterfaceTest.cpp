@@ -1,0 +1,344 @@
+// The kit's interface files (fonts, interface sprite sets, text libraries) written into a
+// scratch folder and loaded back with the game's own readers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/BOB_RESOURCE.h"
+#include "base/GFX_FONT.h"
+#include "base/TEXT_LIB.h"
+#include "common/TestTmp.h"
+#include "tools/mkdata/MkFonts.h"
+#include "tools/mkdata/MkGui.h"
+#include "tools/mkdata/MkTexts.h"
+
+namespace {
+std::vector<u8> Bytes(const std::string &path) {
+    std::vector<u8> bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    for (int c; (c = fgetc(f)) != EOF;)
+        bytes.push_back((u8)c);
+    fclose(f);
+    return bytes;
+}
+
+const char *const FontNames[10] = {"game",    "mini",  "outline", "grey", "metal",
+                                   "antiqua", "maina", "mainb",   "won",  "briefing"};
+const char *const Files[] = {
+    "data/gfx/res/gui.rx",         "data/gfx/res/guih.rx",     "data/gfx/res/guimain.rx",
+    "data/gfx/res/guimainh.rx",    "data/misc/text.eng",       "data/misc/setup.eng",
+    "data/gfx/fonts/game.fnt",     "data/gfx/fonts/mini.fnt",  "data/gfx/fonts/outline.fnt",
+    "data/gfx/fonts/grey.fnt",     "data/gfx/fonts/metal.fnt", "data/gfx/fonts/antiqua.fnt",
+    "data/gfx/fonts/maina.fnt",    "data/gfx/fonts/mainb.fnt", "data/gfx/fonts/won.fnt",
+    "data/gfx/fonts/briefing.fnt",
+};
+
+// The interface data is written once for the whole suite.
+class KitInterface : public testing::Test {
+  protected:
+    static std::string dir;
+    static void SetUpTestSuite() {
+        const char *base = getenv("TARVOLK_TEST_TMP");
+        dir = std::string(base ? base : "/tmp") + "/KitInterface." + std::to_string(getpid());
+        ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+        ASSERT_TRUE(MkFonts_Write(dir.c_str()));
+        ASSERT_TRUE(MkGui_Write(dir.c_str()));
+        ASSERT_TRUE(MkTexts_Write(dir.c_str()));
+    }
+    static std::string Path(const char *relative) { return dir + "/" + relative; }
+};
+std::string KitInterface::dir;
+
+// Every slot of the interface set that the game names.
+std::vector<u32> NamedGuiSlots() {
+    std::vector<u32> slots;
+    auto range = [&](u32 from, u32 to) {
+        for (u32 s = from; s <= to; s++)
+            slots.push_back(s);
+    };
+    range(0, 8);     // pointers
+    range(22, 32);   // unit page buttons
+    range(34, 48);   // previous, next, toggles, disabled, train, group figures, stock block
+    range(50, 58);   // enemy search masks
+    range(103, 109); // marking edges
+    range(115, 121);
+    slots.push_back(131);
+    range(140, 174); // unit icons
+    slots.push_back(176);
+    slots.push_back(179);
+    range(250, 278); // house mini icons
+    range(300, 328); // house icons
+    for (u32 s : {334u, 335u, 336u, 339u})
+        slots.push_back(s);
+    range(350, 376); // ware icons
+    range(401, 406);
+    range(411, 419); // archer masks
+    range(420, 435); // exploring circles
+    range(438, 442);
+    for (u32 s : {449u, 451u, 452u, 454u, 456u, 458u, 459u})
+        slots.push_back(s);
+    range(460, 462);
+    range(464, 466);
+    range(476, 481);
+    range(490, 495);
+    range(510, 518);
+    range(520, 554);
+    return slots;
+}
+} // namespace
+
+TEST_F(KitInterface, InterfaceSetsHoldEveryNamedSlot) {
+    const struct {
+        const char *file;
+        u16 width, height, mapX, panelTop;
+    } sets[] = {{"data/gfx/res/gui.rx", 800, 600, 200, 200}, {"data/gfx/res/guih.rx", 1024, 768, 224, 368}};
+    for (const auto &set : sets) {
+        SCOPED_TRACE(set.file);
+        BOB_RESOURCE res(Path(set.file).c_str());
+        ASSERT_GT(res.slotCount, 554u);
+        for (u32 slot : NamedGuiSlots()) {
+            const GFX_BOB *bob = res.GetBob(slot);
+            ASSERT_NE(bob, nullptr) << "slot " << slot;
+            EXPECT_NE(bob->pixels, nullptr) << "slot " << slot;
+        }
+        // Sprites that cover screen areas have the layout's sizes.
+        EXPECT_EQ(res.GetBob(403)->width, set.width);
+        EXPECT_EQ(res.GetBob(403)->height, set.height);
+        EXPECT_EQ(res.GetBob(402)->width, set.mapX);
+        EXPECT_EQ(res.GetBob(404)->width, set.width - set.mapX);
+        EXPECT_EQ(res.GetBob(404)->height, 170);
+        EXPECT_EQ(res.GetBob(405)->height, 20);
+        // The button texture is larger than the widest textured button (180 x 30).
+        EXPECT_GE(res.GetBob(401)->width, 182);
+        EXPECT_GE(res.GetBob(401)->height, 38);
+        // The frame leaves the map view transparent and covers the column left of it.
+        EXPECT_EQ(res.GetBob(403)->GetColor(set.mapX + 100, 300), 0);
+        EXPECT_NE(res.GetBob(403)->GetColor(5, set.height - 5), 0);
+        // Portraits fill the unit page's 54 x 100 view from its top-left.
+        EXPECT_LE(res.GetBob(520)->width, 54);
+        EXPECT_LE(res.GetBob(520)->height, 100);
+        EXPECT_EQ(res.GetBob(520)->hotX, 0);
+        // Icons are drawn at their button's centre: their hot spot centres them.
+        EXPECT_EQ(res.GetBob(300)->hotX, -(s32)(res.GetBob(300)->width / 2));
+        // Exploring circle of radius r: (2r + 1) tiles square, its centre searched.
+        for (u32 r = 1; r <= 16; r++) {
+            const GFX_BOB *c = res.GetBob(419 + r);
+            EXPECT_EQ(c->width, 2 * r + 1);
+            EXPECT_EQ(c->height, 2 * r + 1);
+            EXPECT_NE(c->GetColor((u16)r, (u16)r), 0);
+            EXPECT_NE(c->GetColor((u16)r, 0), 0);
+            if (r > 1) {
+                EXPECT_EQ(c->GetColor(0, 0), 0); // round, not square
+            }
+        }
+        // Masks of both searches: the around mask is square and marks its centre.
+        for (u32 base : {50u, 411u}) {
+            const GFX_BOB *around = res.GetBob(base + 8);
+            EXPECT_EQ(around->width, around->height);
+            EXPECT_NE(around->GetColor(around->width / 2, around->height / 2), 0);
+            // North reaches furthest straight ahead: the mask's middle column is full.
+            const GFX_BOB *north = res.GetBob(base);
+            for (u16 y = 0; y < north->height; y++)
+                EXPECT_NE(north->GetColor(north->width / 2, y), 0);
+        }
+        // Tile-edge sprites are long enough for a tile side lifted by the largest height step.
+        EXPECT_GE(res.GetBob(477)->height, 140);
+        EXPECT_EQ(res.GetBob(476)->height, 40);
+    }
+}
+
+TEST_F(KitInterface, MenuSetsHoldEverySlot) {
+    const struct {
+        const char *file;
+        u16 width, height;
+    } sets[] = {{"data/gfx/res/guimain.rx", 800, 600}, {"data/gfx/res/guimainh.rx", 1024, 768}};
+    for (const auto &set : sets) {
+        SCOPED_TRACE(set.file);
+        BOB_RESOURCE res(Path(set.file).c_str());
+        ASSERT_EQ(res.slotCount, MkGuiMainSlots);
+        for (u32 slot = 0; slot < MkGuiMainSlots; slot++)
+            ASSERT_NE(res.GetBob(slot), nullptr) << "slot " << slot;
+        for (u32 background : {1u, 6u, 11u}) {
+            EXPECT_EQ(res.GetBob(background)->width, set.width);
+            EXPECT_EQ(res.GetBob(background)->height, set.height);
+        }
+        EXPECT_EQ(res.GetBob(14)->width, 360);
+        EXPECT_EQ(res.GetBob(14)->height, 400);
+        EXPECT_GE(res.GetBob(2)->width, 262); // wider than the widest menu button (260)
+    }
+}
+
+TEST_F(KitInterface, TextLibrariesAnswerEveryNamedId) {
+    TEXT_LIB game(Path("data/misc/text.eng").c_str());
+    TEXT_LIB setup(Path("data/misc/setup.eng").c_str());
+    auto has = [](const TEXT_LIB &lib, u32 id) {
+        const char *s = lib.GetString((u16)id);
+        return s && *s;
+    };
+    std::vector<u32> gameIds;
+    for (u32 t = 0; t < 29; t++)
+        gameIds.push_back(1 + t); // house names
+    for (u32 w = 0; w < 27; w++)
+        gameIds.push_back(40 + w); // ware names
+    for (u32 u = 0; u < 35; u++)
+        gameIds.push_back(70 + u); // unit names
+    for (u32 u = 0; u < 14; u++)
+        gameIds.push_back(100 + u); // descriptions of the units that have no buttons
+    for (u32 id = 283; id < 283 + 22; id++)
+        gameIds.push_back(id); // the 22 message texts of English
+    for (u32 id : {160, 161, 162, 164, 165, 166, 167, 168, 170, 172, 173, 174, 175, 176, 177, 178, 179, 180,
+                   181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 194, 195, 196, 197, 199, 200, 201,
+                   202, 203, 204, 205, 206, 207, 209, 210, 211, 212, 213, 214, 215, 218, 219, 225, 227, 228,
+                   229, 230, 231, 232, 233, 234, 235, 237, 238, 240, 241, 242, 243, 245, 246, 247, 248, 249,
+                   250, 251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 261, 262, 266, 267, 268, 269, 270,
+                   271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 479, 480, 481, 482})
+        gameIds.push_back(id);
+    for (u32 id = 500; id <= 510; id++)
+        gameIds.push_back(id); // tutorial
+    for (u32 id = 540; id <= 545; id++)
+        gameIds.push_back(id); // music pieces
+    for (u32 id : gameIds)
+        EXPECT_TRUE(has(game, id)) << "game text " << id;
+
+    std::vector<u32> setupIds = {3,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 22, 23, 25, 27,  28,
+                                 29, 30, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,  48,
+                                 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 100, 150};
+    for (u32 id = 180; id <= 200; id++)
+        setupIds.push_back(id); // briefings of missions 1..20, and the credits entry
+    for (u32 id : setupIds)
+        EXPECT_TRUE(has(setup, id)) << "menu text " << id;
+
+    // Entry 200 of both libraries answers with the credits built into the program.
+    EXPECT_STREQ(game.GetString(200), TEXT_LIB::GetCredits());
+    EXPECT_STREQ(setup.GetString(200), TEXT_LIB::GetCredits());
+}
+
+TEST_F(KitInterface, TextsUsedAsFormatsCarryExactlyTheirPlaceholders) {
+    TEXT_LIB game(Path("data/misc/text.eng").c_str());
+    TEXT_LIB setup(Path("data/misc/setup.eng").c_str());
+    // The placeholders of every text the game formats; every other text has no '%' at all,
+    // except the %% of a literal per-cent sign.
+    struct Format {
+        const TEXT_LIB *lib;
+        u16 id;
+        const char *placeholders;
+    };
+    const Format formats[] = {
+        {&game, 205, "ddd"}, {&game, 206, "ddd"}, {&game, 302, "ss"}, {&game, 480, "s"},
+        {&setup, 36, "s"},   {&setup, 50, "d"},   {&setup, 51, "d"},  {&setup, 52, "d"},
+    };
+    auto placeholders = [](const char *s) {
+        std::string out;
+        for (const char *p = s; *p; p++) {
+            if (*p != '%')
+                continue;
+            p++;
+            if (*p == '%')
+                continue;
+            while (*p && strchr("0123456789.-", *p))
+                p++;
+            out += *p;
+            if (!*p)
+                break;
+        }
+        return out;
+    };
+    for (const TEXT_LIB *lib : {&game, &setup}) {
+        for (u32 id = 0; id < lib->count; id++) {
+            const char *s = lib->GetString((u16)id);
+            if (!s || id == 200)
+                continue;
+            std::string want;
+            for (const Format &f : formats)
+                if (f.lib == lib && f.id == id)
+                    want = f.placeholders;
+            EXPECT_EQ(placeholders(s), want)
+                << (lib == &game ? "game" : "menu") << " text " << id << ": " << s;
+        }
+    }
+    // The gamma names are shown whole only up to 14 characters.
+    for (u16 id = 186; id <= 191; id++)
+        EXPECT_LE(strlen(game.GetString(id)), 14u) << id;
+}
+
+TEST_F(KitInterface, FontsLoadAndPrintTheMenuTexts) {
+    for (const char *name : FontNames) {
+        SCOPED_TRACE(name);
+        const std::string path = Path(("data/gfx/fonts/" + std::string(name) + ".fnt").c_str());
+        GFX_FONT font(path.c_str());
+        EXPECT_GT(font.height, 6);
+        EXPECT_GT(font.spaceWidth, 1);
+        for (int c = 33; c < 127; c++) {
+            ASSERT_NE(font.glyph[c], nullptr) << "glyph " << c;
+            EXPECT_EQ(font.glyph[c]->height, font.height);
+        }
+    }
+    // Button labels fit their buttons in the fonts of their styles: the side panel's text
+    // buttons are 180 wide (metal font), the message window's 100 (the large font).
+    TEXT_LIB game(Path("data/misc/text.eng").c_str());
+    GFX_FONT metal(Path("data/gfx/fonts/antiqua.fnt").c_str());
+    GFX_FONT large(Path("data/gfx/fonts/outline.fnt").c_str());
+    for (u16 id : {174, 175, 177, 178, 179, 180, 231, 271})
+        EXPECT_LE(metal.GetTextWidth(game.GetString(id)), 180) << id;
+    for (u16 id : {273, 275, 277, 279, 281})
+        EXPECT_LE(large.GetTextWidth(game.GetString(id)), 100) << id;
+
+    // "~Quit|Menu" printed with a generated font into a memory view with guard bytes.
+    GFX_FONT font(Path("data/gfx/fonts/game.fnt").c_str());
+    const u16 w = 80, h = 40, pitch = 88;
+    std::vector<u8> block(64 + pitch * h + 64, 0xEE);
+    u8 *pixels = block.data() + 64;
+    for (u16 y = 0; y < h; y++)
+        memset(pixels + y * pitch, 0, w);
+    GFX_VIEW view{w, h, pitch, pixels};
+    font.Print(&view, 2, 1, "~Quit|Menu", 5, 12, 0);
+    auto colourIn = [&](s32 x0, s32 y0, s32 x1, s32 y1, u8 colour) {
+        for (s32 y = y0; y < y1; y++)
+            for (s32 x = x0; x < x1; x++)
+                if (pixels[y * pitch + x] == colour)
+                    return true;
+        return false;
+    };
+    const s32 q = font.GetCharWidth('Q'), lf = font.GetLineFeed();
+    EXPECT_TRUE(colourIn(2, 1, 2 + q, 1 + font.height, 12));                    // the Q highlighted
+    EXPECT_FALSE(colourIn(2 + q, 1, w, 1 + font.height, 12));                   // only the Q
+    EXPECT_TRUE(colourIn(2 + q, 1, w, 1 + font.height, 5));                     // "uit" in colour
+    EXPECT_TRUE(colourIn(2, 1 + lf, 2 + font.GetTextWidth("Menu"), h, 5));      // "Menu" below
+    EXPECT_FALSE(colourIn(2 + font.GetTextWidth("Menu") + 1, 1 + lf, w, h, 5)); // and only there
+    for (size_t i = 0; i < block.size(); i++) {
+        const s64 off = (s64)i - 64;
+        if (off < 0 || off / pitch >= h || off % pitch >= w) {
+            ASSERT_EQ(block[i], 0xEE) << "guard byte " << i;
+        }
+    }
+}
+
+TEST_F(KitInterface, WritersAreDeterministic) {
+    const std::string again = TestTmpDir();
+    ASSERT_TRUE(MkFonts_Write(again.c_str()));
+    ASSERT_TRUE(MkGui_Write(again.c_str()));
+    ASSERT_TRUE(MkTexts_Write(again.c_str()));
+    for (const char *file : Files) {
+        const std::vector<u8> first = Bytes(Path(file)), second = Bytes(again + "/" + file);
+        EXPECT_FALSE(first.empty()) << file;
+        EXPECT_TRUE(first == second) << file << " differs between two runs";
+    }
+}
+
+TEST(KitTexts, BuildRefusesDuplicateIdsAndOversizedLibraries) {
+    TEXT_LIB lib;
+    EXPECT_FALSE(MkTexts_Build({{3, "a"}, {3, "b"}}, lib));
+    EXPECT_FALSE(MkTexts_Build({{0xFFFF, "a"}}, lib));
+    std::string big(40000, 'x');
+    EXPECT_FALSE(MkTexts_Build({{1, big.c_str()}, {2, big.c_str()}, {3, "c"}}, lib));
+    ASSERT_TRUE(MkTexts_Build({{4, "four"}, {1, "one"}}, lib));
+    EXPECT_EQ(lib.count, 5);
+    EXPECT_STREQ(lib.GetString(1), "one");
+    EXPECT_STREQ(lib.GetString(4), "four");
+    EXPECT_EQ(lib.GetString(2), nullptr);
+}
