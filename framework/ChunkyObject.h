@@ -6,17 +6,17 @@
 #include "framework/QorTypes.h"
 
 class ChunkyObject {
-public:
-    s16 HotX;          // the image's handle; blits place it at the given position
+  public:
+    s16 HotX; // the image's handle; blits place it at the given position
     s16 HotY;
-    u16 Width;         // pixels per row
-    u16 Height;        // rows
-    u8 BytesPerPixel;  // (bit depth + 1) / 8: 8 gives 1, 15 and 16 give 2
-    s32 Size;          // Width x Height x BytesPerPixel
-    u8 *Data;          // framework allocator, zero-filled when made
-    u8 *AlphaMap;      // Width x Height bytes, or null
+    u16 Width;        // pixels per row
+    u16 Height;       // rows
+    u8 BytesPerPixel; // (bit depth + 1) / 8: 8 gives 1, 15 and 16 give 2
+    s32 Size;         // Width x Height x BytesPerPixel
+    u8 *Data;         // framework allocator, zero-filled when made
+    u8 *AlphaMap;     // Width x Height bytes, or null
     s32 AlphaMapSize;
-    u8 Cookie;         // 1 when some pixel equals ColourKey, so blits must test for it
+    u8 Cookie; // 1 when some pixel equals ColourKey, so blits must test for it
 
     static QorCol ColourKey; // the transparent colour of keyed blits
 

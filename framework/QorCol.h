@@ -5,7 +5,7 @@
 #include "framework/QorTypes.h"
 
 class QorCol {
-public:
+  public:
     u16 value;
 
     constexpr QorCol() : value(0) {}

@@ -75,7 +75,8 @@ template <class F> u16 Mix(u16 d, u16 s) {
     s32 a = QorvanGFX::BlendWeight, dr, dg, db, sr, sg, sb;
     F::Unpack(d, dr, dg, db);
     F::Unpack(s, sr, sg, sb);
-    return F::Pack((dr * a + sr * (255 - a)) >> 8, (dg * a + sg * (255 - a)) >> 8, (db * a + sb * (255 - a)) >> 8);
+    return F::Pack((dr * a + sr * (255 - a)) >> 8, (dg * a + sg * (255 - a)) >> 8,
+                   (db * a + sb * (255 - a)) >> 8);
 }
 
 // destination x a + the prepared colour.
@@ -119,7 +120,8 @@ template <class F> void ColourCookie(u16 *dst, const u16 *src, s32 n, u16 key) {
             dst[i] = Tint<F>(dst[i]);
 }
 
-template <class F> void AlphaColour(u16 *dst, const u8 *alpha, s32 n, u16 colour, u8 r, u8 g, u8 b, s32 fade) {
+template <class F>
+void AlphaColour(u16 *dst, const u8 *alpha, s32 n, u16 colour, u8 r, u8 g, u8 b, s32 fade) {
     s32 cr, cg, cb;
     F::FromRGB(r, g, b, cr, cg, cb);
     for (s32 i = 0; i < n; i++) {
@@ -150,21 +152,21 @@ template <class F> void AlphaBlend(u16 *dst, const u16 *src, const u8 *alpha, s3
 
 } // namespace
 
-#define QOR_RASTER16_DEFINE(S, F)                                                                          \
-    void QorRaster16::TransSolid##S(u16 *dst, const u16 *src, s32 n) { TransSolid<F>(dst, src, n); }       \
-    void QorRaster16::TransCookie##S(u16 *dst, const u16 *src, s32 n, u16 key) {                           \
-        TransCookie<F>(dst, src, n, key);                                                                  \
-    }                                                                                                      \
-    void QorRaster16::ColourSolid##S(u16 *dst, s32 n) { ColourSolid<F>(dst, n); }                          \
-    void QorRaster16::ColourCookie##S(u16 *dst, const u16 *src, s32 n, u16 key) {                          \
-        ColourCookie<F>(dst, src, n, key);                                                                 \
-    }                                                                                                      \
-    void QorRaster16::AlphaColour##S(u16 *dst, const u8 *alpha, s32 n, u16 colour, u8 r, u8 g, u8 b,       \
-                                     s32 fade) {                                                           \
-        AlphaColour<F>(dst, alpha, n, colour, r, g, b, fade);                                              \
-    }                                                                                                      \
-    void QorRaster16::AlphaBlend##S(u16 *dst, const u16 *src, const u8 *alpha, s32 n, s32 fade) {          \
-        AlphaBlend<F>(dst, src, alpha, n, fade);                                                           \
+#define QOR_RASTER16_DEFINE(S, F)                                                                            \
+    void QorRaster16::TransSolid##S(u16 *dst, const u16 *src, s32 n) { TransSolid<F>(dst, src, n); }         \
+    void QorRaster16::TransCookie##S(u16 *dst, const u16 *src, s32 n, u16 key) {                             \
+        TransCookie<F>(dst, src, n, key);                                                                    \
+    }                                                                                                        \
+    void QorRaster16::ColourSolid##S(u16 *dst, s32 n) { ColourSolid<F>(dst, n); }                            \
+    void QorRaster16::ColourCookie##S(u16 *dst, const u16 *src, s32 n, u16 key) {                            \
+        ColourCookie<F>(dst, src, n, key);                                                                   \
+    }                                                                                                        \
+    void QorRaster16::AlphaColour##S(u16 *dst, const u8 *alpha, s32 n, u16 colour, u8 r, u8 g, u8 b,         \
+                                     s32 fade) {                                                             \
+        AlphaColour<F>(dst, alpha, n, colour, r, g, b, fade);                                                \
+    }                                                                                                        \
+    void QorRaster16::AlphaBlend##S(u16 *dst, const u16 *src, const u8 *alpha, s32 n, s32 fade) {            \
+        AlphaBlend<F>(dst, src, alpha, n, fade);                                                             \
     }
 
 QOR_RASTER16_DEFINE(Generic, Generic)

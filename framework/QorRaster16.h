@@ -6,12 +6,12 @@
 #include "framework/QorTypes.h"
 
 struct QorRaster16 {
-#define QOR_RASTER16_VARIANT(S)                                                                            \
-    static void TransSolid##S(u16 *dst, const u16 *src, s32 n);                                            \
-    static void TransCookie##S(u16 *dst, const u16 *src, s32 n, u16 key);                                  \
-    static void ColourSolid##S(u16 *dst, s32 n);                                                           \
-    static void ColourCookie##S(u16 *dst, const u16 *src, s32 n, u16 key);                                 \
-    static void AlphaColour##S(u16 *dst, const u8 *alpha, s32 n, u16 colour, u8 r, u8 g, u8 b, s32 fade);  \
+#define QOR_RASTER16_VARIANT(S)                                                                              \
+    static void TransSolid##S(u16 *dst, const u16 *src, s32 n);                                              \
+    static void TransCookie##S(u16 *dst, const u16 *src, s32 n, u16 key);                                    \
+    static void ColourSolid##S(u16 *dst, s32 n);                                                             \
+    static void ColourCookie##S(u16 *dst, const u16 *src, s32 n, u16 key);                                   \
+    static void AlphaColour##S(u16 *dst, const u8 *alpha, s32 n, u16 colour, u8 r, u8 g, u8 b, s32 fade);    \
     static void AlphaBlend##S(u16 *dst, const u16 *src, const u8 *alpha, s32 n, s32 fade);
     QOR_RASTER16_VARIANT(Generic)
     QOR_RASTER16_VARIANT(565)

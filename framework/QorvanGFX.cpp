@@ -231,7 +231,8 @@ void QorvanGFX::DumpChunkyBuffer(u32 id, u8 *pixels, u32 pitch) {
     if (!ValidChunky(id) || !pixels)
         return;
     // The shadow is laid out like the render image; another image never uses it.
-    const bool shadowFits = DirtyList && QorvanMemory::MemorySize(DirtyList) >= static_cast<u32>(Chunky[id].Size);
+    const bool shadowFits =
+        DirtyList && QorvanMemory::MemorySize(DirtyList) >= static_cast<u32>(Chunky[id].Size);
     bool useShadow = shadowFits && !ForceNoDirty;
     if (RenderBitDepth == 8)
         DumpChunkyBuffer8(id, pixels, pitch, useShadow);

@@ -14,30 +14,30 @@
 struct SDL_Surface;
 
 class QorvanGFX {
-public:
+  public:
     QorvanGFX(); // the class constructor's defaults: InitColour
 
     // ---- Display state ----
-    static u16 RenderWidth;   // size of the render image and of the video surface
+    static u16 RenderWidth; // size of the render image and of the video surface
     static u16 RenderHeight;
     static u8 RenderBitDepth; // 8 or 16
     static u8 RenderByteDepth;
-    static s16 ScreenWidth;   // desktop size; 0 when the platform could not tell
+    static s16 ScreenWidth; // desktop size; 0 when the platform could not tell
     static s16 ScreenHeight;
     static s16 WindowWidth;
     static s16 WindowHeight;
-    static s16 WindowX;       // offset that centres the render size on the desktop
+    static s16 WindowX; // offset that centres the render size on the desktop
     static s16 WindowY;
-    static u8 DisplayMode;    // 1 window, 2 full screen
+    static u8 DisplayMode; // 1 window, 2 full screen
     static u8 DisplayOpenBefore;
     static u8 GFXActiveState;
     static u8 ShowPointer;
-    static u8 ScreenLocked;   // Alt+Return does not toggle the display while set
-    static u8 ForceNoDirty;   // next conversion converts every pixel, then refreshes the shadow
-    static u8 *DirtyList;     // shadow copy of the render image, or null
+    static u8 ScreenLocked; // Alt+Return does not toggle the display while set
+    static u8 ForceNoDirty; // next conversion converts every pixel, then refreshes the shadow
+    static u8 *DirtyList;   // shadow copy of the render image, or null
     static u8 OpenGL;
     static u8 Display2D;
-    static s32 CallBackTime;  // frame period in ms, or FrameUnpaced / FrameEndApplication
+    static s32 CallBackTime; // frame period in ms, or FrameUnpaced / FrameEndApplication
     static u16 FPSLimit;
     static u32 MaxChunkies;
     static u32 MaxFonts;
@@ -105,10 +105,10 @@ public:
     static PalEntry CheckTable[256];
     static PalEntry BackUpPal[256];
     static f32 Brightness;
-    static void *PalLookup;      // u16[256] for a 16-bit surface, u32[256] for a 32-bit one
-    static u32 PalLookupSize;    // bytes: 512, 1024 or 0
-    static u8 *CloseTable;       // nearest-colour cache by 5-bit red, green, blue
-    static u8 *TransTable;       // blend table of the image files
+    static void *PalLookup;   // u16[256] for a 16-bit surface, u32[256] for a 32-bit one
+    static u32 PalLookupSize; // bytes: 512, 1024 or 0
+    static u8 *CloseTable;    // nearest-colour cache by 5-bit red, green, blue
+    static u8 *TransTable;    // blend table of the image files
     static QorCol COLOUR_ZERO;
     static QorCol COLOUR_WHITE;
     static QorCol COLOUR_BLACK;

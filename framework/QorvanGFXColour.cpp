@@ -262,7 +262,9 @@ void QorvanGFX::GetQorColRGB(QorCol colour, u8 *red, u8 *green, u8 *blue) {
 }
 
 void QorvanGFX::SetColourKey(QorCol colour) { ChunkyObject::ColourKey = colour; }
-void QorvanGFX::SetColourKey(u8 red, u8 green, u8 blue) { ChunkyObject::ColourKey = QorCol(red, green, blue, 2); }
+void QorvanGFX::SetColourKey(u8 red, u8 green, u8 blue) {
+    ChunkyObject::ColourKey = QorCol(red, green, blue, 2);
+}
 QorCol QorvanGFX::GetColourKey() { return ChunkyObject::ColourKey; }
 
 // ---- Pixel formats ----
@@ -304,10 +306,10 @@ void QorvanGFX::SetPixelFormat(u8 format) {
     struct Row {
         u8 red, green, blue, bits, swapped;
     };
-    static const Row rows[14] = {{3, 3, 2, 8, 0},   {5, 5, 5, 16, 0},  {5, 5, 5, 16, 0}, {5, 5, 5, 16, 1},
-                                 {5, 5, 5, 16, 1},  {5, 6, 5, 16, 0},  {5, 6, 5, 16, 0}, {5, 6, 5, 16, 1},
-                                 {5, 6, 5, 16, 1},  {8, 8, 8, 24, 0},  {8, 8, 8, 24, 0}, {8, 8, 8, 32, 0},
-                                 {8, 8, 8, 32, 0},  {8, 8, 8, 32, 0}};
+    static const Row rows[14] = {{3, 3, 2, 8, 0},  {5, 5, 5, 16, 0}, {5, 5, 5, 16, 0}, {5, 5, 5, 16, 1},
+                                 {5, 5, 5, 16, 1}, {5, 6, 5, 16, 0}, {5, 6, 5, 16, 0}, {5, 6, 5, 16, 1},
+                                 {5, 6, 5, 16, 1}, {8, 8, 8, 24, 0}, {8, 8, 8, 24, 0}, {8, 8, 8, 32, 0},
+                                 {8, 8, 8, 32, 0}, {8, 8, 8, 32, 0}};
     SystemPixelFormat = format;
     if (format < 14) {
         const Row &r = rows[format];

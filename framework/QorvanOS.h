@@ -141,7 +141,7 @@ extern u32 OSK_HASH;
 extern u32 OSK_BACKSLASH;
 
 class QorvanOS {
-public:
+  public:
     static const u32 KeyCount = 126; // key indices 0..125
     static const u32 NoKey = 127;    // what KeyTranslate gives for an unknown code
 

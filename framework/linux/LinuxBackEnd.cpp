@@ -6,9 +6,15 @@
 namespace {
 void NothingToDo() {}
 
-const QorvanBackEnd LinuxBackEnd = {LinuxOSInit,        LinuxOSUpdate, LinuxOSInitDisplay,
-                                    LinuxOSshowpalette, LinuxLockDisplay, LinuxUnlockDisplay,
-                                    NothingToDo,        NothingToDo,   OSEnvironment::ThreadStart,
+const QorvanBackEnd LinuxBackEnd = {LinuxOSInit,
+                                    LinuxOSUpdate,
+                                    LinuxOSInitDisplay,
+                                    LinuxOSshowpalette,
+                                    LinuxLockDisplay,
+                                    LinuxUnlockDisplay,
+                                    NothingToDo,
+                                    NothingToDo,
+                                    OSEnvironment::ThreadStart,
                                     OSEnvironment::ThreadEnd};
 } // namespace
 

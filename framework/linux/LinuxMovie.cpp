@@ -1,8 +1,8 @@
 #include "framework/linux/LinuxMovie.h"
 
 #include <SDL.h>
-#include <smpeg.h>
 #include <cstring>
+#include <smpeg.h>
 
 #include "framework/QorvanAudio.h"
 #include "framework/QorvanFile.h"

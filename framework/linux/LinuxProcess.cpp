@@ -107,7 +107,8 @@ void LinuxDisableScreenSaver() {
         return;
     Display *display = info.info.x11.display;
     info.info.x11.lock_func();
-    XGetScreenSaver(display, &timeout_return, &interval_return, &prefer_blanking_return, &allow_exposures_return);
+    XGetScreenSaver(display, &timeout_return, &interval_return, &prefer_blanking_return,
+                    &allow_exposures_return);
     XSetScreenSaver(display, 0, 0, DefaultBlanking, DefaultExposures);
     XFlush(display);
     info.info.x11.unlock_func();

@@ -5,7 +5,7 @@
 #include "framework/OSGeneric.h"
 
 class OSEnvironment : public OSGeneric {
-public:
+  public:
     bool MakeDir(const char *path) override;
     // Puts QorvanOS::AppPath in front of a path that starts with neither '.' nor '/'.
     // The caller's buffer has room for the prefix (the file layer's work buffer does).

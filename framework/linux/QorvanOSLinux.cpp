@@ -52,7 +52,8 @@ int FrameworkButton(Uint8 sdlButton) {
 void WindowHotKeys(const SDL_keysym &key) {
     if (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT)) {
         if (!QorvanGFX::ScreenLocked)
-            QorvanGFX::SetScreenMode(QorvanGFX::RenderWidth, QorvanGFX::RenderHeight, QorvanGFX::RenderBitDepth, 4);
+            QorvanGFX::SetScreenMode(QorvanGFX::RenderWidth, QorvanGFX::RenderHeight,
+                                     QorvanGFX::RenderBitDepth, 4);
     } else if (key.sym == SDLK_z && (key.mod & KMOD_CTRL)) {
         SDL_WM_IconifyWindow();
     } else if (key.sym == SDLK_g && (key.mod & KMOD_CTRL)) {
@@ -84,7 +85,8 @@ bool LinuxOSUpdate() {
             QorvanOS::KeyPressUp(event.key.keysym.sym);
             break;
         case SDL_MOUSEMOTION:
-            QorvanOS::UpdateMouse(static_cast<s16>(event.motion.x), static_cast<s16>(event.motion.y), 0, false);
+            QorvanOS::UpdateMouse(static_cast<s16>(event.motion.x), static_cast<s16>(event.motion.y), 0,
+                                  false);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

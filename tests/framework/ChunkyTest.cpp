@@ -8,7 +8,7 @@ namespace {
 
 // A chunky table without a display (the headless back-end refuses to open one).
 class Chunky : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         QorvanBackEnd::Install(nullptr);
         EXPECT_FALSE(QorvanGFX::GFXInit());

@@ -15,5 +15,6 @@ void NoThreadEnd(u16) {}
 bool Start() { return true; }
 } // namespace
 
-const QorvanBackEnd MemoryScreen::Table = {Start,   NoEvents, MemoryScreen::Open, Nothing,  MemoryScreen::Lock,
-                                           MemoryScreen::Flip, Nothing, Nothing, NoThread, NoThreadEnd};
+const QorvanBackEnd MemoryScreen::Table = {
+    Start,   NoEvents, MemoryScreen::Open, Nothing,    MemoryScreen::Lock, MemoryScreen::Flip,
+    Nothing, Nothing,  NoThread,           NoThreadEnd};

@@ -10,7 +10,7 @@
 
 // Time() reads `now`; Pause(ms) records the request and moves the clock by it.
 class DrivenClock : public OSGeneric {
-public:
+  public:
     u32 now = 1000;
     std::vector<u32> pauses;
     u32 Time() override { return now; }
@@ -61,7 +61,7 @@ struct MemoryScreen {
 
 // Installs the clock and the memory screen; restores the display state afterwards.
 class GfxFixture : public ::testing::Test {
-protected:
+  protected:
     DrivenClock clock;
     OSGeneric *savedOS = nullptr;
 

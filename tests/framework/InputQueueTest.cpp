@@ -9,7 +9,7 @@ namespace {
 
 // A fresh input state on a driven clock, with a 640 x 480 render area.
 class Input : public ::testing::Test {
-protected:
+  protected:
     DrivenClock clock;
     OSGeneric *savedOS = nullptr;
     void SetUp() override {
@@ -52,7 +52,7 @@ TEST_F(Input, KeyQueueHoldsFiftyAndDropsTheRest) {
         last = e;
         count++;
     }
-    EXPECT_EQ(count, 51);   // 50 in the ring plus the one that went in after the read
+    EXPECT_EQ(count, 51);      // 50 in the ring plus the one that went in after the read
     EXPECT_EQ(last.value, 39); // 'c', after the wrap of the ring
     EXPECT_EQ(QorvanOS::GetQueuedKey().type, 0);
     EXPECT_EQ(QorvanOS::PeekQueuedKey().type, 0);
@@ -62,13 +62,13 @@ TEST_F(Input, KeyTranslateTakesTheLastRow) {
     struct Case {
         u32 code, index;
     } cases[] = {
-        {304, 108}, // left shift: row 8 has the same code and never receives it
-        {306, 110}, // left control over row 9
+        {304, 108},                        // left shift: row 8 has the same code and never receives it
+        {306, 110},                        // left control over row 9
         {303, 109}, {305, 111}, {92, 125}, // backslash over the grave row
-        {96, 120},  // the grave key has its own code so it can be typed
-        {0, 105},   // code 0 arrives as the last zero row
-        {307, 127}, // right Alt has no row
-        {27, 13},  {97, 37},  {122, 62},  {293, 93}, {319, 65}, {271, 78}, {5000, 127},
+        {96, 120},                         // the grave key has its own code so it can be typed
+        {0, 105},                          // code 0 arrives as the last zero row
+        {307, 127},                        // right Alt has no row
+        {27, 13},   {97, 37},   {122, 62}, {293, 93}, {319, 65}, {271, 78}, {5000, 127},
     };
     for (const Case &c : cases)
         EXPECT_EQ(QorvanOS::KeyTranslate(c.code), c.index) << "code " << c.code;
@@ -193,8 +193,8 @@ TEST_F(Input, TextInputEditsFromTheTextQueue) {
     char text[8] = "";
     for (u8 c : std::string("abx"))
         QorvanOS::AddTextKey(c);
-    QorvanOS::AddTextKey(8);  // backspace
-    QorvanOS::AddTextKey(9);  // other control characters are ignored
+    QorvanOS::AddTextKey(8); // backspace
+    QorvanOS::AddTextKey(9); // other control characters are ignored
     QorvanOS::AddTextKey('c');
     EXPECT_TRUE(QorvanOS::TextInput(text, 4));
     EXPECT_STREQ(text, "abc");

@@ -8,7 +8,9 @@ namespace {
 
 using Palette = GfxFixture;
 
-void SetGrey(int index, int value) { QorvanGFX::SetPaletteEntry(static_cast<u8>(index), value, value, value); }
+void SetGrey(int index, int value) {
+    QorvanGFX::SetPaletteEntry(static_cast<u8>(index), value, value, value);
+}
 
 } // namespace
 
@@ -34,7 +36,7 @@ TEST(PixelFormat, SurfacesMapToFormats) {
         u8 r, g, b, bpp, format, internal, bits;
         u16 mask;
     } cases[] = {
-        {5, 6, 5, 16, 5, 5, 16, 0x7BEF}, {5, 5, 5, 16, 1, 1, 16, 0x3DEF}, {5, 5, 5, 15, 5, 5, 16, 0x7BEF},
+        {5, 6, 5, 16, 5, 5, 16, 0x7BEF}, {5, 5, 5, 16, 1, 1, 16, 0x3DEF},  {5, 5, 5, 15, 5, 5, 16, 0x7BEF},
         {8, 8, 8, 24, 9, 5, 24, 0x7BEF}, {8, 8, 8, 32, 11, 5, 32, 0x7BEF}, {3, 3, 2, 8, 0, 5, 8, 0x7BEF},
     };
     for (const Case &c : cases) {
@@ -177,32 +179,34 @@ TEST(Raster16, BitFieldVariantsMatchGeneric) {
                 switch (op) {
                 case 0:
                     (generic ? QorRaster16::TransSolidGeneric
-                             : is565 ? QorRaster16::TransSolid565 : QorRaster16::TransSolid555)(d.data(), src.data(), n);
+                     : is565 ? QorRaster16::TransSolid565
+                             : QorRaster16::TransSolid555)(d.data(), src.data(), n);
                     break;
                 case 1:
                     (generic ? QorRaster16::TransCookieGeneric
-                             : is565 ? QorRaster16::TransCookie565
-                                     : QorRaster16::TransCookie555)(d.data(), src.data(), n, 0x1234);
+                     : is565 ? QorRaster16::TransCookie565
+                             : QorRaster16::TransCookie555)(d.data(), src.data(), n, 0x1234);
                     break;
                 case 2:
                     (generic ? QorRaster16::ColourSolidGeneric
-                             : is565 ? QorRaster16::ColourSolid565 : QorRaster16::ColourSolid555)(d.data(), n);
+                     : is565 ? QorRaster16::ColourSolid565
+                             : QorRaster16::ColourSolid555)(d.data(), n);
                     break;
                 case 3:
                     (generic ? QorRaster16::ColourCookieGeneric
-                             : is565 ? QorRaster16::ColourCookie565
-                                     : QorRaster16::ColourCookie555)(d.data(), src.data(), n, 0x1234);
+                     : is565 ? QorRaster16::ColourCookie565
+                             : QorRaster16::ColourCookie555)(d.data(), src.data(), n, 0x1234);
                     break;
                 case 4:
                     (generic ? QorRaster16::AlphaBlendGeneric
-                             : is565 ? QorRaster16::AlphaBlend565
-                                     : QorRaster16::AlphaBlend555)(d.data(), src.data(), alpha.data(), n, 10);
+                     : is565 ? QorRaster16::AlphaBlend565
+                             : QorRaster16::AlphaBlend555)(d.data(), src.data(), alpha.data(), n, 10);
                     break;
                 default:
                     (generic ? QorRaster16::AlphaColourGeneric
-                             : is565 ? QorRaster16::AlphaColour565
-                                     : QorRaster16::AlphaColour555)(d.data(), alpha.data(), n, colour.value, 200,
-                                                                    40, 88, 0);
+                     : is565 ? QorRaster16::AlphaColour565
+                             : QorRaster16::AlphaColour555)(d.data(), alpha.data(), n, colour.value, 200, 40,
+                                                            88, 0);
                     break;
                 }
                 return d;
@@ -232,7 +236,7 @@ TEST(Raster16, PrepareSelectsVariantsAndHalfMode) {
     EXPECT_EQ(QorvanGFX::BlendHalf, 0);
     u16 e[1] = {0xF800};
     QorvanGFX::RasterBlit16_ColourSolid(e, 1);
-    EXPECT_EQ(e[0], 0xF000); // 31 x 255 >> 8 = 30
+    EXPECT_EQ(e[0], 0xF000);      // 31 x 255 >> 8 = 30
     QorvanGFX::SetPixelFormat(7); // byte-swapped: no mask, generic functions
     QorvanGFX::Prepare16BitBlend(colour, 50);
     EXPECT_EQ(QorvanGFX::BlendHalf, 0);
@@ -249,8 +253,8 @@ TEST(Raster16, AlphaThresholds) {
     u16 d[4] = {0x0000, 0x0000, 0x0000, 0xFFFF};
     const u8 a[4] = {252, 3, 128, 200};
     QorRaster16::AlphaColour565(d, a, 4, colour, 255, 255, 255, 0);
-    EXPECT_EQ(d[0], 0xFFFF); // 252 and above: the colour
-    EXPECT_EQ(d[1], 0x0000); // below 4: kept
+    EXPECT_EQ(d[0], 0xFFFF);                      // 252 and above: the colour
+    EXPECT_EQ(d[1], 0x0000);                      // below 4: kept
     EXPECT_EQ(d[2], (15 << 11) | (31 << 5) | 15); // 31 x 128 >> 8, 63 x 128 >> 8
     EXPECT_EQ(d[3], 0xFFFF);
 }

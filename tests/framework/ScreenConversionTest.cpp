@@ -201,8 +201,8 @@ TEST_F(Screen, RefreshPeriods) {
     struct Case {
         s32 fps, period;
         u16 limit;
-    } cases[] = {{25, 38, 25}, {28, 33, 28}, {40, 23, 40}, {56, 16, 56}, {0, 2000, 2}, {0x6666, 0x6666, 0},
-                 {0x7777, 0x7777, 0}};
+    } cases[] = {{25, 38, 25}, {28, 33, 28},        {40, 23, 40},       {56, 16, 56},
+                 {0, 2000, 2}, {0x6666, 0x6666, 0}, {0x7777, 0x7777, 0}};
     for (const Case &c : cases) {
         QorvanGFX::SetAppRefresh(c.fps);
         EXPECT_EQ(QorvanGFX::CallBackTime, c.period) << c.fps;

@@ -73,7 +73,8 @@ TEST(CrashHandler, ACrashWritesTheReportAndExitsNonZero) {
     } cases[] = {
         // A real fault on the unmapped first page (a null store would be caught by the
         // sanitizer before it faults).
-        {"Segmentation Fault: Doomed...\n\n", [] { *reinterpret_cast<volatile int *>(uintptr_t{16}) = 1; }, SIGSEGV},
+        {"Segmentation Fault: Doomed...\n\n", [] { *reinterpret_cast<volatile int *>(uintptr_t{16}) = 1; },
+         SIGSEGV},
         {"SIGABRT caught: Doomed...\n\n", [] { abort(); }, SIGABRT},
         {"SIGFPE caught: Doomed...\n\n", [] { raise(SIGFPE); }, SIGFPE},
         {"SIGQUIT caught: Doomed...\n\n", [] { raise(SIGQUIT); }, SIGQUIT},

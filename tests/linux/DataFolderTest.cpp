@@ -12,7 +12,7 @@ namespace {
 // Saves and restores what the search reads: the environment, the program path, the
 // working folder and the content prefix.
 class DataFolder : public ::testing::Test {
-protected:
+  protected:
     std::string root, savedPath, savedCwd;
     bool hadPath = false;
 

@@ -8,7 +8,7 @@ namespace {
 
 // The pump on an open 320 x 240 window of SDL's dummy driver.
 class EventPump : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
         QorvanApp::SetGameHooks([] { QorvanGFX::SetScreenMode(320, 240, 8, 1); }, nullptr, nullptr);
@@ -21,8 +21,8 @@ protected:
     static std::vector<std::string> Queue(MessageBuf &q) {
         std::vector<std::string> out;
         for (QorEvent e = q.Read(); e.type; e = q.Read())
-            out.push_back(std::to_string(e.type) + ":" + std::to_string(e.value) + "@" + std::to_string(e.x) + "," +
-                          std::to_string(e.y) + "q" + std::to_string(e.qualifiers));
+            out.push_back(std::to_string(e.type) + ":" + std::to_string(e.value) + "@" + std::to_string(e.x) +
+                          "," + std::to_string(e.y) + "q" + std::to_string(e.qualifiers));
         return out;
     }
 };
@@ -48,7 +48,11 @@ TEST_F(EventPump, InjectedEventsReachTheQueues) {
          {},
          "b"},
         {"key up without down", [] { PushKey(SDL_KEYUP, SDLK_c); }, {}, {}, ""},
-        {"grave key types its character", [] { PushKey(SDL_KEYDOWN, SDLK_BACKQUOTE, '`'); }, {"1:120@0,0q0"}, {}, "`"},
+        {"grave key types its character",
+         [] { PushKey(SDL_KEYDOWN, SDLK_BACKQUOTE, '`'); },
+         {"1:120@0,0q0"},
+         {},
+         "`"},
         {"shifted key",
          [] {
              PushKey(SDL_KEYDOWN, SDLK_LSHIFT);
@@ -71,8 +75,10 @@ TEST_F(EventPump, InjectedEventsReachTheQueues) {
         {"motion is kept inside the render area", [] { PushMotion(500, 400); }, {}, {}, ""},
         {"focus gained and lost; mouse focus alone is ignored",
          [] {
-             for (auto [gain, state] : {std::pair<int, int>{1, SDL_APPINPUTFOCUS}, {0, SDL_APPACTIVE},
-                                        {1, SDL_APPMOUSEFOCUS}, {1, SDL_APPINPUTFOCUS | SDL_APPACTIVE}}) {
+             for (auto [gain, state] : {std::pair<int, int>{1, SDL_APPINPUTFOCUS},
+                                        {0, SDL_APPACTIVE},
+                                        {1, SDL_APPMOUSEFOCUS},
+                                        {1, SDL_APPINPUTFOCUS | SDL_APPACTIVE}}) {
                  SDL_Event e;
                  SDL_memset(&e, 0, sizeof(e));
                  e.type = SDL_ACTIVEEVENT;
@@ -115,7 +121,7 @@ TEST_F(EventPump, PollEndsEarlyOnUnhandledKinds) {
     PushKey(SDL_KEYDOWN, SDLK_b, 'b');
     EXPECT_FALSE(QorvanOS::OSUpdate()); // took 'a', stopped at the expose event
     EXPECT_EQ(Queue(QorvanOS::KeyQueue).size(), 1u);
-    EXPECT_TRUE(QorvanOS::OSUpdate()); // 'b'
+    EXPECT_TRUE(QorvanOS::OSUpdate());  // 'b'
     EXPECT_FALSE(QorvanOS::OSUpdate()); // empty
     EXPECT_EQ(Queue(QorvanOS::KeyQueue).size(), 1u);
 }

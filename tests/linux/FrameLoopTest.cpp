@@ -58,7 +58,7 @@ std::vector<u32> Script::FrameStarts;
 std::vector<std::vector<s32>> Script::KeysAtFrame;
 
 class FrameLoop : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
         Script::Reset(&clock);
@@ -149,7 +149,8 @@ TEST_F(FrameLoop, RefusingInstallHookLeavesNothingToUndo) {
 }
 
 TEST_F(FrameLoop, FailingSetupShutsDownAndCleansUp) {
-    QorvanApp::SetGameHooks(Script::Config, [] { return false; }, Script::Frame);
+    QorvanApp::SetGameHooks(
+        Script::Config, [] { return false; }, Script::Frame);
     EXPECT_FALSE(QorvanApp::Init());
     EXPECT_EQ(QorvanApp::QorvanActive, 0);
     EXPECT_EQ(Script::ExitCalls, 1);

@@ -13,7 +13,7 @@
 #include "framework/linux/OSEnvironment.h"
 
 class DrivenEnvironment : public OSEnvironment {
-public:
+  public:
     u32 now = 5000;
     std::vector<u32> pauses;
     u32 Time() override { return now; }
@@ -26,7 +26,7 @@ public:
 // Puts the application object back to the state before Init, with no hooks, no
 // sound and the SDL back-end on the driven clock.
 class AppFixture : public ::testing::Test {
-protected:
+  protected:
     DrivenEnvironment clock;
 
     void SetUp() override {

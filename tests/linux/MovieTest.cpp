@@ -12,7 +12,7 @@ namespace {
 // The MPEG path plays content files on the dummy driver's surface. The clips are
 // made by the ffmpeg tool for each test.
 class Movie : public AppFixture {
-protected:
+  protected:
     std::string dir;
     void SetUp() override {
         AppFixture::SetUp();
@@ -28,7 +28,8 @@ protected:
         AppFixture::TearDown();
     }
     bool Make(const std::string &name, const std::string &input) {
-        std::string cmd = "timeout 30 ffmpeg -nostdin -loglevel error -y " + input + " -f mpeg '" + dir + "/" + name + "'";
+        std::string cmd =
+            "timeout 30 ffmpeg -nostdin -loglevel error -y " + input + " -f mpeg '" + dir + "/" + name + "'";
         return system(cmd.c_str()) == 0;
     }
     static double Seconds(const std::chrono::steady_clock::time_point &t0) {

@@ -25,7 +25,8 @@ struct Outcome {
 
 // Starts the program with extra environment settings; returns its pid and, through
 // `outPath`, where its standard output goes.
-pid_t Start(const std::vector<std::string> &args, const std::vector<std::string> &env, const std::string &outPath) {
+pid_t Start(const std::vector<std::string> &args, const std::vector<std::string> &env,
+            const std::string &outPath) {
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -38,7 +39,8 @@ pid_t Start(const std::vector<std::string> &args, const std::vector<std::string>
         // Leaks inside the system libraries are not the program's (the test build's
         // suppression list, found beside this file when the environment lacks it).
         std::string here = __FILE__;
-        std::string supp = "suppressions=" + here.substr(0, here.rfind('/')) + "/../lsan.supp:print_suppressions=0";
+        std::string supp =
+            "suppressions=" + here.substr(0, here.rfind('/')) + "/../lsan.supp:print_suppressions=0";
         setenv("LSAN_OPTIONS", supp.c_str(), 0);
         for (const std::string &e : env)
             putenv(strdup(e.c_str()));

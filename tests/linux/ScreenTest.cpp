@@ -86,7 +86,8 @@ TEST(OSEnvironment, PathRewriteAndFolders) {
     strcpy(QorvanOS::AppPath, "/opt/game/");
     struct Case {
         const char *in, *out;
-    } cases[] = {{"data/x.dat", "/opt/game/data/x.dat"}, {"./data", "./data"}, {"/abs", "/abs"}, {"", "/opt/game/"}};
+    } cases[] = {
+        {"data/x.dat", "/opt/game/data/x.dat"}, {"./data", "./data"}, {"/abs", "/abs"}, {"", "/opt/game/"}};
     for (const Case &c : cases) {
         char path[64];
         strcpy(path, c.in);

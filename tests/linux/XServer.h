@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 class XServer {
-public:
+  public:
     XServer() {
         for (int n = 90; n < 140 && display_ < 0; n++)
             TryStart(n);
@@ -28,7 +28,7 @@ public:
     bool Running() const { return display_ >= 0; }
     std::string Name() const { return ":" + std::to_string(display_); }
 
-private:
+  private:
     int display_ = -1;
     pid_t pid_ = -1;
 
@@ -43,8 +43,8 @@ private:
             int null = open("/dev/null", O_WRONLY);
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x16", "-nolisten", "tcp", "-noreset",
-                   static_cast<char *>(nullptr));
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x16", "-nolisten", "tcp",
+                   "-noreset", static_cast<char *>(nullptr));
             _exit(127);
         }
         if (pid < 0)

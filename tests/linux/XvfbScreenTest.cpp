@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "XServer.h"
+#include "framework/QorvanApp.h"
+#include "framework/QorvanAudio.h"
+#include "framework/linux/LinuxBackEnd.h"
+#include "framework/linux/LinuxProcess.h"
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdlib>
-#include "framework/QorvanApp.h"
-#include "framework/QorvanAudio.h"
-#include "framework/linux/LinuxBackEnd.h"
-#include "framework/linux/LinuxProcess.h"
 
 namespace {
 
