@@ -1,5 +1,6 @@
-// An Xvfb server of our own for one test: started on the first free display number
-// from 90 up, with a 16-bit screen, and stopped when the object goes.
+// An Xvfb server of our own for one test, with a 16-bit screen, stopped when the
+// object goes. The server picks a free display number itself and tells it through a
+// pipe (-displayfd), so tests running side by side never share or steal a server.
 #pragma once
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
@@ -8,16 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 class XServer {
   public:
-    XServer() {
-        for (int n = 90; n < 140 && display_ < 0; n++)
-            TryStart(n);
-    }
+    XServer() { Start(); }
     ~XServer() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -32,40 +31,40 @@ class XServer {
     int display_ = -1;
     pid_t pid_ = -1;
 
-    static bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
-
-    void TryStart(int n) {
-        if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock"))
+    void Start() {
+        int fds[2];
+        if (pipe(fds) != 0)
             return;
-        std::string name = ":" + std::to_string(n);
         pid_t pid = fork();
         if (pid == 0) {
+            close(fds[0]);
             int null = open("/dev/null", O_WRONLY);
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x16", "-nolisten", "tcp",
-                   "-noreset", static_cast<char *>(nullptr));
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x16", "-nolisten",
+                   "tcp", "-noreset", static_cast<char *>(nullptr));
             _exit(127);
         }
-        if (pid < 0)
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
             return;
-        // Up to 10 s for the server to answer; a server that died lost the number to
-        // someone else.
-        for (int i = 0; i < 200; i++) {
-            int status;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                return;
-            if (Display *d = XOpenDisplay(name.c_str())) {
-                XCloseDisplay(d);
-                display_ = n;
-                pid_ = pid;
-                return;
-            }
-            usleep(50000);
         }
-        kill(pid, SIGKILL);
-        int status;
-        waitpid(pid, &status, 0);
+        pid_ = pid;
+        // Up to 10 s for the number; the server writes it once it accepts clients.
+        std::string number;
+        struct pollfd p = {fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+            char c[16];
+            ssize_t n = read(fds[0], c, sizeof(c));
+            if (n <= 0)
+                break;
+            number.append(c, static_cast<size_t>(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') != std::string::npos)
+            display_ = std::stoi(number);
     }
 };
 
