@@ -1,0 +1,177 @@
+// The data kit's world files, loaded back with the world's own readers: the map-element
+// and terrain-pattern definitions, and the first mission's map with its regions, which
+// must need no recompute after loading.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/TestTmp.h"
+#include "framework/QorvanFile.h"
+#include "tools/mkdata/MkDefines.h"
+#include "tools/mkdata/MkMaps.h"
+#include "world/C_REGION_POOL.h"
+#include "world/L_MAP.h"
+#include "world/X_MAPELEMENT_STRUCT.h"
+#include "world/X_PATTERN.h"
+
+namespace {
+
+std::vector<u8> Bytes(const std::string &path) {
+    std::vector<u8> bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        bytes.push_back(static_cast<u8>(c));
+    fclose(f);
+    return bytes;
+}
+
+class WorldKitTest : public ::testing::Test {
+protected:
+    std::string dir = TestTmpDir();
+    void SetUp() override {
+        ASSERT_TRUE(MkDefines_Write(dir.c_str()));
+        ASSERT_TRUE(MkMaps_Write(dir.c_str()));
+        // The game reads the tables from the files alone.
+        X_MAPELEMENT_RESET();
+        memset(X_PATTERN_DESCRIPTION, 0, sizeof(X_PATTERN_DESCRIPTION));
+    }
+    void TearDown() override {
+        X_MAPELEMENT_RESET();
+        memset(X_PATTERN_DESCRIPTION, 0, sizeof(X_PATTERN_DESCRIPTION));
+    }
+    void *Open(const char *name) { return QorvanFile::FileOpen((dir + "/" + name).c_str(), QORFILE_READ); }
+};
+
+TEST_F(WorldKitTest, DefinitionFilesLoadAndHoldTheRolesTheWorldRelies) {
+    void *f = Open("data/defines/mapelem.dat");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(X_MAPELEMENT_LOAD(f), 1u);
+    QorvanFile::FileClose(f);
+    f = Open("data/defines/pattern.dat");
+    ASSERT_NE(f, nullptr);
+    X_PATTERN pattern;
+    EXPECT_EQ(pattern.Load(f), 1536u);
+    QorvanFile::FileClose(f);
+
+    // Every tree chain the world plants from grows up to a tree ready to fell, whose
+    // successor is the falling tree that leaves a stump.
+    for (u8 start : {88, 92, 97, 102, 107, 112, 116, 121, 149, 153, 157, 162, 167}) {
+        u8 e = start;
+        while (X_MAPELEMENTS[e].Grows) {
+            EXPECT_NE(+X_MAPELEMENTS[e].IsTree, 0u) << int(e);
+            e++;
+        }
+        EXPECT_NE(+X_MAPELEMENTS[e].ReadyToFell, 0u) << int(start);
+        const X_MAPELEMENT_STRUCT &falling = X_MAPELEMENTS[e + 1];
+        EXPECT_NE(+falling.IsTree, 0u) << int(start);
+        EXPECT_EQ(+falling.ReadyToFell, 0u) << int(start);
+        ASSERT_LT(falling.AfterFelling, X_MAPELEMENT_COUNT) << int(start);
+        EXPECT_NE(+X_MAPELEMENTS[falling.AfterFelling].Animation.Frame[0], 0xFFFF);
+    }
+    // Vines 54 -> 57 and crops 58 -> 59 grow and stop at their ripe stage.
+    EXPECT_TRUE(X_MAPELEMENTS[54].Grows != 0 && X_MAPELEMENTS[56].Grows != 0 && X_MAPELEMENTS[57].Grows == 0);
+    EXPECT_TRUE(X_MAPELEMENTS[58].Grows != 0 && X_MAPELEMENTS[59].Grows == 0);
+    for (u8 e = 68; e <= 73; e++)
+        EXPECT_NE(+X_MAPELEMENTS[e].Animation.Frame[0], 0xFFFF) << "rubble " << int(e);
+    EXPECT_NE(+X_MAPELEMENTS[61].OpenGround, 0u);
+
+    // Patterns: plain meadow takes trees; water is walked by nothing but fish; ore faces
+    // are not walkable, coal and the mine ground are ground to build on.
+    EXPECT_TRUE(X_PATTERN_IsPlantKind(X_PATTERN_DESCRIPTION[0].TerrainKind));
+    EXPECT_TRUE(X_PATTERN_DESCRIPTION[0].Walkable && X_PATTERN_DESCRIPTION[0].Buildable);
+    EXPECT_EQ(X_PATTERN_DESCRIPTION[44].TerrainKind, 5);
+    EXPECT_FALSE(X_PATTERN_DESCRIPTION[44].Walkable);
+    EXPECT_FALSE(X_PATTERN_DESCRIPTION[130].Walkable);
+    EXPECT_TRUE(X_PATTERN_DESCRIPTION[153].Walkable && X_PATTERN_DESCRIPTION[153].Buildable);
+    EXPECT_TRUE(X_PATTERN_DESCRIPTION[168].Walkable && X_PATTERN_DESCRIPTION[173].Buildable);
+    for (u8 p : {59, 60, 61, 62, 63})
+        EXPECT_TRUE(X_PATTERN_DESCRIPTION[p].Walkable && X_PATTERN_DESCRIPTION[p].Buildable) << int(p);
+}
+
+TEST_F(WorldKitTest, FirstMissionMapLoadsVariedWithRegionsAndNeedsNoRecompute) {
+    void *f = Open("data/defines/mapelem.dat");
+    X_MAPELEMENT_LOAD(f);
+    QorvanFile::FileClose(f);
+    f = Open("data/defines/pattern.dat");
+    X_PATTERN pattern;
+    pattern.Load(f);
+    QorvanFile::FileClose(f);
+
+    f = Open(MK_MAP_FIRST_MISSION);
+    ASSERT_NE(f, nullptr);
+    L_MAP map;
+    ASSERT_EQ(map.Load(f), 1u);
+    QorvanFile::FileClose(f);
+    EXPECT_LE(map.width, 256u);
+    EXPECT_LE(map.height, 176u);
+    EXPECT_TRUE(map.CheckIntegrity());
+
+    // A varied landscape: meadow, forest, water, mountains, stone and every ore.
+    u32 count[8] = {};
+    for (u32 i = 0; i < map.width * map.height; i++) {
+        const L_MAPPOS &t = map.tiles[i];
+        u8 p = t.Pattern;
+        count[0] += p <= 11;
+        count[1] += p >= 12 && p <= 19 && t.MapElement != 0xFF && X_MAPELEMENTS[t.MapElement].IsTree != 0;
+        count[2] += p >= 44 && p <= 51;
+        count[3] += p >= 80 && p <= 111;
+        count[4] += p >= 128 && p <= 137;
+        count[5] += p >= 144 && p <= 147;
+        count[6] += p >= 148 && p <= 151;
+        count[7] += p >= 152 && p <= 155;
+    }
+    for (int k = 0; k < 8; k++)
+        EXPECT_GT(count[k], 3u) << "terrain group " << k;
+
+    // Regions of all four kinds, each holding resource tiles of its kind; a recheck does
+    // not shrink them (they were written tight).
+    C_REGION_POOL &regions = *map.regions;
+    bool kinds[4] = {};
+    for (u32 i = 0; i <= regions.Pool.HighestUsed; i++) {
+        C_REGION_STRUCT *r = regions.GetPtr(i);
+        if (r->Type == C_REGION_FREE)
+            continue;
+        kinds[r->Type] = true;
+        SYS_RECT before = r->Area;
+        EXPECT_EQ(regions.RecheckRegion(i), 1u) << i;
+        EXPECT_EQ(memcmp(&before, &r->Area, sizeof(before)), 0) << i;
+    }
+    for (bool k : kinds)
+        EXPECT_TRUE(k);
+    u8 sx, sy;
+    MkMaps_FirstMissionStart(0, sx, sy);
+    EXPECT_NE(regions.SearchNearestRegion(sx, sy, C_REGION_STONE, 0), 0xFFFF);
+
+    // The start of the first player lies on open, level meadow.
+    for (s32 y = sy - 3; y <= sy + 3; y++)
+        for (s32 x = sx - 3; x <= sx + 3; x++) {
+            EXPECT_EQ(map.GetMapPos(x, y)->MapElement, 0xFF);
+            EXPECT_LT(map.GetMaxSlope(x, y), 6) << x << "," << y;
+        }
+
+    // Light, centre heights and flags as the game would compute them.
+    std::vector<u8> loaded(reinterpret_cast<u8 *>(map.tiles),
+                           reinterpret_cast<u8 *>(map.tiles) + map.width * map.height * sizeof(L_MAPPOS));
+    map.UpdateAll();
+    map.RebuildAllLights();
+    map.ClearChangedWords();
+    EXPECT_EQ(memcmp(loaded.data(), map.tiles, loaded.size()), 0);
+}
+
+TEST_F(WorldKitTest, WritersAreDeterministic) {
+    std::string again = dir + "/again";
+    ASSERT_TRUE(MkDefines_Write(again.c_str()));
+    ASSERT_TRUE(MkMaps_Write(again.c_str()));
+    for (const char *name : {"data/defines/mapelem.dat", "data/defines/pattern.dat", MK_MAP_FIRST_MISSION}) {
+        std::vector<u8> a = Bytes(dir + "/" + name), b = Bytes(again + "/" + name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, b) << name;
+    }
+}
+
+} // namespace
