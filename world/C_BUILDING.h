@@ -7,12 +7,12 @@
 QOR_STORED_BEGIN
 struct C_BUILDING {
     u8 Player;
-    u8 StartX;      // the town centre
+    u8 StartX; // the town centre
     u8 StartY;
     u8 StepCounter; // 0..31
     C_CONSTRUCTION Construction;
-    u16 Block[29];  // per house type: not 0 means the type is not built again
-    u32 RoadWork;   // 1 when this step started street markings
+    u16 Block[29];   // per house type: not 0 means the type is not built again
+    u32 RoadWork;    // 1 when this step started street markings
     u16 RoadRecheck; // the next house whose links are rechecked
 };
 QOR_STORED_END

@@ -5,20 +5,20 @@
 
 QOR_STORED_BEGIN
 struct C_CENTRAL_CHARACTER_STRUCT {
-    u16 BuildReload;         // AI steps between build steps
+    u16 BuildReload; // AI steps between build steps
     u16 PersonnelReload;
     u16 MilitaryReload;
-    u16 MaxConstructions;    // constructions under way at once
-    u16 Unused8;             // carried, not read
+    u16 MaxConstructions; // constructions under way at once
+    u16 Unused8;          // carried, not read
     u16 InnDivisor;
     u16 TowerDivisor;
     u16 StorehouseDivisor;
-    u16 Constructors;        // constructors wanted
+    u16 Constructors; // constructors wanted
     u16 WorkerFactor;
-    u16 Recruits;            // recruits wanted
-    u32 RecruitStartTick;    // no recruit is trained before this tick
-    u8 TownDefense;          // percent
-    u8 TroupSize[4];         // per group type
+    u16 Recruits;         // recruits wanted
+    u32 RecruitStartTick; // no recruit is trained before this tick
+    u8 TownDefense;       // percent
+    u8 TroupSize[4];      // per group type
     u8 TroupUnitsPerRow[4];
     u16 AttackFactor;
 };

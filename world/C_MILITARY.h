@@ -12,21 +12,21 @@
 QOR_STORED_BEGIN
 struct C_MILITARY {
     u8 Player;
-    u16 WeaponsWanted[11];  // military wares 16..26
+    u16 WeaponsWanted[11]; // military wares 16..26
     u16 WeaponsOrdered[11];
-    SYS_RECT Influence;     // the start position and every finished house
+    SYS_RECT Influence; // the start position and every finished house
     u16 PhaseCounter;
-    u16 Recruits;           // in the barracks at the last count
-    QorPtr32 Owner;         // written 0, ignored on reading
+    u16 Recruits;   // in the barracks at the last count
+    QorPtr32 Owner; // written 0, ignored on reading
     C_MILITARY_TROUP_STRUCT Troup[30];
     C_MILITARY_IRRATION_STRUCT Irration[10];
     C_MILITARY_DEFENSE_POSITION_STRUCT Defense[20];
     u32 DefenseFromMission; // 1 given by the mission, 0 computed
     u8 DefenseCount;        // mission defence positions
     C_MILITARY_ATTACK_STRUCT Attack[10];
-    u8 AttackMainPos[15][2];     // stored, not read
-    u8 AttackSubPos[15][10][2];  // stored, not read
-    u16 TrainingRotation;   // 0..3
+    u8 AttackMainPos[15][2];    // stored, not read
+    u8 AttackSubPos[15][10][2]; // stored, not read
+    u16 TrainingRotation;       // 0..3
 };
 QOR_STORED_END
 QOR_STORED_SIZE(C_MILITARY, 1386);

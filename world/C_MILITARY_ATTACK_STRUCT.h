@@ -5,13 +5,13 @@
 
 QOR_STORED_BEGIN
 struct C_MILITARY_ATTACK_STRUCT {
-    u8 Type;          // 255 free; 1 once at the start tick; others repeat
+    u8 Type; // 255 free; 1 once at the start tick; others repeat
     u32 StartTick;
-    u8 X;             // target position
+    u8 X; // target position
     u8 Y;
     u8 TroopsWanted[4]; // per soldier class
-    u32 TotalAmount;  // units needed
-    u8 Target;        // 0 groups, 1 houses, 2 both, other: the target position
+    u32 TotalAmount;    // units needed
+    u8 Target;          // 0 groups, 1 houses, 2 both, other: the target position
     u16 Range;
 };
 QOR_STORED_END

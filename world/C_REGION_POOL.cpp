@@ -188,7 +188,8 @@ void C_REGION_POOL::FillArea(const SYS_RECT &rect) const {
         if (r->Type == C_REGION_FREE)
             continue;
         const SYS_RECT &a = r->Area;
-        bool overlaps = a.right > rect.left && rect.right > a.left && a.bottom > rect.top && rect.bottom > a.top;
+        bool overlaps =
+            a.right > rect.left && rect.right > a.left && a.bottom > rect.top && rect.bottom > a.top;
         if (!overlaps)
             continue;
         SYS_RECT g = a;

@@ -13,7 +13,7 @@
 class L_MAP;
 
 class C_REGION_POOL {
-public:
+  public:
     static constexpr u16 NONE = 0xFFFF;
 
     L_POOL Pool;

@@ -16,9 +16,15 @@ u32 C_REGION_CheckForCoal(const L_MAPPOS *tile) { return tile->Pattern >= 152 &&
 u32 C_REGION_GetStoneAmount(const L_MAPPOS *tile) {
     return C_REGION_CheckForStone(tile) ? (tile->Pattern - 128u) % 5 + 1 : 0;
 }
-u32 C_REGION_GetGoldAmount(const L_MAPPOS *tile) { return C_REGION_CheckForGold(tile) ? tile->Pattern - 143u : 0; }
-u32 C_REGION_GetIronAmount(const L_MAPPOS *tile) { return C_REGION_CheckForIron(tile) ? tile->Pattern - 147u : 0; }
-u32 C_REGION_GetCoalAmount(const L_MAPPOS *tile) { return C_REGION_CheckForCoal(tile) ? tile->Pattern - 151u : 0; }
+u32 C_REGION_GetGoldAmount(const L_MAPPOS *tile) {
+    return C_REGION_CheckForGold(tile) ? tile->Pattern - 143u : 0;
+}
+u32 C_REGION_GetIronAmount(const L_MAPPOS *tile) {
+    return C_REGION_CheckForIron(tile) ? tile->Pattern - 147u : 0;
+}
+u32 C_REGION_GetCoalAmount(const L_MAPPOS *tile) {
+    return C_REGION_CheckForCoal(tile) ? tile->Pattern - 151u : 0;
+}
 
 u32 C_REGION_CheckForType(const L_MAPPOS *tile, u8 kind) {
     switch (kind) {

@@ -29,10 +29,10 @@ u32 C_REGION_InUse(const void *record);
 void C_REGION_ClearUse(void *record);
 
 // Resource tiles by the tile's terrain pattern byte, and what is left on them.
-u32 C_REGION_CheckForStone(const L_MAPPOS *tile); // patterns 128..137
-u32 C_REGION_CheckForGold(const L_MAPPOS *tile);  // 144..147
-u32 C_REGION_CheckForIron(const L_MAPPOS *tile);  // 148..151
-u32 C_REGION_CheckForCoal(const L_MAPPOS *tile);  // 152..155
+u32 C_REGION_CheckForStone(const L_MAPPOS *tile);  // patterns 128..137
+u32 C_REGION_CheckForGold(const L_MAPPOS *tile);   // 144..147
+u32 C_REGION_CheckForIron(const L_MAPPOS *tile);   // 148..151
+u32 C_REGION_CheckForCoal(const L_MAPPOS *tile);   // 152..155
 u32 C_REGION_GetStoneAmount(const L_MAPPOS *tile); // ((pattern - 128) mod 5) + 1
 u32 C_REGION_GetGoldAmount(const L_MAPPOS *tile);  // pattern - 143
 u32 C_REGION_GetIronAmount(const L_MAPPOS *tile);  // pattern - 147

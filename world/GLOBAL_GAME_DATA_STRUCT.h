@@ -13,9 +13,9 @@ struct GLOBAL_GAME_DATA_STRUCT {
     u32 SpriteCounter; // +1 per sprite period
     u32 Tick;          // logic tick counter
     u32 Unused12;
-    u32 SpriteTimer;   // ms
-    u32 LogicTimer;    // ms
-    u32 MapTimer;      // ms
+    u32 SpriteTimer; // ms
+    u32 LogicTimer;  // ms
+    u32 MapTimer;    // ms
     u8 SpriteRedraw;
     u8 MapRedraw;
     u8 PlayerRemap[8][8]; // first byte 0xFF: the player's colours are not remapped
@@ -26,14 +26,14 @@ struct GLOBAL_GAME_DATA_STRUCT {
     u8 MinimapY;
     u8 PlayerCount;
     u8 LocalPlayer;
-    u8 GameMode;          // 0 mission, 1 loaded game, 2 network game
+    u8 GameMode; // 0 mission, 1 loaded game, 2 network game
     u8 SchoolPage;
     u8 BarracksPage;
     u8 MissionNumber;
     QorPtr32 NetConnection; // written 0, ignored on reading
     u32 DueTick;
     u32 TurnSequence;
-    u32 NetStepFlag;      // not converted when stored
+    u32 NetStepFlag; // not converted when stored
     u32 Unused146;
     u32 TurnArrived;
     u32 TurnReady;
@@ -44,7 +44,7 @@ struct GLOBAL_GAME_DATA_STRUCT {
     u32 NetTickCleared;
     SYS_NET_PACKAGE_HEADER Package[12]; // [0] outgoing, [1 + slot] last from slot, [7..10]
                                         // chat received, [11] own chat; not converted
-    u16 NetState;         // 0..3
+    u16 NetState;                       // 0..3
     GLOBAL_PLAYER_DATA_STRUCT Player[8];
 };
 QOR_STORED_END

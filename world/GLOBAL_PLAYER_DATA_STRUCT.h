@@ -13,7 +13,7 @@ struct GLOBAL_PLAYER_DATA_STRUCT {
     QorPtr32 Central; // written 0, ignored on reading
     u8 StartX;        // computer player's start
     u8 StartY;
-    u32 Relation[8];  // 1 allied (own entry 1), 0 hostile
+    u32 Relation[8];    // 1 allied (own entry 1), 0 hostile
     u8 Economy[29][27]; // ware distribution: house type x ware
     GLOBAL_PLAYER_MISSION_STRUCT Goal[10];
 };

@@ -7,11 +7,11 @@
 
 QOR_STORED_BEGIN
 struct G_MESSAGE {
-    u32 Serial;    // order of arrival
-    u8 Kind;       // 0 goal, 1 house, 2 unit, 3 write, 4 received, 5 alliances
-    u32 Text;      // 0 = the record is free; in use the pool writes 1 (a file may hold
-                   // any non-zero value); never an address
-    u8 X;          // map place, 0xFF none
+    u32 Serial; // order of arrival
+    u8 Kind;    // 0 goal, 1 house, 2 unit, 3 write, 4 received, 5 alliances
+    u32 Text;   // 0 = the record is free; in use the pool writes 1 (a file may hold
+                // any non-zero value); never an address
+    u8 X;       // map place, 0xFF none
     u8 Y;
 };
 QOR_STORED_END

@@ -16,7 +16,7 @@ void L_CURSOR::SetNewValues(u32 width, u32 height) {
 u32 L_CURSOR::Move(u8 dir) {
     // A bad direction moves nothing and says so: a caller that steps back with MoveBack
     // after a "successful" step would otherwise walk off in the opposite direction.
-    bool n = y > 0, s = y < maxY, w = x > 0, e = x < maxX;
+    bool n = y > 0, s = y<maxY, w = x> 0, e = x < maxX;
     switch (dir) {
     case 0:
         if (!n)

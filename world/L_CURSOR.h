@@ -7,7 +7,7 @@
 #include "framework/QorTypes.h"
 
 class L_CURSOR {
-public:
+  public:
     u8 x;
     u8 y;
     u32 maxX; // map width - 2

@@ -21,9 +21,9 @@
 
 QOR_STORED_BEGIN
 struct L_HOUSE {
-    u8 Type;       // house type 0..28; 0xFF marks the record free
-    u8 Player;     // 0..7
-    u8 X;          // house position: centre of the 10 x 10 footprint square
+    u8 Type;   // house type 0..28; 0xFF marks the record free
+    u8 Player; // 0..7
+    u8 X;      // house position: centre of the 10 x 10 footprint square
     u8 Y;
     u16 HitPoints;
     u8 DamageStage; // 0..7

@@ -13,29 +13,29 @@ struct L_HOUSE_DESCRIPTION_STRUCT {
     u16 InputPile[4][5];  // sprites for input slot s and n wares: [s][min(n, 5) - 1]; 0xFFFF none
     u16 OutputPile[4][5];
     X_ANIMATION Animation[19];
-    u16 ConstructionWork[2];  // progress units of steps 0 and 1
+    u16 ConstructionWork[2]; // progress units of steps 0 and 1
     u16 ConstructionDelay;
-    s8 EntranceX;             // entrance offset from the house position
+    s8 EntranceX; // entrance offset from the house position
     s8 EntranceY;
-    u8 DoorA;                 // door pixel offsets
+    u8 DoorA; // door pixel offsets
     u8 DoorB;
-    u8 Footprint[10][10];     // row-major flag grid
-    u8 ConstructionWares[2];  // wares needed by steps 0 and 1
+    u8 Footprint[10][10];      // row-major flag grid
+    u8 ConstructionWares[2];   // wares needed by steps 0 and 1
     s32 WarePosition[2][6][2]; // pixel (x, y) of delivered wares per construction slot
-    u16 WorkCells;            // footprint cells with flag 4
-    u16 BuildingCells;        // footprint cells with flag 1
-    u8 BlockWidth;            // site block of the computer player's search
+    u16 WorkCells;             // footprint cells with flag 4
+    u16 BuildingCells;         // footprint cells with flag 1
+    u8 BlockWidth;             // site block of the computer player's search
     u8 BlockHeight;
     u8 BlockX;
     u8 BlockY;
     u16 ProductionTime;
     u16 RestTime;
-    u8 InputWare[4];          // 255 empty
+    u8 InputWare[4]; // 255 empty
     u8 OutputWare[4];
     u8 OutputAmount;
     u16 MaxHitPoints;
-    u16 Radius;               // revealed and claimed around the finished house
-    u8 WorkerType;            // 255 needs none
+    u16 Radius;    // revealed and claimed around the finished house
+    u8 WorkerType; // 255 needs none
     X_SOUND_SET Sounds;
 };
 QOR_STORED_END

@@ -21,7 +21,7 @@ typedef void *(*L_MAP_OPEN_FUNCTION)(const char *name);
 extern L_MAP_OPEN_FUNCTION L_MAP_OpenMapFile;
 
 class L_MAP {
-public:
+  public:
     static constexpr u32 MIN_SIZE = 2;
     static constexpr u32 MAX_SIZE = 256;
     static constexpr u32 DEFAULT_SIZE = 96;
@@ -90,7 +90,7 @@ public:
     // The map's own consistency: sizes, stride and the regions.
     bool CheckIntegrity() const;
 
-private:
+  private:
     u32 ConstructTiles(u32 w, u32 h, u8 startHeight, bool drawTextures);
     void TakeOver(L_MAP &other);
     u8 H(s32 x, s32 y) const { return GetMapPos(x, y)->Height; }

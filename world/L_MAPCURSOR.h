@@ -4,13 +4,13 @@
 #include "framework/QorTypes.h"
 
 class L_MAPCURSOR {
-public:
-    u16 width;  // size of the cursor in tiles (1 in the game)
+  public:
+    u16 width; // size of the cursor in tiles (1 in the game)
     u16 height;
-    s32 x;      // column of the cursor's top-left tile
-    s32 y;      // row
-    u32 flag1;  // 1 after Construct; not read
-    u32 flag2;  // 0 after Construct; not read
+    s32 x;     // column of the cursor's top-left tile
+    s32 y;     // row
+    u32 flag1; // 1 after Construct; not read
+    u32 flag2; // 0 after Construct; not read
 
     L_MAPCURSOR() : width(1), height(1), x(0), y(0), flag1(0), flag2(0) {}
     void Construct(u16 w, u16 h);

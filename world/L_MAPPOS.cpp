@@ -3,8 +3,8 @@
 #include "world/X_MAPELEMENT_STRUCT.h"
 #include "world/X_PATTERN_DESCRIPTION_STRUCT.h"
 
-const u32 L_MAPPOS_MARKING_MASKS[8] = {0xFu,       0xF0u,       0xF00u,       0xF000u,
-                                       0xF0000u,   0xF00000u,   0xF000000u,   0xF0000000u};
+const u32 L_MAPPOS_MARKING_MASKS[8] = {0xFu,     0xF0u,     0xF00u,     0xF000u,
+                                       0xF0000u, 0xF00000u, 0xF000000u, 0xF0000000u};
 
 // An element byte that no definition holds (254) counts as none here; map loading
 // refuses it, so only a bug in the world can put one there.

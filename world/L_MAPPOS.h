@@ -27,20 +27,20 @@ extern const u32 L_MAPPOS_MARKING_MASKS[8];
 
 QOR_STORED_BEGIN
 struct L_MAPPOS {
-    u8 Pattern;    // bits 0-5 terrain pattern 0..63, bits 6-7 pattern set 0..3: index 0..255
-                   // into the terrain pattern table
-    u8 Light;      // 16 on level ground, 0..32; 0 on the outer rows and columns
-    u8 Height;     // 0..100
-    u8 Texture;    // bits 0-1 texture direction, bits 2-3 map-element variant, bit 4 building
-    u8 YCenter;    // centre height used to place sprites (20 on level ground), read signed
-    u8 MapElement; // index into the map-element definitions, 0xFF none
-    u8 Flags;      // buildability flags (L_WHATTOBUILD_Update): bit 0 walkable, bit 1 flat
-                   // enough for a house, bit 2 street allowed, bit 3 ground for fields and
-                   // trees, bits 4-6 east, south-east, south neighbours free of blocking
-                   // elements, bit 7 own element does not block building
-    u16 Unit;      // unit-pool index of the unit standing here, 0xFFFF none
-    u16 House;     // house-pool index of the house here, 0xFFFF none
-    u16 TempCalc;  // search scratch word, 0 = not visited
+    u8 Pattern;        // bits 0-5 terrain pattern 0..63, bits 6-7 pattern set 0..3: index 0..255
+                       // into the terrain pattern table
+    u8 Light;          // 16 on level ground, 0..32; 0 on the outer rows and columns
+    u8 Height;         // 0..100
+    u8 Texture;        // bits 0-1 texture direction, bits 2-3 map-element variant, bit 4 building
+    u8 YCenter;        // centre height used to place sprites (20 on level ground), read signed
+    u8 MapElement;     // index into the map-element definitions, 0xFF none
+    u8 Flags;          // buildability flags (L_WHATTOBUILD_Update): bit 0 walkable, bit 1 flat
+                       // enough for a house, bit 2 street allowed, bit 3 ground for fields and
+                       // trees, bits 4-6 east, south-east, south neighbours free of blocking
+                       // elements, bit 7 own element does not block building
+    u16 Unit;          // unit-pool index of the unit standing here, 0xFFFF none
+    u16 House;         // house-pool index of the house here, 0xFFFF none
+    u16 TempCalc;      // search scratch word, 0 = not visited
     u8 Reconnaissance; // bit p: explored by player p
     u8 Changed;        // bit p: must be redrawn for player p
     u8 Owner;          // player whose building, street, field or border lies here, 0xFF none

@@ -5,7 +5,7 @@
 
 QOR_STORED_BEGIN
 struct L_MARKING {
-    u8 Player;    // 0..7; 0xFF marks the record free
+    u8 Player; // 0..7; 0xFF marks the record free
     u8 X;
     u8 Y;
     u8 Kind;      // eL_MAPPOS_MARKING_TYPE

@@ -6,14 +6,14 @@
 QOR_STORED_BEGIN
 struct L_MISSILE {
     u8 Player;
-    u8 Kind;      // shooter's unit type, 13 for a house; 0xFF marks the record free
-    s32 X;        // current pixel position, lift included
+    u8 Kind; // shooter's unit type, 13 for a house; 0xFF marks the record free
+    s32 X;   // current pixel position, lift included
     s32 Y;
     s32 StartX;
     s32 StartY;
-    s32 DeltaX;   // target minus start, pixels
+    s32 DeltaX; // target minus start, pixels
     s32 DeltaY;
-    u8 TargetX;   // target tile
+    u8 TargetX; // target tile
     u8 TargetY;
     u8 Phase;     // 0..4
     u8 Direction; // 0..7

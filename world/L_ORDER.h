@@ -5,13 +5,13 @@
 
 QOR_STORED_BEGIN
 struct L_ORDER {
-    u8 State;        // 1 open, 2 carrier or worker assigned, 0 in transit, 4 waiting for a source
-    u16 Source;      // source house, 0xFFFF none
+    u8 State;          // 1 open, 2 carrier or worker assigned, 0 in transit, 4 waiting for a source
+    u16 Source;        // source house, 0xFFFF none
     u8 Destination[2]; // house (kinds 0, 1) or unit (kind 3) as a u16; kind 2: u8 x, u8 y
     u8 Player;
-    u8 Kind;         // 0 ware, 1 job, 2 position, 3 food; 0xFF marks the record free
-    u8 Ware;         // ware (kinds 0, 2, 3) or unit type (kind 1)
-    u16 Age;         // the higher, the sooner the order is served
+    u8 Kind; // 0 ware, 1 job, 2 position, 3 food; 0xFF marks the record free
+    u8 Ware; // ware (kinds 0, 2, 3) or unit type (kind 1)
+    u16 Age; // the higher, the sooner the order is served
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_ORDER, 10);

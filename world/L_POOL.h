@@ -17,16 +17,16 @@ typedef u32 (*L_POOL_IN_USE_FUNCTION)(const void *record); // non-zero: the reco
 typedef void (*L_POOL_CLEAR_FUNCTION)(void *record);       // marks the record free
 
 class L_POOL {
-public:
-    static constexpr u32 NONE = 0xFFFFFFFF; // AddElement on a full pool
+  public:
+    static constexpr u32 NONE = 0xFFFFFFFF;     // AddElement on a full pool
     static constexpr u32 MAX_CAPACITY = 0xFFFF; // indices are u16 in records; 0xFFFF is none
 
-    u32 Capacity;     // record slots
-    u32 Used;         // records in use
-    u32 NextFree;     // lowest slot that may be free; every slot below it is in use
-    u32 HighestUsed;  // inclusive upper bound of the slots that may be in use; 0 when empty
-    u32 ElementSize;  // bytes per record
-    u8 *Records;      // Capacity x ElementSize bytes, from the framework allocator
+    u32 Capacity;    // record slots
+    u32 Used;        // records in use
+    u32 NextFree;    // lowest slot that may be free; every slot below it is in use
+    u32 HighestUsed; // inclusive upper bound of the slots that may be in use; 0 when empty
+    u32 ElementSize; // bytes per record
+    u8 *Records;     // Capacity x ElementSize bytes, from the framework allocator
     L_POOL_IN_USE_FUNCTION InUse;
     L_POOL_CLEAR_FUNCTION ClearUse;
 

@@ -6,7 +6,7 @@
 #include "framework/QorTypes.h"
 
 class L_READER {
-public:
+  public:
     explicit L_READER(void *file);
 
     // Bytes left between the current position and the size the file had when opened.
@@ -21,7 +21,7 @@ public:
     bool Error() const { return error; }
     void *File() const { return file; }
 
-private:
+  private:
     void *file;
     bool error;
 };

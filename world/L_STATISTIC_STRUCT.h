@@ -13,7 +13,7 @@ struct L_STATISTIC_STRUCT {
     u16 UnitsAll;          // word 95
     u8 HouseReleased[29];  // 1: the player may build the type
     u8 UnitReleased[35];
-    u8 HouseBlocked[29];   // 1: not released by its prerequisite
+    u8 HouseBlocked[29]; // 1: not released by its prerequisite
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_STATISTIC_STRUCT, 285);

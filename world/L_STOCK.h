@@ -5,10 +5,10 @@
 
 QOR_STORED_BEGIN
 struct L_STOCK {
-    u16 House;         // the storehouse's house-pool index; 0xFFFF marks the record free
+    u16 House; // the storehouse's house-pool index; 0xFFFF marks the record free
     u8 Player;
-    u16 Amount[27];    // wares in store
-    u16 OutOrder[27];  // bits 0-14 units promised to ware orders; bit 15 accepts deliveries
+    u16 Amount[27];   // wares in store
+    u16 OutOrder[27]; // bits 0-14 units promised to ware orders; bit 15 accepts deliveries
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_STOCK, 111);

@@ -23,31 +23,31 @@
 
 QOR_STORED_BEGIN
 struct L_UNIT {
-    u8 Type;            // unit type 0..34; 0xFF marks the record free
+    u8 Type; // unit type 0..34; 0xFF marks the record free
     u16 HitPoints;
-    u8 Player;          // owner 0..7
-    u32 Reserved4;      // 0 for a new person; not read
-    u8 X;               // tile the unit stands on
+    u8 Player;     // owner 0..7
+    u32 Reserved4; // 0 for a new person; not read
+    u8 X;          // tile the unit stands on
     u8 Y;
     u8 Direction;       // 0..7, clockwise from north
     u8 TargetDirection; // direction being turned to; 255 none
     u16 LastSprite;     // body sprite last drawn; 0xFFFF for a new unit
     u16 AnimCounter;
-    u8 Food;            // 150 for a new person; 0 starving
-    u16 MindTimer;      // ticks the mind lasts
-    u8 Mind;            // thought shown above the unit; 255 none
-    u16 Home;           // house-pool index, 0xFFFF none
-    u16 Speed;          // step units per tick of the current step
-    u16 StepRemaining;  // 256 at the start of a tile step, 0 standing
-    s16 OffsetX;        // pixel offset from the new tile to where the step started
+    u8 Food;           // 150 for a new person; 0 starving
+    u16 MindTimer;     // ticks the mind lasts
+    u8 Mind;           // thought shown above the unit; 255 none
+    u16 Home;          // house-pool index, 0xFFFF none
+    u16 Speed;         // step units per tick of the current step
+    u16 StepRemaining; // 256 at the start of a tile step, 0 standing
+    s16 OffsetX;       // pixel offset from the new tile to where the step started
     s16 OffsetY;
     u32 SwapFlag;       // 1 after a step that swapped places with another unit
     u8 CommandData[11]; // by command, see above
     u8 TypeData[9];     // by unit type, see above
     u8 Command;
     u8 Mode;
-    u8 Action;          // row of the type's animation table being played, 255 none
-    u8 WalkingAction;   // 255 default
+    u8 Action;        // row of the type's animation table being played, 255 none
+    u8 WalkingAction; // 255 default
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_UNIT, 58);

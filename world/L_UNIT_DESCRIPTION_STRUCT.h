@@ -9,15 +9,15 @@ QOR_STORED_BEGIN
 struct L_UNIT_DESCRIPTION_STRUCT {
     u16 MaxHitPoints;
     u16 Attack;
-    u16 AttackBonus;  // against soldier class 3
-    u16 Unused6;      // carried, not read
+    u16 AttackBonus; // against soldier class 3
+    u16 Unused6;     // carried, not read
     u16 Defence;
     u16 Speed;        // step units per tick
     u16 BerserkBonus; // speed bonus while berserk
     u16 Sight;        // tiles revealed around the unit
     u8 AnimalKind;
-    u8 HitFrame;      // frame of the fighting action on which a blow or shot lands
-    u32 Unused18;     // carried, not read
+    u8 HitFrame;                  // frame of the fighting action on which a blow or shot lands
+    u32 Unused18;                 // carried, not read
     X_ANIMATION Animation[14][8]; // action a, direction d
     X_SOUND_SET Sounds;
 };

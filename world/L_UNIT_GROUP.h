@@ -14,14 +14,14 @@ struct L_UNIT_GROUP {
     u16 Count;        // members
     u16 Members[80];  // unit indices from the start, 0xFFFF after the last
     u8 Command;
-    u8 NewCommand;    // 13 none
+    u8 NewCommand; // 13 none
     u8 AnchorX;
     u8 AnchorY;
     // By command: 0 u8 target x, y, direction; 2, 3 u16 target unit or house; 10 u16 line
     // being sent, u16 delay; 13 u32 formation found complete; otherwise four bytes.
     u8 CommandState[4];
-    u32 Param[3];     // parameters of the new command
-    u16 OwnIndex;     // the group's pool index
+    u32 Param[3]; // parameters of the new command
+    u16 OwnIndex; // the group's pool index
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_UNIT_GROUP, 192);

@@ -7,13 +7,13 @@
 
 QOR_STORED_BEGIN
 struct SYS_NET_PACKAGE_HEADER {
-    u32 Type;          // 0x13 client commands, 0x14 chat, 0x15 merged commands, 0x17 session
-                       // table; 0xFFFFFFFF an empty slot of the game object
-    u32 Turn;          // turn sequence number (0x13, 0x15)
-    u8 Sender;         // the sender's player slot
-    u32 Length;        // payload bytes
-    QorPtr32 Payload;  // written 0, ignored on reading
-    u8 Reserved[39];   // zero when sent, never read
+    u32 Type;         // 0x13 client commands, 0x14 chat, 0x15 merged commands, 0x17 session
+                      // table; 0xFFFFFFFF an empty slot of the game object
+    u32 Turn;         // turn sequence number (0x13, 0x15)
+    u8 Sender;        // the sender's player slot
+    u32 Length;       // payload bytes
+    QorPtr32 Payload; // written 0, ignored on reading
+    u8 Reserved[39];  // zero when sent, never read
 };
 QOR_STORED_END
 QOR_STORED_SIZE(SYS_NET_PACKAGE_HEADER, 56);

@@ -9,7 +9,7 @@ struct X_ANIMATION {
     static constexpr u16 NO_FRAME = 0xFFFF;
     static constexpr u16 MAX_FRAMES = 30;
 
-    u16 Frame[30]; // sprite numbers; 0xFFFF = no frame
+    u16 Frame[30];  // sprite numbers; 0xFFFF = no frame
     u16 FrameCount; // frames in use, 0..30 in a valid definition
     s32 XOffset;    // pixels added to the screen position of a frame
     s32 YOffset;

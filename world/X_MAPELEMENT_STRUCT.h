@@ -18,8 +18,8 @@ struct X_MAPELEMENT_STRUCT {
     u32 Surfaced;       // drawing flag of the sprite display (drawn flat on the ground)
     u32 Grows;          // turns into the next element number over time
     u32 IsTree;
-    u8 AfterFelling;    // element a felled tree leaves on its tile, 255 none
-    u32 OpenGround;     // counts as empty ground for planting, crops and house sites
+    u8 AfterFelling; // element a felled tree leaves on its tile, 255 none
+    u32 OpenGround;  // counts as empty ground for planting, crops and house sites
 };
 QOR_STORED_END
 QOR_STORED_SIZE(X_MAPELEMENT_STRUCT, 99);

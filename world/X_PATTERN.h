@@ -11,7 +11,7 @@
 extern u32 X_PATTERN_STATIC_LIST[64][4][4][2];
 
 class X_PATTERN {
-public:
+  public:
     void Construct() { CalculateTextureCoordinates(); }
     void Destruct() {}
     // Fills X_PATTERN_STATIC_LIST, tile by tile in row order.

@@ -31,7 +31,7 @@ std::vector<u8> Bytes(const std::string &path) {
 }
 
 class WorldKitTest : public ::testing::Test {
-protected:
+  protected:
     std::string dir = TestTmpDir();
     void SetUp() override {
         ASSERT_TRUE(MkDefines_Write(dir.c_str()));

@@ -68,8 +68,8 @@ TEST(CursorTest, NeighboursDirectionsAndSavedPosition) {
     EXPECT_EQ(c.IsNeighbour(12, 10), 0u);
     struct {
         u8 x, y, dir;
-    } cases[] = {{15, 3, 1}, {15, 10, 2}, {15, 13, 3}, {10, 3, 0}, {10, 10, 0},
-                 {10, 13, 4}, {2, 3, 7},  {2, 10, 6},  {2, 13, 5}};
+    } cases[] = {{15, 3, 1},  {15, 10, 2}, {15, 13, 3}, {10, 3, 0}, {10, 10, 0},
+                 {10, 13, 4}, {2, 3, 7},   {2, 10, 6},  {2, 13, 5}};
     for (auto &k : cases)
         EXPECT_EQ(c.GetNeighbourDir(k.x, k.y), k.dir) << int(k.x) << "," << int(k.y);
     c.SaveValues();

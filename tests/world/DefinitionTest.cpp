@@ -53,7 +53,7 @@ TEST(DefinitionTest, TextureCoordinatesOfTheTerrainTiles) {
 }
 
 class DefinitionFileTest : public ::testing::Test {
-protected:
+  protected:
     std::string dir = TestTmpDir();
     void TearDown() override {
         X_MAPELEMENT_RESET();

@@ -88,7 +88,8 @@ std::vector<MapCase> Cases() {
         for (u32 a = 0; a < 14 * 8; a++)
             f.Anim(22 + 70 * a);
         f.Sound(7862);
-        c.push_back({"L_UNIT_DESCRIPTION_STRUCT", 7898, M(EndianConvert_L_UNIT_DESCRIPTION_STRUCT), nullptr, f});
+        c.push_back(
+            {"L_UNIT_DESCRIPTION_STRUCT", 7898, M(EndianConvert_L_UNIT_DESCRIPTION_STRUCT), nullptr, f});
     }
     {
         Fields f;
@@ -104,7 +105,8 @@ std::vector<MapCase> Cases() {
             f.Anim(88 + 70 * a);
         f.W(1418).W(1420).W(1422).Longs(1530, 1622);
         f.W(1626).W(1628).W(1634).W(1636).W(1647).W(1649).Sound(1652);
-        c.push_back({"L_HOUSE_DESCRIPTION_STRUCT", 1688, M(EndianConvert_L_HOUSE_DESCRIPTION_STRUCT), nullptr, f});
+        c.push_back(
+            {"L_HOUSE_DESCRIPTION_STRUCT", 1688, M(EndianConvert_L_HOUSE_DESCRIPTION_STRUCT), nullptr, f});
     }
     {
         Fields f;
@@ -158,8 +160,8 @@ std::vector<MapCase> Cases() {
     }
     c.push_back({"C_MILITARY_IRRATION_STRUCT", 9, M(EndianConvert_C_MILITARY_IRRATION_STRUCT), nullptr,
                  Fields().W(0).W(2).W(6)});
-    c.push_back({"C_MILITARY_DEFENSE_POSITION_STRUCT", 10, M(EndianConvert_C_MILITARY_DEFENSE_POSITION_STRUCT),
-                 nullptr, Fields().W(4).L(6)});
+    c.push_back({"C_MILITARY_DEFENSE_POSITION_STRUCT", 10,
+                 M(EndianConvert_C_MILITARY_DEFENSE_POSITION_STRUCT), nullptr, Fields().W(4).L(6)});
     c.push_back({"C_MILITARY_ATTACK_STRUCT", 18, M(EndianConvert_C_MILITARY_ATTACK_STRUCT), nullptr,
                  Fields().L(1).L(11).W(16)});
     {
@@ -245,7 +247,8 @@ std::vector<MapCase> Cases() {
         f.W(1).W(8);
         if (kind != 2)
             f.W(3);
-        c.push_back({"L_ORDER kind " + std::to_string(kind), 10, M(EndianConvert_L_ORDER), set({{6, kind}}), f});
+        c.push_back(
+            {"L_ORDER kind " + std::to_string(kind), 10, M(EndianConvert_L_ORDER), set({{6, kind}}), f});
     }
     c.push_back({"L_STOCK", 111, M(EndianConvert_L_STOCK), nullptr, Fields().W(0).Words(3, 109)});
     c.push_back({"L_MARKING", 6, M(EndianConvert_L_MARKING), nullptr, Fields()});
@@ -253,7 +256,8 @@ std::vector<MapCase> Cases() {
         u8 command;
         Fields extra;
     } groups[] = {
-        {0, Fields()}, {2, Fields().W(174)}, {3, Fields().W(174)}, {10, Fields().W(174).W(176)}, {13, Fields().L(174)},
+        {0, Fields()},         {2, Fields().W(174)}, {3, Fields().W(174)}, {10, Fields().W(174).W(176)},
+        {13, Fields().L(174)},
     };
     for (const GroupCase &g : groups) {
         Fields f = g.extra;
@@ -274,7 +278,7 @@ std::vector<u8> Pattern(u32 size) {
 }
 
 class EndianConvertTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { EndianConvert_SimulateBigEndianHost(false); }
 };
 

@@ -57,7 +57,7 @@ TEST(MapPosTest, BitFieldsKeepTheirNeighbours) {
 }
 
 class MapTest : public ::testing::Test {
-protected:
+  protected:
     L_MAP map;
     void SetUp() override { ASSERT_EQ(map.Construct(96, 96, 0), 1u); }
     void Heights(s32 x, s32 y, u8 h, u8 west, u8 south) {
@@ -104,16 +104,17 @@ TEST_F(MapTest, LightFollowsTheSlopeTowardsWestAndSouth) {
     struct {
         u8 h, west, south, light;
     } cases[] = {
-        {30, 0, 0, 32},  // d = 30, clamped to 20
-        {0, 30, 30, 0},  // d = -30, clamped to -20
-        {10, 5, 5, 20},  // d = 5: 500 / 125 = 4
-        {0, 3, 4, 14},   // d = -7 / 2 = -3 (towards zero): -300 / 125 = -2
+        {30, 0, 0, 32}, // d = 30, clamped to 20
+        {0, 30, 30, 0}, // d = -30, clamped to -20
+        {10, 5, 5, 20}, // d = 5: 500 / 125 = 4
+        {0, 3, 4, 14},  // d = -7 / 2 = -3 (towards zero): -300 / 125 = -2
         {20, 20, 20, 16},
     };
     for (auto &c : cases) {
         Heights(10, 10, c.h, c.west, c.south);
         map.RebuildLight(10, 10);
-        EXPECT_EQ(map.GetMapPos(10, 10)->Light, c.light) << int(c.h) << " " << int(c.west) << " " << int(c.south);
+        EXPECT_EQ(map.GetMapPos(10, 10)->Light, c.light)
+            << int(c.h) << " " << int(c.west) << " " << int(c.south);
     }
     map.GetMapPos(0, 5)->Light = 9; // the outer columns are never computed
     map.RebuildLight(0, 5);
@@ -125,8 +126,8 @@ TEST_F(MapTest, CentreHeightFromTheEastSouthAndSouthEastNeighbours) {
         u8 h, e, s, se, centre;
     } cases[] = {
         {10, 10, 10, 10, 20},
-        {10, 4, 6, 0, 25},    // a = 22, b = 22, s = 22, + 6 / 2
-        {3, 8, 0, 0, 20},     // a = 21, b = 24, s = 22, + (-5 / 2 = -2)
+        {10, 4, 6, 0, 25},     // a = 22, b = 22, s = 22, + 6 / 2
+        {3, 8, 0, 0, 20},      // a = 21, b = 24, s = 22, + (-5 / 2 = -2)
         {100, 100, 0, 0, 198}, // a + b = 140 taken as a signed byte, -116 / 2 = -58
     };
     for (auto &c : cases) {
@@ -157,7 +158,8 @@ TEST_F(MapTest, CheckAreaClipsToTheValidArea) {
 }
 
 TEST_F(MapTest, AreaOperationsOffTheMapTouchNothing) {
-    std::vector<u8> before(reinterpret_cast<u8 *>(map.tiles), reinterpret_cast<u8 *>(map.tiles) + 96 * 96 * 23);
+    std::vector<u8> before(reinterpret_cast<u8 *>(map.tiles),
+                           reinterpret_cast<u8 *>(map.tiles) + 96 * 96 * 23);
     map.UpdateArea(Rect(100, 0, 120, 10), 0xFF);
     map.AdjustHeight(Rect(300, 300, 400, 400));
     map.SetChangedArea(Rect(120, 120, 100, 100), 0xFF);
@@ -251,7 +253,7 @@ void FillFixture(L_MAP &m) {
 }
 
 class MapFileTest : public ::testing::Test {
-protected:
+  protected:
     std::string dir = TestTmpDir();
     std::string Write(L_MAP &m, const std::string &name) {
         std::string path = dir + "/" + name;
@@ -315,7 +317,8 @@ TEST_F(MapFileTest, BrokenFilesAreRefusedAndLeaveTheMapAsItWas) {
     L_MAP live;
     ASSERT_EQ(live.Construct(30, 30, 9), 1u);
     live.regions->AddRegion(Rect(2, 2, 4, 4), C_REGION_GOLD);
-    std::vector<u8> before(reinterpret_cast<u8 *>(live.tiles), reinterpret_cast<u8 *>(live.tiles) + 30 * 30 * 23);
+    std::vector<u8> before(reinterpret_cast<u8 *>(live.tiles),
+                           reinterpret_cast<u8 *>(live.tiles) + 30 * 30 * 23);
     for (const Case &c : cases) {
         std::vector<u8> bad = good;
         if (c.cut)

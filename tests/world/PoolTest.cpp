@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "WorldTestFile.h"
 #include "common/TestTmp.h"
 #include "framework/QorvanFile.h"
 #include "world/L_POOL.h"
-#include "WorldTestFile.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST(PoolTest, RemovingAFreeOrForeignIndexChangesNothing) {
 }
 
 class PoolImageTest : public ::testing::Test {
-protected:
+  protected:
     std::string dir = TestTmpDir();
     std::string path = dir + "/pool.img";
 

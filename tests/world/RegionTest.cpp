@@ -20,7 +20,7 @@ SYS_RECT Rect(s32 l, s32 t, s32 r, s32 b) {
 }
 
 class RegionTest : public ::testing::Test {
-protected:
+  protected:
     L_MAP map;
     C_REGION_POOL *regions = nullptr;
     void SetUp() override {
@@ -43,8 +43,9 @@ TEST_F(RegionTest, ResourceTilesAndAmounts) {
     struct {
         u8 pattern, kind;
         u32 amount;
-    } cases[] = {{127, 255, 0}, {128, 0, 1}, {132, 0, 5}, {133, 0, 1}, {137, 0, 5}, {138, 255, 0},
-                 {144, 2, 1},   {147, 2, 4}, {148, 3, 1}, {151, 3, 4}, {152, 1, 1}, {155, 1, 4}, {156, 255, 0}};
+    } cases[] = {{127, 255, 0}, {128, 0, 1}, {132, 0, 5},  {133, 0, 1}, {137, 0, 5},
+                 {138, 255, 0}, {144, 2, 1}, {147, 2, 4},  {148, 3, 1}, {151, 3, 4},
+                 {152, 1, 1},   {155, 1, 4}, {156, 255, 0}};
     for (auto &c : cases) {
         t.Pattern = c.pattern;
         EXPECT_EQ(C_REGION_POOL::CheckForPositionType(&t), c.kind) << int(c.pattern);

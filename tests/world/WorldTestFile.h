@@ -31,4 +31,6 @@ inline void WorldTestWriteBytes(const std::string &path, const std::vector<u8> &
 
 // Opens with the framework (the content prefix is empty in the tests, so an absolute
 // path stays as it is).
-inline void *WorldTestOpen(const std::string &path, u8 flags) { return QorvanFile::FileOpen(path.c_str(), flags); }
+inline void *WorldTestOpen(const std::string &path, u8 flags) {
+    return QorvanFile::FileOpen(path.c_str(), flags);
+}

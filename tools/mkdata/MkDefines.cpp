@@ -66,8 +66,8 @@ void BuildInfo() {
         const Species &sp = SPECIES[s];
         for (u8 g = 0; g < sp.growing; g++)
             Set(sp.first + g, g == 0 ? MK_ELEMENT_SAPLING : MK_ELEMENT_YOUNG_TREE, s, g, 1);
-        Set(sp.first + sp.growing, MK_ELEMENT_TREE, s, sp.growing, 4);        // swaying
-        Set(sp.first + sp.growing + 1, MK_ELEMENT_FALLING_TREE, s, 0, 8);   // the fall
+        Set(sp.first + sp.growing, MK_ELEMENT_TREE, s, sp.growing, 4);    // swaying
+        Set(sp.first + sp.growing + 1, MK_ELEMENT_FALLING_TREE, s, 0, 8); // the fall
     }
     u16 sprite = 0;
     for (auto &i : info) {
@@ -239,7 +239,8 @@ bool MkDefines_DataPath(char *out, u32 size, const char *dataFolder, const char 
 bool MkDefines_Write(const char *dataFolder) {
     MkDefines_FillTables();
     char folder[1024], path[1024];
-    if (!MkDefines_DataPath(folder, sizeof(folder), dataFolder, "data/defines") || !MkData_MakeFolders(folder))
+    if (!MkDefines_DataPath(folder, sizeof(folder), dataFolder, "data/defines") ||
+        !MkData_MakeFolders(folder))
         return false;
 
     if (!MkDefines_DataPath(path, sizeof(path), dataFolder, "data/defines/mapelem.dat"))

@@ -16,27 +16,27 @@
 #include "framework/QorTypes.h"
 
 enum MkElementKind : u8 {
-    MK_ELEMENT_NONE,      // unused number: no frames
+    MK_ELEMENT_NONE, // unused number: no frames
     MK_ELEMENT_FLOWER,
     MK_ELEMENT_BUSH,
     MK_ELEMENT_ROCK,
-    MK_ELEMENT_BOULDER,   // large mountain rock
+    MK_ELEMENT_BOULDER, // large mountain rock
     MK_ELEMENT_VINE,
     MK_ELEMENT_CROP,
     MK_ELEMENT_LEVELLED,
     MK_ELEMENT_RUBBLE,
     MK_ELEMENT_STUMP,
-    MK_ELEMENT_TUFT,      // mushrooms and grass tufts
+    MK_ELEMENT_TUFT, // mushrooms and grass tufts
     MK_ELEMENT_SAPLING,
     MK_ELEMENT_YOUNG_TREE,
-    MK_ELEMENT_TREE,      // mature, ready to fell
+    MK_ELEMENT_TREE, // mature, ready to fell
     MK_ELEMENT_FALLING_TREE,
 };
 
 struct MkElementInfo {
     MkElementKind Kind;
-    u8 Species;    // tree species 0..12 (8.. are firs), or the variant of other kinds
-    u8 Stage;      // growth stage of vines, crops and trees
+    u8 Species; // tree species 0..12 (8.. are firs), or the variant of other kinds
+    u8 Stage;   // growth stage of vines, crops and trees
     u16 FirstSprite;
     u16 Frames;
 };

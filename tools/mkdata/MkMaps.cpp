@@ -71,7 +71,7 @@ struct Generator {
     L_MAP &map;
     MkRandom rnd{0x7A2F1D35u};
     std::vector<s32> h = std::vector<s32>(W * H);
-    std::vector<u8> water = std::vector<u8>(W * H); // 1 water, 2 deep water
+    std::vector<u8> water = std::vector<u8>(W * H);     // 1 water, 2 deep water
     std::vector<u8> fixedTile = std::vector<u8>(W * H); // resources and mine ground
 
     explicit Generator(L_MAP &m) : map(m) {}
@@ -188,7 +188,8 @@ struct Generator {
                     if (f > 200 && !town) {
                         t->Pattern = Pick(12, 8);
                         if (rnd.Below(100) < 62) {
-                            u8 species = hv >= 30 ? static_cast<u8>(8 + rnd.Below(5)) : static_cast<u8>(rnd.Below(7));
+                            u8 species =
+                                hv >= 30 ? static_cast<u8>(8 + rnd.Below(5)) : static_cast<u8>(rnd.Below(7));
                             Plant(x, y, MkDefines_MatureTree(species));
                         } else if (rnd.Below(6) == 0) {
                             Plant(x, y, Pick(80, 8));
@@ -248,9 +249,7 @@ struct Generator {
         map.regions->AddRegion(r, kind);
     }
 
-    bool IsStone(s32 x, s32 y) {
-        return Inside(x, y) && T(x, y)->Pattern >= 128 && T(x, y)->Pattern <= 137;
-    }
+    bool IsStone(s32 x, s32 y) { return Inside(x, y) && T(x, y)->Pattern >= 128 && T(x, y)->Pattern <= 137; }
 
     void StoneHill(s32 cx, s32 cy, s32 size) {
         Box box;
@@ -387,7 +386,8 @@ bool MkMaps_Write(const char *dataFolder) {
     if (!MkMaps_BuildFirstMission(map))
         return false;
     char folder[1024], path[1024];
-    if (!MkDefines_DataPath(folder, sizeof(folder), dataFolder, "data/mission") || !MkData_MakeFolders(folder) ||
+    if (!MkDefines_DataPath(folder, sizeof(folder), dataFolder, "data/mission") ||
+        !MkData_MakeFolders(folder) ||
         !MkDefines_DataPath(path, sizeof(path), dataFolder, MK_MAP_FIRST_MISSION))
         return false;
     void *file = QorvanFile::FileOpen(path, QORFILE_WRITE);
