@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/QorvanApp.h"
 #include "framework/QorvanEndian.h"
 #include "framework/QorvanFile.h"
 #include "world/EndianConvert.h"
@@ -22,8 +23,10 @@ void C_REGION_POOL::Destruct() {
 }
 
 C_REGION_STRUCT *C_REGION_POOL::GetPtr(u32 index) const {
-    if (index >= Pool.Capacity || index == NONE)
+    if (index >= Pool.Capacity || index == NONE) {
+        QorvanApp::Abort(); // the assertion hook does nothing; the caller gets no record
         return nullptr;
+    }
     return reinterpret_cast<C_REGION_STRUCT *>(Pool.GetElementPtr(index));
 }
 

@@ -1,5 +1,7 @@
 #include "world/L_CURSOR.h"
 
+#include "framework/QorvanApp.h"
+
 L_CURSOR *lpCURSOR = nullptr;
 
 void L_CURSOR::Construct(u32 width, u32 height, u8 px, u8 py) {
@@ -63,6 +65,7 @@ u32 L_CURSOR::Move(u8 dir) {
         x--;
         return 1;
     default:
+        QorvanApp::Abort(); // the assertion hook; it does nothing, and the step is refused
         return 0;
     }
 }
