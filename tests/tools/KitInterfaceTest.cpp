@@ -2,6 +2,7 @@
 // scratch folder and loaded back with the game's own readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -149,6 +150,32 @@ TEST_F(KitInterface, InterfaceSetsHoldEveryNamedSlot) {
         // Tile-edge sprites are long enough for a tile side lifted by the largest height step.
         EXPECT_GE(res.GetBob(477)->height, 140);
         EXPECT_EQ(res.GetBob(476)->height, 40);
+    }
+}
+
+TEST_F(KitInterface, EdgePointersReachTheirScrollZones) {
+    // The software mouse keeps the position within: left = -hot x, top = -hot y,
+    // right = W - width / 3 - hot x, bottom = H - height / 3 - hot y. Each screen-edge zone
+    // shows pointer 1..8; the position must be able to stay inside the zone that shows it.
+    for (const char *file : {"data/gfx/res/gui.rx", "data/gfx/res/guih.rx"}) {
+        BOB_RESOURCE res(Path(file).c_str());
+        const s32 W = file[16] == 'h' ? 1024 : 800, H = W == 1024 ? 768 : 600;
+        const struct {
+            s32 x, y, w, h;
+        } zones[9] = {{0, 0, W, H},       {0, 5, 5, H - 23},       {W - 18, 5, 13, H - 20},
+                      {5, 0, W - 23, 5},  {5, H - 18, W - 23, 13}, {0, 0, 5, 5},
+                      {W - 18, 0, 18, 5}, {0, H - 18, 5, 18},      {W - 18, H - 18, 18, 18}};
+        for (u32 i = 0; i < 9; i++) {
+            const GFX_BOB *p = res.GetBob(i);
+            const s32 left = -p->hotX, top = -p->hotY;
+            const s32 right = W - p->width / 3 - p->hotX, bottom = H - p->height / 3 - p->hotY;
+            const s32 x0 = std::max(left, zones[i].x), x1 = std::min(right, zones[i].x + zones[i].w - 1);
+            const s32 y0 = std::max(top, zones[i].y), y1 = std::min(bottom, zones[i].y + zones[i].h - 1);
+            EXPECT_LE(x0, x1) << file << " pointer " << i;
+            EXPECT_LE(y0, y1) << file << " pointer " << i;
+        }
+        EXPECT_EQ(res.GetBob(0)->hotX, 0); // the arrow reaches the first column and row
+        EXPECT_EQ(res.GetBob(0)->hotY, 0);
     }
 }
 

@@ -91,17 +91,25 @@ void Mark(MkCanvas &c, const GFX_FONT &font, s32 cx, s32 cy, const char *text) {
 }
 
 void Pointers(Sink &out) {
+    // The arrow's tip is its hot spot, at the sprite's top-left pixel, so that the pointer
+    // reaches the screen's first row and column.
     MkCanvas arrow(16, 24);
-    arrow.Polygon({1, 1, 1, 18, 5, 14, 8, 21, 11, 20, 8, 13, 13, 13}, White);
-    arrow.Outline(Black);
-    out.AddAt(0, arrow, -1, -1);
-    // Scrolling pointers 1..8: left, right, up, down, up-left, up-right, down-left, down-right.
+    arrow.Polygon({0, 0, 0, 20, 5, 16, 8, 23, 12, 22, 9, 15, 15, 15}, Black);
+    arrow.Polygon({1, 2, 1, 17, 5, 13, 8, 20, 10, 19, 7, 13, 12, 13}, White);
+    out.AddAt(0, arrow, 0, 0);
+    // Scrolling pointers 1..8: left, right, up, down, up-left, up-right, down-left,
+    // down-right. The software mouse keeps a pointer's hot spot inside the screen less
+    // its sprite, so each hot spot sits on the side the arrow points to: the pointer still
+    // reaches the 5-pixel zones at the left and top edges and the 13-pixel zones at the
+    // right and bottom, with the arrow's tip on screen.
     const u32 turns[9] = {0, 6, 2, 0, 4, 7, 1, 5, 3};
+    const s32 hot[9][2] = {{0, 0}, {0, -12}, {-7, -12}, {-12, 0}, {-12, -7},
+                           {0, 0}, {-7, 0},  {0, -7},   {-7, -7}};
     for (u32 i = 1; i <= 8; i++) {
         MkCanvas c(25, 25);
         c.TurnedPolygon(Arrow, 12, 12, turns[i], Gold(6));
         c.Outline(Black);
-        out.Add(i, c, HOT_CENTRE);
+        out.AddAt(i, c, hot[i][0], hot[i][1]);
     }
     // Direct walking: 510 + direction (clockwise from north), 518 none chosen yet.
     for (u32 d = 0; d < 8; d++) {
@@ -116,33 +124,33 @@ void Pointers(Sink &out) {
     none.Outline(Black);
     out.Add(518, none, HOT_CENTRE);
 
-    // Map pointers.
+    // Map pointers: the hot spot near the top-left, so that they reach the map's first rows.
     MkCanvas house(25, 25);
     DrawHouse(house, 12, 12, 18, 18, Wood(10), Red(5));
     house.Outline(Black);
-    out.Add(451, house, HOT_CENTRE);
+    out.AddAt(451, house, -4, -4);
     MkCanvas unit(25, 25);
     DrawPerson(unit, 12, 2, 21, Gold(6));
     unit.Outline(Black);
-    out.Add(452, unit, HOT_CENTRE);
+    out.AddAt(452, unit, -4, -4);
     MkCanvas walk(25, 25);
     walk.TurnedPolygon(Arrow, 12, 12, 1, Green(6));
     walk.Ring(12, 12, 11, Green(3));
     walk.Outline(Black);
-    out.Add(454, walk, HOT_CENTRE);
+    out.AddAt(454, walk, -4, -4);
     MkCanvas attack(25, 25);
     attack.Line(4, 20, 20, 4, Grey(13), 2);
     attack.Line(4, 4, 20, 20, Grey(13), 2);
     attack.Line(3, 15, 9, 21, Red(4), 2);
     attack.Line(15, 21, 21, 15, Red(4), 2);
     attack.Outline(Black);
-    out.Add(456, attack, HOT_CENTRE);
+    out.AddAt(456, attack, -4, -4);
     MkCanvas cannot(25, 25);
     cannot.Disk(12, 12, 10, 10, Red(5));
     cannot.Disk(12, 12, 7, 7, Transparent);
     cannot.Line(6, 18, 18, 6, Red(5), 3);
     cannot.Outline(Black);
-    out.Add(458, cannot, HOT_CENTRE);
+    out.AddAt(458, cannot, -4, -4);
     for (u32 k = 0; k < 2; k++) {
         MkCanvas chain(25, 25);
         const u8 colour = k ? Grey(9) : Blue(6);
@@ -151,7 +159,7 @@ void Pointers(Sink &out) {
         chain.Disk(16, 12, 6, 4, colour);
         chain.Disk(16, 12, 4, 2, Transparent);
         chain.Outline(Black);
-        out.Add(k ? 449 : 459, chain, HOT_CENTRE);
+        out.AddAt(k ? 449 : 459, chain, -4, -4);
     }
 }
 
