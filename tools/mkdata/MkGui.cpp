@@ -110,9 +110,10 @@ bool MenuFont(GFX_FONT &font, u16 size) {
     return false;
 }
 
+// A pointer arrow whose tip is the sprite's top-left pixel (its hot spot).
 void Arrow(MkCanvas &c, u8 colour) {
-    c.Polygon({1, 1, 1, 18, 5, 14, 8, 21, 11, 20, 8, 13, 13, 13}, colour);
-    c.Outline(Black);
+    c.Polygon({0, 0, 0, 20, 5, 16, 8, 23, 12, 22, 9, 15, 15, 15}, Black);
+    c.Polygon({1, 2, 1, 17, 5, 13, 8, 20, 10, 19, 7, 13, 12, 13}, colour);
 }
 } // namespace
 
@@ -133,7 +134,7 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
 
     MkCanvas pointer(16, 24);
     Arrow(pointer, Gold(6));
-    ok &= Store(res, 0, pointer, -1, -1);
+    ok &= Store(res, 0, pointer, 0, 0);
 
     // 1: the menu background: dark stone with a lighter field in the middle.
     MkCanvas back(w, h);
@@ -179,7 +180,7 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
     ok &= Store(res, 6, won, 0, 0);
     MkCanvas wonPointer(16, 24);
     Arrow(wonPointer, White);
-    ok &= Store(res, 7, wonPointer, -1, -1);
+    ok &= Store(res, 7, wonPointer, 0, 0);
 
     // 9, 10: campaign flags, not yet reached and reached, in a 30 x 30 cell.
     for (u32 k = 0; k < 2; k++) {
@@ -198,16 +199,18 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
         map.Disk(cx, cy, 40 + i * 3, 24 + i * 2, Wood(7));
         map.Disk(cx, cy - 6, 20 + i, 10 + i, Grey(9));
     }
+    // A river winding across the map: a band that follows a gentle zigzag.
     for (s32 x = 0; x < w; x++) {
-        const s32 y = h / 2 + ((x * 3) % 97) / 4 - x / 12;
-        map.Bar(x, y, 1, 8, Blue(4));
+        const s32 bend = (x / 3) % 80, y = h / 2 - x / 10 + (bend < 40 ? bend : 80 - bend);
+        map.Bar(x, y, 1, 9, Blue(4));
+        map.Put(x, y, Blue(6));
     }
     ok &= Store(res, 11, map, 0, 0);
     MkCanvas quill(24, 24);
-    quill.Line(1, 1, 20, 20, Grey(14), 3);
-    quill.Line(1, 1, 6, 6, Black, 1);
+    quill.Line(3, 3, 22, 22, Grey(14), 3);
     quill.Outline(Black);
-    ok &= Store(res, 12, quill, -1, -1);
+    quill.Line(0, 0, 5, 5, Black, 1);
+    ok &= Store(res, 12, quill, 0, 0);
 
     // 14: the briefing scroll, 360 x 400; 15: a route dot in a 20 x 20 cell.
     MkCanvas scroll(360, 400);
