@@ -56,6 +56,24 @@ QorMemoryHeader *HeaderOf(const void *p) {
                                                sizeof(QorMemoryHeader));
 }
 
+// One zero-filled, registered block of size + slack bytes whose header records size.
+// size_t arithmetic: size, slack and the header cannot wrap on a 64-bit host.
+u8 *NewBlock(u32 size, u32 slack) {
+    void *raw = std::calloc(1, static_cast<size_t>(size) + slack + sizeof(QorMemoryHeader));
+    if (!raw)
+        return nullptr;
+    QorMemoryHeader *header = static_cast<QorMemoryHeader *>(raw);
+    u8 *block = static_cast<u8 *>(raw) + sizeof(QorMemoryHeader);
+    header->self = block;
+    header->size = size;
+    QorBlockRegistry &r = Registry();
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.live.insert(Key(block));
+    }
+    return block;
+}
+
 } // namespace
 
 const u32 QorvanMemory::HeaderSize = sizeof(QorMemoryHeader);
@@ -75,22 +93,9 @@ QorMallocCacheObject QorvanMemory::CacheObject[20] = {};
 
 // A failed allocation gives null: sizes can come from files, and a refused file must
 // not end the program. Callers that size a block from outside input check the result.
-void *QorvanMemory::AllocMemory(u32 size, u8) {
-    // size_t arithmetic: size + header cannot wrap on a 64-bit host.
-    void *raw = std::calloc(1, static_cast<size_t>(size) + sizeof(QorMemoryHeader));
-    if (!raw)
-        return nullptr;
-    QorMemoryHeader *header = static_cast<QorMemoryHeader *>(raw);
-    u8 *block = static_cast<u8 *>(raw) + sizeof(QorMemoryHeader);
-    header->self = block;
-    header->size = size;
-    QorBlockRegistry &r = Registry();
-    {
-        std::lock_guard<std::mutex> guard(r.lock);
-        r.live.insert(Key(block));
-    }
-    return block;
-}
+void *QorvanMemory::AllocMemory(u32 size, u8) { return NewBlock(size, 0); }
+
+void *QorvanMemory::AllocMemoryWithSlack(u32 size, u32 slack) { return NewBlock(size, slack); }
 
 void *QorvanMemory::AllocMemoryFromHeap(u32 size) { return AllocMemory(size, 0); }
 

@@ -1,30 +1,6 @@
 // Whole files in and out of framework memory blocks.
-#include <cstring>
-
 #include "framework/QorvanFile.h"
 #include "framework/QorvanMemory.h"
-
-void *QorvanMemory::AllocMemoryWithSlack(u32 size, u32 slack) {
-    if (size > 0xFFFFFFFFu - slack)
-        return nullptr;
-    u8 *block = static_cast<u8 *>(AllocMemory(size + slack));
-    if (!block || slack == 0)
-        return block;
-    // A block header starts with the block's own address followed by its u32 size;
-    // record the size without the slack. Should the header ever change shape, the
-    // check below refuses rather than writing into the wrong field.
-    u8 *header = static_cast<u8 *>(FindMalloc(block));
-    u8 *sizeField = header ? header + sizeof(void *) : nullptr;
-    u32 recorded = 0;
-    if (sizeField && sizeField + sizeof(u32) <= block)
-        memcpy(&recorded, sizeField, sizeof(recorded));
-    if (recorded != size + slack || MemorySize(block) != size + slack) {
-        FreeMemory(block);
-        return nullptr;
-    }
-    memcpy(sizeField, &size, sizeof(size));
-    return block;
-}
 
 void *QorvanMemory::FileToMemory(const char *name, void *block, u8 flags) {
     void *file = QorvanFile::FileOpen(name, flags);
