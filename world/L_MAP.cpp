@@ -184,7 +184,7 @@ void L_MAP::UpdateArea(SYS_RECT r, u8 player) {
             RebuildLight(x, y);
             RebuildYCenter(x, y);
         }
-    L_WHATTOBUILD_Update(r);
+    L_WHATTOBUILD_Update(*this, r);
     if (CheckArea(r))
         SetChangedArea(r, player);
 }

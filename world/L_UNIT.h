@@ -21,6 +21,22 @@
 #pragma once
 #include "framework/QorStored.h"
 
+// The command byte: what the unit does.
+enum eL_UNIT_COMMAND : u8 {
+    L_UNIT_COMMAND_WAITING = 0,
+    L_UNIT_COMMAND_GOING = 1,
+    L_UNIT_COMMAND_RESET = 2,
+    L_UNIT_COMMAND_HOUSE_DOOR = 3,
+    L_UNIT_COMMAND_ATTACKING_HOUSE = 4,
+    L_UNIT_COMMAND_BERSERK = 5,
+    L_UNIT_COMMAND_FIGHTING = 6,
+    L_UNIT_COMMAND_NONE = 7,
+    L_UNIT_COMMAND_WORKING = 8,
+    L_UNIT_COMMAND_DYING = 9,
+    L_UNIT_COMMAND_IN_HOUSE = 10,
+    L_UNIT_COMMAND_STAYING = 11,
+};
+
 QOR_STORED_BEGIN
 struct L_UNIT {
     u8 Type; // unit type 0..34; 0xFF marks the record free

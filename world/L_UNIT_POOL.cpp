@@ -1,0 +1,3 @@
+#include "world/L_UNIT_POOL.h"
+
+L_UNIT_POOL *lpUNITPOOL = nullptr;
