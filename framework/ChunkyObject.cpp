@@ -2,6 +2,14 @@
 
 #include "framework/QorvanMemory.h"
 
+namespace {
+// Bytes of an image, in 64 bits: width x height x depth of two u16 values can pass
+// 32 bits, and the sizes come from picture files.
+u64 ImageBytes(u16 width, u16 height, u8 bytesPerPixel) {
+    return static_cast<u64>(width) * height * bytesPerPixel;
+}
+} // namespace
+
 ChunkyObject::ChunkyObject()
     : HotX(0), HotY(0), Width(0), Height(0), BytesPerPixel(0), Size(0), Data(nullptr), AlphaMap(nullptr),
       AlphaMapSize(0), Cookie(0) {}
@@ -15,9 +23,10 @@ bool ChunkyObject::Init(u16 width, u16 height, u8 bitDepth) {
     Free();
     FreeAlpha();
     u8 bytes = static_cast<u8>((bitDepth + 1) / 8);
-    u32 size = static_cast<u32>(width) * height * bytes;
-    if (size == 0 || size > 0x7FFFFFFFu)
+    u64 bytesNeeded = ImageBytes(width, height, bytes);
+    if (bytesNeeded == 0 || bytesNeeded > 0x7FFFFFFFu)
         return false;
+    u32 size = static_cast<u32>(bytesNeeded);
     Data = static_cast<u8 *>(QorvanMemory::AllocMemory(size));
     if (!Data)
         return false;
@@ -50,7 +59,7 @@ bool ChunkyObject::InitAlpha(u16 width, u16 height) {
 // A record whose fields disagree with its size does not own what it points at, so
 // its buffer is left alone.
 void ChunkyObject::Free() {
-    if (Data && static_cast<s32>(Width) * Height * BytesPerPixel == Size)
+    if (Data && Size >= 0 && ImageBytes(Width, Height, BytesPerPixel) == static_cast<u64>(Size))
         QorvanMemory::FreeMemory(Data);
     Data = nullptr;
     Size = 0;

@@ -107,3 +107,31 @@ TEST_F(Chunky, CookieFollowsTheColourKey) {
     EXPECT_EQ(d.NeedsCookie(), 1);
     QorvanGFX::SetColourKey(QorCol());
 }
+
+// Sizes from picture files reach Init: a width x height x depth that does not fit 31
+// bits must be refused, never wrapped into a small buffer under a large image.
+TEST_F(Chunky, SizesThatWouldWrapAreRefused) {
+    struct Case {
+        u16 width, height;
+        u8 bitDepth;
+    } cases[] = {
+        {65535, 32769, 16}, // 2^32 + 65534 bytes
+        {65535, 21846, 24}, // 2^32 + 65534 bytes
+        {65535, 65535, 8},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(QorvanGFX::InitChunky(7, c.width, c.height, c.bitDepth)) << c.width << "x" << c.height;
+        EXPECT_FALSE(QorvanGFX::ValidChunky(7));
+        EXPECT_EQ(QorvanGFX::ChunkyWidth(7), 0);
+    }
+
+    // A record whose fields describe an impossible size does not own its buffer.
+    ChunkyObject &r = QorvanGFX::Chunky[8];
+    ASSERT_TRUE(r.Init(4, 4, 8));
+    u8 *buffer = r.PixelData();
+    r.Width = r.Height = 65535;
+    r.Free();
+    EXPECT_EQ(r.PixelData(), nullptr);
+    EXPECT_EQ(QorvanMemory::MemorySize(buffer), 16u);
+    QorvanMemory::FreeMemory(buffer);
+}
