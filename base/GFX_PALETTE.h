@@ -18,9 +18,9 @@
 QOR_STORED_BEGIN
 class GFX_PALETTE {
   public:
-    static const u16 MaxCycles = 8;
-    static const u16 NoCycle = 0xFFFF;
-    static const u32 RecordSize = 834;
+    static constexpr u16 MaxCycles = 8;
+    static constexpr u16 NoCycle = 0xFFFF;
+    static constexpr u32 RecordSize = 834;
 
     // One colour cycle: entries first .. first + count - 1 rotate once every delay + 1 steps.
     struct Cycle {

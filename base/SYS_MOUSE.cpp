@@ -20,6 +20,7 @@ void SYS_MOUSE::Clear() {
     left = right = 0;
     changed = hidden = locked = pointerChanged = 0;
     acceleration = 0;
+    holdsBackground = 0;
 }
 
 void SYS_MOUSE::Construct(GFX_BOB *newPointer, const SYS_RECT *newArea) {
@@ -67,6 +68,7 @@ void SYS_MOUSE::Clamp() {
 void SYS_MOUSE::RebuildSaveBuffer() {
     delete saveBuffer;
     saveBuffer = nullptr;
+    holdsBackground = 0;
     if (!pointer)
         return;
     saveBuffer = new (std::nothrow) GFX_BOB();
@@ -149,7 +151,7 @@ void SYS_MOUSE::Lock() { locked = 1; }
 void SYS_MOUSE::SetAcceleration(s16 value) { acceleration = (u16)(value < 0 ? 0 : value > 15 ? 15 : value); }
 
 void SYS_MOUSE::RestoreBob(GFX_VIEW *view) {
-    if (saveBuffer && view)
+    if (saveBuffer && holdsBackground && view)
         saveBuffer->PutAbs(view, savedX, savedY);
     if (pointerChanged) {
         RebuildSaveBuffer();
@@ -164,8 +166,10 @@ void SYS_MOUSE::SaveBob(GFX_VIEW *view) {
         RebuildSaveBuffer();
         pointerChanged = 0;
     }
-    if (saveBuffer && view)
+    if (saveBuffer && view) {
         saveBuffer->GrabFromView(view, x + saveBuffer->hotX, y + saveBuffer->hotY);
+        holdsBackground = 1;
+    }
     savedX = x;
     savedY = y;
 }

@@ -66,6 +66,10 @@ class SYS_MOUSE {
     void Display(GFX_VIEW *view);
 
   private:
+    // Set by SaveBob, cleared when the save buffer is rebuilt: a buffer that never saw the
+    // screen holds no background, and putting it back would paint a blank block.
+    u32 holdsBackground;
+
     void ComputeLimits();
     void Clamp();
     // A new zero-filled save buffer of the pointer's size and hot spot (none without one).
