@@ -195,6 +195,15 @@ bool CloseRecord(QorFileObject *f) {
     return ok;
 }
 
+// The caller's path copied into a buffer the size of a record's name and rewritten
+// with the flags; false when it does not fit.
+bool RewrittenPath(char (&name)[NameSize], const char *path, u8 flags) {
+    if (!path || strnlen(path, NameSize) >= NameSize)
+        return false;
+    strcpy(name, path);
+    return QorvanFile::ModifyPath(name, flags, NameSize);
+}
+
 } // namespace
 
 void QorFileObject::Clear() {
@@ -328,14 +337,9 @@ bool QorvanFile::SafeJoin(char *out, u32 outSize, const char *folder, const char
 // Opening and closing
 
 void *QorvanFile::FileOpen(const char *path, u8 flags) {
-    if (!path)
-        return nullptr;
     FileLock lock;
     char name[NameSize];
-    if (strnlen(path, sizeof(name)) >= sizeof(name))
-        return nullptr;
-    strcpy(name, path);
-    if (!ModifyPath(name, flags, sizeof(name)))
+    if (!RewrittenPath(name, path, flags))
         return nullptr;
     QorFileObject *f = FindFreeFile();
     if (!f)
@@ -385,14 +389,9 @@ void QorvanFile::FileSystemShutDown() {
 }
 
 bool QorvanFile::FileExists(const char *path, u8 flags) {
-    if (!path)
-        return false;
     FileLock lock;
     char name[NameSize];
-    if (strnlen(path, sizeof(name)) >= sizeof(name))
-        return false;
-    strcpy(name, path);
-    if (!ModifyPath(name, flags, sizeof(name)))
+    if (!RewrittenPath(name, path, flags))
         return false;
     void *file = QorvanOS::OS->SystemFileOpen(name, QORFILE_READ);
     if (!file)
@@ -619,22 +618,14 @@ bool QorvanFile::FileDelete(const char *path) {
     if (!FileExists(path, QORFILE_READ))
         return false;
     char name[NameSize];
-    if (strnlen(path, sizeof(name)) >= sizeof(name))
-        return false;
-    strcpy(name, path);
-    if (!ModifyPath(name, QORFILE_STORAGE, sizeof(name)))
+    if (!RewrittenPath(name, path, QORFILE_STORAGE))
         return false;
     return QorvanOS::OS->SystemFileDelete(name);
 }
 
 bool QorvanFile::MakeDir(const char *path, u8 flags) {
-    if (!path)
-        return false;
     char name[NameSize];
-    if (strnlen(path, sizeof(name)) >= sizeof(name))
-        return false;
-    strcpy(name, path);
-    if (!ModifyPath(name, flags, sizeof(name)))
+    if (!RewrittenPath(name, path, flags))
         return false;
     return QorvanOS::OS->MakeDir(name);
 }
