@@ -129,7 +129,9 @@ s32 WriteRecord(QorFileObject *f, const void *data, s32 n) {
     if (!(f->flags & ModeBits) || f->flags == QORFILE_FREE)
         return 0;
     if (UsesWriteBehind(f)) {
-        if (n + f->bufferPosition < f->bufferSize) {
+        // In 64 bits: a count near the largest must not wrap when the collected bytes
+        // are added.
+        if (static_cast<s64>(n) + f->bufferPosition < f->bufferSize) {
             if (f->bufferPosition < 0)
                 f->bufferPosition = 0;
             memcpy(f->buffer + f->bufferPosition, data, static_cast<size_t>(n));

@@ -25,6 +25,17 @@ public:
     u32 SystemFileSize(void *) override { return 0; }
 };
 
+// Fake handles whose writes are counted by size and never read, so a count can be
+// tested without a buffer of that many bytes behind it.
+class SizeOnlyWritesOS : public FakeHandleOS {
+public:
+    std::vector<u32> writes;
+    u32 SystemFileWrite(void *, const void *, u32 n) override {
+        writes.push_back(n);
+        return n;
+    }
+};
+
 // The Linux back-end's rule: relative paths get the application path in front.
 class AppPathOS : public OSGeneric {
 public:
@@ -260,6 +271,19 @@ TEST_F(FileTest, WriteBehindCollectsUpToTheBufferSize) {
     EXPECT_TRUE(os.writes.empty());
     EXPECT_TRUE(QorvanFile::FileClose(h));
     EXPECT_EQ(Read(path).size(), 8u);
+}
+
+TEST_F(FileTest, TheLargestCountAfterCollectedBytesIsWrittenThrough) {
+    SizeOnlyWritesOS fake;
+    QorvanOS::OS = &fake;
+    void *h = QorvanFile::FileOpen("file", QORFILE_WRITE);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(QorvanFile::FileWrite(h, "ab", 2), 2);
+    // The count must not wrap when added to the two collected bytes.
+    const char byte = 0;
+    EXPECT_EQ(QorvanFile::FileWrite(h, &byte, 0x7FFFFFFF), 0x7FFFFFFF);
+    EXPECT_EQ(fake.writes, (std::vector<u32>{2, 0x7FFFFFFFu}));
+    EXPECT_TRUE(QorvanFile::FileClose(h));
 }
 
 TEST_F(FileTest, WritesToAFullDiskAreReportedAsFailures) {
