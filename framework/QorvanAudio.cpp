@@ -1,6 +1,7 @@
 // Sound slots: the portable front end. The back-end behind OSAudio plays them.
 #include "framework/QorvanAudio.h"
 
+#include "framework/QorMutexGuard.h"
 #include "framework/QorvanMemory.h"
 #include "framework/QorvanOS.h"
 #include "framework/SoundSystem.h"
@@ -8,11 +9,7 @@
 namespace {
 
 // The framework mutex is taken around slot work for form only: one thread runs the game.
-class SlotLock {
-  public:
-    SlotLock() { QorvanOS::MutexLock(); }
-    ~SlotLock() { QorvanOS::MutexUnLock(); }
-};
+using SlotLock = QorMutexGuard;
 
 SoundSystem NoSoundDevice;
 

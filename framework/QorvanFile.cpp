@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/QorMD5.h"
+#include "framework/QorMutexGuard.h"
 #include "framework/QorvanEndian.h"
 #include "framework/QorvanMemory.h"
 #include "framework/QorvanOS.h"
@@ -23,13 +24,8 @@ const u32 MaxOpenFiles = 1000;
 const u32 NameSize = sizeof(QorFileObject::name);
 const u8 ModeBits = QORFILE_WRITE | QORFILE_UPDATE | QORFILE_APPEND | QORFILE_UNBUFFERED;
 
-// Every table operation holds the framework mutex; the guard releases it on every return.
-struct FileLock {
-    FileLock() { QorvanOS::MutexLock(); }
-    ~FileLock() { QorvanOS::MutexUnLock(); }
-    FileLock(const FileLock &) = delete;
-    FileLock &operator=(const FileLock &) = delete;
-};
+// Every table operation holds the framework mutex.
+using FileLock = QorMutexGuard;
 
 bool UsesWriteBehind(const QorFileObject *f) {
     return f->flags == QORFILE_WRITE && f->buffer && f->bufferSize > 0;
