@@ -46,7 +46,7 @@ u8 QorvanAudio::CurrentSoundPriority = 156;
 u32 QorvanAudio::CurrentSoundEnd = 0;
 SoundSystem *QorvanAudio::OSAudio = &NoSoundDevice;
 
-static bool SlotInRange(u32 id) { return id < QorvanAudio::MaxSounds && id < QOR_SOUND_SLOTS; }
+bool QorvanAudio::SlotInRange(u32 id) { return id < MaxSounds && id < QOR_SOUND_SLOTS; }
 
 void QorvanAudio::SetSoundMode(u8 channels, u8 bits, u32 rate) {
     SlotLock lock;

@@ -74,5 +74,7 @@ class QorvanAudio {
     static void SystemSoundShutDown();
 
   private:
+    // A slot number below MaxSounds and inside the table.
+    static bool SlotInRange(u32 id);
     static void ReleaseSlot(u32 id);
 };

@@ -24,8 +24,6 @@ const u64 LastChunkPosition = 4095;
 // Decoded sounds above this many bytes are refused rather than risk a wrapped size.
 const u64 MaxDecodedBytes = 0x7FFFFFF0ull;
 
-bool SlotInRange(u32 id) { return id < QorvanAudio::MaxSounds && id < QOR_SOUND_SLOTS; }
-
 void FreeImage(u8 *image, u8 freeFlag) {
     if (freeFlag == 1)
         QorvanMemory::FreeMemory(image);
