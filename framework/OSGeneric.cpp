@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 OSGeneric::OSGeneric() : MutexDepth(0), MutexInitialised(0) {}
 OSGeneric::~OSGeneric() = default;
@@ -23,6 +24,12 @@ void *OSGeneric::SystemFileOpen(const char *path, u8 flags) {
     else if (flags & (0x01 | 0x08))
         mode = "wb";
     FILE *f = fopen(path, mode);
+    // A folder opens for reading on Linux and then reports a nonsense size; it is no file.
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        return nullptr;
+    }
     if (f && (flags & 0x08))
         setvbuf(f, nullptr, _IONBF, 0);
     return f;

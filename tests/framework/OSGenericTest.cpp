@@ -32,6 +32,8 @@ TEST(OSGeneric, OpenModeFollowsFlagOrder) {
     EXPECT_EQ(os.SystemFileSize(f), 0u);
     os.SystemFileClose(f);
     EXPECT_EQ(os.SystemFileOpen((dir + "/missing").c_str(), 0x00), nullptr);
+    // A folder is not a file: it would report a size of gigabytes.
+    EXPECT_EQ(os.SystemFileOpen(dir.c_str(), 0x00), nullptr);
 }
 
 TEST(OSGeneric, SizeKeepsPositionAndDeleteRefuses) {
