@@ -127,6 +127,11 @@ void QorvanFile::XMLInit() {
 bool QorvanFile::XMLSetString(const char *key, const char *value) {
     if (!key)
         return false;
+    // What the table holds must load again: the loader refuses a longer key or value
+    // and with it the whole file.
+    if (QorvanString::StringLength(key) > QORXML_MAX_TEXT ||
+        (value && QorvanString::StringLength(value) > QORXML_MAX_TEXT))
+        return false;
     if (QorXMLEntry *entry = FindEntry(key)) {
         entry->SetLabel(key);
         entry->SetString(value);

@@ -140,3 +140,15 @@ TEST_F(XmlPrefsTest, BrokenFilesAreRefusedWholeAndChangeNothing) {
     ASSERT_TRUE(QorvanFile::XMLLoad("attr.xml", QORFILE_STORAGE));
     EXPECT_EQ(Get("a b=\"c\""), "v");
 }
+
+TEST_F(XmlPrefsTest, WhatTheTableTakesLoadsAgain) {
+    const std::string longest(255, 'v'), tooLong(256, 'v');
+    EXPECT_TRUE(QorvanFile::XMLSetString("Name", longest.c_str()));
+    EXPECT_FALSE(QorvanFile::XMLSetString("Other", tooLong.c_str()));
+    EXPECT_FALSE(QorvanFile::XMLSetString(tooLong.c_str(), "x"));
+    EXPECT_EQ(Get("Other"), "<null>");
+    ASSERT_TRUE(QorvanFile::XMLSave("config.xml", QORFILE_WRITE | QORFILE_STORAGE));
+    QorvanFile::XMLInit();
+    ASSERT_TRUE(QorvanFile::XMLLoad("config.xml", QORFILE_STORAGE));
+    EXPECT_EQ(Get("Name"), longest);
+}
