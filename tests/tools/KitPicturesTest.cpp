@@ -12,6 +12,7 @@
 #include "tools/mkdata/MkIff.h"
 #include "tools/mkdata/MkPaletteIndex.h"
 #include "tools/mkdata/MkPalettes.h"
+#include "tools/mkdata/MkTextures.h"
 
 namespace {
 std::vector<u8> FileBytes(const std::string &path) {
@@ -167,4 +168,40 @@ TEST(KitPictures, PalettesReadBackWithTheGamesReader) {
     EXPECT_EQ(setup.entries[MkPal::LobbyMark(1)].red, game.entries[MkPal::MapPlayer(1)].red);
     EXPECT_FALSE(SamePalette(won, setup));
     EXPECT_EQ(briefing.entries[MkPal::BriefingText].red, 60);
+}
+
+TEST(KitPictures, TexturePagesReadBackScrambled) {
+    const std::string dir = TestTmpDir();
+    ASSERT_TRUE(MkTextures_Write(dir.c_str()));
+    for (u32 n = 0; n < MkTextures_PageCount; n++) {
+        const std::string path = dir + "/data/gfx/text" + std::to_string(n) + ".dat";
+        EXPECT_EQ(LBM_CreateBobFromLBM(path.c_str(), 0), nullptr); // scrambled: no chunks in sight
+        GFX_BOB *page = LBM_CreateBobFromLBM(path.c_str(), 1);
+        ASSERT_NE(page, nullptr) << path;
+        ASSERT_EQ(page->width, 256);
+        ASSERT_EQ(page->height, 256);
+        GFX_BOB want;
+        MkTextures_Page(want, n);
+        EXPECT_EQ(memcmp(page->pixels, want.pixels, 65536), 0) << n;
+        // Every terrain tile is covered; only the street images let the ground show through.
+        for (u32 tile = 0; tile < 64; tile++) {
+            u32 zeros = 0, waves = 0;
+            for (u32 y = 0; y < 32; y++)
+                for (u32 x = 0; x < 32; x++) {
+                    const u8 t = page->GetColor((u16)((tile % 8) * 32 + x), (u16)((tile / 8) * 32 + y));
+                    zeros += t == 0;
+                    waves += t >= MkPal::Waves(0) && t <= MkPal::Waves(7);
+                }
+            const bool street = n == 3 && tile >= 56 && tile <= 62, scratch = n == 3 && tile == 54;
+            if (street) {
+                EXPECT_GT(zeros, 0u) << "street " << tile;
+            } else if (!scratch) {
+                EXPECT_EQ(zeros, 0u) << "page " << n << " tile " << tile;
+            }
+            if (n == 0 && tile == 44) { // open water moves with the wave cycle
+                EXPECT_EQ(waves, 32u * 32u);
+            }
+        }
+        delete page;
+    }
 }
