@@ -108,7 +108,8 @@ bool Open(LBM &picture, const char *path, u32 scrambled) {
     picture.CMAP = LBM_FindChunk(&picture, "CMAP");
     Chunk c;
     Header h;
-    if (!ReadHeader(&picture, h) || !ChunkAt(&picture, picture.BODY, c) || !ChunkAt(&picture, picture.CMAP, c)) {
+    if (!ReadHeader(&picture, h) || !ChunkAt(&picture, picture.BODY, c) ||
+        !ChunkAt(&picture, picture.CMAP, c)) {
         QorvanMemory::FreeMemory(picture.data);
         picture.data = nullptr;
         return false;

@@ -16,19 +16,19 @@
 
 class SYS_MOUSE {
   public:
-    s32 x, y;           // position in render pixels (the pointer is drawn from here)
-    s32 savedX, savedY; // where the background was saved at the last SaveBob
-    SYS_RECT limits;    // range of x and y, all four edges inside
-    SYS_RECT area;      // the area the pointer moves in
-    s32 moveX, moveY;   // movement of the last motion event
-    GFX_BOB *pointer;   // the pointer sprite; not owned; null = no pointer
+    s32 x, y;            // position in render pixels (the pointer is drawn from here)
+    s32 savedX, savedY;  // where the background was saved at the last SaveBob
+    SYS_RECT limits;     // range of x and y, all four edges inside
+    SYS_RECT area;       // the area the pointer moves in
+    s32 moveX, moveY;    // movement of the last motion event
+    GFX_BOB *pointer;    // the pointer sprite; not owned; null = no pointer
     GFX_BOB *saveBuffer; // owned: the background under the pointer, pointer's size and hot spot
-    u32 left, right;    // button states of this frame
-    u32 changed;        // set by Update, cleared when read by Changed
-    u32 hidden;         // non-zero: the pointer is not drawn
-    u32 locked;         // set by Lock; cleared by the map mouse handler
-    u32 pointerChanged; // the save buffer is rebuilt for the current pointer before next use
-    u16 acceleration;   // 100 after Construct, 0..15 when set; nothing reads it
+    u32 left, right;     // button states of this frame
+    u32 changed;         // set by Update, cleared when read by Changed
+    u32 hidden;          // non-zero: the pointer is not drawn
+    u32 locked;          // set by Lock; cleared by the map mouse handler
+    u32 pointerChanged;  // the save buffer is rebuilt for the current pointer before next use
+    u16 acceleration;    // 100 after Construct, 0..15 when set; nothing reads it
 
     SYS_MOUSE();
     ~SYS_MOUSE();

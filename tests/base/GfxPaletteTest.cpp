@@ -13,7 +13,9 @@ void Distinct(GFX_PALETTE &p) {
         p.SetRGB((u8)i, (u8)i, (u8)(255 - i), (u8)((i * 7) & 255));
 }
 
-bool Same(const GFX_RGB &a, const GFX_RGB &b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+bool Same(const GFX_RGB &a, const GFX_RGB &b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
 
 // The game palette's four cycles.
 void GameCycles(GFX_PALETTE &p) {
@@ -71,7 +73,8 @@ TEST(GfxPalette, NearestColourSkipsCyclesAndTheEnds) {
     // Every candidate inside a cycle: 0 is all that is left.
     GFX_PALETTE all;
     for (u16 first = 1; first < 255; first += 32)
-        ASSERT_NE(all.CreateColorCycling(first, (u16)(first + 32 > 255 ? 255 - first : 32), 0), GFX_PALETTE::NoCycle);
+        ASSERT_NE(all.CreateColorCycling(first, (u16)(first + 32 > 255 ? 255 - first : 32), 0),
+                  GFX_PALETTE::NoCycle);
     EXPECT_EQ(all.FindBestColor(1, 2, 3), 0);
 }
 
@@ -159,8 +162,8 @@ TEST(GfxPalette, MorphContrastAndBrightness) {
         u8 in;
         u16 divisor;
         u8 out;
-    } cases[] = {{137, 10, 147}, {117, 10, 107}, {127, 1, 127}, {200, 10, 255}, {20, 10, 0},
-                 {130, 10, 130}, {255, 200, 255}, {0, 200, 0},  {200, 0, 200}};
+    } cases[] = {{137, 10, 147}, {117, 10, 107},  {127, 1, 127}, {200, 10, 255}, {20, 10, 0},
+                 {130, 10, 130}, {255, 200, 255}, {0, 200, 0},   {200, 0, 200}};
     for (const Case &c : cases) {
         GFX_PALETTE q;
         q.SetRGB(7, c.in, c.in, c.in);

@@ -80,7 +80,8 @@ Data PackRows(const Data &raw, u32 rowLength) {
             }
             u32 lit = 0;
             while (i + lit < rowLength && lit < 128 &&
-                   !(i + lit + 2 < rowLength && row[i + lit] == row[i + lit + 1] && row[i + lit] == row[i + lit + 2]))
+                   !(i + lit + 2 < rowLength && row[i + lit] == row[i + lit + 1] &&
+                     row[i + lit] == row[i + lit + 2]))
                 lit++;
             out.push_back((u8)(lit - 1));
             out.insert(out.end(), row + i, row + i + lit);
@@ -143,7 +144,8 @@ TEST_F(LbmFiles, RawAndByteRun1DecodeTheSameAtOddAndEvenWidths) {
 TEST_F(LbmFiles, PaletteChunkOrderAndFirstOccurrence) {
     // CMAP after BODY reads the same.
     const Data raw = RawRows(4, 3);
-    const std::string path = Put("order.bbm", Form({Chunk("BODY", raw), Chunk("BMHD", Header(4, 3, 0)), Chunk("CMAP", Colours())}));
+    const std::string path = Put(
+        "order.bbm", Form({Chunk("BODY", raw), Chunk("BMHD", Header(4, 3, 0)), Chunk("CMAP", Colours())}));
     GFX_PALETTE pal;
     GFX_BOB s;
     s.Construct(4, 3);
@@ -157,8 +159,8 @@ TEST_F(LbmFiles, PaletteChunkOrderAndFirstOccurrence) {
     Data colours = Colours();
     const Data fake = {'B', 'O', 'D', 'Y', 0, 0, 0, 2, 9, 8};
     std::copy(fake.begin(), fake.end(), colours.begin() + 30);
-    const std::string trick =
-        Put("trick.bbm", Form({Chunk("BMHD", Header(2, 1, 0)), Chunk("CMAP", colours), Chunk("BODY", {1, 2})}));
+    const std::string trick = Put(
+        "trick.bbm", Form({Chunk("BMHD", Header(2, 1, 0)), Chunk("CMAP", colours), Chunk("BODY", {1, 2})}));
     GFX_BOB *t = LBM_CreateBobFromLBM(trick.c_str(), 0);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->pixels[0], 9);
@@ -169,7 +171,8 @@ TEST_F(LbmFiles, PaletteChunkOrderAndFirstOccurrence) {
     GFX_PALETTE small;
     for (u32 i = 0; i < 256; i++)
         small.SetRGB((u8)i, 1, 2, 3);
-    const std::string few = Put("few.bbm", Form({Chunk("BMHD", Header(2, 1, 0)), Chunk("CMAP", Colours(16)), Chunk("BODY", {1, 2})}));
+    const std::string few = Put(
+        "few.bbm", Form({Chunk("BMHD", Header(2, 1, 0)), Chunk("CMAP", Colours(16)), Chunk("BODY", {1, 2})}));
     ASSERT_EQ(LBM_GetPaletteFromLBM(few.c_str(), &small), 1u);
     EXPECT_EQ(small.entries[15].red, 15);
     EXPECT_EQ(small.entries[16].red, 0);
@@ -180,7 +183,8 @@ TEST_F(LbmFiles, ByteRun1ControlBytes) {
     // Row length 4: 0x80 is skipped without a data byte; a run of 6 over a row of 4 drops
     // the 2 bytes past the row; then a literal row.
     const Data body = {0x80, 0xFB, 7, 0x80, 3, 1, 2, 3, 4};
-    const std::string path = Put("ctl.bbm", Form({Chunk("BMHD", Header(4, 2, 1)), Chunk("CMAP", Colours()), Chunk("BODY", body)}));
+    const std::string path =
+        Put("ctl.bbm", Form({Chunk("BMHD", Header(4, 2, 1)), Chunk("CMAP", Colours()), Chunk("BODY", body)}));
     GFX_BOB *s = LBM_CreateBobFromLBM(path.c_str(), 0);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Data(s->pixels, s->pixels + 8), (Data{7, 7, 7, 7, 1, 2, 3, 4}));
@@ -236,16 +240,20 @@ TEST_F(LbmFiles, BrokenFilesAreRefusedWithoutReadingOutside) {
     refused(Put("nocmap.bbm", Form({Chunk("BMHD", Header(2, 1, 0)), Chunk("BODY", {1, 2})})), "no CMAP");
     refused(Put("nobody.bbm", Form({Chunk("BMHD", Header(2, 1, 0)), Chunk("CMAP", Colours())})), "no BODY");
     refused(Put("nobmhd.bbm", Form({Chunk("CMAP", Colours()), Chunk("BODY", {1, 2})})), "no BMHD");
-    refused(Put("shorthd.bbm", Form({Chunk("BMHD", Data(10, 0)), Chunk("CMAP", Colours()), Chunk("BODY", {1, 2})})),
+    refused(Put("shorthd.bbm",
+                Form({Chunk("BMHD", Data(10, 0)), Chunk("CMAP", Colours()), Chunk("BODY", {1, 2})})),
             "header shorter than its fields");
-    refused(Put("rawshort.bbm", Form({Chunk("BMHD", Header(4, 3, 0)), Chunk("CMAP", Colours()), Chunk("BODY", RawRows(4, 2))})),
+    refused(Put("rawshort.bbm", Form({Chunk("BMHD", Header(4, 3, 0)), Chunk("CMAP", Colours()),
+                                      Chunk("BODY", RawRows(4, 2))})),
             "raw body with fewer rows than the header");
-    refused(Put("packshort.bbm",
-                Form({Chunk("BMHD", Header(4, 3, 1)), Chunk("CMAP", Colours()), Chunk("BODY", {3, 1, 2, 3, 4, 0xFD})})),
+    refused(Put("packshort.bbm", Form({Chunk("BMHD", Header(4, 3, 1)), Chunk("CMAP", Colours()),
+                                       Chunk("BODY", {3, 1, 2, 3, 4, 0xFD})})),
             "packed body ending inside a run");
-    refused(Put("zero.bbm", Form({Chunk("BMHD", Header(0, 3, 0)), Chunk("CMAP", Colours()), Chunk("BODY", {})})),
-            "width 0");
-    refused(Put("huge.bbm", Form({Chunk("BMHD", Header(5000, 1, 1)), Chunk("CMAP", Colours()), Chunk("BODY", {0x81, 1})})),
+    refused(
+        Put("zero.bbm", Form({Chunk("BMHD", Header(0, 3, 0)), Chunk("CMAP", Colours()), Chunk("BODY", {})})),
+        "width 0");
+    refused(Put("huge.bbm", Form({Chunk("BMHD", Header(5000, 1, 1)), Chunk("CMAP", Colours()),
+                                  Chunk("BODY", {0x81, 1})})),
             "wider than a sprite may be");
     Data longBody = Form({Chunk("BMHD", Header(2, 1, 0)), Chunk("CMAP", Colours()), Chunk("BODY", {1, 2})});
     longBody[longBody.size() - 6] = 0x7F; // BODY length 0x7F000002
@@ -256,12 +264,14 @@ TEST_F(LbmFiles, BrokenFilesAreRefusedWithoutReadingOutside) {
     wrap[wrap.size() - 4] = 0xFF;
     wrap[wrap.size() - 3] = 0xFF; // a length that wraps a 32-bit sum
     refused(Put("wrap.bbm", wrap), "chunk length that wraps");
-    refused(Put("tagatend.bbm", Data{'F', 'O', 'R', 'M', 'B', 'M', 'H', 'D', 0, 0}), "tag without room for a length");
+    refused(Put("tagatend.bbm", Data{'F', 'O', 'R', 'M', 'B', 'M', 'H', 'D', 0, 0}),
+            "tag without room for a length");
 
     // Every cut of a valid file is refused (the pad-free file ends with the body).
     const Data packed = PackRows(RawRows(6, 4), 6);
     ASSERT_EQ(packed.size() % 2, 0u);
-    const Data whole = Form({Chunk("BMHD", Header(6, 4, 1)), Chunk("CMAP", Colours()), Chunk("BODY", packed)});
+    const Data whole =
+        Form({Chunk("BMHD", Header(6, 4, 1)), Chunk("CMAP", Colours()), Chunk("BODY", packed)});
     for (size_t cut = 0; cut < whole.size(); cut++) {
         const std::string path = Put("cut.bbm", Data(whole.begin(), whole.begin() + cut));
         GFX_BOB *s = LBM_CreateBobFromLBM(path.c_str(), 0);

@@ -34,9 +34,9 @@ TEST(Parser, ReadNumCases) {
         {"  42", 1, 42, 4},
         {"-0", 1, 0, 2},
         {"2147483647", 1, 2147483647, 10},
-        {"2147483648", 1, (s32)0x80000000u, 10},   // wraps at 32 bits
+        {"2147483648", 1, (s32)0x80000000u, 10}, // wraps at 32 bits
         {"-2147483648", 1, (s32)0x80000000u, 11},
-        {"4294967297", 1, 1, 10},                   // 2^32 + 1
+        {"4294967297", 1, 1, 10}, // 2^32 + 1
         {"99999999999999999999", 1, (s32)1661992959u, 20},
         {"x\0 5", 0, 777, 0}, // the NUL ends the search
     };
@@ -64,7 +64,10 @@ TEST(Parser, ReadFloatCases) {
         const char *text;
         float value;
         long cursor;
-    } cases[] = {{"12.50", 12.5f, 5}, {"3.5e+002", 3.5f, 8}, {"x-0.25;", -0.25f, 6}, {"1.2.5", 1.25f, 5},
+    } cases[] = {{"12.50", 12.5f, 5},
+                 {"3.5e+002", 3.5f, 8},
+                 {"x-0.25;", -0.25f, 6},
+                 {"1.2.5", 1.25f, 5},
                  {"7e1", 7.0f, 3}}; // the skip after 'e' stops at the end of the buffer
     for (const Case &c : cases) {
         Text t(c.text);
@@ -174,8 +177,8 @@ TEST(Parser, SkipsStepsAndSearch) {
 
     EXPECT_EQ(t.p.GotoString("cd"), 1u);
     EXPECT_EQ(t.At(), 4);
-    EXPECT_EQ(t.p.GotoString("CD"), 0u); // exact
-    EXPECT_EQ(t.p.GotoString("efg"), 0u);  // would run past the end
+    EXPECT_EQ(t.p.GotoString("CD"), 0u);  // exact
+    EXPECT_EQ(t.p.GotoString("efg"), 0u); // would run past the end
     EXPECT_EQ(t.p.GotoString("ef"), 1u);
     EXPECT_EQ(t.At(), 7);
     Text nul(std::string("ab\0cd", 5));
@@ -208,7 +211,7 @@ TEST(Parser, CharacterClassesUseTheLowSevenBits) {
     } cases[] = {{'A', 1, 0, 0},  {'z', 1, 0, 0},  {'_', 1, 0, 0},  {':', 1, 0, 0},  {'5', 0, 1, 0},
                  {' ', 0, 0, 1},  {'\t', 0, 0, 1}, {'\r', 0, 0, 1}, {'(', 0, 0, 1},  {')', 0, 0, 0},
                  {'-', 0, 0, 0},  {'.', 0, 0, 0},  {'\\', 0, 0, 0}, {0, 0, 0, 0},    {0xC1, 1, 0, 0},
-                 {0xA0, 0, 0, 1}, {0xB5, 0, 1, 0}, {0x80, 0, 0, 0}, {0xFF, 0, 0, 0},  {0x81, 0, 0, 1}};
+                 {0xA0, 0, 0, 1}, {0xB5, 0, 1, 0}, {0x80, 0, 0, 0}, {0xFF, 0, 0, 0}, {0x81, 0, 0, 1}};
     for (const Case &c : cases) {
         const char ch = (char)c.c;
         EXPECT_EQ(PARSER::IsAlpha(ch) != 0, c.alpha != 0) << (int)c.c;

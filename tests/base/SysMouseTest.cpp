@@ -39,7 +39,7 @@ TEST(SysMouse, LimitsTable) {
         {Rect(0, 0, 1014, 758), 30, 30, 0, 0, true},
         {Rect(15, 15, 1029, 773), 30, 30, -15, -15, true},
         {Rect(4, 2, 1018, 765), 31, 17, -4, -2, true}, // integer thirds: 10 and 5
-        {Rect(0, 0, 1024, 768), 0, 0, 0, 0, false},   // without a pointer: the area
+        {Rect(0, 0, 1024, 768), 0, 0, 0, 0, false},    // without a pointer: the area
     };
     for (const Case &c : cases) {
         GFX_BOB p;
@@ -141,7 +141,8 @@ TEST(SysMouse, PointerCycleLeavesNoTrail) {
     m.Construct(&small, &area);
     const struct {
         s32 x, y;
-    } path[] = {{5, 5}, {40, 30}, {119, 89}, {-50, 10}, {60, -40}, {100, 80}, {3, 70}, {70, 3}, {50, 50}, {51, 52}};
+    } path[] = {{5, 5},    {40, 30}, {119, 89}, {-50, 10}, {60, -40},
+                {100, 80}, {3, 70},  {70, 3},   {50, 50},  {51, 52}};
     u32 frame = 0;
     for (u32 loop = 0; loop < 3; loop++) {
         for (const auto &at : path) {

@@ -39,7 +39,9 @@ void TestPicture(GFX_BOB &b, u16 w, u16 h) {
         }
 }
 
-bool SamePalette(const GFX_PALETTE &a, const GFX_PALETTE &b) { return memcmp(a.entries, b.entries, sizeof(a.entries)) == 0; }
+bool SamePalette(const GFX_PALETTE &a, const GFX_PALETTE &b) {
+    return memcmp(a.entries, b.entries, sizeof(a.entries)) == 0;
+}
 
 double Luminance(const GFX_RGB &c) { return 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue; }
 } // namespace
@@ -70,7 +72,8 @@ TEST(KitPictures, IffRoundTripsRawPackedAndScrambled) {
                 // Chunks are padded to even lengths, so the FORM length covers the file.
                 const std::vector<u8> bytes = FileBytes(path);
                 EXPECT_EQ(bytes.size() % 2, 0u);
-                EXPECT_EQ(((u32)bytes[4] << 24 | bytes[5] << 16 | bytes[6] << 8 | bytes[7]) + 8, bytes.size());
+                EXPECT_EQ(((u32)bytes[4] << 24 | bytes[5] << 16 | bytes[6] << 8 | bytes[7]) + 8,
+                          bytes.size());
             }
         }
     }
@@ -123,7 +126,8 @@ TEST(KitPictures, PalettesReadBackWithTheGamesReader) {
     EXPECT_TRUE(SamePalette(level[2], base));
     for (u32 i = 1; i <= 254; i++)
         for (u32 l = 1; l < MkPalettes_LevelCount; l++)
-            EXPECT_LE(Luminance(level[l - 1].entries[i]), Luminance(level[l].entries[i])) << i << " level " << l;
+            EXPECT_LE(Luminance(level[l - 1].entries[i]), Luminance(level[l].entries[i]))
+                << i << " level " << l;
 
     // The sprite colours the interface uses are what the kit's header promises.
     EXPECT_EQ(base.entries[MkPal::Grey(5)].green, 85);
@@ -143,7 +147,8 @@ TEST(KitPictures, PalettesReadBackWithTheGamesReader) {
                 << "player " << p;
     for (u32 a = 0; a < 6; a++)
         for (u32 b = a + 1; b < 6; b++) {
-            const GFX_RGB &x = base.entries[MkPal::PlayerRampBase[a] + 4], &y = base.entries[MkPal::PlayerRampBase[b] + 4];
+            const GFX_RGB &x = base.entries[MkPal::PlayerRampBase[a] + 4],
+                          &y = base.entries[MkPal::PlayerRampBase[b] + 4];
             const s32 dr = x.red - y.red, dg = x.green - y.green, db = x.blue - y.blue;
             EXPECT_GT(dr * dr + dg * dg + db * db, 60 * 60) << a << " " << b;
         }

@@ -55,7 +55,8 @@ std::vector<u8> MkIff_PackRow(const u8 *row, u32 length) {
     return out;
 }
 
-std::vector<u8> MkIff_Encode(const GFX_BOB &picture, const GFX_PALETTE &palette, bool packed, bool scrambled) {
+std::vector<u8> MkIff_Encode(const GFX_BOB &picture, const GFX_PALETTE &palette, bool packed,
+                             bool scrambled) {
     std::vector<u8> file;
     if (!picture.pixels || !picture.width || !picture.height)
         return file;
@@ -65,17 +66,17 @@ std::vector<u8> MkIff_Encode(const GFX_BOB &picture, const GFX_PALETTE &palette,
     std::vector<u8> header;
     PutBE16(header, w);
     PutBE16(header, h);
-    PutBE16(header, 0); // x
-    PutBE16(header, 0); // y
-    header.push_back(8);             // planes
-    header.push_back(0);             // no mask
+    PutBE16(header, 0);               // x
+    PutBE16(header, 0);               // y
+    header.push_back(8);              // planes
+    header.push_back(0);              // no mask
     header.push_back(packed ? 1 : 0); // compression
-    header.push_back(0);             // pad
-    PutBE16(header, 0);              // transparent colour
-    header.push_back(1);             // aspect x
-    header.push_back(1);             // aspect y
-    PutBE16(header, w);              // page width
-    PutBE16(header, h);              // page height
+    header.push_back(0);              // pad
+    PutBE16(header, 0);               // transparent colour
+    header.push_back(1);              // aspect x
+    header.push_back(1);              // aspect y
+    PutBE16(header, w);               // page width
+    PutBE16(header, h);               // page height
 
     std::vector<u8> colours;
     for (const GFX_RGB &c : palette.entries) {
@@ -109,8 +110,8 @@ std::vector<u8> MkIff_Encode(const GFX_BOB &picture, const GFX_PALETTE &palette,
     return file;
 }
 
-bool MkIff_Write(const char *dataFolder, const char *relative, const GFX_BOB &picture, const GFX_PALETTE &palette,
-                 bool packed, bool scrambled) {
+bool MkIff_Write(const char *dataFolder, const char *relative, const GFX_BOB &picture,
+                 const GFX_PALETTE &palette, bool packed, bool scrambled) {
     const std::vector<u8> bytes = MkIff_Encode(picture, palette, packed, scrambled);
     if (bytes.empty()) {
         fprintf(stderr, "mkdata: no picture for %s\n", relative);

@@ -9,9 +9,10 @@
 #include "base/GFX_PALETTE.h"
 
 // The file's bytes; empty for a picture without pixels.
-std::vector<u8> MkIff_Encode(const GFX_BOB &picture, const GFX_PALETTE &palette, bool packed, bool scrambled = false);
+std::vector<u8> MkIff_Encode(const GFX_BOB &picture, const GFX_PALETTE &palette, bool packed,
+                             bool scrambled = false);
 // ByteRun1 of one row (runs of three or more equal bytes are repeated, the rest literal).
 std::vector<u8> MkIff_PackRow(const u8 *row, u32 length);
 // Writes dataFolder/relative through the game's file layer; false (with a message) on failure.
-bool MkIff_Write(const char *dataFolder, const char *relative, const GFX_BOB &picture, const GFX_PALETTE &palette,
-                 bool packed, bool scrambled = false);
+bool MkIff_Write(const char *dataFolder, const char *relative, const GFX_BOB &picture,
+                 const GFX_PALETTE &palette, bool packed, bool scrambled = false);

@@ -15,10 +15,10 @@ const u32 TILE = 32;
 // How one terrain is painted: a stretch [low, high] of a ramp, and flecks of another colour
 // scattered over it (per mille of the texels).
 struct Look {
-    u8 ramp;   // first index of the ramp
-    u8 low;    // steps into the ramp
+    u8 ramp; // first index of the ramp
+    u8 low;  // steps into the ramp
     u8 high;
-    u8 fleck;  // colour of the flecks, 0 none
+    u8 fleck; // colour of the flecks, 0 none
     u16 perMille;
     bool furrows; // darker rows every four texels (fields)
 };
@@ -26,30 +26,54 @@ struct Look {
 Look LookOf(u8 pattern) {
     using namespace MkPal;
     switch (MkDefines_PatternTerrain(pattern)) {
-    case MK_TERRAIN_MEADOW: return {Grass(0), 5, 10, Grass(12), 40, false};
-    case MK_TERRAIN_FOREST: return {Forest(0), 1, 6, Earth(4), 60, false};
-    case MK_TERRAIN_HEATH: return {Earth(0), 5, 9, Violet(3), 60, false};
-    case MK_TERRAIN_STEPPE: return {Gold(0), 2, 5, Grass(8), 50, false};
-    case MK_TERRAIN_SAND: return {Sand(0), 2, 6, 0, 0, false};
-    case MK_TERRAIN_WORN: return {Earth(0), 4, 9, 0, 0, false};
-    case MK_TERRAIN_SHORE: return {Sand(0), 1, 5, Water(6), 50, false};
-    case MK_TERRAIN_WATER: return {Waves(0), 0, 7, 0, 0, false};
-    case MK_TERRAIN_DEEP_WATER: return {Water(0), 1, 4, Waves(2), 200, false};
-    case MK_TERRAIN_VINEYARD: return {Earth(0), 6, 9, 0, 0, true};
-    case MK_TERRAIN_FIELD: return {Earth(0), 5, 9, Grass(10), (u16)(80 * ((pattern - 59) % 5)), true};
-    case MK_TERRAIN_MOUNTAIN_MEADOW: return {Grass(0), 8, 13, Rock(9), 60, false};
-    case MK_TERRAIN_ROCK: return {Rock(0), 5, 10, 0, 0, false};
-    case MK_TERRAIN_SNOW: return {Snow(0), 3, 7, 0, 0, false};
-    case MK_TERRAIN_CLIFF: return {Rock(0), 1, 6, Rock(0), 80, false};
-    case MK_TERRAIN_STONE: return {Rock(0), 9, 14, Grey(13), 60, false};
-    case MK_TERRAIN_STONE_EDGE: return {Grass(0), 6, 10, Rock(10), 250, false};
-    case MK_TERRAIN_GOLD: return {Rock(0), 4, 9, Gold(6), 120, false};
-    case MK_TERRAIN_IRON: return {Rock(0), 4, 9, Red(2), 120, false};
-    case MK_TERRAIN_COAL: return {Rock(0), 2, 6, Grey(1), 150, false};
-    case MK_TERRAIN_SPENT_ORE: return {Rock(0), 3, 7, 0, 0, false};
-    case MK_TERRAIN_MINE_GROUND: return {Earth(0), 3, 7, Rock(6), 100, false};
-    case MK_TERRAIN_SWAMP: return {Forest(0), 2, 6, Water(3), 180, false};
-    default: return {Earth(0), 4, 8, 0, 0, false};
+    case MK_TERRAIN_MEADOW:
+        return {Grass(0), 5, 10, Grass(12), 40, false};
+    case MK_TERRAIN_FOREST:
+        return {Forest(0), 1, 6, Earth(4), 60, false};
+    case MK_TERRAIN_HEATH:
+        return {Earth(0), 5, 9, Violet(3), 60, false};
+    case MK_TERRAIN_STEPPE:
+        return {Gold(0), 2, 5, Grass(8), 50, false};
+    case MK_TERRAIN_SAND:
+        return {Sand(0), 2, 6, 0, 0, false};
+    case MK_TERRAIN_WORN:
+        return {Earth(0), 4, 9, 0, 0, false};
+    case MK_TERRAIN_SHORE:
+        return {Sand(0), 1, 5, Water(6), 50, false};
+    case MK_TERRAIN_WATER:
+        return {Waves(0), 0, 7, 0, 0, false};
+    case MK_TERRAIN_DEEP_WATER:
+        return {Water(0), 1, 4, Waves(2), 200, false};
+    case MK_TERRAIN_VINEYARD:
+        return {Earth(0), 6, 9, 0, 0, true};
+    case MK_TERRAIN_FIELD:
+        return {Earth(0), 5, 9, Grass(10), (u16)(80 * ((pattern - 59) % 5)), true};
+    case MK_TERRAIN_MOUNTAIN_MEADOW:
+        return {Grass(0), 8, 13, Rock(9), 60, false};
+    case MK_TERRAIN_ROCK:
+        return {Rock(0), 5, 10, 0, 0, false};
+    case MK_TERRAIN_SNOW:
+        return {Snow(0), 3, 7, 0, 0, false};
+    case MK_TERRAIN_CLIFF:
+        return {Rock(0), 1, 6, Rock(0), 80, false};
+    case MK_TERRAIN_STONE:
+        return {Rock(0), 9, 14, Grey(13), 60, false};
+    case MK_TERRAIN_STONE_EDGE:
+        return {Grass(0), 6, 10, Rock(10), 250, false};
+    case MK_TERRAIN_GOLD:
+        return {Rock(0), 4, 9, Gold(6), 120, false};
+    case MK_TERRAIN_IRON:
+        return {Rock(0), 4, 9, Red(2), 120, false};
+    case MK_TERRAIN_COAL:
+        return {Rock(0), 2, 6, Grey(1), 150, false};
+    case MK_TERRAIN_SPENT_ORE:
+        return {Rock(0), 3, 7, 0, 0, false};
+    case MK_TERRAIN_MINE_GROUND:
+        return {Earth(0), 3, 7, Rock(6), 100, false};
+    case MK_TERRAIN_SWAMP:
+        return {Forest(0), 2, 6, Water(3), 180, false};
+    default:
+        return {Earth(0), 4, 8, 0, 0, false};
     }
 }
 
