@@ -25,8 +25,12 @@ void BOB_RESOURCE::Construct(u32 count) {
     slotCount = 0;
     if (count == 0)
         return;
-    // The table holds native pointers, so its size depends on the machine.
-    slots = (GFX_BOB **)QorvanMemory::AllocMemory((u32)(count * sizeof(GFX_BOB *)));
+    // The table holds native pointers, so its size depends on the machine; a count whose
+    // table would not fit the allocator's 32-bit size leaves the resource empty.
+    const u64 bytes = (u64)count * sizeof(GFX_BOB *);
+    if (bytes > 0xFFFFFFFFu)
+        return;
+    slots = (GFX_BOB **)QorvanMemory::AllocMemory((u32)bytes);
     if (!slots)
         return;
     for (u32 i = 0; i < count; i++)

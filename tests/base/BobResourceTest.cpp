@@ -51,6 +51,18 @@ TEST(BobResource, AddGetAndRoundTrip) {
     EXPECT_EQ(back.GetBob(0), nullptr);
 }
 
+TEST(BobResource, ASlotCountWhoseTableCannotBeSizedLeavesTheResourceEmpty) {
+    // 2^29 native pointers are 2^32 bytes: the table size must not wrap to a tiny block.
+    BOB_RESOURCE res;
+    res.Construct(0x20000000u);
+    EXPECT_EQ(res.slotCount, 0u);
+    EXPECT_EQ(res.slots, nullptr);
+    GFX_BOB b;
+    b.Construct(1, 1);
+    EXPECT_EQ(res.AddBob(5, &b), 0u);
+    EXPECT_EQ(res.GetBob(5), nullptr);
+}
+
 TEST(BobResource, WritingAFilledSlotWithoutPixelsStopsAfterThePresenceBytes) {
     const std::string dir = TestTmpDir();
     BOB_RESOURCE res;
