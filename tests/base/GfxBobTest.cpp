@@ -35,17 +35,15 @@ TEST(GfxBob, ClippingAtEveryEdgeMatchesThePerPixelReference) {
     MakeSprite(b, -1, 2);
     // Every position from fully off the left/top to fully off the right/bottom, in a view
     // larger than the sprite, one smaller than it (cut at both edges at once) and empty ones.
-    const struct {
-        u16 w, h;
-    } views[] = {{6, 5}, {2, 2}, {1, 6}, {0, 4}, {5, 0}};
+    const struct { u16 w, h; } views[] = {{6, 5}, {2, 2}, {1, 6}, {0, 4}, {5, 0}};
     for (const auto &vs : views)
         for (s32 y = -7; y <= 7; y++)
             for (s32 x = -7; x <= 9; x++) {
                 GuardedView got(vs.w, vs.h), want(vs.w, vs.h);
                 b.Put(&got.view, x, y);
                 Reference(want, b, x, y, b.height);
-                ASSERT_EQ(got.block, want.block)
-                    << vs.w << "x" << vs.h << " at " << x << "," << y << "\n" << got.Dump();
+                ASSERT_EQ(got.block, want.block) << vs.w << "x" << vs.h << " at " << x << "," << y << "\n"
+                                                 << got.Dump();
                 ASSERT_TRUE(got.GuardsIntact());
             }
 }
