@@ -24,11 +24,6 @@ static const MkFontDefinition Fonts[10] = {
     {"briefing", {"DejaVuSerif.ttf", 14, MkFontMaker::LOOK_FLAT, MkPal::Wood(1), 0, 0, 0}},
 };
 
-const MkFontDefinition *MkFonts_Definitions(u32 &count) {
-    count = 10;
-    return Fonts;
-}
-
 bool MkFonts_Make(const char *name, GFX_FONT &font) {
     for (const MkFontDefinition &f : Fonts) {
         if (strcmp(f.name, name) != 0)

@@ -9,8 +9,6 @@ struct MkFontDefinition {
     MkFontMaker::Style style;
 };
 
-// The ten fonts in the order the preferences list them.
-const MkFontDefinition *MkFonts_Definitions(u32 &count);
 // Builds one of them by name; false when unknown or when it cannot be made.
 bool MkFonts_Make(const char *name, GFX_FONT &font);
 // Writes all ten below the data folder.

@@ -22,15 +22,6 @@ namespace {
 constexpr u16 MessageWindowHeight = 170;
 constexpr u16 PaperEdgeHeight = 20;
 
-bool Store(BOB_RESOURCE &resource, u32 slot, const MkCanvas &c, s32 hx, s32 hy) {
-    GFX_BOB bob;
-    c.ToBob(bob, hx, hy);
-    if (bob.pixels && resource.AddBob(slot, &bob))
-        return true;
-    fprintf(stderr, "mkdata: interface sprite %u cannot be stored\n", slot);
-    return false;
-}
-
 // A stone surface with a few darker joints.
 void StoneSurface(MkCanvas &c, s32 x, s32 y, s32 w, s32 h, u32 seed) {
     c.Texture(x, y, w, h, Grey(6), 3, seed);
@@ -56,35 +47,35 @@ bool LayoutSprites(const MkGuiLayout &l, BOB_RESOURCE &res) {
     // 401: the texture of raised buttons; wider and higher than any button.
     MkCanvas texture(256, 128);
     StoneSurface(texture, 0, 0, 256, 128, 401);
-    ok &= Store(res, 401, texture, 0, 0);
+    ok &= MkGui_Store(res, 401, texture, 0, 0);
 
     // 402: the side panel's background, the panel's size.
     const u16 panelHeight = 448;
     MkCanvas panel(l.mapDisplayX, panelHeight);
     WoodSurface(panel, 0, 0, l.mapDisplayX, panelHeight, 402);
     panel.Bevel(0, 0, l.mapDisplayX, panelHeight, Wood(11), Wood(2), 2);
-    ok &= Store(res, 402, panel, 0, 0);
+    ok &= MkGui_Store(res, 402, panel, 0, 0);
 
     // 403: the whole screen frame: the column left of the map view in stone, the map view
     // itself left transparent.
     MkCanvas frame(l.screenWidth, l.screenHeight);
     StoneSurface(frame, 0, 0, l.mapDisplayX, l.screenHeight, 403);
     frame.Bevel(0, 0, l.mapDisplayX, l.screenHeight, Grey(10), Grey(3), 2);
-    ok &= Store(res, 403, frame, 0, 0);
+    ok &= MkGui_Store(res, 403, frame, 0, 0);
 
     // 404: the message window's background; 405: the paper edge above it.
     const u16 messageWidth = (u16)(l.screenWidth - l.mapDisplayX);
     MkCanvas message(messageWidth, MessageWindowHeight);
     PaperSurface(message, 0, 0, messageWidth, MessageWindowHeight, 404);
     message.Bevel(0, 0, messageWidth, MessageWindowHeight, Paper(3), Wood(4), 2);
-    ok &= Store(res, 404, message, 0, 0);
+    ok &= MkGui_Store(res, 404, message, 0, 0);
     MkCanvas edge(messageWidth, PaperEdgeHeight);
     for (s32 x = 0; x < messageWidth; x++) {
         const s32 top = 6 + ((x * 7) % 11 + (x / 9) % 5) % 12;
         edge.Bar(x, top, 1, PaperEdgeHeight - top, Paper(2));
         edge.Put(x, top, Paper(0));
     }
-    ok &= Store(res, 405, edge, 0, 0);
+    ok &= MkGui_Store(res, 405, edge, 0, 0);
 
     // 406: the stone between the overview map and the side panel of the high-resolution
     // layout, with an emblem.
@@ -96,7 +87,7 @@ bool LayoutSprites(const MkGuiLayout &l, BOB_RESOURCE &res) {
     filler.Polygon({l.mapDisplayX / 2, fillerHeight / 2 - 24, l.mapDisplayX / 2 + 18, fillerHeight / 2 + 18,
                     l.mapDisplayX / 2 - 18, fillerHeight / 2 + 18},
                    Gold(6));
-    ok &= Store(res, 406, filler, 0, 0);
+    ok &= MkGui_Store(res, 406, filler, 0, 0);
     return ok;
 }
 
@@ -110,12 +101,21 @@ bool MenuFont(GFX_FONT &font, u16 size) {
     return false;
 }
 
-// A pointer arrow whose tip is the sprite's top-left pixel (its hot spot).
-void Arrow(MkCanvas &c, u8 colour) {
-    c.Polygon({0, 0, 0, 20, 5, 16, 8, 23, 12, 22, 9, 15, 15, 15}, Black);
-    c.Polygon({1, 2, 1, 17, 5, 13, 8, 20, 10, 19, 7, 13, 12, 13}, colour);
-}
 } // namespace
+
+bool MkGui_Store(BOB_RESOURCE &resource, u32 slot, const MkCanvas &canvas, s32 hotX, s32 hotY) {
+    GFX_BOB bob;
+    canvas.ToBob(bob, hotX, hotY);
+    if (bob.pixels && resource.AddBob(slot, &bob))
+        return true;
+    fprintf(stderr, "mkdata: interface sprite %u cannot be stored\n", slot);
+    return false;
+}
+
+void MkGui_DrawArrow(MkCanvas &canvas, u8 colour) {
+    canvas.Polygon({0, 0, 0, 20, 5, 16, 8, 23, 12, 22, 9, 15, 15, 15}, Black);
+    canvas.Polygon({1, 2, 1, 17, 5, 13, 8, 20, 10, 19, 7, 13, 12, 13}, colour);
+}
 
 bool MkGui_Build(const MkGuiLayout &layout, BOB_RESOURCE &resource) {
     resource.Construct(MkGuiSlots);
@@ -133,26 +133,26 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
     const u16 w = l.screenWidth, h = l.screenHeight;
 
     MkCanvas pointer(16, 24);
-    Arrow(pointer, Gold(6));
-    ok &= Store(res, 0, pointer, 0, 0);
+    MkGui_DrawArrow(pointer, Gold(6));
+    ok &= MkGui_Store(res, 0, pointer, 0, 0);
 
     // 1: the menu background: dark stone with a lighter field in the middle.
     MkCanvas back(w, h);
     back.Texture(0, 0, w, h, Blue(0), 2, 1);
     back.Texture(w / 8, h / 8, w - w / 4, h - h / 4, Blue(1), 2, 2);
     back.Bevel(w / 8, h / 8, w - w / 4, h - h / 4, Blue(3), Black, 3);
-    ok &= Store(res, 1, back, 0, 0);
+    ok &= MkGui_Store(res, 1, back, 0, 0);
 
     // 2, 8, 13: button textures of the menu, the won and lost screens and the briefing.
     MkCanvas buttons(320, 64);
     buttons.Texture(0, 0, 320, 64, Blue(2), 3, 3);
-    ok &= Store(res, 2, buttons, 0, 0);
+    ok &= MkGui_Store(res, 2, buttons, 0, 0);
     MkCanvas wonButtons(320, 64);
     wonButtons.Texture(0, 0, 320, 64, Wood(5), 3, 8);
-    ok &= Store(res, 8, wonButtons, 0, 0);
+    ok &= MkGui_Store(res, 8, wonButtons, 0, 0);
     MkCanvas paperButtons(320, 64);
     paperButtons.Texture(0, 0, 320, 64, Paper(1), 2, 13);
-    ok &= Store(res, 13, paperButtons, 0, 0);
+    ok &= MkGui_Store(res, 13, paperButtons, 0, 0);
 
     // 3: the title.
     const s32 titleWidth = title.GetTextWidth("TARVOLK") + 40;
@@ -160,7 +160,7 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
     logo.Bar(0, 16, titleWidth, 48, Red(1));
     logo.Bevel(0, 16, titleWidth, 48, Red(3), Black, 2);
     title.Print(&logo.View(), 20, 40 - title.height / 2, "TARVOLK");
-    ok &= Store(res, 3, logo, 0, 0);
+    ok &= MkGui_Store(res, 3, logo, 0, 0);
 
     // 4, 5: the corner pillars, left and right.
     for (u32 k = 0; k < 2; k++) {
@@ -170,17 +170,17 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
         pillar.Bar(0, 168, 48, 12, Grey(10));
         pillar.Bevel(8, 12, 32, 156, Grey(11), Grey(3), 1);
         pillar.Outline(Black);
-        ok &= Store(res, 4 + k, pillar, 0, 0);
+        ok &= MkGui_Store(res, 4 + k, pillar, 0, 0);
     }
 
     // 6: the won and lost background; 7: their pointer.
     MkCanvas won(w, h);
     won.Texture(0, 0, w, h, Wood(2), 3, 6);
     won.Bevel(10, 10, w - 20, h - 20, Gold(5), Wood(0), 3);
-    ok &= Store(res, 6, won, 0, 0);
+    ok &= MkGui_Store(res, 6, won, 0, 0);
     MkCanvas wonPointer(16, 24);
-    Arrow(wonPointer, White);
-    ok &= Store(res, 7, wonPointer, 0, 0);
+    MkGui_DrawArrow(wonPointer, White);
+    ok &= MkGui_Store(res, 7, wonPointer, 0, 0);
 
     // 9, 10: campaign flags, not yet reached and reached, in a 30 x 30 cell.
     for (u32 k = 0; k < 2; k++) {
@@ -188,7 +188,7 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
         flag.Bar(8, 3, 2, 25, Wood(3));
         flag.Polygon({10, 3, 26, 8, 10, 14}, k ? Red(5) : Grey(9));
         flag.Outline(Black);
-        ok &= Store(res, 9 + k, flag, 0, 0);
+        ok &= MkGui_Store(res, 9 + k, flag, 0, 0);
     }
 
     // 11: the campaign map: land, a river and hills; 12: its pointer (a quill).
@@ -205,12 +205,12 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
         map.Bar(x, y, 1, 9, Blue(4));
         map.Put(x, y, Blue(6));
     }
-    ok &= Store(res, 11, map, 0, 0);
+    ok &= MkGui_Store(res, 11, map, 0, 0);
     MkCanvas quill(24, 24);
     quill.Line(3, 3, 22, 22, Grey(14), 3);
     quill.Outline(Black);
     quill.Line(0, 0, 5, 5, Black, 1);
-    ok &= Store(res, 12, quill, 0, 0);
+    ok &= MkGui_Store(res, 12, quill, 0, 0);
 
     // 14: the briefing scroll, 360 x 400; 15: a route dot in a 20 x 20 cell.
     MkCanvas scroll(360, 400);
@@ -219,11 +219,11 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
     scroll.Bar(0, 380, 360, 20, Paper(1));
     scroll.Bevel(0, 0, 360, 20, Paper(3), Wood(3), 2);
     scroll.Bevel(0, 380, 360, 20, Paper(3), Wood(3), 2);
-    ok &= Store(res, 14, scroll, 0, 0);
+    ok &= MkGui_Store(res, 14, scroll, 0, 0);
     MkCanvas dot(20, 20);
     dot.Disk(10, 10, 4, 4, Red(4));
     dot.Outline(Black);
-    ok &= Store(res, 15, dot, 0, 0);
+    ok &= MkGui_Store(res, 15, dot, 0, 0);
     return ok;
 }
 

@@ -32,6 +32,8 @@
 #pragma once
 #include "base/BOB_RESOURCE.h"
 
+class MkCanvas;
+
 struct MkGuiLayout {
     u16 screenWidth, screenHeight; // 800 x 600 or 1024 x 768
     u16 mapDisplayX;               // left edge of the map view: 200 or 224
@@ -51,6 +53,12 @@ bool MkGui_Build(const MkGuiLayout &layout, BOB_RESOURCE &resource);
 bool MkGuiMain_Build(const MkGuiLayout &layout, BOB_RESOURCE &resource);
 // The icons, pointers and masks that do not depend on the layout (MkGuiIcons.cpp).
 bool MkGui_BuildIcons(BOB_RESOURCE &resource);
+
+// Stores the canvas as the sprite of a slot with the given hot spot; false (with a message)
+// when the sprite cannot be made or the slot is taken.
+bool MkGui_Store(BOB_RESOURCE &resource, u32 slot, const MkCanvas &canvas, s32 hotX, s32 hotY);
+// The pointer arrow on a 16 x 24 canvas, its tip at the top-left pixel (the hot spot).
+void MkGui_DrawArrow(MkCanvas &canvas, u8 colour);
 
 // Writes gui.rx, guih.rx, guimain.rx and guimainh.rx below the data folder.
 bool MkGui_Write(const char *dataFolder);

@@ -23,14 +23,7 @@ struct Sink {
         const s32 hy = hot == HOT_CENTRE ? -(s32)(c.Height() / 2) : 0;
         AddAt(slot, c, hx, hy);
     }
-    void AddAt(u32 slot, const MkCanvas &c, s32 hx, s32 hy) {
-        GFX_BOB bob;
-        c.ToBob(bob, hx, hy);
-        if (!bob.pixels || !resource.AddBob(slot, &bob)) {
-            fprintf(stderr, "mkdata: interface sprite %u cannot be stored\n", slot);
-            ok = false;
-        }
-    }
+    void AddAt(u32 slot, const MkCanvas &c, s32 hx, s32 hy) { ok &= MkGui_Store(resource, slot, c, hx, hy); }
 };
 
 // An arrow pointing north, centred on (0, 0), about 20 pixels long.
@@ -94,8 +87,7 @@ void Pointers(Sink &out) {
     // The arrow's tip is its hot spot, at the sprite's top-left pixel, so that the pointer
     // reaches the screen's first row and column.
     MkCanvas arrow(16, 24);
-    arrow.Polygon({0, 0, 0, 20, 5, 16, 8, 23, 12, 22, 9, 15, 15, 15}, Black);
-    arrow.Polygon({1, 2, 1, 17, 5, 13, 8, 20, 10, 19, 7, 13, 12, 13}, White);
+    MkGui_DrawArrow(arrow, White);
     out.AddAt(0, arrow, 0, 0);
     // Scrolling pointers 1..8: left, right, up, down, up-left, up-right, down-left,
     // down-right. The software mouse keeps a pointer's hot spot inside the screen less
