@@ -75,18 +75,47 @@ static void BM_PutClippedAtCorner(benchmark::State &state) {
 }
 BENCHMARK(BM_PutClippedAtCorner);
 
+namespace {
+const char *const Line = "The storehouse holds 24 boards and 13 stone.";
+
+// A font of 7 x 12 glyphs, spacing 1, space width 4.
+struct BlockFont {
+    GFX_BOB glyph;
+    GFX_FONT font;
+    BlockFont() {
+        std::vector<u8> px(7 * 12, 1);
+        glyph.Construct(7, 12, px.data());
+        font.Construct(12, 1, 4);
+        for (int c = 33; c < 127; c++)
+            font.AddCharBob((u8)c, &glyph);
+    }
+};
+} // namespace
+
+// Baseline of the printed line: the same glyphs put one by one at the same pen positions.
+static void BM_GlyphPuts(benchmark::State &state) {
+    Scene s;
+    BlockFont f;
+    for (auto _ : state) {
+        s32 x = 10;
+        for (const char *p = Line; *p; p++) {
+            if (*p == ' ') {
+                x += 4;
+                continue;
+            }
+            f.glyph.PutColorized(&s.view, x, 10, 5);
+            x += 7 + 1;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GlyphPuts);
+
 static void BM_PrintLine(benchmark::State &state) {
     Scene s;
-    GFX_FONT font;
-    font.Construct(12, 1, 4);
-    std::vector<u8> px(7 * 12, 1);
-    GFX_BOB glyph;
-    glyph.Construct(7, 12, px.data());
-    for (int c = 33; c < 127; c++)
-        font.AddCharBob((u8)c, &glyph);
-    const char *text = "The storehouse holds 24 boards and 13 stone.";
+    BlockFont f;
     for (auto _ : state) {
-        font.Print(&s.view, 10, 10, text, 5);
+        f.font.Print(&s.view, 10, 10, Line, 5);
         benchmark::ClobberMemory();
     }
 }
