@@ -1,10 +1,17 @@
 #include "base/SYS_MOUSE.h"
 
+#include <cstdint>
 #include <new>
 
 #include "framework/QorvanOS.h"
 
 SYS_MOUSE *lpMouse = nullptr;
+
+namespace {
+// A pointer's hot spot comes from a resource file and may hold any 32-bit value, so what is
+// worked out from it is summed in 64 bits and kept within 32.
+s32 Saturate(s64 v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (s32)v; }
+} // namespace
 
 SYS_MOUSE::SYS_MOUSE() { Clear(); }
 
@@ -48,10 +55,10 @@ void SYS_MOUSE::ComputeLimits() {
     }
     // The pointer may leave the area only on the right and at the bottom, and by at most
     // two thirds of its size.
-    limits.left = area.left - pointer->hotX;
-    limits.top = area.top - pointer->hotY;
-    limits.right = area.right - pointer->width / 3 - pointer->hotX;
-    limits.bottom = area.bottom - pointer->height / 3 - pointer->hotY;
+    limits.left = Saturate((s64)area.left - pointer->hotX);
+    limits.top = Saturate((s64)area.top - pointer->hotY);
+    limits.right = Saturate((s64)area.right - pointer->width / 3 - pointer->hotX);
+    limits.bottom = Saturate((s64)area.bottom - pointer->height / 3 - pointer->hotY);
 }
 
 void SYS_MOUSE::Clamp() {
@@ -167,7 +174,9 @@ void SYS_MOUSE::SaveBob(GFX_VIEW *view) {
         pointerChanged = 0;
     }
     if (saveBuffer && view) {
-        saveBuffer->GrabFromView(view, x + saveBuffer->hotX, y + saveBuffer->hotY);
+        // A sum beyond 32 bits lies far outside every view, where the restore puts nothing.
+        saveBuffer->GrabFromView(view, Saturate((s64)x + saveBuffer->hotX),
+                                 Saturate((s64)y + saveBuffer->hotY));
         holdsBackground = 1;
     }
     savedX = x;

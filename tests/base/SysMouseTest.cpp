@@ -220,3 +220,31 @@ TEST(SysMouse, ReplacedPointerRestoresOldSizeThenSavesNewSize) {
     m.Destruct();
     EXPECT_EQ(m.saveBuffer, nullptr);
 }
+
+// A pointer sprite comes from a resource file, so its hot spot can be anything a 32-bit field
+// holds. The limits and the saved position must not overflow, and the cycle still leaves the
+// background as it was.
+TEST(SysMouse, ExtremeHotSpotsNeitherOverflowNorLeaveATrail) {
+    GuardedView g(40, 30, 0, 3);
+    Paint(g);
+    const std::vector<u8> background = Snapshot(g);
+    const s32 extremes[][2] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
+    for (const auto &hot : extremes) {
+        GFX_BOB p;
+        MakePointer(p, 9, 9, hot[0], hot[1]);
+        SYS_RECT area = Rect(-5, -5, 40, 30);
+        SYS_MOUSE m;
+        m.Construct(&p, &area);
+        EXPECT_LE(m.limits.left, m.limits.right);
+        for (s32 at : {INT32_MIN, -3, 0, 20, INT32_MAX}) {
+            m.RestoreBob(&g.view);
+            ASSERT_EQ(Snapshot(g), background) << hot[0] << " " << at;
+            m.SetPosition(at, at);
+            m.SaveBob(&g.view);
+            m.Display(&g.view);
+        }
+        m.RestoreBob(&g.view);
+        EXPECT_EQ(Snapshot(g), background);
+        EXPECT_TRUE(g.GuardsIntact());
+    }
+}
