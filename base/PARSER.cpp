@@ -25,6 +25,8 @@ constexpr ClassTable CLASSES;
 u8 ClassOf(char c) { return CLASSES.c[(u8)c & 0x7F]; }
 
 u32 IsFilenameChar(char c) { return PARSER::IsAlNum(c) || c == '.' || c == '\\'; }
+
+u32 IsLineChar(char c) { return c != 0 && c != '\r' && c != '\n'; }
 } // namespace
 
 void PARSER::Construct(char *buffer, u32 bufferLength) {
@@ -94,17 +96,22 @@ char *PARSER::NextWhite() {
     return nullptr;
 }
 
-u32 PARSER::ReadNum(s32 &value) {
+u32 PARSER::BeginNumber(bool &negative) {
     saved = current;
     if (!NextNum()) {
         current = saved;
         return 0;
     }
-    bool negative = false;
-    if (At(current) == '-') {
-        negative = true;
+    negative = At(current) == '-';
+    if (negative)
         current++;
-    }
+    return 1;
+}
+
+u32 PARSER::ReadNum(s32 &value) {
+    bool negative;
+    if (!BeginNumber(negative))
+        return 0;
     // Unsigned arithmetic: a number too long for 32 bits wraps instead of overflowing.
     u32 v = 0;
     while (IsNum(At(current))) {
@@ -116,16 +123,9 @@ u32 PARSER::ReadNum(s32 &value) {
 }
 
 u32 PARSER::ReadFloat(float &value) {
-    saved = current;
-    if (!NextNum()) {
-        current = saved;
+    bool negative;
+    if (!BeginNumber(negative))
         return 0;
-    }
-    bool negative = false;
-    if (At(current) == '-') {
-        negative = true;
-        current++;
-    }
     double v = 0.0, f = 0.1;
     bool fraction = false;
     for (;;) {
@@ -172,21 +172,7 @@ u32 PARSER::ReadLabel(char *out, u32 outSize) { return ReadRun(out, outSize, IsA
 
 u32 PARSER::ReadFilename(char *out, u32 outSize) { return ReadRun(out, outSize, IsFilenameChar); }
 
-u32 PARSER::ReadLine(char *out, u32 outSize) {
-    saved = current;
-    if (!out || outSize == 0 || !NextAlNum()) {
-        current = saved;
-        return 0;
-    }
-    u32 n = 0;
-    for (char c = At(current); c != 0 && c != '\r' && c != '\n'; c = At(current)) {
-        if (n + 1 < outSize)
-            out[n++] = c;
-        current++;
-    }
-    out[n] = 0;
-    return 1;
-}
+u32 PARSER::ReadLine(char *out, u32 outSize) { return ReadRun(out, outSize, IsLineChar); }
 
 u32 PARSER::StepForward() {
     if (!current || current >= End())

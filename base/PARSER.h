@@ -71,6 +71,10 @@ class PARSER {
     // Moves to the first byte from the cursor for which test is true; null at a NUL or
     // the end.
     char *Next(u32 (*test)(char));
-    // The copy of a run of bytes accepted by test, shared by the label and file name reads.
+    // The copy of a run of bytes accepted by test, from the next letter or digit on; shared
+    // by the label, file name and line reads.
     u32 ReadRun(char *out, u32 outSize, u32 (*test)(char));
+    // The start shared by the number reads: saves the cursor, moves to the number and past
+    // its '-' (negative tells whether there was one); 0 with the cursor back when no number.
+    u32 BeginNumber(bool &negative);
 };
