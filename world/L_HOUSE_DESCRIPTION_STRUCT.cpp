@@ -140,7 +140,8 @@ u32 L_HOUSE_DESCRIPTION_CheckRecord(const L_HOUSE_DESCRIPTION_STRUCT &d, char *w
     for (u32 s = 0; s < 2; s++)
         if (d.ConstructionWares[s] > 6) {
             // Six places at the site hold the delivered wares of a step.
-            snprintf(why, whySize, "construction step %u needs %u wares (at most 6)", s, d.ConstructionWares[s]);
+            snprintf(why, whySize, "construction step %u needs %u wares (at most 6)", s,
+                     d.ConstructionWares[s]);
             return 0;
         }
     return 1;

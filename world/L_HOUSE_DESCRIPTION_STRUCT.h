@@ -38,12 +38,12 @@ extern const u8 L_HOUSE_CONSTRUCTION_WARES[2];
 QOR_STORED_BEGIN
 struct L_HOUSE_DESCRIPTION_STRUCT {
     // Footprint cell flags (a cell may carry several).
-    static constexpr u8 CELL_BUILDING = 1;   // the house body: buildable, gets the building bit
-    static constexpr u8 CELL_LEVELLING = 2;  // ground that constructors level
-    static constexpr u8 CELL_WORK = 4;       // where constructors and attackers stand
-    static constexpr u8 CELL_CLEARANCE = 8;  // no building, house site or construction border
-    static constexpr u8 CELL_ELEMENT = 16;   // a map element here blocks the site unless it
-                                             // allows building
+    static constexpr u8 CELL_BUILDING = 1;  // the house body: buildable, gets the building bit
+    static constexpr u8 CELL_LEVELLING = 2; // ground that constructors level
+    static constexpr u8 CELL_WORK = 4;      // where constructors and attackers stand
+    static constexpr u8 CELL_CLEARANCE = 8; // no building, house site or construction border
+    static constexpr u8 CELL_ELEMENT = 16;  // a map element here blocks the site unless it
+                                            // allows building
     static constexpr u32 GRID = 10;
     // Animations: 0..4 production actions, 5 overlay while producing, 6 overlay on a
     // finished house, 7 the worker at home, 8..10 further overlays (the first empty one ends

@@ -17,7 +17,9 @@ char lastError[160] = "";
 
 // The animation counters run through every frame count, so none may be 0; and the frames
 // live in a table of 30.
-bool CheckAnimation(const X_ANIMATION &a) { return a.FrameCount >= 1 && a.FrameCount <= X_ANIMATION::MAX_FRAMES; }
+bool CheckAnimation(const X_ANIMATION &a) {
+    return a.FrameCount >= 1 && a.FrameCount <= X_ANIMATION::MAX_FRAMES;
+}
 
 void Refuse(const char *reason) {
     snprintf(lastError, sizeof(lastError), "%s", reason);
@@ -69,8 +71,9 @@ u32 L_UNIT_DESCRIPTION_LOAD(void *file) {
     for (u32 w = 0; w < 27; w++)
         for (u32 dir = 0; dir < L_UNIT_DIRECTIONS; dir++)
             if (!CheckAnimation(general[0].Animation[w][dir])) {
-                snprintf(why, sizeof(why), "carrying animation of ware %u direction %u has %u frames (1 to 30)", w,
-                         dir, general[0].Animation[w][dir].FrameCount);
+                snprintf(why, sizeof(why),
+                         "carrying animation of ware %u direction %u has %u frames (1 to 30)", w, dir,
+                         general[0].Animation[w][dir].FrameCount);
                 Refuse(why);
                 return 0;
             }
@@ -83,7 +86,8 @@ u32 L_UNIT_DESCRIPTION_LOAD(void *file) {
             return 0;
         }
     }
-    memcpy(static_cast<void *>(&L_UNIT_GENERAL_DESCRIPTION), general.data(), sizeof(L_UNIT_GENERAL_DESCRIPTION));
+    memcpy(static_cast<void *>(&L_UNIT_GENERAL_DESCRIPTION), general.data(),
+           sizeof(L_UNIT_GENERAL_DESCRIPTION));
     memcpy(static_cast<void *>(L_UNIT_DESCRIPTION), types.data(), sizeof(L_UNIT_DESCRIPTION));
     lastError[0] = 0;
     return 1;

@@ -31,15 +31,15 @@ struct L_UNIT_DESCRIPTION_STRUCT {
 
     u16 MaxHitPoints;
     u16 Attack;
-    u16 AttackBonus; // against soldier class 3
-    u16 Unused6;     // carried, not read
-    u16 Defence;     // divides the attacker's chance; never 0
-    u16 Speed;       // step units per tick (256 a tile); never 0
-    u16 BerserkBonus; // speed bonus while berserk
-    u16 Sight;        // tiles revealed around the unit
-    u8 AnimalKind;    // 2 and 3: the animal belongs to player 6, others to player 7
-    u8 HitFrame;      // frame of the fighting action on which a blow or shot lands
-    u32 Unused18;     // carried, not read
+    u16 AttackBonus;              // against soldier class 3
+    u16 Unused6;                  // carried, not read
+    u16 Defence;                  // divides the attacker's chance; never 0
+    u16 Speed;                    // step units per tick (256 a tile); never 0
+    u16 BerserkBonus;             // speed bonus while berserk
+    u16 Sight;                    // tiles revealed around the unit
+    u8 AnimalKind;                // 2 and 3: the animal belongs to player 6, others to player 7
+    u8 HitFrame;                  // frame of the fighting action on which a blow or shot lands
+    u32 Unused18;                 // carried, not read
     X_ANIMATION Animation[14][8]; // action a, direction d; every direction of an action has
                                   // the same frame count
     X_SOUND_SET Sounds;

@@ -37,8 +37,7 @@ enum WaveResult { WAVE_FAILED, WAVE_REACHED };
 // looked at in the order north, north-west, north-east, south, south-west, south-east,
 // west, east; each tile's scratch word is set once: the ring number for a tile the mode
 // admits (and the target), 0xFFFF for one it does not.
-template <u8 MODE>
-WaveResult Wave(L_MAP &map, u8 fromX, u8 fromY, const L_MAPPOS *target, u32 limit) {
+template <u8 MODE> WaveResult Wave(L_MAP &map, u8 fromX, u8 fromY, const L_MAPPOS *target, u32 limit) {
     const s32 w = static_cast<s32>(map.width);
     const s32 lastX = w - 1, lastY = static_cast<s32>(map.height) - 1;
     L_MAPPOS *const tiles = map.tiles;
@@ -75,7 +74,10 @@ WaveResult Wave(L_MAP &map, u8 fromX, u8 fromY, const L_MAPPOS *target, u32 limi
             const s32 x = frontier[i].x, y = frontier[i].y;
             L_MAPPOS *t = tiles + (y * w + x);
             const u8 f = t->Flags;
-            const bool north = y > 0, south = y < lastY, west = x > 0, east = x < lastX;
+            const bool north = y > 0;
+            const bool south = y < lastY;
+            const bool west = x > 0;
+            const bool east = x < lastX;
             if (north) {
                 if (visit(t - w, x, y - 1))
                     return WAVE_REACHED;

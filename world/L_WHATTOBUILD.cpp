@@ -7,7 +7,9 @@
 namespace {
 
 // An element byte that no definition holds counts as none, as in the tile record.
-inline const X_MAPELEMENT_STRUCT *Element(u8 e) { return e < X_MAPELEMENT_COUNT ? &X_MAPELEMENTS[e] : nullptr; }
+inline const X_MAPELEMENT_STRUCT *Element(u8 e) {
+    return e < X_MAPELEMENT_COUNT ? &X_MAPELEMENTS[e] : nullptr;
+}
 
 // No element, or one that lets houses stand on and beside its tile.
 inline bool FreeForBuilding(const L_MAPPOS *t) {

@@ -38,7 +38,7 @@ struct Maze {
 // A plain breadth-first search: visited bytes, a queue of tile indices, the eight
 // neighbours with the diagonal bits of the tile left; the number of steps, or 0.
 struct PlainBFS {
-    std::vector<u8> from;    // 0 unvisited, else direction + 1
+    std::vector<u8> from; // 0 unvisited, else direction + 1
     std::vector<u32> queue;
     PlainBFS() : from(N * N), queue(N * N) {}
     u32 Run(const L_MAP &map, u32 sx, u32 sy, u32 tx, u32 ty) {
@@ -109,8 +109,8 @@ static void BM_PathWaveSearch(benchmark::State &state) {
     u32 found = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(found = list.SearchWay(0, 0, N - 2, N - 2, L_WAYLIST_MODE_WALKABLE, 1,
-                                                        L_WAYLIST::DEFAULT_LIMIT));
+        benchmark::DoNotOptimize(
+            found = list.SearchWay(0, 0, N - 2, N - 2, L_WAYLIST_MODE_WALKABLE, 1, L_WAYLIST::DEFAULT_LIMIT));
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     u32 steps = 0;

@@ -138,11 +138,12 @@ TEST_F(DefinitionKit, EverySpriteTheDefinitionsNameIsThere) {
         for (u32 step = 0; step < 2; step++) {
             const GFX_BOB *mask = houses.GetBob(d.BuildMask[step]);
             ASSERT_NE(mask, nullptr) << what;
-            EXPECT_TRUE(mask->width == house->width && mask->height == house->height && mask->hotX == house->hotX &&
-                        mask->hotY == house->hotY)
+            EXPECT_TRUE(mask->width == house->width && mask->height == house->height &&
+                        mask->hotX == house->hotX && mask->hotY == house->hotY)
                 << what;
             for (u32 i = 0; i < static_cast<u32>(mask->width) * mask->height; i++)
-                ASSERT_TRUE(mask->pixels[i] >= 1 && mask->pixels[i] < d.ConstructionWork[step]) << what << " step " << step;
+                ASSERT_TRUE(mask->pixels[i] >= 1 && mask->pixels[i] < d.ConstructionWork[step])
+                    << what << " step " << step;
         }
         EXPECT_TRUE(foundation->width == house->width && foundation->hotY == house->hotY) << what;
         for (u32 s = 0; s < 4; s++)
@@ -200,13 +201,14 @@ bool SiteFits(const L_MAP &map, u32 t, s32 ex, s32 ey) {
             if (!map.CheckValidLongPosition(x, y))
                 return false;
             const L_MAPPOS *tile = map.GetMapPos(x, y);
-            if ((f & HD::CELL_ELEMENT) && tile->MapElement != 0xFF && !X_MAPELEMENTS[tile->MapElement].OpenGround)
+            if ((f & HD::CELL_ELEMENT) && tile->MapElement != 0xFF &&
+                !X_MAPELEMENTS[tile->MapElement].OpenGround)
                 return false;
             if (f & HD::CELL_BUILDING) {
                 if (t == 4 || t == 5) {
                     const u8 first = t == 4 ? 166 : 171;
-                    if (tile->Pattern < first || tile->Pattern > first + 4 || tile->GetTextureDirection() != 0 ||
-                        !(tile->Flags & 1))
+                    if (tile->Pattern < first || tile->Pattern > first + 4 ||
+                        tile->GetTextureDirection() != 0 || !(tile->Flags & 1))
                         return false;
                 } else if (!(tile->Flags & 2)) {
                     return false;
@@ -271,14 +273,18 @@ TEST_F(DefinitionKit, TheValidatorRefusesBrokenHouses) {
         {"the entrance off the body", [](HD &d) { d.EntranceY = static_cast<s8>(d.EntranceY + 1); },
          "is no building cell"},
         {"the door inside the body",
-         [](HD &d) { d.Footprint[5 + d.EntranceY + 1][5 + d.EntranceX] |= HD::CELL_BUILDING; }, "door lies inside"},
+         [](HD &d) { d.Footprint[5 + d.EntranceY + 1][5 + d.EntranceX] |= HD::CELL_BUILDING; },
+         "door lies inside"},
         {"the door on unchecked ground",
-         [](HD &d) { d.Footprint[5 + d.EntranceY + 1][5 + d.EntranceX] &= static_cast<u8>(~HD::CELL_ELEMENT); },
+         [](HD &d) {
+             d.Footprint[5 + d.EntranceY + 1][5 + d.EntranceX] &= static_cast<u8>(~HD::CELL_ELEMENT);
+         },
          "not kept free"},
-        {"a stored work count off", [](HD &d) { d.WorkCells = static_cast<u16>(d.WorkCells + 1); }, "work cells stored"},
+        {"a stored work count off", [](HD &d) { d.WorkCells = static_cast<u16>(d.WorkCells + 1); },
+         "work cells stored"},
         {"a stored building count off", [](HD &d) { d.BuildingCells = 1; }, "building cells stored"},
-        {"hit points that construction does not gather", [](HD &d) { d.MaxHitPoints = static_cast<u16>(d.MaxHitPoints + 1); },
-         "hit points, but"},
+        {"hit points that construction does not gather",
+         [](HD &d) { d.MaxHitPoints = static_cast<u16>(d.MaxHitPoints + 1); }, "hit points, but"},
         {"no construction wares",
          [](HD &d) {
              d.ConstructionWares[0] = d.ConstructionWares[1] = 0;
@@ -289,7 +295,8 @@ TEST_F(DefinitionKit, TheValidatorRefusesBrokenHouses) {
         {"production time 0", [](HD &d) { d.ProductionTime = 0; }, "production time 0"},
         {"rest time 0", [](HD &d) { d.RestTime = 0; }, "rest time 0"},
         {"an animal as worker", [](HD &d) { d.WorkerType = 25; }, "is no person"},
-        {"no frames in a production action", [](HD &d) { d.Animation[2].FrameCount = 0; }, "animation 2 has no frames"},
+        {"no frames in a production action", [](HD &d) { d.Animation[2].FrameCount = 0; },
+         "animation 2 has no frames"},
         {"an empty frame in the flag", [](HD &d) { d.Animation[7].Frame[1] = 0xFFFF; }, "animation 7"},
         {"an overlay after an empty one",
          [](HD &d) {
@@ -297,7 +304,8 @@ TEST_F(DefinitionKit, TheValidatorRefusesBrokenHouses) {
              d.Animation[9].Frame[0] = 300;
          },
          "overlay 9 follows an empty one"},
-        {"a damage overlay without frames", [](HD &d) { d.Animation[15].FrameCount = 0; }, "damage overlay 15"},
+        {"a damage overlay without frames", [](HD &d) { d.Animation[15].FrameCount = 0; },
+         "damage overlay 15"},
         {"31 frames", [](HD &d) { d.Animation[0].FrameCount = 31; }, "31 frames"},
         {"ware 27", [](HD &d) { d.OutputWare[3] = 27; }, "ware slot 3"},
     };
@@ -341,15 +349,15 @@ TEST_F(DefinitionKit, TheValidatorRefusesBrokenUnits) {
     const Case cases[] = {
         {"speed 0", [](UD &d) { d.Speed = 0; }, "speed 0"},
         {"defence 0", [](UD &d) { d.Defence = 0; }, "defence 0"},
-        {"an action without frames", [](UD &d) { d.Animation[6][3].FrameCount = 0; }, "action 6 direction 3 has 0"},
-        {"directions of different lengths",
-         [](UD &d) {
-             d.Animation[1][5].FrameCount = 3;
-         },
+        {"an action without frames", [](UD &d) { d.Animation[6][3].FrameCount = 0; },
+         "action 6 direction 3 has 0"},
+        {"directions of different lengths", [](UD &d) { d.Animation[1][5].FrameCount = 3; },
          "action 1: direction 5 has 3 frames"},
         {"the hit frame after the last", [](UD &d) { d.HitFrame = 4; }, "hit frame 4 outside"},
-        {"walking without a sprite", [](UD &d) { d.Animation[0][2].Frame[3] = 0xFFFF; }, "action 0 direction 2"},
-        {"dying without a sprite", [](UD &d) { d.Animation[3][7].Frame[0] = 0xFFFF; }, "action 3 direction 7"},
+        {"walking without a sprite", [](UD &d) { d.Animation[0][2].Frame[3] = 0xFFFF; },
+         "action 0 direction 2"},
+        {"dying without a sprite", [](UD &d) { d.Animation[3][7].Frame[0] = 0xFFFF; },
+         "action 3 direction 7"},
         {"a person without hit points", [](UD &d) { d.MaxHitPoints = 0; }, "without hit points"},
     };
     for (const Case &c : cases) {

@@ -32,8 +32,8 @@ void FillValidHouses(u32 seed) {
         for (u32 i = 0; i < sizeof(d); i++)
             p[i] = static_cast<u8>((seed = seed * 1103515245u + 12345u) >> 16);
         for (u32 a = 0; a < HD::ANIMATIONS; a++)
-            d.Animation[a].FrameCount = static_cast<u16>(a >= HD::ANIM_DAMAGE ? 1 + d.Animation[a].FrameCount % 30
-                                                                                 : d.Animation[a].FrameCount % 31);
+            d.Animation[a].FrameCount = static_cast<u16>(
+                a >= HD::ANIM_DAMAGE ? 1 + d.Animation[a].FrameCount % 30 : d.Animation[a].FrameCount % 31);
         d.MaxHitPoints = static_cast<u16>(d.MaxHitPoints | 1);
         d.WorkerType = static_cast<u8>(d.WorkerType % 2 ? 255 : d.WorkerType % 35);
         for (u32 s = 0; s < 4; s++) {
@@ -73,11 +73,13 @@ TEST_F(HouseDefinitionTest, FileRoundTripsByteForByte) {
     // Little-endian at the documented places.
     const u32 t3 = 2100 + 3 * 1688;
     EXPECT_EQ(QorvanEndian::GetWordLSB(&first[t3 + 1647]), +L_HOUSE_DESCRIPTION[3].MaxHitPoints);
-    EXPECT_EQ(QorvanEndian::GetWordLSB(&first[t3 + 88 + 70 * 2 + 60]), +L_HOUSE_DESCRIPTION[3].Animation[2].FrameCount);
+    EXPECT_EQ(QorvanEndian::GetWordLSB(&first[t3 + 88 + 70 * 2 + 60]),
+              +L_HOUSE_DESCRIPTION[3].Animation[2].FrameCount);
     EXPECT_EQ(static_cast<s32>(QorvanEndian::GetLongLSB(&first[t3 + 1578 + 8])),
               +L_HOUSE_DESCRIPTION[3].WarePosition[1][1][0]);
     EXPECT_EQ(first[t3 + 1428 + 10 * 4 + 7], L_HOUSE_DESCRIPTION[3].Footprint[4][7]);
-    EXPECT_EQ(QorvanEndian::GetWordLSB(&first[70 + 60]), +L_HOUSE_GENERAL_DESCRIPTION.Animation[1].FrameCount);
+    EXPECT_EQ(QorvanEndian::GetWordLSB(&first[70 + 60]),
+              +L_HOUSE_GENERAL_DESCRIPTION.Animation[1].FrameCount);
 
     L_HOUSE_DESCRIPTION_RESET();
     ASSERT_EQ(Load(first), 1u) << L_HOUSE_DESCRIPTION_Error();
@@ -116,7 +118,8 @@ TEST_F(HouseDefinitionTest, BrokenFilesAreRefusedWholeWithAReason) {
             bad.resize(static_cast<size_t>(static_cast<s32>(bad.size()) + b.sizeChange), 0);
         else
             QorvanEndian::PutWordLSB(&bad[b.offset], b.value);
-        if (b.offset == t5 + 1651 || b.offset == t5 + 1638 + 2 || b.offset == t5 + 1642 || b.offset == t5 + 1529)
+        if (b.offset == t5 + 1651 || b.offset == t5 + 1638 + 2 || b.offset == t5 + 1642 ||
+            b.offset == t5 + 1529)
             bad[b.offset + 1] = good[b.offset + 1]; // a byte field: keep its neighbour
         EXPECT_EQ(Load(bad), 0u) << b.what;
         EXPECT_NE(std::string(L_HOUSE_DESCRIPTION_Error()).find(b.reason), std::string::npos)
@@ -160,7 +163,8 @@ class FootprintTest : public ::testing::Test {
             map.tiles[i].Flags = 0x01;
         lpMAP = &map;
         ASSERT_EQ(units.Pool.Construct(
-                      4, sizeof(L_UNIT), [](const void *r) -> u32 { return static_cast<const L_UNIT *>(r)->Type != 0xFF; },
+                      4, sizeof(L_UNIT),
+                      [](const void *r) -> u32 { return static_cast<const L_UNIT *>(r)->Type != 0xFF; },
                       [](void *r) { static_cast<L_UNIT *>(r)->Type = 0xFF; }),
                   1u);
         lpUNITPOOL = &units;

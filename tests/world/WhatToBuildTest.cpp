@@ -66,7 +66,8 @@ TEST_F(WhatToBuildTest, FlagsOfOneTileByWhatLiesOnAndAroundIt) {
         {"slope 25 is not", [](WhatToBuildTest &t) { t.T(3, 4)->Height = 35; }, 0x00},
         {"a border of any kind: street, no house, no crops",
          [](WhatToBuildTest &t) { t.T(3, 3)->SetBorderType(2); }, 0xF5},
-        {"a street: a house, no street, no crops", [](WhatToBuildTest &t) { t.T(3, 3)->Street = 0x31; }, 0xF3},
+        {"a street: a house, no street, no crops", [](WhatToBuildTest &t) { t.T(3, 3)->Street = 0x31; },
+         0xF3},
         {"a street piece without the street bit counts as none",
          [](WhatToBuildTest &t) { t.T(3, 3)->Street = 0x30; }, 0xFF},
         {"an element blocking walking", [](WhatToBuildTest &t) { t.T(3, 3)->MapElement = 0; }, 0x70},
@@ -75,8 +76,8 @@ TEST_F(WhatToBuildTest, FlagsOfOneTileByWhatLiesOnAndAroundIt) {
         {"a blocking element east", [](WhatToBuildTest &t) { t.T(4, 3)->MapElement = 1; }, 0xEF},
         {"a blocking element south-east", [](WhatToBuildTest &t) { t.T(4, 4)->MapElement = 0; }, 0xDF},
         {"a blocking element south", [](WhatToBuildTest &t) { t.T(3, 4)->MapElement = 1; }, 0xBF},
-        {"open elements around", [](WhatToBuildTest &t) { t.T(3, 4)->MapElement = t.T(4, 3)->MapElement = 2; },
-         0xFF},
+        {"open elements around",
+         [](WhatToBuildTest &t) { t.T(3, 4)->MapElement = t.T(4, 3)->MapElement = 2; }, 0xFF},
         {"neighbours do not count on unwalkable ground",
          [](WhatToBuildTest &t) {
              t.T(3, 3)->Pattern = 1;

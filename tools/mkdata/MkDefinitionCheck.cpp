@@ -81,8 +81,9 @@ void CheckHouse(const HD &d, u32 t, Report &r) {
             r.Add("house type", t, Format("no %s cells", names[k]));
     const s32 ec = 5 + d.EntranceX, er = 5 + d.EntranceY;
     if (ec < 0 || ec > 9 || er < 0 || er > 9 || !(d.Footprint[er][ec] & HD::CELL_BUILDING))
-        r.Add("house type", t, Format("the entrance (%d, %d) is no building cell", static_cast<int>(d.EntranceX),
-              static_cast<int>(d.EntranceY)));
+        r.Add("house type", t,
+              Format("the entrance (%d, %d) is no building cell", static_cast<int>(d.EntranceX),
+                     static_cast<int>(d.EntranceY)));
     else if (er + 1 > 9)
         r.Add("house type", t, "the door lies outside the grid");
     else if (d.Footprint[er + 1][ec] & HD::CELL_BUILDING)
@@ -90,18 +91,23 @@ void CheckHouse(const HD &d, u32 t, Report &r) {
     else if (!(d.Footprint[er + 1][ec] & HD::CELL_ELEMENT))
         r.Add("house type", t, "the door is not kept free of map elements");
     if (d.WorkCells != d.CountCells(HD::CELL_WORK))
-        r.Add("house type", t, Format("%u work cells stored, %u in the grid", d.WorkCells, d.CountCells(HD::CELL_WORK)));
+        r.Add("house type", t,
+              Format("%u work cells stored, %u in the grid", d.WorkCells, d.CountCells(HD::CELL_WORK)));
     if (d.BuildingCells != d.CountCells(HD::CELL_BUILDING))
-        r.Add("house type", t, Format("%u building cells stored, %u in the grid", d.BuildingCells,
-              d.CountCells(HD::CELL_BUILDING)));
+        r.Add("house type", t,
+              Format("%u building cells stored, %u in the grid", d.BuildingCells,
+                     d.CountCells(HD::CELL_BUILDING)));
     const u32 wares = d.ConstructionWares[0] + d.ConstructionWares[1];
     if (wares == 0)
         r.Add("house type", t, "no construction wares");
     for (u32 s = 0; s < 2; s++)
         if (d.ConstructionWork[s] < 2 || d.ConstructionWork[s] < d.ConstructionWares[s])
-            r.Add("house type", t, Format("step %u: work %u for %u wares", s, d.ConstructionWork[s], d.ConstructionWares[s]));
+            r.Add("house type", t,
+                  Format("step %u: work %u for %u wares", s, d.ConstructionWork[s], d.ConstructionWares[s]));
     if (d.MaxHitPoints != 50 * wares)
-        r.Add("house type", t, Format("%u hit points, but %u construction wares gather %u", d.MaxHitPoints, wares, 50 * wares));
+        r.Add(
+            "house type", t,
+            Format("%u hit points, but %u construction wares gather %u", d.MaxHitPoints, wares, 50 * wares));
     if (d.ProductionTime == 0)
         r.Add("house type", t, "production time 0");
     if (d.RestTime == 0)
@@ -131,13 +137,15 @@ void CheckUnit(const UD &d, u32 t, Report &r) {
     for (u32 a = 0; a < L_UNIT_ACTIONS; a++)
         for (u32 dir = 1; dir < L_UNIT_DIRECTIONS; dir++)
             if (d.Animation[a][dir].FrameCount != d.Animation[a][0].FrameCount) {
-                r.Add("unit type", t, Format("action %u: direction %u has %u frames, direction 0 another count", a, dir,
-                      d.Animation[a][dir].FrameCount));
+                r.Add("unit type", t,
+                      Format("action %u: direction %u has %u frames, direction 0 another count", a, dir,
+                             d.Animation[a][dir].FrameCount));
                 break;
             }
     if (d.HitFrame >= d.Animation[UD::ACTION_WORK][0].FrameCount)
-        r.Add("unit type", t, Format("hit frame %u outside the %u frames of fighting", d.HitFrame,
-              d.Animation[UD::ACTION_WORK][0].FrameCount));
+        r.Add("unit type", t,
+              Format("hit frame %u outside the %u frames of fighting", d.HitFrame,
+                     d.Animation[UD::ACTION_WORK][0].FrameCount));
     for (u32 a : {UD::ACTION_WALK, UD::ACTION_WORK, UD::ACTION_DYING})
         for (u32 dir = 0; dir < L_UNIT_DIRECTIONS; dir++)
             if (!FramesShown(d.Animation[a][dir])) {
@@ -154,7 +162,8 @@ bool MkDefinitionCheck_Houses(const std::vector<u8> &file, std::string &errors) 
     Report r{errors};
     if (file.size() != L_HOUSE_DESCRIPTION_FILE_SIZE) {
         char line[96];
-        snprintf(line, sizeof(line), "houses.dat: %zu bytes, expected %u\n", file.size(), L_HOUSE_DESCRIPTION_FILE_SIZE);
+        snprintf(line, sizeof(line), "houses.dat: %zu bytes, expected %u\n", file.size(),
+                 L_HOUSE_DESCRIPTION_FILE_SIZE);
         errors += line;
         return false;
     }
@@ -178,7 +187,8 @@ bool MkDefinitionCheck_Units(const std::vector<u8> &file, std::string &errors) {
     Report r{errors};
     if (file.size() != L_UNIT_DESCRIPTION_FILE_SIZE) {
         char line[96];
-        snprintf(line, sizeof(line), "unit.dat: %zu bytes, expected %u\n", file.size(), L_UNIT_DESCRIPTION_FILE_SIZE);
+        snprintf(line, sizeof(line), "unit.dat: %zu bytes, expected %u\n", file.size(),
+                 L_UNIT_DESCRIPTION_FILE_SIZE);
         errors += line;
         return false;
     }

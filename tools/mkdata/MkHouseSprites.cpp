@@ -47,8 +47,12 @@ Palette PaletteOf(MkHouseStyle style) {
         return {Grey(8), Grey(5), Red(3), Red(1), ROOF_TILES, false};
     case MK_HOUSE_HALL:
     case MK_HOUSE_MANOR:
-        return {Paper(2), Paper(0), style == MK_HOUSE_HALL ? Red(3) : Blue(2), style == MK_HOUSE_HALL ? Red(1) : Blue(0),
-                style == MK_HOUSE_HALL ? ROOF_TILES : ROOF_SLATE, false};
+        return {Paper(2),
+                Paper(0),
+                style == MK_HOUSE_HALL ? Red(3) : Blue(2),
+                style == MK_HOUSE_HALL ? Red(1) : Blue(0),
+                style == MK_HOUSE_HALL ? ROOF_TILES : ROOF_SLATE,
+                false};
     case MK_HOUSE_FARM:
     case MK_HOUSE_HUT:
     case MK_HOUSE_STABLE:
@@ -146,8 +150,8 @@ void DrawHouse(MkCanvas &c, u32 t, const GFX_FONT *font) {
         // A timbered adit into a mound of rock.
         c.Polygon({0, foot, 4, 18, W / 3, 4, 2 * W / 3, 8, W - 3, 20, W, foot}, Grey(6));
         c.Texture(10, 14, W - 20, foot - 30, Grey(5), 3, 7 + t);
-        c.Polygon({0, foot, 4, 18, W / 3, 4, 2 * W / 3, 8, W - 3, 20, W, foot, W - 6, foot, W - 8, 24, 2 * W / 3, 14,
-                   W / 3, 10, 10, 22, 6, foot},
+        c.Polygon({0,     foot, 4,     18, W / 3,     4,  2 * W / 3, 8,  W - 3, 20, W, foot,
+                   W - 6, foot, W - 8, 24, 2 * W / 3, 14, W / 3,     10, 10,    22, 6, foot},
                   Grey(4));
         c.Disk(doorX, foot - 12, 11, 13, Black);
         c.Bar(doorX - 11, foot - 12, 23, 12, Black);
@@ -347,14 +351,15 @@ void Overlays(Sink &sink) {
     for (u32 f = 0; f < 3; f++) {
         MkCanvas c(14, 12);
         for (u32 i = 0; i < 6; i++)
-            c.Put(static_cast<s32>((i * 5 + f * 3) % 13), static_cast<s32>((i * 7 + f * 5) % 11), i % 2 ? Gold(7) : Red(6));
+            c.Put(static_cast<s32>((i * 5 + f * 3) % 13), static_cast<s32>((i * 7 + f * 5) % 11),
+                  i % 2 ? Gold(7) : Red(6));
         sink.Add(MK_HOUSE_OVERLAY_SPARKS + f, c, -7, -12);
     }
     for (u32 f = 0; f < 4; f++) {
         MkCanvas c(22, 16);
         for (u32 i = 0; i < 3; i++)
-            c.Disk(5 + static_cast<s32>(i) * 6, 12 - static_cast<s32>((f + i) % 4) * 2, 2 + static_cast<s32>((f + i) % 2),
-                   2, Wood(11 - i));
+            c.Disk(5 + static_cast<s32>(i) * 6, 12 - static_cast<s32>((f + i) % 4) * 2,
+                   2 + static_cast<s32>((f + i) % 2), 2, Wood(11 - i));
         sink.Add(MK_HOUSE_OVERLAY_DUST + f, c, -11, -16);
     }
     for (u32 f = 0; f < 2; f++) {
@@ -407,8 +412,9 @@ void Overlays(Sink &sink) {
         fire.Polygon({2, 21, 4 + lean, 8, 8, 13, 9 + lean, 1, 12, 12, 14 + lean, 6, 16, 21}, Red(5));
         fire.Polygon({5, 21, 8 + lean, 10, 11, 21}, Gold(6));
         for (u32 i = 0; i < 3; i++)
-            smoke.Disk(10 + lean * static_cast<s32>(i), 22 - static_cast<s32>(i) * 8 - static_cast<s32>(f) * 2,
-                       4 + static_cast<s32>(i), 4, Grey(3 - i));
+            smoke.Disk(10 + lean * static_cast<s32>(i),
+                       22 - static_cast<s32>(i) * 8 - static_cast<s32>(f) * 2, 4 + static_cast<s32>(i), 4,
+                       Grey(3 - i));
         sink.Add(MK_HOUSE_OVERLAY_FIRE + f, fire, -9, -22);
         sink.Add(MK_HOUSE_OVERLAY_DARK_SMOKE + f, smoke, -10, -28);
     }
@@ -427,7 +433,12 @@ void ConstructionPiles(Sink &sink) {
         MkCanvas boards(22, 30), stones(26, 30);
         for (u32 i = 0; i < n; i++) {
             MkArt::Ware(boards, 11, 25 - 3 * static_cast<s32>(i), 2);
-            const s32 row = i < 3 ? 0 : i < 5 ? 1 : 2, col = i < 3 ? static_cast<s32>(i) : i < 5 ? static_cast<s32>(i) - 3 : 0;
+            const s32 row = i < 3   ? 0
+                            : i < 5 ? 1
+                                    : 2,
+                      col = i < 3   ? static_cast<s32>(i)
+                            : i < 5 ? static_cast<s32>(i) - 3
+                                    : 0;
             MkArt::Ware(stones, 6 + 10 * col + 5 * row, 25 - 7 * row, 1);
         }
         sink.Add(259 + n - 1, boards, -11, -28);
@@ -466,7 +477,8 @@ bool MkHouses_BuildSprites(BOB_RESOURCE &resource) {
     Sink sink{resource};
     GFX_FONT font;
     std::string error;
-    const MkFontMaker::Style style = {"DejaVuSansCondensed-Bold.ttf", 8, MkFontMaker::LOOK_FLAT, Black, 0, 0, 0};
+    const MkFontMaker::Style style = {
+        "DejaVuSansCondensed-Bold.ttf", 8, MkFontMaker::LOOK_FLAT, Black, 0, 0, 0};
     const bool haveFont = MkFontMaker::Make(style, font, error);
     if (!haveFont)
         fprintf(stderr, "mkdata: house signs without letters: %s\n", error.c_str());

@@ -17,35 +17,35 @@ const u8 N = 255;
 // 8 carpenter, 10 stonecutter, 11 smelter, 12 herder, 13 recruit. Times in house ticks.
 const MkHouseSpec SPECS[29] = {
     // w  h  e  style                  inputs          outputs           amt worker prod rest  B  S  radius
-    {3, 2, 1, MK_HOUSE_WORKSHOP, {0, N, N, N}, {2, N, N, N}, 2, 8, 16, 8, 2, 2, 8},         // 0 sawmill
-    {3, 2, 1, MK_HOUSE_SMELTER, {4, 5, N, N}, {6, N, N, N}, 1, 11, 20, 8, 2, 3, 8},         // 1 iron smelter
-    {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, N, N}, {21, 23, 25, N}, 1, 2, 24, 8, 2, 3, 8},        // 2 weaponsmith
-    {3, 2, 1, MK_HOUSE_MINE, {8, N, N, N}, {5, N, N, N}, 2, 3, 24, 10, 2, 1, 6},            // 3 coal mine
-    {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {4, N, N, N}, 1, 3, 24, 10, 2, 1, 6},            // 4 iron mine
-    {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {3, N, N, N}, 1, 3, 28, 10, 2, 1, 6},            // 5 gold mine
-    {4, 3, 1, MK_HOUSE_HALL, {N, N, N, N}, {N, N, N, N}, 0, N, 20, 10, 4, 5, 12},           // 6 town hall
-    {2, 2, 0, MK_HOUSE_BAKERY, {11, N, N, N}, {8, N, N, N}, 2, 6, 16, 8, 2, 2, 8},          // 7 bakery
-    {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 2, 4, 6, 6, 3, 1, 10},             // 8 farm
-    {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {0, N, N, N}, 1, 1, 6, 6, 2, 0, 8},               // 9 woodcutter
-    {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, 12, N}, {17, 18, 19, N}, 1, 2, 24, 8, 2, 3, 8},       // 10 armourer
-    {4, 3, 1, MK_HOUSE_STORE, {N, N, N, N}, {N, N, N, N}, 0, N, 10, 10, 4, 3, 10},          // 11 storehouse
-    {4, 2, 1, MK_HOUSE_STABLE, {9, N, N, N}, {15, N, N, N}, 1, 12, 16, 12, 3, 2, 8},        // 12 stable
-    {3, 2, 1, MK_HOUSE_SCHOOL, {7, N, N, N}, {N, N, N, N}, 0, N, 30, 10, 3, 3, 8},          // 13 school
-    {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {1, N, N, N}, 1, 10, 6, 6, 2, 0, 8},              // 14 quarry
-    {3, 2, 1, MK_HOUSE_SMELTER, {3, 5, N, N}, {7, N, N, N}, 1, 11, 24, 8, 2, 3, 8},         // 15 gold smelter
-    {4, 2, 1, MK_HOUSE_PIGFARM, {9, N, N, N}, {14, N, N, N}, 1, 12, 16, 12, 3, 1, 8},       // 16 pig farm
-    {2, 2, 0, MK_HOUSE_TOWER, {1, N, N, N}, {N, N, N, N}, 0, 13, 6, 4, 1, 4, 14},           // 17 lookout tower
-    {3, 3, 1, MK_HOUSE_MANOR, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 3, 4, 10},          // 18 manor
-    {2, 2, 0, MK_HOUSE_WORKSHOP, {2, N, N, N}, {24, N, N, N}, 1, 8, 20, 8, 2, 2, 8},        // 19 bowyer
-    {3, 2, 1, MK_HOUSE_WORKSHOP, {2, 6, N, N}, {16, 20, 22, 26}, 1, 8, 20, 8, 2, 2, 8},     // 20 woodworker
-    {4, 3, 1, MK_HOUSE_BARRACKS, {N, N, N, N}, {N, N, N, N}, 0, 13, 20, 20, 4, 4, 12},      // 21 barracks
-    {2, 2, 0, MK_HOUSE_MILL, {9, N, N, N}, {11, N, N, N}, 1, 5, 16, 8, 3, 1, 8},            // 22 mill
-    {2, 2, 0, MK_HOUSE_TOWER, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 1, 5, 14},          // 23 wall tower
-    {3, 2, 1, MK_HOUSE_TANNERY, {15, N, N, N}, {12, N, N, N}, 1, 7, 16, 8, 2, 2, 8},        // 24 tannery
-    {2, 2, 0, MK_HOUSE_BUTCHER, {14, N, N, N}, {10, 15, N, N}, 1, 7, 16, 8, 2, 2, 8},       // 25 butcher
-    {3, 2, 1, MK_HOUSE_GATE, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 2, 4, 10},           // 26 gatehouse
-    {3, 2, 1, MK_HOUSE_INN, {8, 10, 13, N}, {N, N, N, N}, 0, N, 10, 5, 3, 3, 8},            // 27 inn
-    {3, 2, 1, MK_HOUSE_WINERY, {N, N, N, N}, {13, N, N, N}, 1, 4, 6, 6, 3, 2, 8},           // 28 winery
+    {3, 2, 1, MK_HOUSE_WORKSHOP, {0, N, N, N}, {2, N, N, N}, 2, 8, 16, 8, 2, 2, 8},     // 0 sawmill
+    {3, 2, 1, MK_HOUSE_SMELTER, {4, 5, N, N}, {6, N, N, N}, 1, 11, 20, 8, 2, 3, 8},     // 1 iron smelter
+    {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, N, N}, {21, 23, 25, N}, 1, 2, 24, 8, 2, 3, 8},    // 2 weaponsmith
+    {3, 2, 1, MK_HOUSE_MINE, {8, N, N, N}, {5, N, N, N}, 2, 3, 24, 10, 2, 1, 6},        // 3 coal mine
+    {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {4, N, N, N}, 1, 3, 24, 10, 2, 1, 6},        // 4 iron mine
+    {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {3, N, N, N}, 1, 3, 28, 10, 2, 1, 6},        // 5 gold mine
+    {4, 3, 1, MK_HOUSE_HALL, {N, N, N, N}, {N, N, N, N}, 0, N, 20, 10, 4, 5, 12},       // 6 town hall
+    {2, 2, 0, MK_HOUSE_BAKERY, {11, N, N, N}, {8, N, N, N}, 2, 6, 16, 8, 2, 2, 8},      // 7 bakery
+    {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 2, 4, 6, 6, 3, 1, 10},         // 8 farm
+    {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {0, N, N, N}, 1, 1, 6, 6, 2, 0, 8},           // 9 woodcutter
+    {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, 12, N}, {17, 18, 19, N}, 1, 2, 24, 8, 2, 3, 8},   // 10 armourer
+    {4, 3, 1, MK_HOUSE_STORE, {N, N, N, N}, {N, N, N, N}, 0, N, 10, 10, 4, 3, 10},      // 11 storehouse
+    {4, 2, 1, MK_HOUSE_STABLE, {9, N, N, N}, {15, N, N, N}, 1, 12, 16, 12, 3, 2, 8},    // 12 stable
+    {3, 2, 1, MK_HOUSE_SCHOOL, {7, N, N, N}, {N, N, N, N}, 0, N, 30, 10, 3, 3, 8},      // 13 school
+    {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {1, N, N, N}, 1, 10, 6, 6, 2, 0, 8},          // 14 quarry
+    {3, 2, 1, MK_HOUSE_SMELTER, {3, 5, N, N}, {7, N, N, N}, 1, 11, 24, 8, 2, 3, 8},     // 15 gold smelter
+    {4, 2, 1, MK_HOUSE_PIGFARM, {9, N, N, N}, {14, N, N, N}, 1, 12, 16, 12, 3, 1, 8},   // 16 pig farm
+    {2, 2, 0, MK_HOUSE_TOWER, {1, N, N, N}, {N, N, N, N}, 0, 13, 6, 4, 1, 4, 14},       // 17 lookout tower
+    {3, 3, 1, MK_HOUSE_MANOR, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 3, 4, 10},      // 18 manor
+    {2, 2, 0, MK_HOUSE_WORKSHOP, {2, N, N, N}, {24, N, N, N}, 1, 8, 20, 8, 2, 2, 8},    // 19 bowyer
+    {3, 2, 1, MK_HOUSE_WORKSHOP, {2, 6, N, N}, {16, 20, 22, 26}, 1, 8, 20, 8, 2, 2, 8}, // 20 woodworker
+    {4, 3, 1, MK_HOUSE_BARRACKS, {N, N, N, N}, {N, N, N, N}, 0, 13, 20, 20, 4, 4, 12},  // 21 barracks
+    {2, 2, 0, MK_HOUSE_MILL, {9, N, N, N}, {11, N, N, N}, 1, 5, 16, 8, 3, 1, 8},        // 22 mill
+    {2, 2, 0, MK_HOUSE_TOWER, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 1, 5, 14},      // 23 wall tower
+    {3, 2, 1, MK_HOUSE_TANNERY, {15, N, N, N}, {12, N, N, N}, 1, 7, 16, 8, 2, 2, 8},    // 24 tannery
+    {2, 2, 0, MK_HOUSE_BUTCHER, {14, N, N, N}, {10, 15, N, N}, 1, 7, 16, 8, 2, 2, 8},   // 25 butcher
+    {3, 2, 1, MK_HOUSE_GATE, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 2, 4, 10},       // 26 gatehouse
+    {3, 2, 1, MK_HOUSE_INN, {8, 10, 13, N}, {N, N, N, N}, 0, N, 10, 5, 3, 3, 8},        // 27 inn
+    {3, 2, 1, MK_HOUSE_WINERY, {N, N, N, N}, {13, N, N, N}, 1, 4, 6, 6, 3, 2, 8},       // 28 winery
 };
 
 typedef L_HOUSE_DESCRIPTION_STRUCT HD;
@@ -87,33 +87,35 @@ void FillType(u32 t) {
     d.Animation[0] = Anim({f}, px, py);
     d.Animation[1] = Anim({f, u16(f + 1), u16(f + 2), u16(f + 3)}, px, py);
     if (s.style == MK_HOUSE_SMITHY)
-        d.Animation[2] = Anim({MK_HOUSE_OVERLAY_SPARKS, MK_HOUSE_OVERLAY_SPARKS + 1, MK_HOUSE_OVERLAY_SPARKS + 2},
-                              a.doorX + 22, a.doorY - 8);
+        d.Animation[2] =
+            Anim({MK_HOUSE_OVERLAY_SPARKS, MK_HOUSE_OVERLAY_SPARKS + 1, MK_HOUSE_OVERLAY_SPARKS + 2},
+                 a.doorX + 22, a.doorY - 8);
     else
         d.Animation[2] = Anim({u16(f + 1), u16(f + 2), u16(f + 3), f}, px, py);
     d.Animation[3] = Anim({u16(f + 2), u16(f + 3), f, u16(f + 1)}, px, py);
     d.Animation[4] = Anim({u16(f + 3), u16(f + 3)}, px, py);
-    d.Animation[HD::ANIM_PRODUCING] = Anim({MK_HOUSE_OVERLAY_GLOW, MK_HOUSE_OVERLAY_GLOW + 1}, a.windowX, a.windowY);
+    d.Animation[HD::ANIM_PRODUCING] =
+        Anim({MK_HOUSE_OVERLAY_GLOW, MK_HOUSE_OVERLAY_GLOW + 1}, a.windowX, a.windowY);
     if (s.style == MK_HOUSE_MILL) {
         std::vector<u16> sails;
         for (u16 i = 0; i < 8; i++)
             sails.push_back(static_cast<u16>(MK_HOUSE_OVERLAY_SAILS + i / 2));
         d.Animation[HD::ANIM_FINISHED] = Anim(sails, a.ridgeX, a.ridgeY + 10);
     } else {
-        d.Animation[HD::ANIM_FINISHED] =
-            Anim({MK_HOUSE_OVERLAY_PENNANT, MK_HOUSE_OVERLAY_PENNANT + 1, MK_HOUSE_OVERLAY_PENNANT + 2,
-                  MK_HOUSE_OVERLAY_PENNANT + 3},
-                 a.ridgeX, a.ridgeY);
+        d.Animation[HD::ANIM_FINISHED] = Anim({MK_HOUSE_OVERLAY_PENNANT, MK_HOUSE_OVERLAY_PENNANT + 1,
+                                               MK_HOUSE_OVERLAY_PENNANT + 2, MK_HOUSE_OVERLAY_PENNANT + 3},
+                                              a.ridgeX, a.ridgeY);
     }
-    d.Animation[HD::ANIM_WORKER_HOME] =
-        Anim({MK_HOUSE_OVERLAY_FLAG, MK_HOUSE_OVERLAY_FLAG + 1, MK_HOUSE_OVERLAY_FLAG + 2, MK_HOUSE_OVERLAY_FLAG + 3},
-             a.doorX - 14, a.doorY);
+    d.Animation[HD::ANIM_WORKER_HOME] = Anim({MK_HOUSE_OVERLAY_FLAG, MK_HOUSE_OVERLAY_FLAG + 1,
+                                              MK_HOUSE_OVERLAY_FLAG + 2, MK_HOUSE_OVERLAY_FLAG + 3},
+                                             a.doorX - 14, a.doorY);
     // 8..10 stay empty: no further overlays.
     // Damage: cracks, smoke and fire spread over the house as it loses hit points.
     const s32 wallY = a.top + a.height - 16, roofY = a.top + a.roofRise / 2 + 6;
     const s32 l = a.left + a.width / 4, m = a.left + a.width / 2, r = a.left + 3 * a.width / 4;
     const u16 fire[3] = {MK_HOUSE_OVERLAY_FIRE, MK_HOUSE_OVERLAY_FIRE + 1, MK_HOUSE_OVERLAY_FIRE + 2};
-    const u16 dark[3] = {MK_HOUSE_OVERLAY_DARK_SMOKE, MK_HOUSE_OVERLAY_DARK_SMOKE + 1, MK_HOUSE_OVERLAY_DARK_SMOKE + 2};
+    const u16 dark[3] = {MK_HOUSE_OVERLAY_DARK_SMOKE, MK_HOUSE_OVERLAY_DARK_SMOKE + 1,
+                         MK_HOUSE_OVERLAY_DARK_SMOKE + 2};
     d.Animation[11] = Anim({MK_HOUSE_OVERLAY_CRACK}, l, wallY);
     d.Animation[12] = Anim({dark[0], dark[1], dark[2]}, m, roofY);
     d.Animation[13] = Anim({MK_HOUSE_OVERLAY_CRACK + 1}, r, wallY);
@@ -149,7 +151,8 @@ void FillType(u32 t) {
             const bool door = col == b.entranceColumn && row == b.bottom + 1;
             const bool beside = row >= b.top && row <= b.bottom && (col == b.left - 1 || col == b.right + 1);
             const bool below = row == b.bottom + 1 && col >= b.left - 1 && col <= b.right + 1;
-            const bool ring = col >= b.left - 1 && col <= b.right + 1 && row >= b.top - 1 && row <= b.bottom + 1;
+            const bool ring =
+                col >= b.left - 1 && col <= b.right + 1 && row >= b.top - 1 && row <= b.bottom + 1;
             if (body)
                 flags |= HD::CELL_BUILDING | HD::CELL_LEVELLING | HD::CELL_ELEMENT;
             if (door)
@@ -246,13 +249,14 @@ void MkHouses_FillTables() {
     for (u32 pen = 0; pen < 5; pen++)
         for (u32 stage = 1; stage <= 3; stage++) {
             const MkHouseAnchors pig = MkHouses_Anchors(16), horse = MkHouses_Anchors(12);
-            const s32 pigX = pig.left + 14 + 28 * static_cast<s32>(pen), horseX = horse.left + 14 + 28 * static_cast<s32>(pen);
+            const s32 pigX = pig.left + 14 + 28 * static_cast<s32>(pen),
+                      horseX = horse.left + 14 + 28 * static_cast<s32>(pen);
             L_HOUSE_GENERAL_DESCRIPTION.Animation[3 * pen + stage - 1] =
                 Anim({u16(MK_HOUSE_OVERLAY_PIG + stage - 1), u16(MK_HOUSE_OVERLAY_PIG + 3 + stage - 1)}, pigX,
                      pig.doorY - 4);
             L_HOUSE_GENERAL_DESCRIPTION.Animation[15 + 3 * pen + stage - 1] =
-                Anim({u16(MK_HOUSE_OVERLAY_HORSE + stage - 1), u16(MK_HOUSE_OVERLAY_HORSE + 3 + stage - 1)}, horseX,
-                     horse.doorY - 4);
+                Anim({u16(MK_HOUSE_OVERLAY_HORSE + stage - 1), u16(MK_HOUSE_OVERLAY_HORSE + 3 + stage - 1)},
+                     horseX, horse.doorY - 4);
         }
 }
 

@@ -70,7 +70,7 @@ MkHouseBody MkHouses_Body(u32 type);
 // roof rise. Points where overlays attach, in pixels from the top-left corner of the house's
 // tile: the chimney top, the middle of the door's foot, a front window, the roof ridge.
 struct MkHouseAnchors {
-    s32 left, top;   // the picture's top-left corner
+    s32 left, top; // the picture's top-left corner
     s32 width, height;
     s32 roofRise;
     s32 chimneyX, chimneyY;

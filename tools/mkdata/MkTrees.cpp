@@ -60,8 +60,9 @@ void Tree(MkCanvas &c, s32 bx, s32 by, s32 height, const TreeLook &l, s32 sway, 
         for (s32 tier = 0; tier < 3; tier++) {
             const s32 y0 = by - height / 5 - tier * height / 4, y1 = y0 - height / 2;
             const s32 w = half - tier * half / 4;
-            c.Polygon({bx - w + sway * tier / 2, y0, bx + sway * (tier + 1) / 2, y1, bx + w + sway * tier / 2, y0},
-                      tier % 2 ? l.leaf : l.leafDark);
+            c.Polygon(
+                {bx - w + sway * tier / 2, y0, bx + sway * (tier + 1) / 2, y1, bx + w + sway * tier / 2, y0},
+                tier % 2 ? l.leaf : l.leafDark);
         }
         return;
     }
@@ -76,7 +77,8 @@ void Tree(MkCanvas &c, s32 bx, s32 by, s32 height, const TreeLook &l, s32 sway, 
         c.Disk(cx - r / 5, cy - r / 2, r / 2, r * 3 / 4, l.leaf);
     } else {
         for (s32 i = 0; i < 3; i++)
-            c.Disk(cx - r / 2 + i * r / 2, cy + (i == 1 ? -r / 3 : r / 4), r * 2 / 3, r * 2 / 3, i == 1 ? l.leaf : l.leafDark);
+            c.Disk(cx - r / 2 + i * r / 2, cy + (i == 1 ? -r / 3 : r / 4), r * 2 / 3, r * 2 / 3,
+                   i == 1 ? l.leaf : l.leafDark);
     }
 }
 
@@ -134,7 +136,8 @@ void Element(Sink &sink, u8 e) {
             MkCanvas c(12, 12);
             const u8 stalk = info.Stage ? Gold(5) : Green(4), ear = info.Stage ? Gold(7) : Green(6);
             for (s32 i = 0; i < 3; i++) {
-                const s32 x = 2 + i * 4, top = info.Stage ? 1 + (i + static_cast<s32>(f)) % 2 : 5 + (i + static_cast<s32>(f)) % 3;
+                const s32 x = 2 + i * 4, top = info.Stage ? 1 + (i + static_cast<s32>(f)) % 2
+                                                          : 5 + (i + static_cast<s32>(f)) % 3;
                 c.Line(x, 11, x + (static_cast<s32>(f) - 1), top, stalk);
                 c.Put(x + (static_cast<s32>(f) - 1), top, ear);
             }
@@ -211,7 +214,8 @@ void Element(Sink &sink, u8 e) {
                 c.Line(mx, my, (bx + 2 * tx) / 3, (by + 2 * ty) / 3, l.leafDark, 9);
                 c.Line((bx + 2 * tx) / 3, (by + 2 * ty) / 3, tx, ty, l.leaf, 5);
             } else {
-                c.Disk((bx + 2 * tx) / 3, (by + 2 * ty) / 3, height / 4, height / 4 - static_cast<s32>(f) * 2, l.leafDark);
+                c.Disk((bx + 2 * tx) / 3, (by + 2 * ty) / 3, height / 4, height / 4 - static_cast<s32>(f) * 2,
+                       l.leafDark);
                 c.Disk(tx, ty, height / 5, height / 5, l.leaf);
             }
             c.Bar(bx - 4, by - 3, 8, 4, Wood(4));

@@ -30,31 +30,271 @@ const u8 NOC = 0; // no colour
 // Persons: hit points, attack, bonus against riders, defence, speed (step units a tick, 256
 // a tile), berserk bonus, sight. Soldiers hit with a chance of attack / defence percent.
 const UnitSpec SPECS[35] = {
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_CAP, Wood(7), Wood(3), ITEM_NONE, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_CAP, Green(2), Green(4), ITEM_AXE, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_BARE, NOC, Grey(3), ITEM_HAMMER, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_CAP, Wood(2), Gold(3), ITEM_PICK, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_HAT, Gold(4), Gold(2), ITEM_SCYTHE, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_CAP, Paper(3), Paper(3), ITEM_SHOVEL, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_HAT, White, Paper(3), ITEM_PADDLE, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_BARE, NOC, Red(2), ITEM_KNIFE, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_CAP, Wood(9), Wood(6), ITEM_SAW, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_HAT, Wood(5), Gold(5), ITEM_HAMMER, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_CAP, Grey(9), Grey(7), ITEM_PICK, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_HOOD, Grey(4), Red(4), ITEM_SHOVEL, false, NOC, false, false}},
-    {8, 20, 0, 8, 16, 0, 4, 0, false, ANIMAL_DEER, {HEAD_HAT, Green(3), Wood(5), ITEM_CROOK, false, NOC, false, false}},
-    {10, 40, 0, 8, 16, 0, 5, 0, false, ANIMAL_DEER, {HEAD_BARE, NOC, Grey(8), ITEM_NONE, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_CAP, Wood(7), Wood(3), ITEM_NONE, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_CAP, Green(2), Green(4), ITEM_AXE, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_BARE, NOC, Grey(3), ITEM_HAMMER, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_CAP, Wood(2), Gold(3), ITEM_PICK, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HAT, Gold(4), Gold(2), ITEM_SCYTHE, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_CAP, Paper(3), Paper(3), ITEM_SHOVEL, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HAT, White, Paper(3), ITEM_PADDLE, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_BARE, NOC, Red(2), ITEM_KNIFE, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_CAP, Wood(9), Wood(6), ITEM_SAW, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HAT, Wood(5), Gold(5), ITEM_HAMMER, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_CAP, Grey(9), Grey(7), ITEM_PICK, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HOOD, Grey(4), Red(4), ITEM_SHOVEL, false, NOC, false, false}},
+    {8,
+     20,
+     0,
+     8,
+     16,
+     0,
+     4,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HAT, Green(3), Wood(5), ITEM_CROOK, false, NOC, false, false}},
+    {10,
+     40,
+     0,
+     8,
+     16,
+     0,
+     5,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_BARE, NOC, Grey(8), ITEM_NONE, false, NOC, false, false}},
     // Soldiers 14..23.
-    {30, 120, 0, 10, 16, 8, 6, 0, false, ANIMAL_DEER, {HEAD_CAP, Wood(4), Wood(2), ITEM_AXE, false, NOC, false, false}},
-    {40, 150, 0, 14, 16, 8, 6, 0, false, ANIMAL_DEER, {HEAD_HELMET, Grey(10), Wood(2), ITEM_AXE, true, Wood(8), false, false}},
-    {50, 200, 0, 18, 15, 8, 6, 0, false, ANIMAL_DEER, {HEAD_HELMET, Grey(11), Grey(6), ITEM_SWORD, true, Grey(11), true, false}},
-    {30, 100, 0, 10, 16, 8, 8, 0, false, ANIMAL_DEER, {HEAD_HOOD, Green(3), Green(1), ITEM_BOW, false, NOC, false, false}},
-    {35, 160, 0, 16, 15, 8, 8, 0, false, ANIMAL_DEER, {HEAD_HELMET, Grey(9), Grey(5), ITEM_CROSSBOW, false, NOC, true, false}},
-    {45, 180, 100, 16, 16, 8, 6, 0, false, ANIMAL_DEER, {HEAD_HELMET, Grey(10), Wood(4), ITEM_LANCE, false, NOC, false, false}},
-    {50, 200, 150, 18, 15, 8, 6, 0, false, ANIMAL_DEER, {HEAD_HELMET, Grey(11), Grey(6), ITEM_PIKE, false, NOC, true, false}},
-    {40, 140, 0, 12, 26, 10, 8, 0, false, ANIMAL_DEER, {HEAD_CAP, Player(6), Wood(3), ITEM_AXE, false, NOC, false, true}},
-    {60, 250, 0, 22, 22, 10, 7, 0, false, ANIMAL_DEER, {HEAD_PLUMED, Grey(12), Gold(4), ITEM_SWORD, true, Grey(11), true, true}},
-    {70, 300, 0, 25, 16, 8, 7, 0, false, ANIMAL_DEER, {HEAD_PLUMED, Gold(5), Gold(3), ITEM_SWORD, true, Gold(4), true, false}},
+    {30,
+     120,
+     0,
+     10,
+     16,
+     8,
+     6,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_CAP, Wood(4), Wood(2), ITEM_AXE, false, NOC, false, false}},
+    {40,
+     150,
+     0,
+     14,
+     16,
+     8,
+     6,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HELMET, Grey(10), Wood(2), ITEM_AXE, true, Wood(8), false, false}},
+    {50,
+     200,
+     0,
+     18,
+     15,
+     8,
+     6,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HELMET, Grey(11), Grey(6), ITEM_SWORD, true, Grey(11), true, false}},
+    {30,
+     100,
+     0,
+     10,
+     16,
+     8,
+     8,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HOOD, Green(3), Green(1), ITEM_BOW, false, NOC, false, false}},
+    {35,
+     160,
+     0,
+     16,
+     15,
+     8,
+     8,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HELMET, Grey(9), Grey(5), ITEM_CROSSBOW, false, NOC, true, false}},
+    {45,
+     180,
+     100,
+     16,
+     16,
+     8,
+     6,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HELMET, Grey(10), Wood(4), ITEM_LANCE, false, NOC, false, false}},
+    {50,
+     200,
+     150,
+     18,
+     15,
+     8,
+     6,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_HELMET, Grey(11), Grey(6), ITEM_PIKE, false, NOC, true, false}},
+    {40,
+     140,
+     0,
+     12,
+     26,
+     10,
+     8,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_CAP, Player(6), Wood(3), ITEM_AXE, false, NOC, false, true}},
+    {60,
+     250,
+     0,
+     22,
+     22,
+     10,
+     7,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_PLUMED, Grey(12), Gold(4), ITEM_SWORD, true, Grey(11), true, true}},
+    {70,
+     300,
+     0,
+     25,
+     16,
+     8,
+     7,
+     0,
+     false,
+     ANIMAL_DEER,
+     {HEAD_PLUMED, Gold(5), Gold(3), ITEM_SWORD, true, Gold(4), true, false}},
     // Animals 24..34: they start with 4 hit points whatever the table says.
     {4, 30, 0, 6, 22, 0, 0, 2, true, ANIMAL_DEER, {}},
     {4, 40, 0, 8, 16, 0, 0, 2, true, ANIMAL_BOAR, {}},
@@ -285,46 +525,47 @@ void PlanGeneral(Planner &p) {
 void PlanThoughts(Planner &p) {
     for (u32 mind = 0; mind < 7; mind++)
         for (u32 f = 0; f < 8; f++)
-            p.SpriteAt(static_cast<u16>(MK_UNIT_THOUGHT + 8 * mind + f), 24, 22, -12, -22, [mind, f](MkCanvas &c) {
-                const s32 bob = (f % 4 == 1) ? -1 : (f % 4 == 3) ? 1 : 0;
-                c.Disk(12, 9 + bob, 10, 8, White);
-                c.Disk(7, 19, 2, 2, White);
-                c.Disk(4, 21, 1, 1, White);
-                const s32 cy = 9 + bob;
-                switch (mind) {
-                case 0: // hunger
-                    MkArt::Ware(c, 12, cy, 8);
-                    break;
-                case 1: // going home
-                    c.Polygon({6, cy, 12, cy - 6, 18, cy}, Red(3));
-                    c.Bar(8, cy, 8, 5, Paper(1));
-                    break;
-                case 2: // building
-                    c.Line(8, cy + 4, 15, cy - 3, Wood(5), 2);
-                    c.Bar(13, cy - 5, 5, 3, Grey(7));
-                    break;
-                case 3: // waiting for boards
-                    MkArt::Ware(c, 12, cy, 2);
-                    break;
-                case 4: // waiting for stone
-                    MkArt::Ware(c, 12, cy, 1);
-                    break;
-                case 5: // starving
-                    c.Disk(12, cy, 5, 5, Grey(12));
-                    c.Put(10, cy - 1, Black);
-                    c.Put(14, cy - 1, Black);
-                    c.Line(10, cy + 3, 14, cy + 3, Black);
-                    break;
-                default: // idle
-                    for (s32 i = 0; i < 2; i++) {
-                        const s32 x = 7 + 6 * i, y = cy - 3 + 3 * i - static_cast<s32>(f % 2);
-                        c.Line(x, y, x + 4, y, Blue(2));
-                        c.Line(x + 4, y, x, y + 4, Blue(2));
-                        c.Line(x, y + 4, x + 4, y + 4, Blue(2));
-                    }
-                    break;
-                }
-            });
+            p.SpriteAt(static_cast<u16>(MK_UNIT_THOUGHT + 8 * mind + f), 24, 22, -12, -22,
+                       [mind, f](MkCanvas &c) {
+                           const s32 bob = (f % 4 == 1) ? -1 : (f % 4 == 3) ? 1 : 0;
+                           c.Disk(12, 9 + bob, 10, 8, White);
+                           c.Disk(7, 19, 2, 2, White);
+                           c.Disk(4, 21, 1, 1, White);
+                           const s32 cy = 9 + bob;
+                           switch (mind) {
+                           case 0: // hunger
+                               MkArt::Ware(c, 12, cy, 8);
+                               break;
+                           case 1: // going home
+                               c.Polygon({6, cy, 12, cy - 6, 18, cy}, Red(3));
+                               c.Bar(8, cy, 8, 5, Paper(1));
+                               break;
+                           case 2: // building
+                               c.Line(8, cy + 4, 15, cy - 3, Wood(5), 2);
+                               c.Bar(13, cy - 5, 5, 3, Grey(7));
+                               break;
+                           case 3: // waiting for boards
+                               MkArt::Ware(c, 12, cy, 2);
+                               break;
+                           case 4: // waiting for stone
+                               MkArt::Ware(c, 12, cy, 1);
+                               break;
+                           case 5: // starving
+                               c.Disk(12, cy, 5, 5, Grey(12));
+                               c.Put(10, cy - 1, Black);
+                               c.Put(14, cy - 1, Black);
+                               c.Line(10, cy + 3, 14, cy + 3, Black);
+                               break;
+                           default: // idle
+                               for (s32 i = 0; i < 2; i++) {
+                                   const s32 x = 7 + 6 * i, y = cy - 3 + 3 * i - static_cast<s32>(f % 2);
+                                   c.Line(x, y, x + 4, y, Blue(2));
+                                   c.Line(x + 4, y, x, y + 4, Blue(2));
+                                   c.Line(x, y + 4, x + 4, y + 4, Blue(2));
+                               }
+                               break;
+                           }
+                       });
 }
 
 void Plan(Planner &p) {

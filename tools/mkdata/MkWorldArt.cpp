@@ -61,7 +61,8 @@ void Ware(MkCanvas &c, s32 cx, s32 cy, u8 ware) {
         break;
     case 6: // iron
     case 7: // gold
-        c.Polygon({cx - 6, cy + 3, cx - 4, cy - 2, cx + 4, cy - 2, cx + 6, cy + 3}, ware == 6 ? Grey(9) : Gold(5));
+        c.Polygon({cx - 6, cy + 3, cx - 4, cy - 2, cx + 4, cy - 2, cx + 6, cy + 3},
+                  ware == 6 ? Grey(9) : Gold(5));
         c.Bar(cx - 3, cy - 2, 7, 1, ware == 6 ? Grey(13) : Gold(7));
         break;
     case 8: // bread
@@ -97,8 +98,9 @@ void Ware(MkCanvas &c, s32 cx, s32 cy, u8 ware) {
         c.Bar(cx + 2, cy + 3, 1, 2, Red(5));
         break;
     case 15: // hides
-        c.Polygon({cx - 6, cy - 2, cx - 2, cy - 4, cx + 3, cy - 3, cx + 6, cy + 1, cx + 2, cy + 4, cx - 4, cy + 3},
-                  Wood(8));
+        c.Polygon(
+            {cx - 6, cy - 2, cx - 2, cy - 4, cx + 3, cy - 3, cx + 6, cy + 1, cx + 2, cy + 4, cx - 4, cy + 3},
+            Wood(8));
         break;
     case 16: // wooden shield
     case 17: // iron shield
@@ -108,7 +110,8 @@ void Ware(MkCanvas &c, s32 cx, s32 cy, u8 ware) {
         break;
     case 18: // leather armour
     case 19: // mail armour
-        c.Polygon({cx - 5, cy - 4, cx + 5, cy - 4, cx + 4, cy + 4, cx - 4, cy + 4}, ware == 18 ? Wood(6) : Grey(9));
+        c.Polygon({cx - 5, cy - 4, cx + 5, cy - 4, cx + 4, cy + 4, cx - 4, cy + 4},
+                  ware == 18 ? Wood(6) : Grey(9));
         c.Bar(cx - 1, cy - 4, 3, 2, 0);
         if (ware == 19)
             for (s32 i = -3; i <= 3; i += 2)
@@ -139,8 +142,9 @@ void Ware(MkCanvas &c, s32 cx, s32 cy, u8 ware) {
         c.Line(cx + 3, cy - 4, cx + 3, cy + 4, Wood(8));
         break;
     default: // saddle
-        c.Polygon({cx - 6, cy - 1, cx - 3, cy - 3, cx + 3, cy - 3, cx + 6, cy - 1, cx + 4, cy + 3, cx - 4, cy + 3},
-                  Wood(4));
+        c.Polygon(
+            {cx - 6, cy - 1, cx - 3, cy - 3, cx + 3, cy - 3, cx + 6, cy - 1, cx + 4, cy + 3, cx - 4, cy + 3},
+            Wood(4));
         c.Bar(cx - 1, cy + 3, 2, 3, Grey(8));
         break;
     }
@@ -267,7 +271,8 @@ void Head(MkCanvas &c, s32 hx, s32 hy, u8 dir, const PersonLook &look) {
         break;
     case HEAD_HELMET:
     case HEAD_PLUMED:
-        c.Polygon({hx - 4, hy - 1, hx - 3, hy - 4, hx, hy - 5, hx + 3, hy - 4, hx + 4, hy - 1}, look.headColour);
+        c.Polygon({hx - 4, hy - 1, hx - 3, hy - 4, hx, hy - 5, hx + 3, hy - 4, hx + 4, hy - 1},
+                  look.headColour);
         if (look.head == HEAD_PLUMED)
             c.Line(hx, hy - 5, hx - 2 * (s ? s : 1), hy - 9, Red(5), 2);
         break;
@@ -382,7 +387,8 @@ void Person(MkCanvas &c, s32 x, s32 y, u8 dir, Pose pose, u32 phase, const Perso
 
     // Torso.
     const s32 half = s ? 3 : 4;
-    c.Polygon({x - half - 1, hipY + 1, x - half, shoulderY, x + half, shoulderY, x + half + 1, hipY + 1}, tunic);
+    c.Polygon({x - half - 1, hipY + 1, x - half, shoulderY, x + half, shoulderY, x + half + 1, hipY + 1},
+              tunic);
     c.Line(x - half - 1, hipY + 1, x + half + 1, hipY + 1, tunicDark);
     if (look.armour)
         c.Bar(x - half, shoulderY + 1, 2 * half + 1, 6, Grey(9));
@@ -502,8 +508,10 @@ void Animal(MkCanvas &c, s32 x, s32 y, u8 dir, AnimalShape shape, Pose pose, u32
     }
 
     if (shape == ANIMAL_DUCK || shape == ANIMAL_SWAN || shape == ANIMAL_FISH || shape == ANIMAL_CROW) {
-        const u8 body = shape == ANIMAL_DUCK ? Wood(7) : shape == ANIMAL_SWAN ? White : shape == ANIMAL_FISH ? Blue(6)
-                                                                                                         : Grey(1);
+        const u8 body = shape == ANIMAL_DUCK   ? Wood(7)
+                        : shape == ANIMAL_SWAN ? White
+                        : shape == ANIMAL_FISH ? Blue(6)
+                                               : Grey(1);
         if (pose == POSE_DIE) {
             const s32 tilt = static_cast<s32>(phase > 2 ? 2 : phase);
             c.Disk(x, y - 3 + tilt, 5, 3 - tilt / 2, body);
@@ -514,7 +522,8 @@ void Animal(MkCanvas &c, s32 x, s32 y, u8 dir, AnimalShape shape, Pose pose, u32
         if (shape == ANIMAL_FISH) {
             const s32 jump = pose == POSE_WORK ? Cycle(0, 4, 6, 3, phase) : 0;
             c.Disk(x, y - 3 - jump, s ? 5 : 2, 2, body);
-            c.Polygon({x - 5 * hs, y - 3 - jump, x - 8 * hs, y - 6 - jump + bob, x - 8 * hs, y - jump + bob}, body);
+            c.Polygon({x - 5 * hs, y - 3 - jump, x - 8 * hs, y - 6 - jump + bob, x - 8 * hs, y - jump + bob},
+                      body);
             c.Put(x + 3 * hs, y - 4 - jump, Black);
             return;
         }

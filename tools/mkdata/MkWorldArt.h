@@ -41,8 +41,8 @@ enum Headwear : u8 { HEAD_BARE, HEAD_CAP, HEAD_HOOD, HEAD_HAT, HEAD_HELMET, HEAD
 struct PersonLook {
     Headwear head;
     u8 headColour;
-    u8 trim;    // belt and sleeves: tells the trades apart
-    Item tool;  // held while working and fighting
+    u8 trim;   // belt and sleeves: tells the trades apart
+    Item tool; // held while working and fighting
     bool shield;
     u8 shieldColour;
     bool armour; // a grey chest over the tunic
