@@ -56,6 +56,10 @@ u32 L_POOL::IsValidIndex(u32 index) const {
 u32 L_POOL::AddElement() {
     if (Used >= Capacity)
         return NONE;
+    // Taking the last free slot leaves the hint on the live slot after it, and a removal
+    // above the hint keeps it there: walk it to a free slot before handing it out, or that
+    // record would be given out a second time.
+    SearchNextValidPosition();
     u32 index = NextFree;
     if (HighestUsed < index)
         HighestUsed = index;

@@ -72,6 +72,22 @@ TEST(PoolTest, RemovingTheHighestSlotWalksDownToTheLastInUse) {
     EXPECT_TRUE(pool.CheckIntegrity());
 }
 
+TEST(PoolTest, AfterTheLastFreeSlotIsTakenARemovalAboveItNeverHandsOutALiveRecord) {
+    // Filling the last free slot leaves the next-free hint on the slot after it, which is in
+    // use; a removal above the hint keeps it there.
+    L_POOL pool;
+    pool.Construct(3, 4, InUse, ClearUse);
+    for (int i = 0; i < 3; i++)
+        Add(pool, 1);
+    pool.RemoveElement(0);
+    EXPECT_EQ(Add(pool, 1), 0u);
+    pool.RemoveElement(2);
+    EXPECT_EQ(Add(pool, 9), 2u);
+    EXPECT_EQ(pool.GetElementPtr(1)[0], 1) << "slot 1 was in use";
+    EXPECT_EQ(pool.Used, 3u);
+    EXPECT_TRUE(pool.CheckIntegrity());
+}
+
 TEST(PoolTest, RemovingAFreeOrForeignIndexChangesNothing) {
     L_POOL pool;
     pool.Construct(4, 4, InUse, ClearUse);
