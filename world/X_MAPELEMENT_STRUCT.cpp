@@ -39,6 +39,10 @@ u32 X_MAPELEMENT_LOAD(void *file) {
         if (e.AfterFelling != X_MAPELEMENT_NONE && e.AfterFelling >= X_MAPELEMENT_COUNT)
             return 0;
     }
+    // A growing element turns into the next number, whose first frame says whether it is
+    // the last stage: the last element has no next one.
+    if (loaded[X_MAPELEMENT_COUNT - 1].Grows)
+        return 0;
     memcpy(static_cast<void *>(X_MAPELEMENTS), loaded.data(), X_MAPELEMENT_FILE_SIZE);
     return 1;
 }

@@ -39,9 +39,10 @@ const u8 X_MAPELEMENT_NONE = 0xFF;
 extern X_MAPELEMENT_STRUCT X_MAPELEMENTS[X_MAPELEMENT_COUNT];
 
 // Reads the 254 records from an open file into X_MAPELEMENTS, converting each to host
-// order. The file must hold all of them, every animation at most 30 frames and every
-// element-after-felling a valid element or 255; otherwise the table stays as it was and
-// 0 is returned. 1 on success.
+// order. The file must hold all of them, every animation at most 30 frames, every
+// element-after-felling a valid element or 255, and the last element must not grow (it
+// has no next element); otherwise the table stays as it was and 0 is returned. 1 on
+// success.
 u32 X_MAPELEMENT_LOAD(void *file);
 // Writes the table, little-endian; 1, or 0 without a file or when a write fails.
 u32 X_MAPELEMENT_SAVE(void *file);

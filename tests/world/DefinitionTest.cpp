@@ -110,6 +110,7 @@ TEST_F(DefinitionFileTest, MapElementsRoundTripAndBrokenFilesAreRefused) {
         {"one byte short", 0, 0, 25145},
         {"frame count above 30", 7 * 99 + 60, 31, 0},
         {"element after felling outside the table", 8 * 99 + 94, 254, 0},
+        {"the last element grows into none", 253 * 99 + 86, 1, 0},
     };
     for (const Case &c : cases) {
         std::vector<u8> bad = good;
