@@ -3,8 +3,12 @@
 // must need no recompute after loading.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/TestTmp.h"
@@ -172,6 +176,25 @@ TEST_F(WorldKitTest, WritersAreDeterministic) {
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_EQ(a, b) << name;
     }
+}
+
+TEST_F(WorldKitTest, AFileThatCannotBeCompletedFailsTheWriter) {
+    // The last bytes of mapelem.dat (25146 bytes) reach the disk only when the file is
+    // closed; a file size limit just below its end makes that close fail.
+    const std::string limited = dir + "/limited";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {25100, 25100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(MkDefines_Write(limited.c_str()) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(Bytes(limited + "/data/defines/mapelem.dat").size(), 25100u);
 }
 
 } // namespace

@@ -1,14 +1,11 @@
 #include "tools/mkdata/MkDefines.h"
 
-#include <climits>
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 
-#include "framework/QorvanFile.h"
 #include "tools/mkdata/MkData.h"
+#include "tools/mkdata/MkOutput.h"
 #include "tools/mkdata/MkPaletteIndex.h"
+#include "tools/mkdata/MkSaveCall.h"
 #include "world/X_MAPELEMENT_STRUCT.h"
 #include "world/X_PATTERN.h"
 
@@ -221,49 +218,12 @@ u8 MkDefines_MatureTree(u8 species) {
 
 u8 MkDefines_StumpOf(u8 species) { return static_cast<u8>(74 + species % 6); }
 
-bool MkDefines_DataPath(char *out, u32 size, const char *dataFolder, const char *name) {
-    std::string path;
-    if (dataFolder[0] != '/') {
-        char cwd[PATH_MAX];
-        if (!getcwd(cwd, sizeof(cwd)))
-            return false;
-        path = std::string(cwd) + "/";
-    }
-    path += std::string(dataFolder) + "/" + name;
-    if (path.size() + 1 > size || path.size() + 1 > sizeof(QorvanFile::ContentPath))
-        return false;
-    memcpy(out, path.c_str(), path.size() + 1);
-    return true;
-}
-
 bool MkDefines_Write(const char *dataFolder) {
     MkDefines_FillTables();
-    char folder[1024], path[1024];
-    if (!MkDefines_DataPath(folder, sizeof(folder), dataFolder, "data/defines") ||
-        !MkData_MakeFolders(folder))
-        return false;
-
-    if (!MkDefines_DataPath(path, sizeof(path), dataFolder, "data/defines/mapelem.dat"))
-        return false;
-    void *file = QorvanFile::FileOpen(path, QORFILE_WRITE);
-    bool ok = file && X_MAPELEMENT_SAVE(file);
-    QorvanFile::FileClose(file);
-    if (!ok) {
-        fprintf(stderr, "mkdata: cannot write %s\n", path);
-        return false;
-    }
-
-    if (!MkDefines_DataPath(path, sizeof(path), dataFolder, "data/defines/pattern.dat"))
-        return false;
-    file = QorvanFile::FileOpen(path, QORFILE_WRITE);
     X_PATTERN pattern;
-    ok = file && pattern.Save(file);
-    QorvanFile::FileClose(file);
-    if (!ok) {
-        fprintf(stderr, "mkdata: cannot write %s\n", path);
-        return false;
-    }
-    return true;
+    return MkOutput::Write(dataFolder, "data/defines/mapelem.dat", MkSave(X_MAPELEMENT_SAVE)) &&
+           MkOutput::Write(dataFolder, "data/defines/pattern.dat",
+                           MkSave([&pattern](void *file) { return pattern.Save(file); }));
 }
 
 MKDATA_WRITER(defines, 300, MkDefines_Write);

@@ -81,6 +81,3 @@ u8 MkDefines_StumpOf(u8 species);
 
 // Writes data/defines/mapelem.dat and data/defines/pattern.dat below dataFolder.
 bool MkDefines_Write(const char *dataFolder);
-
-// An absolute path below the data folder (the kit may be given a relative folder).
-bool MkDefines_DataPath(char *out, u32 size, const char *dataFolder, const char *name);

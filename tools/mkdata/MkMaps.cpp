@@ -1,12 +1,12 @@
 #include "tools/mkdata/MkMaps.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "framework/QorvanFile.h"
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkDefines.h"
+#include "tools/mkdata/MkOutput.h"
+#include "tools/mkdata/MkSaveCall.h"
 #include "world/C_REGION_POOL.h"
 #include "world/L_MAP.h"
 #include "world/X_MAPELEMENT_STRUCT.h"
@@ -385,17 +385,8 @@ bool MkMaps_Write(const char *dataFolder) {
     L_MAP map;
     if (!MkMaps_BuildFirstMission(map))
         return false;
-    char folder[1024], path[1024];
-    if (!MkDefines_DataPath(folder, sizeof(folder), dataFolder, "data/mission") ||
-        !MkData_MakeFolders(folder) ||
-        !MkDefines_DataPath(path, sizeof(path), dataFolder, MK_MAP_FIRST_MISSION))
-        return false;
-    void *file = QorvanFile::FileOpen(path, QORFILE_WRITE);
-    bool ok = file && map.WriteToFile(file);
-    QorvanFile::FileClose(file);
-    if (!ok)
-        fprintf(stderr, "mkdata: cannot write %s\n", path);
-    return ok;
+    return MkOutput::Write(dataFolder, MK_MAP_FIRST_MISSION,
+                           MkSave([&map](void *file) { return map.WriteToFile(file); }));
 }
 
 MKDATA_WRITER(maps, 310, MkMaps_Write);
