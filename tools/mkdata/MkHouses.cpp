@@ -7,6 +7,7 @@
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkDefinitionCheck.h"
 #include "tools/mkdata/MkOutput.h"
+#include "tools/mkdata/MkSaveCall.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 
 namespace {
@@ -263,14 +264,8 @@ void MkHouses_FillTables() {
 bool MkHouses_Write(const char *dataFolder) {
     MkHouses_FillTables();
     const char *defines = "data/defines/houses.dat";
-    void *file = MkOutput::Open(dataFolder, defines);
-    if (!file)
+    if (!MkOutput::Write(dataFolder, defines, MkSave(L_HOUSE_DESCRIPTION_SAVE)))
         return false;
-    const bool written = L_HOUSE_DESCRIPTION_SAVE(file) != 0;
-    if (!MkOutput::Close(file, defines) || !written) {
-        fprintf(stderr, "mkdata: cannot write %s\n", defines);
-        return false;
-    }
     std::string errors;
     if (!MkDefinitionCheck_HousesFile(MkOutput::Path(dataFolder, defines).c_str(), errors)) {
         fprintf(stderr, "mkdata: %s breaks the definition rules:\n%s", defines, errors.c_str());

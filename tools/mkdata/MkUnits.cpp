@@ -10,6 +10,7 @@
 #include "tools/mkdata/MkDefinitionCheck.h"
 #include "tools/mkdata/MkOutput.h"
 #include "tools/mkdata/MkPaletteIndex.h"
+#include "tools/mkdata/MkSaveCall.h"
 #include "tools/mkdata/MkWorldArt.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 
@@ -603,14 +604,8 @@ bool MkUnits_Write(const char *dataFolder) {
     if (!MkUnits_BuildSprites(resource)) // fills the tables as it draws
         return false;
     const char *defines = "data/defines/unit.dat";
-    void *file = MkOutput::Open(dataFolder, defines);
-    if (!file)
+    if (!MkOutput::Write(dataFolder, defines, MkSave(L_UNIT_DESCRIPTION_SAVE)))
         return false;
-    const bool written = L_UNIT_DESCRIPTION_SAVE(file) != 0;
-    if (!MkOutput::Close(file, defines) || !written) {
-        fprintf(stderr, "mkdata: cannot write %s\n", defines);
-        return false;
-    }
     std::string errors;
     if (!MkDefinitionCheck_UnitsFile(MkOutput::Path(dataFolder, defines).c_str(), errors)) {
         fprintf(stderr, "mkdata: %s breaks the definition rules:\n%s", defines, errors.c_str());
