@@ -2,13 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "framework/QorvanApp.h"
-#include "framework/QorvanFile.h"
 #include "world/EndianConvert.h"
+#include "world/L_DEFINITION_FILE.h"
 #include "world/L_MAP.h"
-#include "world/L_READER.h"
 #include "world/L_UNIT.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_UNIT_POOL.h"
@@ -20,7 +18,9 @@ L_HOUSE_DESCRIPTION_STRUCT L_HOUSE_DESCRIPTION[L_HOUSE_TYPES];
 
 namespace {
 
-char lastError[160] = "";
+typedef L_DEFINITION_FILE<L_HOUSE_GENERAL_DESCRIPTION_STRUCT, L_HOUSE_DESCRIPTION_STRUCT, L_HOUSE_TYPES>
+    HOUSE_FILE;
+static_assert(HOUSE_FILE::SIZE == L_HOUSE_DESCRIPTION_FILE_SIZE, "houses.dat layout");
 
 // A tile of the world's map; null off the map or without one.
 L_MAPPOS *MapTile(s32 x, s32 y) {
@@ -39,9 +39,20 @@ bool CheckAnimation(const X_ANIMATION &a, const char *what, u32 index, char *why
     return false;
 }
 
-void Refuse(const char *reason) {
-    snprintf(lastError, sizeof(lastError), "%s", reason);
-    fprintf(stderr, "houses.dat refused: %s\n", lastError);
+// The whole file, converted: what the game cannot live with refuses it.
+bool CheckFile(const L_HOUSE_GENERAL_DESCRIPTION_STRUCT &general, const L_HOUSE_DESCRIPTION_STRUCT *types,
+               char *why, u32 whySize) {
+    for (u32 a = 0; a < 30; a++)
+        if (!CheckAnimation(general.Animation[a], "pen", a, why, whySize))
+            return false;
+    for (u32 t = 0; t < L_HOUSE_TYPES; t++) {
+        char reason[96];
+        if (!L_HOUSE_DESCRIPTION_CheckRecord(types[t], reason, sizeof(reason))) {
+            snprintf(why, whySize, "house type %u: %s", t, reason);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -148,65 +159,18 @@ u32 L_HOUSE_DESCRIPTION_CheckRecord(const L_HOUSE_DESCRIPTION_STRUCT &d, char *w
 }
 
 u32 L_HOUSE_DESCRIPTION_LOAD(void *file) {
-    L_READER in(file);
-    char why[128];
-    if (in.Error()) {
-        Refuse("no file");
-        return 0;
-    }
-    const u32 size = in.Remaining();
-    if (size != L_HOUSE_DESCRIPTION_FILE_SIZE) {
-        snprintf(why, sizeof(why), "%u bytes, expected %u", size, L_HOUSE_DESCRIPTION_FILE_SIZE);
-        Refuse(why);
-        return 0;
-    }
-    L_HOUSE_GENERAL_DESCRIPTION_STRUCT general;
-    std::vector<L_HOUSE_DESCRIPTION_STRUCT> types(L_HOUSE_TYPES);
-    if (!in.Read(&general, sizeof(general)) ||
-        !in.Read(types.data(), static_cast<u32>(types.size() * sizeof(L_HOUSE_DESCRIPTION_STRUCT)))) {
-        Refuse("read error");
-        return 0;
-    }
-    EndianConvert_L_HOUSE_GENERAL_DESCRIPTION_STRUCT(&general);
-    for (u32 a = 0; a < 30; a++)
-        if (!CheckAnimation(general.Animation[a], "pen", a, why, sizeof(why))) {
-            Refuse(why);
-            return 0;
-        }
-    for (u32 t = 0; t < L_HOUSE_TYPES; t++) {
-        EndianConvert_L_HOUSE_DESCRIPTION_STRUCT(&types[t]);
-        char reason[96];
-        if (!L_HOUSE_DESCRIPTION_CheckRecord(types[t], reason, sizeof(reason))) {
-            snprintf(why, sizeof(why), "house type %u: %s", t, reason);
-            Refuse(why);
-            return 0;
-        }
-    }
-    memcpy(static_cast<void *>(&L_HOUSE_GENERAL_DESCRIPTION), &general, sizeof(general));
-    memcpy(static_cast<void *>(L_HOUSE_DESCRIPTION), types.data(), sizeof(L_HOUSE_DESCRIPTION));
-    lastError[0] = 0;
-    return 1;
+    return HOUSE_FILE::Load(file, "houses.dat", EndianConvert_L_HOUSE_GENERAL_DESCRIPTION_STRUCT,
+                            EndianConvert_L_HOUSE_DESCRIPTION_STRUCT, L_HOUSE_GENERAL_DESCRIPTION,
+                            L_HOUSE_DESCRIPTION, CheckFile);
 }
 
 u32 L_HOUSE_DESCRIPTION_SAVE(void *file) {
-    if (!file)
-        return 0;
-    u32 ok = 1;
-    EndianConvert_L_HOUSE_GENERAL_DESCRIPTION_STRUCT(&L_HOUSE_GENERAL_DESCRIPTION);
-    if (QorvanFile::FileWrite(file, &L_HOUSE_GENERAL_DESCRIPTION, sizeof(L_HOUSE_GENERAL_DESCRIPTION)) !=
-        static_cast<s32>(sizeof(L_HOUSE_GENERAL_DESCRIPTION)))
-        ok = 0;
-    EndianConvert_L_HOUSE_GENERAL_DESCRIPTION_STRUCT(&L_HOUSE_GENERAL_DESCRIPTION);
-    for (L_HOUSE_DESCRIPTION_STRUCT &d : L_HOUSE_DESCRIPTION) {
-        EndianConvert_L_HOUSE_DESCRIPTION_STRUCT(&d);
-        if (QorvanFile::FileWrite(file, &d, sizeof(d)) != static_cast<s32>(sizeof(d)))
-            ok = 0;
-        EndianConvert_L_HOUSE_DESCRIPTION_STRUCT(&d);
-    }
-    return ok;
+    return HOUSE_FILE::Save(file, EndianConvert_L_HOUSE_GENERAL_DESCRIPTION_STRUCT,
+                            EndianConvert_L_HOUSE_DESCRIPTION_STRUCT, L_HOUSE_GENERAL_DESCRIPTION,
+                            L_HOUSE_DESCRIPTION);
 }
 
-const char *L_HOUSE_DESCRIPTION_Error() { return lastError; }
+const char *L_HOUSE_DESCRIPTION_Error() { return HOUSE_FILE::Error(); }
 
 void L_HOUSE_DESCRIPTION_RESET() {
     memset(static_cast<void *>(&L_HOUSE_GENERAL_DESCRIPTION), 0, sizeof(L_HOUSE_GENERAL_DESCRIPTION));
