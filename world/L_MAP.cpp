@@ -35,6 +35,12 @@ void L_MAP::Clear() {
     rowStride = 0;
 }
 
+// The texture direction of a fresh map's tile. It is mostly the look of the terrain, but
+// mines stand only on direction 0, so every peer must get the same: a fixed scramble of
+// the tile index, which draws from neither the world's generator nor the C library's
+// (the interface and sound draw from that one as they please).
+static u8 FreshTextureDirection(u32 index) { return static_cast<u8>((index * 2654435761u) >> 30); }
+
 u32 L_MAP::ConstructTiles(u32 w, u32 h, u8 startHeight, bool drawTextures) {
     Destruct();
     if (w < MIN_SIZE || h < MIN_SIZE || w > MAX_SIZE || h > MAX_SIZE)
@@ -46,8 +52,8 @@ u32 L_MAP::ConstructTiles(u32 w, u32 h, u8 startHeight, bool drawTextures) {
     height = h;
     for (u32 i = 0; i < w * h; i++) {
         tiles[i].Init(startHeight);
-        if (drawTextures) // only the look of a fresh map; no peer depends on it
-            tiles[i].SetTextureDirection(static_cast<u8>(rand() % 4));
+        if (drawTextures)
+            tiles[i].SetTextureDirection(FreshTextureDirection(i));
     }
     rowStride = w * sizeof(L_MAPPOS);
     regions = new C_REGION_POOL;

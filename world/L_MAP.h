@@ -42,7 +42,7 @@ class L_MAP {
 
     void Clear();
     // A fresh map: every tile the initial tile at the start height, with a texture
-    // direction from the C library's rand() (the display's business only). 0, leaving the
+    // direction scrambled from the tile's index (the same on every peer). 0, leaving the
     // map empty, for a size outside 2..256 or when memory is short.
     u32 Construct(u32 w, u32 h, u8 startHeight);
     void Destruct();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -85,6 +86,20 @@ TEST_F(MapTest, RefusesSizesOutsideTheTileCoordinates) {
     EXPECT_EQ(other.tiles, nullptr);
     EXPECT_EQ(other.Construct(256, 256, 0), 1u);
     EXPECT_EQ(other.regions->Pool.Capacity, 512u);
+}
+
+TEST_F(MapTest, AFreshMapIsTheSameOnEveryPeer) {
+    // Mines stand only on texture direction 0, so a map built without a file must not
+    // depend on what else the process drew from the C library's generator.
+    L_MAP other;
+    rand();
+    ASSERT_EQ(other.Construct(96, 96, 0), 1u);
+    EXPECT_EQ(memcmp(map.tiles, other.tiles, 96 * 96 * sizeof(L_MAPPOS)), 0);
+    u32 seen[4] = {};
+    for (u32 i = 0; i < 96 * 96; i++)
+        seen[map.tiles[i].GetTextureDirection()]++;
+    for (u32 count : seen)
+        EXPECT_GT(count, 96u * 96 / 8) << "the terrain still looks varied";
 }
 
 TEST_F(MapTest, LevelGroundGivesLightSixteenCentreTwentyAndDarkEdges) {
