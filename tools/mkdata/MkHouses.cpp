@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkdata/MkAnim.h"
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkDefinitionCheck.h"
 #include "tools/mkdata/MkOutput.h"
@@ -53,16 +54,6 @@ typedef L_HOUSE_DESCRIPTION_STRUCT HD;
 
 bool IsWeaponWorkshop(u32 t) { return t == 2 || t == 10 || t == 19 || t == 20; }
 
-X_ANIMATION Anim(std::vector<u16> frames, s32 x, s32 y) {
-    X_ANIMATION a;
-    for (size_t i = 0; i < frames.size() && i < X_ANIMATION::MAX_FRAMES; i++)
-        a.Frame[i] = frames[i];
-    a.FrameCount = static_cast<u16>(frames.size());
-    a.XOffset = x;
-    a.YOffset = y;
-    return a;
-}
-
 void FillType(u32 t) {
     const MkHouseSpec &s = SPECS[t];
     const MkHouseBody b = MkHouses_Body(t);
@@ -85,31 +76,31 @@ void FillType(u32 t) {
     const bool dusty = s.style == MK_HOUSE_MINE || s.style == MK_HOUSE_MILL;
     const s32 px = dusty ? a.doorX : a.chimneyX, py = dusty ? a.doorY - 6 : a.chimneyY;
     const u16 f = dusty ? du : sm;
-    d.Animation[0] = Anim({f}, px, py);
-    d.Animation[1] = Anim({f, u16(f + 1), u16(f + 2), u16(f + 3)}, px, py);
+    d.Animation[0] = MkAnim({f}, px, py);
+    d.Animation[1] = MkAnim({f, u16(f + 1), u16(f + 2), u16(f + 3)}, px, py);
     if (s.style == MK_HOUSE_SMITHY)
         d.Animation[2] =
-            Anim({MK_HOUSE_OVERLAY_SPARKS, MK_HOUSE_OVERLAY_SPARKS + 1, MK_HOUSE_OVERLAY_SPARKS + 2},
-                 a.doorX + 22, a.doorY - 8);
+            MkAnim({MK_HOUSE_OVERLAY_SPARKS, MK_HOUSE_OVERLAY_SPARKS + 1, MK_HOUSE_OVERLAY_SPARKS + 2},
+                   a.doorX + 22, a.doorY - 8);
     else
-        d.Animation[2] = Anim({u16(f + 1), u16(f + 2), u16(f + 3), f}, px, py);
-    d.Animation[3] = Anim({u16(f + 2), u16(f + 3), f, u16(f + 1)}, px, py);
-    d.Animation[4] = Anim({u16(f + 3), u16(f + 3)}, px, py);
+        d.Animation[2] = MkAnim({u16(f + 1), u16(f + 2), u16(f + 3), f}, px, py);
+    d.Animation[3] = MkAnim({u16(f + 2), u16(f + 3), f, u16(f + 1)}, px, py);
+    d.Animation[4] = MkAnim({u16(f + 3), u16(f + 3)}, px, py);
     d.Animation[HD::ANIM_PRODUCING] =
-        Anim({MK_HOUSE_OVERLAY_GLOW, MK_HOUSE_OVERLAY_GLOW + 1}, a.windowX, a.windowY);
+        MkAnim({MK_HOUSE_OVERLAY_GLOW, MK_HOUSE_OVERLAY_GLOW + 1}, a.windowX, a.windowY);
     if (s.style == MK_HOUSE_MILL) {
         std::vector<u16> sails;
         for (u16 i = 0; i < 8; i++)
             sails.push_back(static_cast<u16>(MK_HOUSE_OVERLAY_SAILS + i / 2));
-        d.Animation[HD::ANIM_FINISHED] = Anim(sails, a.ridgeX, a.ridgeY + 10);
+        d.Animation[HD::ANIM_FINISHED] = MkAnim(sails, a.ridgeX, a.ridgeY + 10);
     } else {
-        d.Animation[HD::ANIM_FINISHED] = Anim({MK_HOUSE_OVERLAY_PENNANT, MK_HOUSE_OVERLAY_PENNANT + 1,
-                                               MK_HOUSE_OVERLAY_PENNANT + 2, MK_HOUSE_OVERLAY_PENNANT + 3},
-                                              a.ridgeX, a.ridgeY);
+        d.Animation[HD::ANIM_FINISHED] = MkAnim({MK_HOUSE_OVERLAY_PENNANT, MK_HOUSE_OVERLAY_PENNANT + 1,
+                                                 MK_HOUSE_OVERLAY_PENNANT + 2, MK_HOUSE_OVERLAY_PENNANT + 3},
+                                                a.ridgeX, a.ridgeY);
     }
-    d.Animation[HD::ANIM_WORKER_HOME] = Anim({MK_HOUSE_OVERLAY_FLAG, MK_HOUSE_OVERLAY_FLAG + 1,
-                                              MK_HOUSE_OVERLAY_FLAG + 2, MK_HOUSE_OVERLAY_FLAG + 3},
-                                             a.doorX - 14, a.doorY);
+    d.Animation[HD::ANIM_WORKER_HOME] = MkAnim({MK_HOUSE_OVERLAY_FLAG, MK_HOUSE_OVERLAY_FLAG + 1,
+                                                MK_HOUSE_OVERLAY_FLAG + 2, MK_HOUSE_OVERLAY_FLAG + 3},
+                                               a.doorX - 14, a.doorY);
     // 8..10 stay empty: no further overlays.
     // Damage: cracks, smoke and fire spread over the house as it loses hit points.
     const s32 wallY = a.top + a.height - 16, roofY = a.top + a.roofRise / 2 + 6;
@@ -117,14 +108,14 @@ void FillType(u32 t) {
     const u16 fire[3] = {MK_HOUSE_OVERLAY_FIRE, MK_HOUSE_OVERLAY_FIRE + 1, MK_HOUSE_OVERLAY_FIRE + 2};
     const u16 dark[3] = {MK_HOUSE_OVERLAY_DARK_SMOKE, MK_HOUSE_OVERLAY_DARK_SMOKE + 1,
                          MK_HOUSE_OVERLAY_DARK_SMOKE + 2};
-    d.Animation[11] = Anim({MK_HOUSE_OVERLAY_CRACK}, l, wallY);
-    d.Animation[12] = Anim({dark[0], dark[1], dark[2]}, m, roofY);
-    d.Animation[13] = Anim({MK_HOUSE_OVERLAY_CRACK + 1}, r, wallY);
-    d.Animation[14] = Anim({fire[0], fire[1], fire[2]}, l, roofY + 8);
-    d.Animation[15] = Anim({dark[1], dark[2], dark[0]}, r, roofY);
-    d.Animation[16] = Anim({fire[1], fire[2], fire[0]}, m, roofY + 4);
-    d.Animation[17] = Anim({fire[2], fire[0], fire[1]}, r, roofY + 8);
-    d.Animation[18] = Anim({dark[2], dark[0], dark[1]}, l, roofY - 6);
+    d.Animation[11] = MkAnim({MK_HOUSE_OVERLAY_CRACK}, l, wallY);
+    d.Animation[12] = MkAnim({dark[0], dark[1], dark[2]}, m, roofY);
+    d.Animation[13] = MkAnim({MK_HOUSE_OVERLAY_CRACK + 1}, r, wallY);
+    d.Animation[14] = MkAnim({fire[0], fire[1], fire[2]}, l, roofY + 8);
+    d.Animation[15] = MkAnim({dark[1], dark[2], dark[0]}, r, roofY);
+    d.Animation[16] = MkAnim({fire[1], fire[2], fire[0]}, m, roofY + 4);
+    d.Animation[17] = MkAnim({fire[2], fire[0], fire[1]}, r, roofY + 8);
+    d.Animation[18] = MkAnim({dark[2], dark[0], dark[1]}, l, roofY - 6);
 
     // Construction: each ware of a step is worth four progress units and 50 hit points.
     d.ConstructionWares[0] = s.boards;
@@ -253,11 +244,11 @@ void MkHouses_FillTables() {
             const s32 pigX = pig.left + 14 + 28 * static_cast<s32>(pen),
                       horseX = horse.left + 14 + 28 * static_cast<s32>(pen);
             L_HOUSE_GENERAL_DESCRIPTION.Animation[3 * pen + stage - 1] =
-                Anim({u16(MK_HOUSE_OVERLAY_PIG + stage - 1), u16(MK_HOUSE_OVERLAY_PIG + 3 + stage - 1)}, pigX,
-                     pig.doorY - 4);
+                MkAnim({u16(MK_HOUSE_OVERLAY_PIG + stage - 1), u16(MK_HOUSE_OVERLAY_PIG + 3 + stage - 1)},
+                       pigX, pig.doorY - 4);
             L_HOUSE_GENERAL_DESCRIPTION.Animation[15 + 3 * pen + stage - 1] =
-                Anim({u16(MK_HOUSE_OVERLAY_HORSE + stage - 1), u16(MK_HOUSE_OVERLAY_HORSE + 3 + stage - 1)},
-                     horseX, horse.doorY - 4);
+                MkAnim({u16(MK_HOUSE_OVERLAY_HORSE + stage - 1), u16(MK_HOUSE_OVERLAY_HORSE + 3 + stage - 1)},
+                       horseX, horse.doorY - 4);
         }
 }
 

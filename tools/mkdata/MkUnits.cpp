@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkdata/MkAnim.h"
 #include "tools/mkdata/MkCanvas.h"
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkDefinitionCheck.h"
@@ -363,16 +364,6 @@ struct Planner {
     }
 };
 
-X_ANIMATION Anim(const std::vector<u16> &frames, s32 x = 0, s32 y = 0) {
-    X_ANIMATION a;
-    for (size_t i = 0; i < frames.size() && i < X_ANIMATION::MAX_FRAMES; i++)
-        a.Frame[i] = frames[i];
-    a.FrameCount = static_cast<u16>(frames.size());
-    a.XOffset = x;
-    a.YOffset = y;
-    return a;
-}
-
 // A person's canvas: feet at (24, 44), drawn 8 pixels below the tile centre it stands on.
 const u16 PW = 48, PH = 48;
 const s32 FOOT_X = 24, FOOT_Y = 44, HOT_X = -FOOT_X, HOT_Y = 8 - FOOT_Y;
@@ -410,7 +401,7 @@ void PlanType(Planner &p, u32 t, L_UNIT_DESCRIPTION_STRUCT &d) {
             std::vector<u16> frames;
             for (u32 k = 0; k < 8; k++)
                 frames.push_back(poses[(k + 8 - WAITING_FRAME[dir]) % 4]);
-            d.Animation[action][dir] = Anim(frames);
+            d.Animation[action][dir] = MkAnim(frames);
         }
     };
     auto cycle = [&](u32 action, Pose pose, u32 phases, u32 repeat) {
@@ -421,7 +412,7 @@ void PlanType(Planner &p, u32 t, L_UNIT_DESCRIPTION_STRUCT &d) {
                 for (u32 r = 0; r < repeat; r++)
                     frames.push_back(sprite);
             }
-            d.Animation[action][dir] = Anim(frames);
+            d.Animation[action][dir] = MkAnim(frames);
         }
     };
 
@@ -432,7 +423,7 @@ void PlanType(Planner &p, u32 t, L_UNIT_DESCRIPTION_STRUCT &d) {
     for (u32 a = 2; a < L_UNIT_ACTIONS; a++)
         if (a != 3)
             for (u8 dir = 0; dir < 8; dir++)
-                d.Animation[a][dir] = Anim({stand[dir]});
+                d.Animation[a][dir] = MkAnim({stand[dir]});
     if (s.animal)
         return;
     cycle(7, POSE_EAT, 2, 2);
@@ -464,7 +455,7 @@ void PlanType(Planner &p, u32 t, L_UNIT_DESCRIPTION_STRUCT &d) {
     if (IsSoldier(t) && !Shoots(t))
         for (u8 dir = 0; dir < 8; dir++) {
             const X_ANIMATION &w = d.Animation[0][dir];
-            d.Animation[2][dir] = Anim({w.Frame[1], w.Frame[3], w.Frame[5], w.Frame[7]});
+            d.Animation[2][dir] = MkAnim({w.Frame[1], w.Frame[3], w.Frame[5], w.Frame[7]});
         }
 }
 
@@ -484,7 +475,7 @@ void PlanMissiles(Planner &p, L_UNIT_DESCRIPTION_STRUCT *types) {
                     c.Disk(x2, y2, 1, 1, Grey(12));
                     c.Put(x1, y1, t == 17 ? White : Grey(6));
                 });
-            types[t].Animation[2][dir] = Anim({tilt[0], tilt[0], tilt[1], tilt[2], tilt[2]});
+            types[t].Animation[2][dir] = MkAnim({tilt[0], tilt[0], tilt[1], tilt[2], tilt[2]});
         }
     }
     const u16 stone = p.Sprite(10, 10, -5, -5, [](MkCanvas &c) {
@@ -492,7 +483,7 @@ void PlanMissiles(Planner &p, L_UNIT_DESCRIPTION_STRUCT *types) {
         c.Put(4, 4, Grey(13));
     });
     for (u8 dir = 0; dir < 8; dir++)
-        types[13].Animation[2][dir] = Anim({stone, stone, stone, stone, stone});
+        types[13].Animation[2][dir] = MkAnim({stone, stone, stone, stone, stone});
 }
 
 void PlanFlags(Planner &p, L_UNIT_DESCRIPTION_STRUCT *types) {
@@ -509,8 +500,9 @@ void PlanFlags(Planner &p, L_UNIT_DESCRIPTION_STRUCT *types) {
             });
     for (u32 t = 0; t < L_UNIT_TYPES; t++)
         for (u8 dir = 0; dir < 8; dir++)
-            types[t].Animation[8][dir] = IsSoldier(t) ? Anim({flag[dir][0], flag[dir][1]}, -6 * DX[dir], -22)
-                                                      : Anim({X_ANIMATION::NO_FRAME});
+            types[t].Animation[8][dir] = IsSoldier(t)
+                                             ? MkAnim({flag[dir][0], flag[dir][1]}, -6 * DX[dir], -22)
+                                             : MkAnim({X_ANIMATION::NO_FRAME});
 }
 
 void PlanGeneral(Planner &p) {
@@ -519,7 +511,7 @@ void PlanGeneral(Planner &p) {
         const u16 sprite = p.SpriteAt(static_cast<u16>(MK_UNIT_CARRIED_WARE + w), 16, 14, -8, -7,
                                       [w](MkCanvas &c) { MkArt::Ware(c, 8, 7, w); });
         for (u8 dir = 0; dir < 8; dir++)
-            L_UNIT_GENERAL_DESCRIPTION.Animation[w][dir] = Anim({sprite}, -2 * DX[dir], -22);
+            L_UNIT_GENERAL_DESCRIPTION.Animation[w][dir] = MkAnim({sprite}, -2 * DX[dir], -22);
     }
 }
 
