@@ -53,7 +53,9 @@ u32 OSGeneric::SystemFileWrite(void *file, const void *data, u32 n) {
     return static_cast<u32>(written);
 }
 
-void OSGeneric::SystemFileSeek(void *file, u32 position) { fseek(static_cast<FILE *>(file), static_cast<long>(position), SEEK_SET); }
+void OSGeneric::SystemFileSeek(void *file, u32 position) {
+    fseek(static_cast<FILE *>(file), static_cast<long>(position), SEEK_SET);
+}
 bool OSGeneric::SystemFileDelete(const char *) { return false; }
 void OSGeneric::SystemFileRewind(void *file) { fseek(static_cast<FILE *>(file), 0, SEEK_SET); }
 

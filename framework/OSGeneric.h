@@ -5,7 +5,7 @@
 #include "framework/QorTypes.h"
 
 class OSGeneric {
-public:
+  public:
     OSGeneric();
     virtual ~OSGeneric();
 
@@ -47,7 +47,7 @@ public:
 
 // Default answers of the sound back-end for settings it does not support.
 class SoundGeneric {
-public:
+  public:
     static bool SetSoundVolume(s32 sound, s32 volume);
     static bool SetSoundFrequency(s32 sound, s32 frequency);
     static bool SetSoundPan(s32 sound, s32 pan);

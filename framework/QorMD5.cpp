@@ -103,8 +103,8 @@ void QorMD5::Encode(u8 *output, const u32 *input, u32 len) {
 
 void QorMD5::Decode(u32 *output, const u8 *input, u32 len) {
     for (u32 i = 0, j = 0; j < len; i++, j += 4)
-        output[i] = u32(input[j]) | (u32(input[j + 1]) << 8) | (u32(input[j + 2]) << 16) |
-                    (u32(input[j + 3]) << 24);
+        output[i] =
+            u32(input[j]) | (u32(input[j + 1]) << 8) | (u32(input[j + 2]) << 16) | (u32(input[j + 3]) << 24);
 }
 
 u32 QorMD5::rotate_left(u32 x, u32 n) { return (x << n) | (x >> (32 - n)); }

@@ -3,7 +3,7 @@
 #include "framework/QorTypes.h"
 
 class QorMD5 {
-public:
+  public:
     QorMD5();
     explicit QorMD5(const char *text);
 
@@ -13,7 +13,7 @@ public:
     const u8 *GetDigest();
     const char *GetDigestString();
 
-private:
+  private:
     static void Encode(u8 *output, const u32 *input, u32 len);
     static void Decode(u32 *output, const u8 *input, u32 len);
     void Transform(const u8 block[64]);

@@ -8,7 +8,7 @@ struct lPoint {
 };
 
 class QorRect {
-public:
+  public:
     s32 left, top, right, bottom;
 
     QorRect() : left(0), top(0), right(0), bottom(0) {}

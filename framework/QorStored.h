@@ -26,10 +26,10 @@
 // A pointer field of the 32-bit layout. Always 0 on disk and on the wire.
 typedef u32 QorPtr32;
 
-#define QOR_STORED_SIZE(T, n)                                                                      \
-    static_assert(sizeof(T) == (n), #T " must keep its stored size of " #n " bytes");              \
-    static_assert(std::is_trivially_copyable<T>::value, #T " must be plain data");                 \
+#define QOR_STORED_SIZE(T, n)                                                                                \
+    static_assert(sizeof(T) == (n), #T " must keep its stored size of " #n " bytes");                        \
+    static_assert(std::is_trivially_copyable<T>::value, #T " must be plain data");                           \
     static_assert(std::is_standard_layout<T>::value, #T " must have a standard layout")
 
-#define QOR_STORED_OFFSET(T, field, n)                                                             \
+#define QOR_STORED_OFFSET(T, field, n)                                                                       \
     static_assert(offsetof(T, field) == (n), #T "::" #field " must stay at byte " #n)

@@ -10,7 +10,7 @@
 #include "framework/QorvanOS.h"
 
 class QorvanApp : public QorvanOS, public QorvanFile, public QorvanGFX {
-public:
+  public:
     // Zones
     static bool ValidZoneID(s16 id);
     static void SetMaxZones(s16 n);
@@ -20,7 +20,7 @@ public:
     static bool ZoneHit(s16 id, u16 x, u16 y);
     static s16 ZoneFind(u16 x, u16 y, u8 last);
     static s16 MouseZone(u8 last);
-    static s16 MaxZones; // 200 until set; the array is allocated by Init
+    static s16 MaxZones;  // 200 until set; the array is allocated by Init
     static QorZone *Zone; // the zone array, null outside Init .. QorvanCleanUp
 
     // Random numbers: the world draws only from here.
@@ -47,7 +47,7 @@ public:
     static u8 QorvanActive; // set once the install hook passed; ShutDown acts only then
     static bool (*QorvanAppInstall)();
     static bool (*QorvanAppExit)();
-    static u32 FullScreenKeyVal;   // key indices, stored only
+    static u32 FullScreenKeyVal; // key indices, stored only
     static u32 NormalWindowKeyVal;
     static u32 DoubleWindowKeyVal;
 

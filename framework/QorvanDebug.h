@@ -11,7 +11,7 @@ struct QorProfileObject {
 };
 
 class QorvanDebug {
-public:
+  public:
     static u16 DebugMode;
     static void SetDebugMode(u16 mask);
     static bool CheckDebugMode(u16 bits);

@@ -4,7 +4,7 @@
 #include "framework/QorTypes.h"
 
 class QorvanEndian {
-public:
+  public:
     static u16 GetWordMSB(const void *p);
     static u32 GetLongMSB(const void *p);
     static u16 GetWordLSB(const void *p);

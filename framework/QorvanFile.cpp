@@ -553,8 +553,12 @@ s32 QorvanFile::FileWriteString(void *handle, const char *format, ...) {
 
 u32 QorvanFile::FileReadLong(void *handle) { return QorvanEndian::FileReadLongMSB(handle); }
 u16 QorvanFile::FileReadWord(void *handle) { return QorvanEndian::FileReadWordMSB(handle); }
-s32 QorvanFile::FileWriteLong(void *handle, u32 value) { return QorvanEndian::FileWriteLongMSB(handle, value); }
-s32 QorvanFile::FileWriteWord(void *handle, u16 value) { return QorvanEndian::FileWriteWordMSB(handle, value); }
+s32 QorvanFile::FileWriteLong(void *handle, u32 value) {
+    return QorvanEndian::FileWriteLongMSB(handle, value);
+}
+s32 QorvanFile::FileWriteWord(void *handle, u16 value) {
+    return QorvanEndian::FileWriteWordMSB(handle, value);
+}
 
 // ---------------------------------------------------------------------------------------
 // Whole files and folders

@@ -8,13 +8,13 @@
 class QorMD5;
 
 enum : u8 {
-    QORFILE_READ = 0x00,      // "rb", content folder
-    QORFILE_WRITE = 0x01,     // "wb", content folder, write-behind buffer
-    QORFILE_UPDATE = 0x02,    // "r+", storage folder
-    QORFILE_APPEND = 0x04,    // "a+", storage folder
-    QORFILE_UNBUFFERED = 0x08,// "wb" without any buffering, storage folder
-    QORFILE_FREE = 0x10,      // marks a free record
-    QORFILE_STORAGE = 0x20,   // storage folder, combined with the mode bits
+    QORFILE_READ = 0x00,       // "rb", content folder
+    QORFILE_WRITE = 0x01,      // "wb", content folder, write-behind buffer
+    QORFILE_UPDATE = 0x02,     // "r+", storage folder
+    QORFILE_APPEND = 0x04,     // "a+", storage folder
+    QORFILE_UNBUFFERED = 0x08, // "wb" without any buffering, storage folder
+    QORFILE_FREE = 0x10,       // marks a free record
+    QORFILE_STORAGE = 0x20,    // storage folder, combined with the mode bits
 };
 
 struct QorFileObject {
@@ -33,7 +33,7 @@ struct QorFileObject {
 };
 
 class QorvanFile {
-public:
+  public:
     static void SetMaxFiles(u32 n);
     static QorFileObject *FindFreeFile();
     static QorFileObject *ValidFile(void *handle);

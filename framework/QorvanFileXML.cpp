@@ -42,7 +42,7 @@ struct XMLText {
 // The two-state scanner. Run once to check the whole file and once to store, so a
 // broken file changes nothing in the table.
 class XMLScanner {
-public:
+  public:
     explicit XMLScanner(bool store) : store(store), inTag(false), haveTag(false) {
         tag.Clear();
         value.Clear();
@@ -77,7 +77,7 @@ public:
     // A tag still open at the end means a cut or broken file; an open value is dropped.
     bool Finish() const { return !inTag; }
 
-private:
+  private:
     bool store;
     bool inTag;
     bool haveTag;
@@ -206,7 +206,8 @@ bool QorvanFile::XMLSave(const char *path, u8 flags) {
     void *file = FileOpen(temporary, flags);
     if (!file)
         return false;
-    bool ok = WriteText(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n") && WriteText(file, "<QorvanXML>\n");
+    bool ok =
+        WriteText(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n") && WriteText(file, "<QorvanXML>\n");
     for (s32 i = 0; ok && i < XMLEntries; i++) {
         const QorXMLEntry &entry = XMLData[i];
         if (!entry.used || !entry.label)

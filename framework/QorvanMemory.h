@@ -14,7 +14,7 @@ struct QorMallocCacheObject {
 };
 
 class QorvanMemory {
-public:
+  public:
     static const u32 HeaderSize;
 
     static void *AllocMemory(u32 size, u8 flag = 0);

@@ -3,7 +3,7 @@
 #include "framework/QorTypes.h"
 
 class QorvanString {
-public:
+  public:
     static bool IsAlpha(char c);
     static bool IsDigit(char c);
     static bool IsAlphaNum(char c);

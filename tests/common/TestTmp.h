@@ -11,8 +11,9 @@ inline std::string TestTmpDir() {
     const char *base = getenv("TARVOLK_TEST_TMP");
     std::string root = base ? base : "/tmp";
     const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = root + "/" + (info ? std::string(info->test_suite_name()) + "." + info->name() : "tmp") +
-                      "." + std::to_string(getpid());
+    std::string dir = root + "/" +
+                      (info ? std::string(info->test_suite_name()) + "." + info->name() : "tmp") + "." +
+                      std::to_string(getpid());
     std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
     if (system(cmd.c_str()) != 0)
         ADD_FAILURE() << "cannot create " << dir;

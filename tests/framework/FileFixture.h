@@ -15,7 +15,7 @@
 
 // Counts the OS file calls and their sizes; forwards everything to the defaults.
 class CountingOS : public OSGeneric {
-public:
+  public:
     std::vector<u32> reads;
     std::vector<u32> writes;
     std::vector<u32> seeks;
@@ -40,7 +40,7 @@ public:
 };
 
 class FileFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedOS = QorvanOS::OS;
         QorvanOS::OS = &os;
@@ -93,7 +93,7 @@ protected:
     CountingOS os;
     std::string dir;
 
-private:
+  private:
     OSGeneric *savedOS = nullptr;
     char savedContent[256];
     char savedStorage[256];

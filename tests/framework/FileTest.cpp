@@ -9,7 +9,7 @@ namespace {
 // Hands out fake file handles without touching the disk, so the table can be filled
 // without using up the process's descriptors. Names containing "missing" fail.
 class FakeHandleOS : public OSGeneric {
-public:
+  public:
     std::set<void *> live;
     void *SystemFileOpen(const char *path, u8) override {
         if (strstr(path, "missing"))
@@ -28,7 +28,7 @@ public:
 // Fake handles whose writes are counted by size and never read, so a count can be
 // tested without a buffer of that many bytes behind it.
 class SizeOnlyWritesOS : public FakeHandleOS {
-public:
+  public:
     std::vector<u32> writes;
     u32 SystemFileWrite(void *, const void *, u32 n) override {
         writes.push_back(n);
@@ -38,7 +38,7 @@ public:
 
 // The Linux back-end's rule: relative paths get the application path in front.
 class AppPathOS : public OSGeneric {
-public:
+  public:
     std::string madeDir;
     void ModifyPath(char *path) override {
         if (path[0] == '.' || path[0] == '/')

@@ -1,7 +1,7 @@
 #include "FileFixture.h"
 
 class XmlPrefsTest : public FileFixture {
-protected:
+  protected:
     void SetUp() override {
         FileFixture::SetUp();
         QorvanFile::XMLInit();
@@ -67,9 +67,9 @@ TEST_F(XmlPrefsTest, KeysIgnoreCaseAndTheLaterSpellingWins) {
     Write("twice.xml", "<a>1</a>\n<A> 2 </A>\n<b>   </b><c>x \t y</c><d>caf\xc3\xa9</d>");
     ASSERT_TRUE(QorvanFile::XMLLoad("twice.xml", QORFILE_STORAGE));
     EXPECT_EQ(Get("a"), "2");
-    EXPECT_EQ(Get("b"), "<null>"); // only spaces: not stored
-    EXPECT_EQ(Get("c"), "x   y");   // inner white space kept, tab as a space
-    EXPECT_EQ(Get("d"), "caf");     // bytes of 128 and above become spaces, then stripped
+    EXPECT_EQ(Get("b"), "<null>");   // only spaces: not stored
+    EXPECT_EQ(Get("c"), "x   y");    // inner white space kept, tab as a space
+    EXPECT_EQ(Get("d"), "caf");      // bytes of 128 and above become spaces, then stripped
     EXPECT_EQ(Get("Width"), "1024"); // loading adds to what is there
     int as = 0;
     for (s32 i = 0; i < QorvanFile::XMLEntries; i++)

@@ -73,7 +73,8 @@ TEST(CrashHandler, ACrashWritesTheReportAndExitsNonZero) {
     } cases[] = {
         // A real fault on the unmapped first page (a null store would be caught by the
         // sanitizer before it faults).
-        {"Segmentation Fault: Doomed...\n\n", [] {
+        {"Segmentation Fault: Doomed...\n\n",
+         [] {
              volatile uintptr_t firstPage = 16; // read at run time, so the compiler cannot see the fault
              *reinterpret_cast<volatile int *>(firstPage) = 1;
          },

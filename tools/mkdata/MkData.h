@@ -18,5 +18,5 @@ bool MkData_WriteAll(const char *dataFolder);
 // Creates the folder and every missing parent (like mkdir -p); false on failure.
 bool MkData_MakeFolders(const char *path);
 
-#define MKDATA_WRITER(name, order, function)                                                       \
+#define MKDATA_WRITER(name, order, function)                                                                 \
     static const bool mkdata_registered_##name = MkData_Register(#name, order, function)
