@@ -38,19 +38,10 @@ class UnitDefinitionTest : public ::testing::Test {
     std::string dir = TestTmpDir();
     void TearDown() override { L_UNIT_DESCRIPTION_RESET(); }
     std::vector<u8> Saved(const char *name) {
-        const std::string path = dir + "/" + name;
-        void *f = WorldTestOpen(path, QORFILE_WRITE);
-        EXPECT_EQ(L_UNIT_DESCRIPTION_SAVE(f), 1u);
-        QorvanFile::FileClose(f);
-        return WorldTestReadBytes(path);
+        return WorldTestSaved(dir + "/" + name, L_UNIT_DESCRIPTION_SAVE);
     }
     u32 Load(const std::vector<u8> &bytes) {
-        const std::string path = dir + "/in.dat";
-        WorldTestWriteBytes(path, bytes);
-        void *f = WorldTestOpen(path, QORFILE_READ);
-        u32 r = L_UNIT_DESCRIPTION_LOAD(f);
-        QorvanFile::FileClose(f);
-        return r;
+        return WorldTestLoaded(dir + "/in.dat", bytes, L_UNIT_DESCRIPTION_LOAD);
     }
 };
 

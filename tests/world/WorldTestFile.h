@@ -34,3 +34,21 @@ inline void WorldTestWriteBytes(const std::string &path, const std::vector<u8> &
 inline void *WorldTestOpen(const std::string &path, u8 flags) {
     return QorvanFile::FileOpen(path.c_str(), flags);
 }
+
+// A definition table saved through its writer, as the bytes it wrote (the writer's result
+// must be 1).
+inline std::vector<u8> WorldTestSaved(const std::string &path, u32 (*save)(void *file)) {
+    void *f = WorldTestOpen(path, QORFILE_WRITE);
+    u32 written = save(f);
+    QorvanFile::FileClose(f);
+    return written == 1 ? WorldTestReadBytes(path) : std::vector<u8>();
+}
+
+// The given bytes fed to a definition loader through a file; the loader's result.
+inline u32 WorldTestLoaded(const std::string &path, const std::vector<u8> &bytes, u32 (*load)(void *file)) {
+    WorldTestWriteBytes(path, bytes);
+    void *f = WorldTestOpen(path, QORFILE_READ);
+    u32 result = load(f);
+    QorvanFile::FileClose(f);
+    return result;
+}
