@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TestFiles.h"
 #include "framework/QorvanFile.h"
 
 inline void WriteBytes(const std::string &path, const std::vector<u8> &bytes) {
@@ -18,17 +19,7 @@ inline void WriteBytes(const std::string &path, const std::vector<u8> &bytes) {
     fclose(f);
 }
 
-inline std::vector<u8> ReadBytes(const std::string &path) {
-    std::vector<u8> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        bytes.push_back((u8)c);
-    fclose(f);
-    return bytes;
-}
+inline std::vector<u8> ReadBytes(const std::string &path) { return TestReadBytes(path); }
 
 struct Bytes {
     std::vector<u8> v;

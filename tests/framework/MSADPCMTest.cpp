@@ -6,25 +6,13 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
+#include "common/TestFiles.h"
 #include "common/TestTmp.h"
 #include "framework/MSADPCM.h"
 
 namespace {
 
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
-
-std::vector<u8> ReadAll(const std::string &path) {
-    std::vector<u8> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    u8 buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    fclose(f);
-    return bytes;
-}
 
 bool Run(const std::string &cmd) {
     // Bounded: a stuck tool cannot hold the suite.
@@ -47,8 +35,8 @@ Fixture Make(const std::string &dir, const std::string &name, const std::string 
         return f;
     if (!Run("-i '" + wav + "' -f s16le -c:a pcm_s16le '" + raw + "'"))
         return f;
-    f.wav = ReadAll(wav);
-    std::vector<u8> r = ReadAll(raw);
+    f.wav = TestReadBytes(wav);
+    std::vector<u8> r = TestReadBytes(raw);
     f.reference = AsSamples16(r.data(), r.size());
     return f;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/BOB_RESOURCE.h"
+#include "common/TestFiles.h"
 #include "common/TestTmp.h"
 #include "framework/QorvanFile.h"
 #include "tools/mkdata/MkDefines.h"
@@ -30,25 +31,13 @@ namespace {
 typedef L_HOUSE_DESCRIPTION_STRUCT HD;
 typedef L_UNIT_DESCRIPTION_STRUCT UD;
 
-std::vector<u8> Bytes(const std::string &path) {
-    std::vector<u8> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    for (int c; (c = fgetc(f)) != EOF;)
-        bytes.push_back(static_cast<u8>(c));
-    fclose(f);
-    return bytes;
-}
-
 // The world's files are written once for the whole suite.
 class DefinitionKit : public testing::Test {
   protected:
     static std::string dir;
     static void SetUpTestSuite() {
-        const char *base = getenv("TARVOLK_TEST_TMP");
-        dir = std::string(base ? base : "/tmp") + "/DefinitionKit." + std::to_string(getpid());
-        ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+        dir = TestSuiteTmpDir("DefinitionKit");
+        ASSERT_FALSE(dir.empty());
         ASSERT_TRUE(MkHouses_Write(dir.c_str()));
         ASSERT_TRUE(MkUnits_Write(dir.c_str()));
         ASSERT_TRUE(MkTrees_Write(dir.c_str()));
@@ -105,12 +94,12 @@ TEST_F(DefinitionKit, FilesLoadPassTheRulesAndAreTheSameEveryRun) {
     ASSERT_TRUE(MkTrees_Write(again.c_str()));
     for (const char *name : {"data/defines/houses.dat", "data/defines/unit.dat", "data/gfx/res/houses.rx",
                              "data/gfx/res/units.rx", "data/gfx/res/trees.rx"}) {
-        const std::vector<u8> a = Bytes(Path(name)), b = Bytes(again + "/" + name);
+        const std::vector<u8> a = TestReadBytes(Path(name)), b = TestReadBytes(again + "/" + name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_TRUE(a == b) << name;
     }
-    EXPECT_EQ(Bytes(Path("data/defines/houses.dat")).size(), 2100u + 29u * 1688u);
-    EXPECT_EQ(Bytes(Path("data/defines/unit.dat")).size(), 15120u + 35u * 7898u);
+    EXPECT_EQ(TestReadBytes(Path("data/defines/houses.dat")).size(), 2100u + 29u * 1688u);
+    EXPECT_EQ(TestReadBytes(Path("data/defines/unit.dat")).size(), 15120u + 35u * 7898u);
 }
 
 TEST_F(DefinitionKit, EverySpriteTheDefinitionsNameIsThere) {
@@ -238,7 +227,7 @@ std::vector<u8> HousesImage(const std::string &dir) {
     void *f = QorvanFile::FileOpen(path.c_str(), QORFILE_WRITE);
     L_HOUSE_DESCRIPTION_SAVE(f);
     QorvanFile::FileClose(f);
-    return Bytes(path);
+    return TestReadBytes(path);
 }
 
 std::vector<u8> UnitsImage(const std::string &dir) {
@@ -246,7 +235,7 @@ std::vector<u8> UnitsImage(const std::string &dir) {
     void *f = QorvanFile::FileOpen(path.c_str(), QORFILE_WRITE);
     L_UNIT_DESCRIPTION_SAVE(f);
     QorvanFile::FileClose(f);
-    return Bytes(path);
+    return TestReadBytes(path);
 }
 
 TEST_F(DefinitionKit, TheValidatorRefusesBrokenHouses) {

@@ -11,23 +11,13 @@
 #include "base/BOB_RESOURCE.h"
 #include "base/GFX_FONT.h"
 #include "base/TEXT_LIB.h"
+#include "common/TestFiles.h"
 #include "common/TestTmp.h"
 #include "tools/mkdata/MkFonts.h"
 #include "tools/mkdata/MkGui.h"
 #include "tools/mkdata/MkTexts.h"
 
 namespace {
-std::vector<u8> Bytes(const std::string &path) {
-    std::vector<u8> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    for (int c; (c = fgetc(f)) != EOF;)
-        bytes.push_back((u8)c);
-    fclose(f);
-    return bytes;
-}
-
 const char *const FontNames[10] = {"game",    "mini",  "outline", "grey", "metal",
                                    "antiqua", "maina", "mainb",   "won",  "briefing"};
 const char *const Files[] = {
@@ -44,9 +34,8 @@ class KitInterface : public testing::Test {
   protected:
     static std::string dir;
     static void SetUpTestSuite() {
-        const char *base = getenv("TARVOLK_TEST_TMP");
-        dir = std::string(base ? base : "/tmp") + "/KitInterface." + std::to_string(getpid());
-        ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+        dir = TestSuiteTmpDir("KitInterface");
+        ASSERT_FALSE(dir.empty());
         ASSERT_TRUE(MkFonts_Write(dir.c_str()));
         ASSERT_TRUE(MkGui_Write(dir.c_str()));
         ASSERT_TRUE(MkTexts_Write(dir.c_str()));
@@ -351,7 +340,7 @@ TEST_F(KitInterface, WritersAreDeterministic) {
     ASSERT_TRUE(MkGui_Write(again.c_str()));
     ASSERT_TRUE(MkTexts_Write(again.c_str()));
     for (const char *file : Files) {
-        const std::vector<u8> first = Bytes(Path(file)), second = Bytes(again + "/" + file);
+        const std::vector<u8> first = TestReadBytes(Path(file)), second = TestReadBytes(again + "/" + file);
         EXPECT_FALSE(first.empty()) << file;
         EXPECT_TRUE(first == second) << file << " differs between two runs";
     }

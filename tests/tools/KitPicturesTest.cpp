@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/LBM.h"
+#include "common/TestFiles.h"
 #include "common/TestTmp.h"
 #include "tools/mkdata/MkIff.h"
 #include "tools/mkdata/MkPaletteIndex.h"
@@ -15,17 +16,6 @@
 #include "tools/mkdata/MkTextures.h"
 
 namespace {
-std::vector<u8> FileBytes(const std::string &path) {
-    std::vector<u8> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    for (int c; (c = fgetc(f)) != EOF;)
-        bytes.push_back((u8)c);
-    fclose(f);
-    return bytes;
-}
-
 // Pixels with long runs, short runs and noise, so that both ByteRun1 forms and the
 // 128-byte limits occur.
 void TestPicture(GFX_BOB &b, u16 w, u16 h) {
@@ -70,7 +60,7 @@ TEST(KitPictures, IffRoundTripsRawPackedAndScrambled) {
                 ASSERT_EQ(LBM_LoadLBMToBobAndPalette(path.c_str(), &into, &read), 1u);
                 EXPECT_TRUE(SamePalette(read, palette));
                 // Chunks are padded to even lengths, so the FORM length covers the file.
-                const std::vector<u8> bytes = FileBytes(path);
+                const std::vector<u8> bytes = TestReadBytes(path);
                 EXPECT_EQ(bytes.size() % 2, 0u);
                 EXPECT_EQ(((u32)bytes[4] << 24 | bytes[5] << 16 | bytes[6] << 8 | bytes[7]) + 8,
                           bytes.size());
@@ -103,9 +93,9 @@ TEST(KitPictures, IffRoundTripsRawPackedAndScrambled) {
 TEST(KitPictures, PalettesReadBackWithTheGamesReader) {
     const std::string dir = TestTmpDir();
     ASSERT_TRUE(MkPalettes_Write(dir.c_str()));
-    const std::vector<u8> first = FileBytes(dir + "/data/gfx/pal3.bbm");
+    const std::vector<u8> first = TestReadBytes(dir + "/data/gfx/pal3.bbm");
     ASSERT_TRUE(MkPalettes_Write(dir.c_str()));
-    EXPECT_EQ(FileBytes(dir + "/data/gfx/pal3.bbm"), first); // deterministic
+    EXPECT_EQ(TestReadBytes(dir + "/data/gfx/pal3.bbm"), first); // deterministic
 
     GFX_PALETTE level[MkPalettes_LevelCount];
     for (u32 l = 0; l < MkPalettes_LevelCount; l++) {

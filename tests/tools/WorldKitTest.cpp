@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/TestFiles.h"
 #include "common/TestTmp.h"
 #include "framework/QorvanFile.h"
 #include "tools/mkdata/MkDefines.h"
@@ -21,18 +22,6 @@
 #include "world/X_PATTERN.h"
 
 namespace {
-
-std::vector<u8> Bytes(const std::string &path) {
-    std::vector<u8> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        bytes.push_back(static_cast<u8>(c));
-    fclose(f);
-    return bytes;
-}
 
 class WorldKitTest : public ::testing::Test {
   protected:
@@ -172,7 +161,7 @@ TEST_F(WorldKitTest, WritersAreDeterministic) {
     ASSERT_TRUE(MkDefines_Write(again.c_str()));
     ASSERT_TRUE(MkMaps_Write(again.c_str()));
     for (const char *name : {"data/defines/mapelem.dat", "data/defines/pattern.dat", MK_MAP_FIRST_MISSION}) {
-        std::vector<u8> a = Bytes(dir + "/" + name), b = Bytes(again + "/" + name);
+        std::vector<u8> a = TestReadBytes(dir + "/" + name), b = TestReadBytes(again + "/" + name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_EQ(a, b) << name;
     }
@@ -194,7 +183,7 @@ TEST_F(WorldKitTest, AFileThatCannotBeCompletedFailsTheWriter) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_EQ(Bytes(limited + "/data/defines/mapelem.dat").size(), 25100u);
+    EXPECT_EQ(TestReadBytes(limited + "/data/defines/mapelem.dat").size(), 25100u);
 }
 
 } // namespace

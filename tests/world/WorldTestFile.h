@@ -5,20 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/TestFiles.h"
 #include "framework/QorTypes.h"
 #include "framework/QorvanFile.h"
 
-inline std::vector<u8> WorldTestReadBytes(const std::string &path) {
-    std::vector<u8> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        bytes.push_back(static_cast<u8>(c));
-    fclose(f);
-    return bytes;
-}
+inline std::vector<u8> WorldTestReadBytes(const std::string &path) { return TestReadBytes(path); }
 
 inline void WorldTestWriteBytes(const std::string &path, const std::vector<u8> &bytes) {
     FILE *f = fopen(path.c_str(), "wb");
