@@ -4,20 +4,15 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "common/DrivenClock.h"
 #include "framework/QorvanBackEnd.h"
 #include "framework/QorvanGFX.h"
 #include "framework/QorvanOS.h"
 
 // Time() reads `now`; Pause(ms) records the request and moves the clock by it.
-class DrivenClock : public OSGeneric {
+class DrivenClock : public DrivenClockOver<OSGeneric> {
   public:
-    u32 now = 1000;
-    std::vector<u32> pauses;
-    u32 Time() override { return now; }
-    void Pause(u32 ms) override {
-        pauses.push_back(ms);
-        now += ms;
-    }
+    DrivenClock() : DrivenClockOver<OSGeneric>(1000) {}
 };
 
 // A 16-bit RGB 565 surface in memory, with a pitch wider than a row so conversions

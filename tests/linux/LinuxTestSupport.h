@@ -6,21 +6,16 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "common/DrivenClock.h"
 #include "framework/QorvanApp.h"
 #include "framework/QorvanAudio.h"
 #include "framework/linux/LinuxBackEnd.h"
 #include "framework/linux/LinuxProcess.h"
 #include "framework/linux/OSEnvironment.h"
 
-class DrivenEnvironment : public OSEnvironment {
+class DrivenEnvironment : public DrivenClockOver<OSEnvironment> {
   public:
-    u32 now = 5000;
-    std::vector<u32> pauses;
-    u32 Time() override { return now; }
-    void Pause(u32 ms) override {
-        pauses.push_back(ms);
-        now += ms;
-    }
+    DrivenEnvironment() : DrivenClockOver<OSEnvironment>(5000) {}
 };
 
 // Puts the application object back to the state before Init, with no hooks, no
