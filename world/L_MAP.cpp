@@ -20,7 +20,15 @@ L_MAP::L_MAP(const char *name) {
     Clear();
     if (!name)
         return;
-    void *file = L_MAP_OpenMapFile ? L_MAP_OpenMapFile(name) : QorvanFile::FileOpen(name, QORFILE_READ);
+    void *file = nullptr;
+    if (L_MAP_OpenMapFile) {
+        file = L_MAP_OpenMapFile(name);
+    } else {
+        // The name comes from a mission script: it must stay inside the content folder.
+        char path[256];
+        if (QorvanFile::SafeJoin(path, sizeof path, "", name))
+            file = QorvanFile::FileOpen(path, QORFILE_READ);
+    }
     if (!file)
         return;
     ReadfromFile(file);

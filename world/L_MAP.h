@@ -15,7 +15,8 @@
 class C_REGION_POOL;
 
 // Opens a map file named by a mission. The game installs its missions-archive lookup here;
-// while none is installed the name is opened as a file of the content folder.
+// while none is installed the name is opened as a file of the content folder, and a name
+// that would leave that folder (absolute, or with a ".." part) opens nothing.
 // TODO(later): the game start-up installs the missions-archive opener.
 typedef void *(*L_MAP_OPEN_FUNCTION)(const char *name);
 extern L_MAP_OPEN_FUNCTION L_MAP_OpenMapFile;

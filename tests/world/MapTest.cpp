@@ -288,6 +288,25 @@ class MapFileTest : public ::testing::Test {
     }
 };
 
+TEST_F(MapFileTest, AMapNamedByAMissionStaysInTheContentFolder) {
+    L_MAP m;
+    FillFixture(m);
+    ASSERT_EQ(system(("mkdir -p '" + dir + "/data/sub'").c_str()), 0);
+    Write(m, "data/sub/a.map");
+    Write(m, "outside.map");
+    const std::string saved = QorvanFile::ContentPath;
+    QorvanFile::SetContentPath((dir + "/data/").c_str());
+    L_MAP found("sub/a.map");
+    EXPECT_EQ(found.width, 20u);
+    for (const std::string &name :
+         {std::string("../outside.map"), std::string("sub/../../outside.map"), dir + "/outside.map"}) {
+        L_MAP refused(name.c_str());
+        EXPECT_EQ(refused.width, 0u) << name;
+        EXPECT_EQ(refused.tiles, nullptr) << name;
+    }
+    QorvanFile::SetContentPath(saved.c_str());
+}
+
 TEST_F(MapFileTest, RoundTripIsByteIdentical) {
     L_MAP m;
     FillFixture(m);
@@ -352,12 +371,15 @@ TEST_F(MapFileTest, BrokenFilesAreRefusedAndLeaveTheMapAsItWas) {
 }
 
 TEST_F(MapFileTest, ConstructorFromANameLeavesTheMapEmptyWithoutAFile) {
-    L_MAP missing((dir + "/none.map").c_str());
-    EXPECT_EQ(missing.tiles, nullptr);
     L_MAP m;
     FillFixture(m);
-    std::string path = Write(m, "named.map");
-    L_MAP named(path.c_str());
+    Write(m, "named.map"); // written before the content folder is set: Write takes a full path
+    const std::string saved = QorvanFile::ContentPath;
+    QorvanFile::SetContentPath((dir + "/").c_str());
+    L_MAP missing("none.map");
+    EXPECT_EQ(missing.tiles, nullptr);
+    L_MAP named("named.map");
+    QorvanFile::SetContentPath(saved.c_str());
     ASSERT_NE(named.tiles, nullptr);
     EXPECT_EQ(memcmp(named.tiles, m.tiles, 20 * 12 * 23), 0);
 }
