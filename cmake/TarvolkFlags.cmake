@@ -5,6 +5,9 @@ if(TARVOLK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Who the crash reports (the framework's and the porting library's) ask the player to tell.
+set(TARVOLK_SUPPORT_CONTACT "the maintainers of this build" CACHE STRING
+    "Contact printed in the crash report's request line")
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo)
 endif()
