@@ -146,7 +146,7 @@ static int vrz_glob_folders(const char *pattern, int flags, int (*errfunc)(const
 int vrz_glob(const char *pattern, int flags, int (*errfunc)(const char *epath, int eerrno), glob_t *g) {
     char *copy = vrz_path_copy(pattern);
     if (!copy)
-        return GLOB_NOSPACE;
+        return pattern ? GLOB_NOSPACE : GLOB_NOMATCH;
     int result = GLOB_NOMATCH;
     if (copy[0] == '/')
         result = glob(copy, flags, errfunc, g);
@@ -243,19 +243,27 @@ static FILE *vrz_fopen_first(vrz_places *places, const char *mode, char **where)
     return f;
 }
 
+/* The name with '/' separators and its lower-case variant, both on the heap; 0
+ * (errno set) for a null path or without memory. */
+static int vrz_name_variants(const char *path, char **name, char **lower) {
+    *name = vrz_path_copy(path);
+    *lower = vrz_path_lower(*name);
+    if (*name && *lower)
+        return 1;
+    errno = *name ? ENOMEM : EINVAL;
+    free(*name);
+    free(*lower);
+    return 0;
+}
+
 FILE *vrz_fopen_where(const char *path, const char *mode, char **where) {
     if (!mode) {
         errno = EINVAL;
         return NULL;
     }
-    char *name = vrz_path_copy(path);
-    char *lower = vrz_path_lower(name);
-    if (!name || !lower) {
-        free(name);
-        free(lower);
-        errno = name ? ENOMEM : EINVAL;
+    char *name, *lower;
+    if (!vrz_name_variants(path, &name, &lower))
         return NULL;
-    }
     vrz_places places = {{NULL}, 0};
     if (name[0] == '/') {
         vrz_places_add(&places, strdup(name));
@@ -280,14 +288,9 @@ FILE *vrz_fopen_where(const char *path, const char *mode, char **where) {
 FILE *vrz_fopen(const char *path, const char *mode) { return vrz_fopen_where(path, mode, NULL); }
 
 int vrz_open(const char *path, int oflag, mode_t mode) {
-    char *name = vrz_path_copy(path);
-    char *lower = vrz_path_lower(name);
-    if (!name || !lower) {
-        free(name);
-        free(lower);
-        errno = name ? ENOMEM : EINVAL;
+    char *name, *lower;
+    if (!vrz_name_variants(path, &name, &lower))
         return -1;
-    }
     int fd = -1;
     vrz_places places = {{NULL}, 0};
     if (oflag & VRZ_WRITABLE_FLAGS) {
