@@ -1,0 +1,93 @@
+// One widget of the toolkit: an area in its window's coordinates, state and behaviour
+// flags, the command id it reports with every event, an access key and a help text.
+// Elements are created with new, constructed, then added to a window, which owns them
+// from then on and deletes them when they are removed.
+//
+// The input pass of GUI_WINDOW::Update drives the flags and reports these events to the
+// owner window's AccessCommand: 1 left click, 3 right click, 5 pointer inside a
+// hover-repeat element (every frame), 6 pointer left it, 7 access key.
+#pragma once
+#include "base/GFX_VIEW.h"
+#include "base/SYS_RECT.h"
+#include "framework/QorRect.h"
+
+class GUI_WINDOW;
+struct GUI_STYLE;
+
+class GUI_ELEMENT {
+  public:
+    // Flags
+    static const u16 FLAG_HOVER = 0x0002;        // the pointer is over the element
+    static const u16 FLAG_DISABLED = 0x0004;     // no input; drawn disabled
+    static const u16 FLAG_LEFT_HELD = 0x0008;    // left went down inside; click on release
+    static const u16 FLAG_RIGHT_HELD = 0x0010;   // the same for the right button
+    static const u16 FLAG_REDRAW = 0x0020;       // draw at the window's next Draw
+    static const u16 FLAG_PASSIVE = 0x0040;      // no input (views); only the help text
+    static const u16 FLAG_REDRAW_AGAIN = 0x0080; // keeps the redraw bit one more frame
+    static const u16 FLAG_KEY_HELD = 0x0100;     // the access key is down
+    static const u16 FLAG_HOVER_REPEAT = 0x0200; // event 5 every frame inside, 6 on leaving
+    static const u16 FLAG_INSIDE = 0x0400;       // a hover-repeat element has the pointer
+    static const u16 FLAG_DRAG_CAPTURE = 0x0800; // with left fire: holds the pointer until release
+    static const u16 FLAG_LEFT_FIRE = 0x1000;    // left click reported when the button goes down
+    static const u16 FLAG_RIGHT_FIRE = 0x2000;   // right click every frame while the button is down
+    static const u16 FLAG_KEY_FIRE = 0x4000;     // access key reported when it goes down
+
+    // Events
+    static const u16 EVENT_LEFT_CLICK = 1;
+    static const u16 EVENT_RIGHT_CLICK = 3;
+    static const u16 EVENT_INSIDE = 5;
+    static const u16 EVENT_LEAVE = 6;
+    static const u16 EVENT_ACCESS_KEY = 7;
+
+    static const u32 NoAccessKey = 126;
+    static const u16 NoHelpText = 0xFFFF;
+
+    u8 style;          // index of the element's GUI_STYLE in the desktop (0..19)
+    SYS_RECT area;     // in the owner window's coordinates
+    u16 flags;         // FLAG_*
+    u16 commandId;     // reported with every event
+    u32 accessKey;     // key index of the hot key; 126 (or 0) = none
+    u16 helpText;      // text id shown while the pointer is over it; 0xFFFF = none
+    GUI_WINDOW *owner; // null until added to a window
+
+    GUI_ELEMENT();
+    virtual ~GUI_ELEMENT();
+    GUI_ELEMENT(const GUI_ELEMENT &) = delete;
+    GUI_ELEMENT &operator=(const GUI_ELEMENT &) = delete;
+
+    // Every field zero, access key and help text none, no owner.
+    void Clear();
+    // The area normalised (left, top, left + |width|, top + |height|); redraw set; no key.
+    void Construct(const SYS_RECT &newArea, u16 id, u8 newStyle, u16 help);
+
+    // Draws nothing in the base.
+    virtual void Draw(GFX_VIEW *view);
+    // 1 when the point lies in the screen area, all four edges inside.
+    virtual u32 PointIn(lPoint *point);
+    // Told the pointer position every frame while the element holds the drag capture.
+    virtual u32 InformAboutPosition(s32 x, s32 y);
+
+    // The area moved by the owner window's top-left (the area itself without an owner).
+    SYS_RECT GetScreenArea() const;
+    // A view over the screen area inside view, sharing its pitch. It is clipped to view,
+    // so nothing drawn through it lands outside; an area wholly outside gives an empty view.
+    GFX_VIEW CreateElementView(const GFX_VIEW *view) const;
+    // Marks the element for drawing; nothing without an owner.
+    void Redraw();
+    // on != 0 clears the disabled bit, 0 sets it; a change marks the element for drawing.
+    void Enable(u32 on);
+    // 1 when the element has an access key (not 126) and it is key.
+    u32 AccessKey(u32 &key) const;
+    // The desktop's style of the element's style index; null without an owner or desktop.
+    GUI_STYLE *GetStyle() const;
+
+  protected:
+    // The owner window repaints its background under the element.
+    void RefreshBackground(GFX_VIEW *view);
+    // A new[] copy of text (the caller deletes it with delete[]); null for a null text or
+    // when it cannot be allocated.
+    static char *NewTextCopy(const char *text);
+    // The raised face of the toolkit's buttons: rect filled, then a bevel in light and dark.
+    static void DrawRaised(GFX_VIEW *view, const SYS_RECT &rect, GFX_COLOR fill, GFX_COLOR light,
+                           GFX_COLOR dark);
+};
