@@ -7,9 +7,9 @@
 
 class GUI_BOB_VIEW : public GUI_ELEMENT {
   public:
-    static const u8 MODE_CENTRED = 1;
-    static const u8 MODE_SCALED = 2;
-    static const u8 MODE_NO_REPAINT = 0x80;
+    static constexpr u8 MODE_CENTRED = 1;
+    static constexpr u8 MODE_SCALED = 2;
+    static constexpr u8 MODE_NO_REPAINT = 0x80;
 
     GFX_BOB *bob;    // not owned; null = none
     const u8 *remap; // 256 entries, not owned; null = none

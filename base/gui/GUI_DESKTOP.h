@@ -15,8 +15,8 @@ class GUI_WINDOW;
 
 class GUI_DESKTOP {
   public:
-    static const u8 StyleCount = 20;
-    static const u8 WinStyleCount = 10;
+    static constexpr u8 StyleCount = 20;
+    static constexpr u8 WinStyleCount = 10;
 
     GUI_STYLE styles[StyleCount];
     GUI_WINDOW_STYLE windowStyles[WinStyleCount];

@@ -17,33 +17,33 @@ struct GUI_STYLE;
 class GUI_ELEMENT {
   public:
     // Flags
-    static const u16 FLAG_HOVER = 0x0002;        // the pointer is over the element
-    static const u16 FLAG_DISABLED = 0x0004;     // no input; drawn disabled
-    static const u16 FLAG_LEFT_HELD = 0x0008;    // left went down inside; click on release
-    static const u16 FLAG_RIGHT_HELD = 0x0010;   // the same for the right button
-    static const u16 FLAG_REDRAW = 0x0020;       // draw at the window's next Draw
-    static const u16 FLAG_PASSIVE = 0x0040;      // no input (views); only the help text
-    static const u16 FLAG_REDRAW_AGAIN = 0x0080; // keeps the redraw bit one more frame
-    static const u16 FLAG_KEY_HELD = 0x0100;     // the access key is down
-    static const u16 FLAG_HOVER_REPEAT = 0x0200; // event 5 every frame inside, 6 on leaving
-    static const u16 FLAG_INSIDE = 0x0400;       // a hover-repeat element has the pointer
-    static const u16 FLAG_DRAG_CAPTURE = 0x0800; // with left fire: holds the pointer until release
-    static const u16 FLAG_LEFT_FIRE = 0x1000;    // left click reported when the button goes down
-    static const u16 FLAG_RIGHT_FIRE = 0x2000;   // right click every frame while the button is down
-    static const u16 FLAG_KEY_FIRE = 0x4000;     // access key reported when it goes down
+    static constexpr u16 FLAG_HOVER = 0x0002;        // the pointer is over the element
+    static constexpr u16 FLAG_DISABLED = 0x0004;     // no input; drawn disabled
+    static constexpr u16 FLAG_LEFT_HELD = 0x0008;    // left went down inside; click on release
+    static constexpr u16 FLAG_RIGHT_HELD = 0x0010;   // the same for the right button
+    static constexpr u16 FLAG_REDRAW = 0x0020;       // draw at the window's next Draw
+    static constexpr u16 FLAG_PASSIVE = 0x0040;      // no input (views); only the help text
+    static constexpr u16 FLAG_REDRAW_AGAIN = 0x0080; // keeps the redraw bit one more frame
+    static constexpr u16 FLAG_KEY_HELD = 0x0100;     // the access key is down
+    static constexpr u16 FLAG_HOVER_REPEAT = 0x0200; // event 5 every frame inside, 6 on leaving
+    static constexpr u16 FLAG_INSIDE = 0x0400;       // a hover-repeat element has the pointer
+    static constexpr u16 FLAG_DRAG_CAPTURE = 0x0800; // with left fire: holds the pointer until release
+    static constexpr u16 FLAG_LEFT_FIRE = 0x1000;    // left click reported when the button goes down
+    static constexpr u16 FLAG_RIGHT_FIRE = 0x2000;   // right click every frame while the button is down
+    static constexpr u16 FLAG_KEY_FIRE = 0x4000;     // access key reported when it goes down
 
     // Events
-    static const u16 EVENT_LEFT_CLICK = 1;
-    static const u16 EVENT_RIGHT_CLICK = 3;
-    static const u16 EVENT_INSIDE = 5;
-    static const u16 EVENT_LEAVE = 6;
-    static const u16 EVENT_ACCESS_KEY = 7;
+    static constexpr u16 EVENT_LEFT_CLICK = 1;
+    static constexpr u16 EVENT_RIGHT_CLICK = 3;
+    static constexpr u16 EVENT_INSIDE = 5;
+    static constexpr u16 EVENT_LEAVE = 6;
+    static constexpr u16 EVENT_ACCESS_KEY = 7;
 
-    static const u32 NoAccessKey = 126;
-    static const u16 NoHelpText = 0xFFFF;
+    static constexpr u32 NoAccessKey = 126;
+    static constexpr u16 NoHelpText = 0xFFFF;
 
+    SYS_RECT area;     // in the owner window's coordinates (first: its fields stay aligned)
     u8 style;          // index of the element's GUI_STYLE in the desktop (0..19)
-    SYS_RECT area;     // in the owner window's coordinates
     u16 flags;         // FLAG_*
     u16 commandId;     // reported with every event
     u32 accessKey;     // key index of the hot key; 126 (or 0) = none

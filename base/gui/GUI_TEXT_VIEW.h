@@ -8,9 +8,9 @@
 
 class GUI_TEXT_VIEW : public GUI_ELEMENT {
   public:
-    static const u8 ALIGN_LEFT = 0;
-    static const u8 ALIGN_TOP = 1;
-    static const u8 ALIGN_CENTRED = 2;
+    static constexpr u8 ALIGN_LEFT = 0;
+    static constexpr u8 ALIGN_TOP = 1;
+    static constexpr u8 ALIGN_CENTRED = 2;
 
     char *text; // owned (framework memory block); null = none
     u8 alignment;

@@ -247,9 +247,10 @@ u32 GUI_WINDOW::Update(SYS_MOUSE *mouse) {
         }
     }
 
+    // A hook that deleted anything may have taken this window with it.
     UpdateWindow();
-    // The hook may rebuild this window's lists; the walk over the children starts after it.
-    const u32 removalsWalk = RemovalCount;
+    if (RemovalCount != removalsBefore)
+        return 1;
     SYS_LIST_NODE *last = windows.first;
     while (last && last->next)
         last = last->next;
@@ -257,7 +258,7 @@ u32 GUI_WINDOW::Update(SYS_MOUSE *mouse) {
         GUI_WINDOW *child = (GUI_WINDOW *)node->data;
         if (!child)
             continue;
-        if (child->Update(mouse) || RemovalCount != removalsWalk)
+        if (child->Update(mouse) || RemovalCount != removalsBefore)
             return 1;
     }
     return 0;

@@ -21,7 +21,7 @@ struct GUI_WINDOW_STYLE;
 
 class GUI_WINDOW {
   public:
-    static const u16 WINDOW_NO_BACKGROUND = 0x0001; // window flag: no background fill
+    static constexpr u16 WINDOW_NO_BACKGROUND = 0x0001; // window flag: no background fill
 
     GUI_WINDOW *parent;   // null for the root window
     GUI_DESKTOP *desktop; // set only in the root window
