@@ -15,8 +15,9 @@ void GUI_TEXT_BUTTON::Destruct() {
 }
 
 void GUI_TEXT_BUTTON::SetText(const char *newText) {
+    char *copy = NewTextCopy(newText); // before the old one goes: it may be the same text
     delete[] text;
-    text = NewTextCopy(newText);
+    text = copy;
     Redraw();
 }
 

@@ -26,17 +26,18 @@ void GUI_TEXT_VIEW::Destruct() {
 }
 
 void GUI_TEXT_VIEW::SetText(const char *newText) {
-    if (text)
-        QorvanMemory::FreeMemory(text);
-    text = nullptr;
+    char *copy = nullptr; // made before the old text goes: it may be the same text
     if (newText && *newText) {
         const size_t length = strlen(newText);
         if (length < 0xFFFFFFFFu) {
-            text = (char *)QorvanMemory::AllocMemory((u32)length + 1);
-            if (text)
-                memcpy(text, newText, length + 1);
+            copy = (char *)QorvanMemory::AllocMemory((u32)length + 1);
+            if (copy)
+                memcpy(copy, newText, length + 1);
         }
     }
+    if (text)
+        QorvanMemory::FreeMemory(text);
+    text = copy;
     Redraw();
 }
 

@@ -403,3 +403,25 @@ TEST(GuiDraw, AnimationViewAdvancesOnEveryDraw) {
     d.Draw(false);
     EXPECT_EQ(d.screen.At(5, 5), RootBackground);
 }
+
+TEST(GuiDraw, WidgetsKeepTheirOwnTextWhenGivenItBack) {
+    GUI_TEXT_VIEW view;
+    view.Construct(Rect(0, 0, 10, 10), "abc", 0, 0);
+    view.SetText(view.text);
+    EXPECT_STREQ(view.text, "abc");
+    view.SetText("");
+    EXPECT_EQ(view.text, nullptr);
+    GUI_TEXT_BUTTON button;
+    button.Construct(Rect(0, 0, 10, 10), "go", 1, 0, E::NoAccessKey);
+    button.SetText(button.text);
+    EXPECT_STREQ(button.text, "go");
+    GUI_SWITCH_BUTTON toggle;
+    toggle.Construct(Rect(0, 0, 10, 10), "on", 1, 0, 5, E::NoAccessKey);
+    EXPECT_EQ(toggle.value, 5u); // the switch keeps the value as given
+    toggle.SetText(toggle.text);
+    EXPECT_STREQ(toggle.text, "on");
+    GUI_OPTION_BUTTON option;
+    option.Construct(Rect(0, 0, 10, 10), "x", 1, 0, 0, E::NoAccessKey);
+    option.SetText(option.text);
+    EXPECT_STREQ(option.text, "x");
+}
