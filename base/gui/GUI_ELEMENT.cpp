@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/gui/GUI_STYLE.h"
 #include "base/gui/GUI_WINDOW.h"
 
 GUI_ELEMENT::GUI_ELEMENT() { Clear(); }
@@ -105,14 +106,16 @@ void GUI_ELEMENT::RefreshBackground(GFX_VIEW *view) {
     owner->RefreshRegion(view, region, style);
 }
 
-char *GUI_ELEMENT::NewTextCopy(const char *text) {
-    if (!text)
-        return nullptr;
-    const size_t length = strlen(text);
-    char *copy = new (std::nothrow) char[length + 1];
-    if (copy)
-        memcpy(copy, text, length + 1);
-    return copy;
+void GUI_ELEMENT::ReplaceText(char *&text, const char *newText) {
+    char *copy = nullptr;
+    if (newText) {
+        const size_t length = strlen(newText);
+        copy = new (std::nothrow) char[length + 1];
+        if (copy)
+            memcpy(copy, newText, length + 1);
+    }
+    delete[] text;
+    text = copy;
 }
 
 void GUI_ELEMENT::DrawRaised(GFX_VIEW *view, const SYS_RECT &rect, GFX_COLOR fill, GFX_COLOR light,
@@ -120,4 +123,20 @@ void GUI_ELEMENT::DrawRaised(GFX_VIEW *view, const SYS_RECT &rect, GFX_COLOR fil
     SYS_RECT bar = rect; // Bar lowers the edges to the view in the rectangle it is given
     view->Bar(bar, fill);
     view->Draw3DFrame(rect, light, dark);
+}
+
+s32 GUI_ELEMENT::DrawButtonFace(GFX_VIEW *view, const GUI_STYLE &look) const {
+    GFX_COLOR light = look.frameLight, fill = look.face, dark = look.frameDark;
+    s32 shift = 0;
+    if (flags & FLAG_DISABLED) {
+        light = look.face;
+        fill = look.frameDark;
+        dark = look.disabledDark;
+    } else if (flags & (FLAG_LEFT_HELD | FLAG_RIGHT_HELD)) {
+        light = look.frameDark;
+        dark = look.frameLight;
+        shift = 1;
+    }
+    DrawRaised(view, GetScreenArea(), fill, light, dark);
+    return shift;
 }

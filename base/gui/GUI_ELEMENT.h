@@ -84,10 +84,14 @@ class GUI_ELEMENT {
   protected:
     // The owner window repaints its background under the element.
     void RefreshBackground(GFX_VIEW *view);
-    // A new[] copy of text (the caller deletes it with delete[]); null for a null text or
-    // when it cannot be allocated.
-    static char *NewTextCopy(const char *text);
+    // Replaces a text the element owns (new[]) by a copy of newText, made before the old
+    // one is freed (it may be the same text); null for a null text or a failed allocation.
+    static void ReplaceText(char *&text, const char *newText);
     // The raised face of the toolkit's buttons: rect filled, then a bevel in light and dark.
     static void DrawRaised(GFX_VIEW *view, const SYS_RECT &rect, GFX_COLOR fill, GFX_COLOR light,
                            GFX_COLOR dark);
+    // The face of the text and icon buttons over the screen area by their state: disabled,
+    // or pressed while a mouse button is held on them (edges swapped). The pixels the
+    // contents move right and down: 1 while pressed, else 0.
+    s32 DrawButtonFace(GFX_VIEW *view, const GUI_STYLE &look) const;
 };

@@ -24,9 +24,7 @@ void GUI_OPTION_BUTTON::Destruct() {
 }
 
 void GUI_OPTION_BUTTON::SetText(const char *newText) {
-    char *copy = NewTextCopy(newText); // before the old one goes: it may be the same text
-    delete[] text;
-    text = copy;
+    ReplaceText(text, newText);
     Redraw();
 }
 

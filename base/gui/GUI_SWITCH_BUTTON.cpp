@@ -22,9 +22,7 @@ void GUI_SWITCH_BUTTON::Destruct() {
 }
 
 void GUI_SWITCH_BUTTON::SetText(const char *newText) {
-    char *copy = NewTextCopy(newText); // before the old one goes: it may be the same text
-    delete[] text;
-    text = copy;
+    ReplaceText(text, newText);
     Redraw();
 }
 

@@ -15,9 +15,7 @@ void GUI_TEXT_BUTTON::Destruct() {
 }
 
 void GUI_TEXT_BUTTON::SetText(const char *newText) {
-    char *copy = NewTextCopy(newText); // before the old one goes: it may be the same text
-    delete[] text;
-    text = copy;
+    ReplaceText(text, newText);
     Redraw();
 }
 
@@ -25,20 +23,8 @@ void GUI_TEXT_BUTTON::Draw(GFX_VIEW *view) {
     const GUI_STYLE *look = GetStyle();
     if (!look)
         return;
-    GFX_COLOR light = look->frameLight, fill = look->face, dark = look->frameDark, colour = look->text;
-    s32 shift = 0;
-    if (flags & FLAG_DISABLED) {
-        light = look->face;
-        fill = look->frameDark;
-        dark = look->disabledDark;
-    } else if (flags & (FLAG_LEFT_HELD | FLAG_RIGHT_HELD)) {
-        light = look->frameDark;
-        dark = look->frameLight;
-        shift = 1;
-    } else if (flags & FLAG_HOVER) {
-        colour = look->hoverText;
-    }
-    const SYS_RECT s = GetScreenArea();
-    DrawRaised(view, s, fill, light, dark);
-    look->PrintCentred(view, s, text, colour, shift);
+    const s32 shift = DrawButtonFace(view, *look);
+    const bool up = !(flags & (FLAG_DISABLED | FLAG_LEFT_HELD | FLAG_RIGHT_HELD));
+    const GFX_COLOR colour = up && (flags & FLAG_HOVER) ? look->hoverText : look->text;
+    look->PrintCentred(view, GetScreenArea(), text, colour, shift);
 }
