@@ -4,11 +4,8 @@
 
 #include "base/SYS_RECT.h"
 #include "framework/QorvanEndian.h"
-#include "world/C_BUILDING.h"
-#include "world/C_CENTRAL_CHARACTER_STRUCT.h"
-#include "world/C_MILITARY.h"
 #include "world/C_REGION_STRUCT.h"
-#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/GLOBAL_GAME_DATA_STORED.h"
 #include "world/G_MESSAGE.h"
 #include "world/L_COMMAND_POOL_COMMANDO.h"
 #include "world/L_HOUSE.h"
@@ -29,6 +26,9 @@
 #include "world/X_ANIMATION.h"
 #include "world/X_MAPELEMENT_STRUCT.h"
 #include "world/X_SOUND_SET.h"
+#include "world/ai/C_BUILDING.h"
+#include "world/ai/C_CENTRAL_CHARACTER_STRUCT.h"
+#include "world/ai/C_MILITARY_STORED.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ void EndianConvert_GLOBAL_PLAYER_DATA_STRUCT(GLOBAL_PLAYER_DATA_STRUCT *p) {
         EndianConvert_GLOBAL_PLAYER_MISSION_STRUCT(&p->Goal[g]);
 }
 
-void EndianConvert_GLOBAL_GAME_DATA_STRUCT(GLOBAL_GAME_DATA_STRUCT *p) {
+void EndianConvert_GLOBAL_GAME_DATA_STRUCT(GLOBAL_GAME_DATA_STORED *p) {
     Longs(p, 0, 24);
     Words(p, 102, 116);
     L(p, 118);
@@ -241,7 +241,7 @@ void EndianConvert_C_MILITARY_ATTACK_STRUCT(C_MILITARY_ATTACK_STRUCT *p) {
     W(p, 16);
 }
 
-void EndianConvert_C_MILITARY(C_MILITARY *p) {
+void EndianConvert_C_MILITARY(C_MILITARY_STORED *p) {
     // The owner slot at 65 is a pointer of the old layout and always 0.
     Words(p, 1, 43);
     EndianConvert_SYS_RECT(&p->Influence);

@@ -1,61 +1,127 @@
-// The stored game object: the first section of a save game and of the transferred
-// network save (8796 bytes; byte order by EndianConvert_GLOBAL_GAME_DATA_STRUCT). Its
-// pointer fields are 32-bit slots, always 0 in the record and on disk; the network
-// connection, the package payloads and the computer players live beside it.
+// The game object: one static instance, GLOBAL_GAME_DATA. It builds a game, runs one frame
+// per WorkOnGame call with at most one logic tick in it, keeps the players' records and the
+// network lock-step, saves and loads the game, and tears it down again.
+//
+// Stored and live: the object derives from its stored form GLOBAL_GAME_DATA_STORED (the
+// 8796 bytes of the save game's first section), so the stored fields read as
+// GLOBAL_GAME_DATA.Tick and a save writes exactly the base's bytes. What means nothing in a
+// file lives only here: the network connection, the package payloads beside their headers,
+// and the computer players. The stored record's 32-bit slots for them stay 0.
+//
+// The work is split by concern into one source each:
+//   GLOBAL_GAME_DATA_STRUCT.cpp          creation, teardown, frame and tick schedule
+//   GLOBAL_GAME_DATA_STRUCT_GOALS.cpp    goals, victory and alarms
+//   GLOBAL_GAME_DATA_STRUCT_SAVE.cpp     save games
+//   GLOBAL_GAME_DATA_STRUCT_NETWORK.cpp  network lock-step and package protocol
 #pragma once
-#include "framework/QorStored.h"
-#include "world/GLOBAL_PLAYER_DATA_STRUCT.h"
-#include "world/SYS_NET_PACKAGE_HEADER.h"
+#include "world/GLOBAL_GAME_DATA_STORED.h"
+#include "world/L_NET_TRANSPORT.h"
 
-QOR_STORED_BEGIN
-struct GLOBAL_GAME_DATA_STRUCT {
-    u32 FrameTime;     // ms at the start of the current frame
-    u32 SpriteCounter; // +1 per sprite period
-    u32 Tick;          // logic tick counter
-    u32 Unused12;
-    u32 SpriteTimer; // ms
-    u32 LogicTimer;  // ms
-    u32 MapTimer;    // ms
-    u8 SpriteRedraw;
-    u8 MapRedraw;
-    u8 PlayerRemap[8][8]; // first byte 0xFF: the player's colours are not remapped
-    u8 PlayerMapColor[8]; // 0xFF none
-    u16 EndCounter[8];    // end-of-game counters of the local player
-    u32 TacticFlag;
-    u8 MinimapX;
-    u8 MinimapY;
-    u8 PlayerCount;
-    u8 LocalPlayer;
-    u8 GameMode; // 0 mission, 1 loaded game, 2 network game
-    u8 SchoolPage;
-    u8 BarracksPage;
-    u8 MissionNumber;
-    QorPtr32 NetConnection; // written 0, ignored on reading
-    u32 DueTick;
-    u32 TurnSequence;
-    u32 NetStepFlag; // not converted when stored
-    u32 Unused146;
-    u32 TurnArrived;
-    u32 TurnReady;
-    u32 SendNow;
-    u32 ResendRequest;
-    u32 TimeOut;
-    u32 InStep;
-    u32 NetTickCleared;
-    SYS_NET_PACKAGE_HEADER Package[12]; // [0] outgoing, [1 + slot] last from slot, [7..10]
-                                        // chat received, [11] own chat; not converted
-    u16 NetState;                       // 0..3
-    GLOBAL_PLAYER_DATA_STRUCT Player[8];
+class C_CENTRAL;
+
+// Game modes (GameMode).
+enum eGLOBAL_GAME_MODE : u8 {
+    GLOBAL_GAME_MODE_MISSION = 0,
+    GLOBAL_GAME_MODE_LOADED = 1,
+    GLOBAL_GAME_MODE_NETWORK = 2,
 };
-QOR_STORED_END
-QOR_STORED_SIZE(GLOBAL_GAME_DATA_STRUCT, 8796);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, PlayerRemap, 30);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, EndCounter, 102);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, TacticFlag, 118);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, MissionNumber, 129);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, NetConnection, 130);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, NetStepFlag, 142);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, NetTickCleared, 174);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, Package, 178);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, NetState, 850);
-QOR_STORED_OFFSET(GLOBAL_GAME_DATA_STRUCT, Player, 852);
+
+// Package header slots of the game object (Package[] and PackagePayload[]).
+enum eGLOBAL_PACKAGE_SLOT : u8 {
+    GLOBAL_PACKAGE_OUTGOING = 0,
+    GLOBAL_PACKAGE_FROM_SLOT = 1, // 1 + player slot 0..5: the last client package (host)
+    GLOBAL_PACKAGE_CHAT_IN = 7,   // 7..10: the chat inbox
+    GLOBAL_PACKAGE_CHAT_OUT = 11,
+    GLOBAL_PACKAGE_SLOTS = 12,
+};
+
+class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
+  public:
+    // --- live members (never stored) ---
+    L_NET_TRANSPORT *Connection;  // the network connection of a network game, else null
+    u8 *PackagePayload[12];       // payload of each package header slot, null none
+    C_CENTRAL *ComputerPlayer[8]; // each player's computer player, null none
+
+    // Every stored byte and every live member zero.
+    GLOBAL_GAME_DATA_STRUCT();
+    GLOBAL_GAME_DATA_STRUCT(const GLOBAL_GAME_DATA_STRUCT &) = delete;
+    GLOBAL_GAME_DATA_STRUCT &operator=(const GLOBAL_GAME_DATA_STRUCT &) = delete;
+
+    // The stored form: what a save writes and a network save carries.
+    GLOBAL_GAME_DATA_STORED &Stored() { return *this; }
+    const GLOBAL_GAME_DATA_STORED &Stored() const { return *this; }
+    // The player's computer player, null without one or for a player above 7.
+    C_CENTRAL *GetCentral(u8 player) const { return player < 8 ? ComputerPlayer[player] : nullptr; }
+
+    // --- creation, teardown, frame and tick schedule (GLOBAL_GAME_DATA_STRUCT.cpp) ---
+    // Resets the object; creates and frees nothing.
+    void ClearAllData();
+    // Builds a game: mode 0 mission (missionNumber), 1 loaded game, 2 network game over the
+    // connection (the object takes it). 1, or 0 when a network game cannot start.
+    u32 InitAllData(u8 mode, u32 missionNumber, L_NET_TRANSPORT *connection = nullptr);
+    // Ends a game and frees everything InitAllData built.
+    void RemoveAllData();
+    // One frame: 0 go on, 1 lost or left, 2 won or the host is gone (the game has then
+    // already ended).
+    u32 WorkOnGame();
+    // One logic tick with no screen, no sound and no clock, in the fixed order of the
+    // world's work: 1 the game goes on, 2 won, 3 lost. The frame runs it on its timer; the
+    // headless runner and tests step the world with it.
+    u32 WorkOnLogicTick();
+    // The mission's map keyword: the world rebuilt on the named map; 1.
+    u32 LoadNewMap(const char *name);
+    void SetThisPlayer(u8 player);
+    void SetPlayerAmount(u8 count);
+    // A sound object at a tile explored by the local player.
+    void PlayPositionSample(u16 sound, s32 x, s32 y);
+    // An enemy group has vanished: every active computer player is told.
+    void CheckForLostIrration(u16 group);
+    // The network step runs inside the frame; there is no thread. 1.
+    u32 CreateNetworkThread();
+    void RemoveNetworkThread();
+
+    // --- goals, victory and alarms (GLOBAL_GAME_DATA_STRUCT_GOALS.cpp) ---
+    // 1 the game goes on, 2 won, 3 lost (every 100 ticks at tick mod 100 = 20).
+    u32 WorkOnAllGoals();
+    // A goal text for the player: 0 when the text id is 0 or the message pool is full; 1
+    // when added or when the player is not the local player (nothing shown).
+    u32 SendGoalMessage(u8 player, u16 textId, u8 kind, u8 x, u8 y);
+    // An attack on the player at (x, y) by the group: kind 0 a soldier, 1 a house, 2 another
+    // unit attacked.
+    void AddIrration(u8 player, u16 group, u8 x, u8 y, u8 kind);
+
+    // --- save games (GLOBAL_GAME_DATA_STRUCT_SAVE.cpp) ---
+    // Writes "game%3.3d.sav" ("gamem%3.3d.sav" in a network game) in the storage folder: 1
+    // written, 0 failed (the old file then stays).
+    u32 SaveGame(u16 slot);
+    // Reads "game%3.3d.sav" into the running game: 1 read, 0 refused (the game unchanged).
+    u32 LoadGame(u16 slot);
+
+    // --- network lock-step (GLOBAL_GAME_DATA_STRUCT_NETWORK.cpp) ---
+    // The turn loop, run by the logic tick of a network game in place of the direct
+    // command execution.
+    void WorkOnNetworkTurn();
+    // One package (header, then its payload) to the host (toHost not 0) or to everybody:
+    // the transport's result, or 0 without memory or connection.
+    u32 SendPackage(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload, u32 toHost, u32 flags);
+    // A chat line to the players whose recipient flag (slots 0..5) is set: 1 sent.
+    u32 SendNewGameMessage(const char *text, const u32 recipients[6]);
+    // The next received chat line as a new block of the framework's allocator (the caller
+    // frees it): 1 with text set, else 0.
+    u32 CheckForReceivedGameMessageAndRemove(char *&text);
+};
+
+// One step of the lock-step state machine; 0.
+u32 GLOBAL_GAME_DATA_NETWORK_THREAD(GLOBAL_GAME_DATA_STRUCT *game);
+// Handles one message of the transport; 0 stops taking messages in this call.
+u32 GLOBAL_GAME_DATA_MessageCallback(const L_NET_MESSAGE &message);
+// The network error box (nothing calls it): kind 0 names the user of the message; 1 closed
+// with Space, 0 with F1 (kind 2).
+u32 GLOBAL_NETWORK_EXCEPTION_HANDLER(u8 kind, const L_NET_MESSAGE *message);
+
+extern GLOBAL_GAME_DATA_STRUCT GLOBAL_GAME_DATA;
+// The network host wants to stop / has stopped the turn exchange.
+extern u32 GLOBAL_SERVER_QUIT;
+extern u32 GLOBAL_SERVER_IS_FINISHED;
+// Set by the message callback when the host has gone.
+extern u32 linuxserverdisconnected;

@@ -16,8 +16,18 @@
 //   11: u16 41 stock record;  12, 16: u8[5] 41 pens;  13: u8 41 training, u8 42 type,
 //   u8[5] 43 queue;  17: u16 41 target unit;  21: u8[11] 41 military wares, u16 52 recruits;
 //   27: u16[6] 41 guests, u8[6] 53 meals, u8 59 guest count
+//
+// Multi-byte fields inside the mode and type data are read and written only through the
+// typed accessors below, by record offset (ModeU16(33) is the first visitor).
+//
+// The behaviour of one house is non-virtual members, by concern:
+//   L_HOUSE.cpp             construction, wares, door, hit points and damage
+//   L_HOUSE_PRODUCTION.cpp  production, school, barracks, inn and tower
 #pragma once
 #include "framework/QorStored.h"
+#include "world/L_RECORD_FIELD.h"
+
+struct L_STOCK;
 
 QOR_STORED_BEGIN
 struct L_HOUSE {
@@ -31,6 +41,119 @@ struct L_HOUSE {
     u16 Index;      // the record's own pool index
     u8 ModeData[31];
     u8 TypeData[19];
+
+    static constexpr u32 MODE_DATA = 10; // record offset of ModeData
+    static constexpr u32 TYPE_DATA = 41; // record offset of TypeData
+
+    // Typed access to the mode data (record offsets 10..40) and type data (41..59).
+    u8 ModeU8(u32 at) const { return Mod<u8>(at); }
+    u16 ModeU16(u32 at) const { return Mod<u16>(at); }
+    u32 ModeU32(u32 at) const { return Mod<u32>(at); }
+    void SetModeU8(u32 at, u8 v) { SetMod<u8>(at, v); }
+    void SetModeU16(u32 at, u16 v) { SetMod<u16>(at, v); }
+    void SetModeU32(u32 at, u32 v) { SetMod<u32>(at, v); }
+    u8 TypeU8(u32 at) const { return Typ<u8>(at); }
+    u16 TypeU16(u32 at) const { return Typ<u16>(at); }
+    void SetTypeU8(u32 at, u8 v) { SetTyp<u8>(at, v); }
+    void SetTypeU16(u32 at, u16 v) { SetTyp<u16>(at, v); }
+
+    // --- construction, wares, door, hit points (L_HOUSE.cpp) ---
+    // A constructor begins building the site (mode 0 to 1).
+    void StartConstruction();
+    // 1 when a constructor can work on the house now.
+    u32 CheckConstructing();
+    // One step of building (or repair): 1 while work goes on, 0 when done.
+    u32 WorkOnConstruction();
+    // Reveals one progress unit of the construction picture.
+    void SetConstructionGrafix(u16 progress);
+    void FinishConstruction();
+    void InitMode(u8 mode);
+    void InitSpecialHouseData();
+    // 1 when the house took the ware.
+    u32 AddResource(u8 ware);
+    // 1 when a ware was taken out.
+    u32 DecrementGoods(u8 ware);
+    // A ware order to this house was created / finished.
+    void IncOrderedWares(u8 ware);
+    void DecOrderedWares(u8 ware);
+    // An order took / gave back a ware of this house as its source.
+    void IncOrderedGoods(u8 ware);
+    void DecOrderedGoods(u8 ware);
+    // The first output ware with more in stock than promised, or 255.
+    u8 GetFirstWareToExport() const;
+    u8 GetWareAmount(u8 ware) const;
+    u8 GetOrderedWares(u8 ware) const;
+    u8 GetOrderedGoods(u8 ware) const;
+    u8 GetPlayerOrderedItemSlot(u8 ware) const;
+    // The storehouse's stock record.
+    L_STOCK *GetPtrToStock() const;
+    // The door tile (entrance + (0, 1)).
+    void GetAbsDoorPosition(u8 &x, u8 &y) const;
+    // 1 when (x, y) is the entrance tile.
+    u32 CheckDoorPosition(u8 x, u8 y) const;
+    // 1 and the hit points lowered when amount < hit points; 0 and nothing changed else
+    // (the caller then destroys the house).
+    u32 DecrementHitPoints(u16 amount);
+    void ToggleRepairFlag();
+    // 1 when the player is hostile to the owner.
+    u32 CanAttackHouse(u8 player) const;
+    // Up to max walkable work-cell tiles as (x, y) byte pairs; their number.
+    u32 GetPositionsForHouseAttack(u8 *list, u32 max) const;
+    void CreateNoResourceMessage();
+    void CreateNoInhabitentMessage();
+
+    // --- production and the special houses (L_HOUSE_PRODUCTION.cpp) ---
+    u32 CheckForNewProduction();
+    void StartProduction();
+    // One house tick in mode 4.
+    void WorkOnProducing();
+    void FinishProduction();
+    void SetProductionAnim(u8 action);
+    void StartOutdoorJob(u8 job);
+    // An outdoor worker came home with a result.
+    void StartOutdoorHouseProduction();
+    // 1 when hungry inhabitants were sent out to eat.
+    u32 CheckForDinner();
+    // The first inhabitant whose home this is (and, when asked, whose food is 39 or less),
+    // 0xFFFF none.
+    u16 SearchInhabitent(u32 hungryOnly) const;
+    // School.
+    u32 SchoolStartTraining(u8 unitType);
+    void SchoolAbortTraining();
+    u32 CanAddJobToQueue() const;
+    void AddJobToQueue(u8 unitType);
+    void RemoveJobFromQueue(u8 slot);
+    // Barracks.
+    u32 CanTrainUnit(u8 unitType) const;
+    u32 TrainUnit(u8 unitType);
+    void IncrementArmament(u8 ware);
+    u32 DecrementArmament(u8 ware);
+    // Inn.
+    void SetFoodFlag(u8 seat, u8 kind);
+    u32 CheckFoodFlag(u8 seat, u8 kind) const;
+    void ClearFoodFlags(u8 seat);
+    void SetFoodType(u8 seat, u8 kind);
+    // Takes one ware from the first input slot with stock; 255 none.
+    u8 GetNextFoodInHouse();
+    void SendOutNonEatingUnits();
+    // Lookout tower.
+    u32 SearchForEnemies();
+    u32 WorkOnAttacking();
+    void TargetKilled(u16 unit);
+
+  private:
+    template <typename T> T Mod(u32 at) const {
+        return L_RECORD_Get<T>(ModeData, at, MODE_DATA, sizeof(ModeData));
+    }
+    template <typename T> void SetMod(u32 at, T v) {
+        L_RECORD_Put<T>(ModeData, at, MODE_DATA, sizeof(ModeData), v);
+    }
+    template <typename T> T Typ(u32 at) const {
+        return L_RECORD_Get<T>(TypeData, at, TYPE_DATA, sizeof(TypeData));
+    }
+    template <typename T> void SetTyp(u32 at, T v) {
+        L_RECORD_Put<T>(TypeData, at, TYPE_DATA, sizeof(TypeData), v);
+    }
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_HOUSE, 60);
@@ -39,3 +162,25 @@ QOR_STORED_OFFSET(L_HOUSE, Mode, 7);
 QOR_STORED_OFFSET(L_HOUSE, Index, 8);
 QOR_STORED_OFFSET(L_HOUSE, ModeData, 10);
 QOR_STORED_OFFSET(L_HOUSE, TypeData, 41);
+
+// The house pool's slot callbacks: in use while the type is not 0xFF.
+u32 L_HOUSE_InUse(const void *record);
+void L_HOUSE_ClearUse(void *record);
+
+// The five outdoor jobs: search kind, worker type (not read), retry delay in house ticks,
+// work time in logic ticks (0 fell, 1 plant, 2 stone, 3 field, 4 vineyard).
+struct L_HOUSE_JOB_DEFINE {
+    u8 SearchKind;
+    u8 WorkerType;
+    u16 RetryDelay;
+    u16 WorkTime;
+};
+extern const L_HOUSE_JOB_DEFINE L_HOUSE_JOB_DEFINES[5];
+// Where the tree feller may stand beside its tree; 255 on the tree's own tile.
+extern const u8 L_HOUSE_LUMBERJACK_DIRECTIONS[4];
+// Per military ware 16..26: three (input ware, amount) pairs, ware 255 empty.
+extern const u8 L_HOUSE_WEAPON_NECESSITY[11][3][2];
+// Per soldier type 14..23: the military wares the barracks uses up to train it, 255 none.
+extern const u8 L_HOUSE_WEAPON_UNIT_NECESSITY[10][4];
+// Nourishment of food kinds 0..3 (ware 8 kind 0, ware 10 kind 1, ware 13 kind 2).
+extern const u16 L_HOUSE_FOOD_AMOUNT[4];

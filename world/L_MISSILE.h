@@ -19,8 +19,15 @@ struct L_MISSILE {
     u8 Direction; // 0..7
     u16 Step;     // steps flown
     u16 Steps;    // steps of the whole flight
+
+    // Advances the missile by one step (L_MISSILE.cpp).
+    void WorkOnMissile();
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_MISSILE, 34);
 QOR_STORED_OFFSET(L_MISSILE, TargetX, 26);
 QOR_STORED_OFFSET(L_MISSILE, Step, 30);
+
+// The missile pool's slot callbacks: in use while the kind is not 0xFF.
+u32 L_MISSILE_InUse(const void *record);
+void L_MISSILE_ClearUse(void *record);

@@ -9,8 +9,20 @@ struct L_STOCK {
     u8 Player;
     u16 Amount[27];   // wares in store
     u16 OutOrder[27]; // bits 0-14 units promised to ware orders; bit 15 accepts deliveries
+
+    // One more of the ware in store.
+    void AddWareToStock(u8 ware);
+    // 1 and one less when there is one; else 0.
+    u32 DecrementGoods(u8 ware);
+    // The promised count + 1 / - 1 (not below 0); bit 15 unchanged.
+    void IncWareOrder(u8 ware);
+    void DecWareOrder(u8 ware);
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_STOCK, 111);
 QOR_STORED_OFFSET(L_STOCK, Amount, 3);
 QOR_STORED_OFFSET(L_STOCK, OutOrder, 57);
+
+// The stock pool's slot callbacks: in use while the house is below 0xFFFF.
+u32 L_STOCK_InUse(const void *record);
+void L_STOCK_ClearUse(void *record);

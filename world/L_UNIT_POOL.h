@@ -1,19 +1,140 @@
 // The unit pool (global lpUNITPOOL): every person and animal of the world, one L_UNIT
-// record each, addressed by a u16 index (0xFFFF none); a tile's unit word holds the index of
-// the unit standing on it.
-// TODO(later): the tick dispatcher, walking and the operations on the pool come with the
-// units work; until then the pool only holds the records, so that the house queries can
-// look at the unit standing on a tile.
+// record each, addressed by a u16 index (0xFFFF none); a tile's unit word holds the index
+// of the unit standing on it, and a unit in a house stands on no tile. Once per logic tick
+// WorkOnAllUnits gives every unit its turn.
+//
+// Saved as the pool image with every record's u16 and u32 fields little-endian.
+//
+// One class, one source per concern:
+//   L_UNIT_POOL.cpp              the pool, the tick dispatcher, walking, waiting, dying, food
+//   L_UNIT_POOL_WORK.cpp         orders, house doors, living in houses, the end of a walk
+//   L_UNIT_POOL_CONSTRUCTOR.cpp  constructors and outdoor jobs (the working command)
+//   L_UNIT_POOL_FIGHT.cpp        fighting units and houses, the berserk run
+//   L_UNIT_POOL_ANIMAL.cpp       animals
+//   L_UNIT_POOL_EVASION.cpp      evading, swapping, going around and chasing off
 #pragma once
+#include <string>
+
 #include "world/L_POOL.h"
 #include "world/L_UNIT.h"
 
 class L_UNIT_POOL {
   public:
+    static constexpr u32 CAPACITY = 2000;
+    static constexpr u16 NONE = 0xFFFF;
+
     L_POOL Pool;
 
+    L_UNIT_POOL() {}
+    ~L_UNIT_POOL() { Destruct(); }
+    L_UNIT_POOL(const L_UNIT_POOL &) = delete;
+    L_UNIT_POOL &operator=(const L_UNIT_POOL &) = delete;
+
+    // --- the pool, dispatcher and walking (L_UNIT_POOL.cpp) ---
+    // An empty pool of capacity records; 0 when it cannot be had.
+    u32 Construct(u32 capacity = CAPACITY);
+    void Destruct() { Pool.Destruct(); }
+    // Does nothing.
+    void Clear() {}
     // No check: the caller passes an index of the pool.
     L_UNIT *GetPtr(u32 index) const { return reinterpret_cast<L_UNIT *>(Pool.GetElementPtr(index)); }
+
+    // A new unit on tile (x, y): its index, or 0xFFFF.
+    u16 AddUnit(u8 type, u8 player, u8 x, u8 y);
+    // A new unit on the first free place near one of the player's storehouses, or 0xFFFF.
+    u16 AddUnitNearByStock(u8 type, u8 player);
+    // Takes a unit out without dying; index := 0xFFFF; 1.
+    u32 RemoveUnit(u16 &index);
+    // The end of a dead unit (every clean-up, then RemoveUnit): 1, or 0xFF for a free record.
+    u32 KillUnit(u16 &index);
+    // The per-tick dispatcher.
+    void WorkOnAllUnits();
+    // Starts one tile step: 1, or 0 when the tile ahead cannot be entered.
+    u32 MoveUnitToDir(u16 index, u8 direction);
+    // The handlers of commands 1 (going), 0 (waiting) and 9 (dying).
+    void WorkOnGoingUnit(u16 index, L_UNIT *unit);
+    void WorkOnWaitingUnit(u16 index, L_UNIT *unit);
+    void WorkOnDyingUnit(u16 index, L_UNIT *unit);
+    // Every 100 ticks: food - 1, hit points + 1 up to the maximum.
+    void UpdateFoodCounter();
+    // 1 when the record is in use, of the player and a soldier (types 14..23).
+    u32 CheckForValidSoldier(u16 index, u8 player) const;
+    u32 Save(void *file);
+    u32 Load(void *file);
+    // The pool's bookkeeping; tile <-> unit words; way lists held by units live and held
+    // once.
+    bool CheckIntegrity(std::string *why) const;
+
+    // --- orders and houses (L_UNIT_POOL_WORK.cpp) ---
+    // Every tenth tick: AccessOrder for each active player below the player count.
+    void UpdateOrders();
+    // Job orders to idle units, ware orders to idle serfs.
+    void AccessOrder(u8 player);
+    // The step through a house door (the flag is not read).
+    void InitHouseMoving(u16 index, u8 direction, u8 flag, u8 doorYOffset, u8 doorXOffset);
+    void EnterHouse(u16 index, u16 house);
+    // 1 when the unit could step out.
+    u32 LeaveHouse(u16 index, u16 house);
+    // The handlers of commands 3 (house door) and 10 (waiting in a house).
+    void WorkOnEnterHouse(u16 index, L_UNIT *unit);
+    void WorkOnUnitWaitingInHouse(u16 index, L_UNIT *unit);
+    // The visitor chain (command 10) and the inhabitant chain (command 11) of a house.
+    void AddUnitToHouse(u16 house, u16 index);
+    void RemoveUnitFromHouse(u16 house, u16 index, u16 next);
+    void AddUnitToStayInHouse(u16 house, u16 index);
+    void RemoveStayingUnitFromHouse(u16 house, u16 index);
+    // A unit stands on its destination.
+    void FinishUnitWalk(u16 index, L_UNIT *unit);
+    // Does nothing.
+    void WorkOnEatingUnit(u16 index, L_UNIT *unit);
+    // The first serf of the player holding the order drops it.
+    void ResetWorkerForOrder(u8 player, u16 order);
+    // The first serf of the player holding the order, not idle, drops it and its ware.
+    void OrderRemoved(u16 order, u8 player);
+    // A unit that was inside a removed house at (x, y) is put outside or removed (0).
+    u32 HouseRemoved(u16 index, u8 x, u8 y);
+    void SearchInhabitentOfHouseAndClearHome(u16 house);
+    void ResetAllUnitsEnteringHouse(u16 house);
+    void ResetAllUnitsGoingToInn(u16 house);
+    void ResetAllHouseConstructors(u16 house);
+    // A soldier stepping out of a house joins a group nearby: 1 joined.
+    u32 SearchSoldierToBind(u16 index);
+
+    // --- constructors and outdoor jobs (L_UNIT_POOL_CONSTRUCTOR.cpp) ---
+    // An outdoor worker (mode 6) at the end of its walk.
+    void FinishOutdoorJob(L_UNIT *unit, u16 index);
+    // The handler of command 8 (working).
+    void WorkOnWorkingUnit(u16 index, L_UNIT *unit);
+    // A constructor arrived at its marking (mode 3).
+    void StartConstructor(u16 index, L_UNIT *unit);
+    // A constructor's work in modes 4 and 5.
+    void WorkOnConstructor(u16 index, L_UNIT *unit);
+    // Sends the constructor to build the house under construction (by index or by tile).
+    void DirectConstruct(u16 index, u16 house);
+    void DirectConstruct(u16 index, u8 x, u8 y);
+
+    // --- fighting (L_UNIT_POOL_FIGHT.cpp) ---
+    // The handlers of commands 6 (fighting a unit), 4 (attacking a house), 5 (berserk).
+    void WorkOnAttackingUnit(u16 index, L_UNIT *unit);
+    void WorkOnHouseAttackingUnit(u16 index, L_UNIT *unit);
+    void WorkOnBerserkingUnit(u16 index, L_UNIT *unit);
+
+    // --- animals (L_UNIT_POOL_ANIMAL.cpp) ---
+    // One decision of a standing animal with no target direction.
+    void WorkOnAnimal(u16 index, L_UNIT *unit);
+
+    // --- evasion (L_UNIT_POOL_EVASION.cpp); each move returns 1 when it moved a unit ---
+    u32 StartAvoiding(u16 index, L_UNIT *unit, u32 enterEvasion);
+    // The handler of walking state 2.
+    u32 WorkOnAvoiding(L_UNIT *unit, u16 index);
+    u32 ToGoAround(u16 index, L_UNIT *unit, u8 blockedDirection, u8 nextDirection);
+    u32 TryToGoBeside(L_UNIT *unit, u16 index);
+    u32 StartExchanging(u16 index, L_UNIT *unit, u8 direction);
+    u32 TryToSearchUnitAndExchange(u16 index, L_UNIT *unit);
+    u32 ChaseAway(u16 index);
+    // The handlers of walking states 3 and 5.
+    void WorkOnGoingAround(u16 index, L_UNIT *unit);
+    void WorkOnGoingBeside(u16 index, L_UNIT *unit);
 };
 
 extern L_UNIT_POOL *lpUNITPOOL;

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "world/C_BUILDING.h"
-#include "world/C_CENTRAL_CHARACTER_STRUCT.h"
-#include "world/C_MILITARY.h"
 #include "world/C_REGION_STRUCT.h"
 #include "world/EndianConvert.h"
-#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/GLOBAL_GAME_DATA_STORED.h"
 #include "world/G_MESSAGE.h"
 #include "world/L_COMMAND_POOL_COMMANDO.h"
 #include "world/L_HOUSE.h"
@@ -32,6 +29,9 @@
 #include "world/L_WAYLIST.h"
 #include "world/SYS_SOUND_OBJECT.h"
 #include "world/X_MAPELEMENT_STRUCT.h"
+#include "world/ai/C_BUILDING.h"
+#include "world/ai/C_CENTRAL_CHARACTER_STRUCT.h"
+#include "world/ai/C_MILITARY_STORED.h"
 
 namespace {
 

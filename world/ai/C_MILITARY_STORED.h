@@ -1,16 +1,17 @@
 // The computer player's army as stored (1386 bytes; byte order by
 // EndianConvert_C_MILITARY). The owner link is a 32-bit slot, always 0 in the record and
-// on disk; the live C_CENTRAL is kept beside it.
+// on disk; the live army (C_MILITARY) derives from this record and keeps its C_CENTRAL
+// beside it.
 #pragma once
 #include "base/SYS_RECT.h"
 #include "framework/QorStored.h"
-#include "world/C_MILITARY_ATTACK_STRUCT.h"
-#include "world/C_MILITARY_DEFENSE_POSITION_STRUCT.h"
-#include "world/C_MILITARY_IRRATION_STRUCT.h"
-#include "world/C_MILITARY_TROUP_STRUCT.h"
+#include "world/ai/C_MILITARY_ATTACK_STRUCT.h"
+#include "world/ai/C_MILITARY_DEFENSE_POSITION_STRUCT.h"
+#include "world/ai/C_MILITARY_IRRATION_STRUCT.h"
+#include "world/ai/C_MILITARY_TROUP_STRUCT.h"
 
 QOR_STORED_BEGIN
-struct C_MILITARY {
+struct C_MILITARY_STORED {
     u8 Player;
     u16 WeaponsWanted[11]; // military wares 16..26
     u16 WeaponsOrdered[11];
@@ -29,13 +30,13 @@ struct C_MILITARY {
     u16 TrainingRotation;       // 0..3
 };
 QOR_STORED_END
-QOR_STORED_SIZE(C_MILITARY, 1386);
-QOR_STORED_OFFSET(C_MILITARY, Influence, 45);
-QOR_STORED_OFFSET(C_MILITARY, Owner, 65);
-QOR_STORED_OFFSET(C_MILITARY, Troup, 69);
-QOR_STORED_OFFSET(C_MILITARY, Irration, 579);
-QOR_STORED_OFFSET(C_MILITARY, Defense, 669);
-QOR_STORED_OFFSET(C_MILITARY, DefenseFromMission, 869);
-QOR_STORED_OFFSET(C_MILITARY, Attack, 874);
-QOR_STORED_OFFSET(C_MILITARY, AttackMainPos, 1054);
-QOR_STORED_OFFSET(C_MILITARY, TrainingRotation, 1384);
+QOR_STORED_SIZE(C_MILITARY_STORED, 1386);
+QOR_STORED_OFFSET(C_MILITARY_STORED, Influence, 45);
+QOR_STORED_OFFSET(C_MILITARY_STORED, Owner, 65);
+QOR_STORED_OFFSET(C_MILITARY_STORED, Troup, 69);
+QOR_STORED_OFFSET(C_MILITARY_STORED, Irration, 579);
+QOR_STORED_OFFSET(C_MILITARY_STORED, Defense, 669);
+QOR_STORED_OFFSET(C_MILITARY_STORED, DefenseFromMission, 869);
+QOR_STORED_OFFSET(C_MILITARY_STORED, Attack, 874);
+QOR_STORED_OFFSET(C_MILITARY_STORED, AttackMainPos, 1054);
+QOR_STORED_OFFSET(C_MILITARY_STORED, TrainingRotation, 1384);

@@ -1,0 +1,3 @@
+#include "world/L_ECONOMY.h"
+
+void L_ECONOMY::ResetAll() {} // TODO(later)

@@ -1,0 +1,89 @@
+// The house pool (global lpHOUSEPOOL): every house of every player, finished or not, one
+// L_HOUSE record each, addressed by a u16 index (0xFFFF none). The pool adds and removes
+// houses, runs their work every tenth logic tick, finds destinations for wares, inns and
+// building sites, and carries out the house commands.
+//
+// The construction picture of a house under construction is a native sprite kept here,
+// beside the records, by house index; the record's 32-bit slot for it stays 0.
+//
+// Saved: the pool image (records little-endian), then one sprite record per house in mode
+// 1, in index order.
+//
+// One class, one source per concern:
+//   L_HOUSE_POOL.cpp             the pool, the house tick, export, searches, commands, saving
+//   L_HOUSE_POOL_PRODUCTION.cpp  the per-tick animation counters and farm sounds
+#pragma once
+#include <string>
+
+#include "world/L_HOUSE.h"
+#include "world/L_POOL.h"
+
+class GFX_BOB;
+
+class L_HOUSE_POOL {
+  public:
+    static constexpr u32 CAPACITY = 500;
+    static constexpr u16 NONE = 0xFFFF;
+
+    L_POOL Pool;
+    GFX_BOB **Pictures; // construction picture per house index (Capacity entries), null none
+
+    L_HOUSE_POOL() : Pictures(nullptr) {}
+    ~L_HOUSE_POOL() { Destruct(); }
+    L_HOUSE_POOL(const L_HOUSE_POOL &) = delete;
+    L_HOUSE_POOL &operator=(const L_HOUSE_POOL &) = delete;
+
+    // --- the pool (L_HOUSE_POOL.cpp) ---
+    // An empty pool of capacity records and its picture table; 0 when it cannot be had.
+    u32 Construct(u32 capacity = CAPACITY);
+    // Frees every construction picture, then the pool.
+    void Destruct();
+    // Does nothing.
+    void Clear() {}
+    // No check: the caller passes an index of the pool.
+    L_HOUSE *GetPtr(u32 index) const { return reinterpret_cast<L_HOUSE *>(Pool.GetElementPtr(index)); }
+    // The construction picture of a house, null none.
+    GFX_BOB *GetPicture(u32 index) const {
+        return Pictures && index < Pool.Capacity ? Pictures[index] : nullptr;
+    }
+    void SetPicture(u32 index, GFX_BOB *picture);
+
+    // A new site at (x, y): index, or 0xFFFF when the pool is full.
+    u16 AddHouse(u8 x, u8 y, u8 type, u8 player);
+    // A finished house placed by a mission: index, or 0xFFFF.
+    u16 AddFinishedHouse(u8 x, u8 y, u8 type, u8 player);
+    void RemoveHouse(u16 &index);
+    void DestroyHouse(u16 index);
+    // 1 when the index is a house in use of the player.
+    u32 CheckForValidHouse(u16 index, u8 player) const;
+
+    // Every tenth tick (tick mod 10 = 0).
+    void WorkOnAllHouses();
+    // 1 when one ware of the house was given a destination.
+    u32 TryToExportWare(u16 index);
+    // The destination for a ware put out by the house, 0xFFFF none.
+    u16 SearchHouseForWare(u16 index, u8 ware);
+    u16 SearchForHouseInConstruction(u8 player, u8 x, u8 y);
+    u16 SearchNextInnForDinner(u8 x, u8 y, u8 player);
+    void CheckForLookoutTowerTarget(u16 unit);
+    void FreeAllOrderFromHouse(u16 index);
+
+    // Commands (kinds 17, 18, 22..25).
+    void CreateJob(u8 player, u8 unitType);
+    void ToggleSchool(u16 index, u32 value);
+    void ModifyWareOrders(u16 index, u8 player, u8 slot, u32 up);
+    void ModifyMoreWareOrders(u16 index, u8 player, u8 slot, u32 up);
+
+    u32 WriteToFile(void *file);
+    u32 Load(void *file);
+    // The construction pictures after the pool image.
+    u32 ReadFromFile(void *file);
+    // The pool's bookkeeping; house chains, tile words, stocks <-> storehouses.
+    bool CheckIntegrity(std::string *why) const;
+
+    // --- production (L_HOUSE_POOL_PRODUCTION.cpp) ---
+    // Every tick: animation counters and the farm sounds.
+    void WorkOnAllHouseAnimCounter();
+};
+
+extern L_HOUSE_POOL *lpHOUSEPOOL;

@@ -1,0 +1,3 @@
+#include "world/L_NET_SESSION.h"
+
+L_NET_SESSION *lpNETSESSION = nullptr;

@@ -1,0 +1,16 @@
+// The computer player's road planner: a breadth-first wave over the tiles from one door to
+// another and a walk back that puts street markings (marking commands) on every tile of
+// the path that has no street yet. The wave uses the tiles' scratch words.
+#pragma once
+#include "framework/QorTypes.h"
+
+// Street markings put for a path from (x0, y0) to (x1, y1), or 0xFFFF when no path was
+// found within the wave limit or the command buffer ran full.
+u16 C_CONNECT_ConnectPositions(u8 player, u8 x0, u8 y0, u8 x1, u8 y1);
+// Street markings put on the way back from (x, y) to the wave's start, or 0xFFFF.
+u16 C_CONNECT_BuildStreetToPosition(u8 player, u8 x, u8 y);
+// Markings put to link (x, y) to the nearest reachable door of the player's houses;
+// 0xFFFE no house door at distance 1..20, 0xFFFF none reached.
+u16 C_CONNECT_TryToConnectStreet(u8 player, u8 x, u8 y);
+// Rechecks the links of the house at index and advances the index; 0.
+u16 C_CONNECT_RecheckConnections(u8 player, u16 &index);
