@@ -1,5 +1,7 @@
 #include "framework/ChunkyObject.h"
 
+#include <utility>
+
 #include "framework/QorvanMemory.h"
 
 namespace {
@@ -78,6 +80,19 @@ void ChunkyObject::FreeAlpha() {
 void ChunkyObject::SetOffsets(s16 x, s16 y) {
     HotX = x;
     HotY = y;
+}
+
+void ChunkyObject::Swap(ChunkyObject &other) {
+    std::swap(HotX, other.HotX);
+    std::swap(HotY, other.HotY);
+    std::swap(Width, other.Width);
+    std::swap(Height, other.Height);
+    std::swap(BytesPerPixel, other.BytesPerPixel);
+    std::swap(Size, other.Size);
+    std::swap(Data, other.Data);
+    std::swap(AlphaMap, other.AlphaMap);
+    std::swap(AlphaMapSize, other.AlphaMapSize);
+    std::swap(Cookie, other.Cookie);
 }
 
 void ChunkyObject::CheckCookie() {

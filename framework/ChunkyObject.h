@@ -31,6 +31,9 @@ class ChunkyObject {
     void FreeAlpha();
     void SetOffsets(s16 x, s16 y);
     void CheckCookie();
+    // Exchanges everything with another record, so an image can be built aside and
+    // put in place only once it is complete.
+    void Swap(ChunkyObject &other);
 
     u8 *PixelData() const { return Data; }
     u8 *AlphaData() const { return AlphaMap; }

@@ -92,6 +92,34 @@ class QorvanGFX {
     static void UseChunky(u32 id);
     static u32 UsedChunky();
 
+    // ---- Picture files ----
+    // Load flags: 0x01 take over the file's palette; the image depth is the render
+    // depth unless 0x02 (8 bits), 0x08 (24), 0x04 (16) or 0x20 (the file's own, TGA and
+    // BMP only) says otherwise, the later flag winning. 8-bit files always load as
+    // 8-bit images. A file that is refused leaves the image and the palette as they were.
+    static bool LoadChunky(u32 id, const char *path, u8 flags);
+    static bool LoadChunkyTGA(u32 id, void *handle, u8 flags);
+    static bool LoadChunkyBMP(u32 id, void *handle, u8 flags);
+    static bool LoadChunkyPCX(u32 id, void *handle, u8 flags);
+    static bool LoadChunkyQNP(u32 id, void *handle, u8 flags);
+    // Formats: 0 BMP, 1 QNP (zlib level), 2 TGA. True when the whole file was written.
+    static bool SaveChunky(u32 id, const char *path, u8 format, s32 level);
+    static bool SaveChunkyBMP(u32 id, void *handle);
+    static bool SaveChunkyQNP(u32 id, void *handle, s32 level);
+    static bool SaveChunkyTGA(u32 id, void *handle);
+    static bool SaveChunkyPCX(u32 id, void *handle); // not written: always false
+    // n pixels of 3 bytes (order 10: blue, green, red; else red, green, blue) into a row
+    // of depth 8 (dithered to the palette), 16 (dithered to the pixel format) or 24.
+    static void ScanLineToBuffer(u8 *destination, const u8 *source, u32 n, u8 depth, u8 order);
+    static u8 MaxDepthQNP; // bits kept of a 24-bit pixel saved compressed, 9..24
+    static void SetMaxDepthQNP(u8 depth);
+
+    // The blend table of translucent 8-bit drawing: table[a x 256 + b] is the palette
+    // entry nearest to the colour halfway between entries a and b. Read from the file
+    // when one is named and complete, else computed with the nearest-colour mode.
+    static bool LoadTransTable(const char *path, u8 mode);
+    static bool SaveTransTable(const char *path);
+
     // ---- Fonts and scale tables (filled by the drawing primitives) ----
     static QorFont *Font;
     static u32 UsedFont;
