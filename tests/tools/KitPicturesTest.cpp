@@ -2,6 +2,7 @@
 // from the files it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,9 +11,12 @@
 #include "base/LBM.h"
 #include "common/TestFiles.h"
 #include "common/TestTmp.h"
+#include "framework/QorvanFile.h"
+#include "framework/QorvanGFX.h"
 #include "tools/mkdata/MkIff.h"
 #include "tools/mkdata/MkPaletteIndex.h"
 #include "tools/mkdata/MkPalettes.h"
+#include "tools/mkdata/MkSplash.h"
 #include "tools/mkdata/MkTextures.h"
 
 namespace {
@@ -199,4 +203,44 @@ TEST(KitPictures, TexturePagesReadBackScrambled) {
         }
         delete page;
     }
+}
+
+TEST(KitPictures, SplashIsATitlePictureTheGameLoads) {
+    const std::string dir = TestTmpDir();
+    ASSERT_TRUE(MkSplash_Write(dir.c_str()));
+    const std::vector<u8> file = TestReadBytes(dir + "/data/splash.tga");
+    ASSERT_EQ(file.size(), 18u + 768u + 800u * 600u);
+    EXPECT_EQ(std::vector<u8>(file.begin(), file.begin() + 8), (std::vector<u8>{0, 1, 1, 0, 0, 0, 1, 24}));
+    ASSERT_TRUE(MkSplash_Write(dir.c_str()));
+    EXPECT_EQ(TestReadBytes(dir + "/data/splash.tga"), file) << "the same bytes every run";
+
+    // Loaded as the quit screen loads it: image 5, the palette taken over.
+    ASSERT_EQ(QorvanGFX::Chunky, nullptr);
+    QorvanGFX::Chunky = new ChunkyObject[QorvanGFX::MaxChunkies];
+    const std::string content = QorvanFile::GetContentPath() ? QorvanFile::GetContentPath() : "";
+    QorvanFile::SetContentPath((dir + "/").c_str());
+    const bool loaded = QorvanGFX::LoadChunky(5, "data/splash.tga", 1);
+    QorvanFile::SetContentPath(content.c_str());
+    MkCanvas drawn(MkSplash_Width, MkSplash_Height);
+    ASSERT_TRUE(MkSplash_Draw(drawn));
+    if (loaded) {
+        const ChunkyObject &image = QorvanGFX::Chunky[5];
+        EXPECT_EQ(image.Width, 800);
+        EXPECT_EQ(image.Height, 600);
+        EXPECT_EQ(memcmp(image.Data, drawn.View().pixels, 800 * 600), 0) << "rows the right way up";
+        GFX_PALETTE palette;
+        MkPalettes_Base(palette);
+        for (u32 i = 0; i < 256; i++)
+            EXPECT_TRUE(QorvanGFX::PalTable[i].red == palette.entries[i].red &&
+                        QorvanGFX::PalTable[i].blue == palette.entries[i].blue)
+                << i;
+    }
+    QorvanGFX::FreeAllChunkies();
+    ASSERT_TRUE(loaded);
+    // A whole picture: no transparent pixel, and more than a handful of colours.
+    bool used[256] = {};
+    for (u32 i = 0; i < 800u * 600u; i++)
+        used[drawn.View().pixels[i]] = true;
+    EXPECT_FALSE(used[MkPal::Transparent]);
+    EXPECT_GT(std::count(used, used + 256, true), 40);
 }
