@@ -84,34 +84,29 @@ s32 RunTagDecode(const u8 *in, u32 len, u8 *out, u32 capacity) {
         index[in[1 + k]] = static_cast<s32>(k);
     u32 p = 1 + tags, o = 0;
     while (p < len) {
-        const u8 b = in[p++];
-        const s32 k = index[b];
-        if (k < 0) {
-            if (o >= capacity)
-                return -1;
-            out[o++] = b;
-            continue;
-        }
-        if (p >= len)
-            return -1;
-        u32 copies = static_cast<u32>(k);
-        if (k == 0) {
-            copies = in[p++];
-            if (copies == 0) {
-                // Never written by the encoder, but it names tag[0] itself.
-                if (o >= capacity)
-                    return -1;
-                out[o++] = b;
-                continue;
-            }
+        // A literal, and tag[0], 0 (never written by the encoder), stand for one byte.
+        u8 v = in[p++];
+        u32 copies = 1;
+        const s32 k = index[v];
+        if (k >= 0) {
             if (p >= len)
                 return -1;
+            const u32 count = k == 0 ? in[p++] : static_cast<u32>(k);
+            if (count > 0) {
+                if (p >= len)
+                    return -1;
+                copies = count;
+                v = in[p++];
+            }
         }
-        const u8 v = in[p++];
         if (capacity - o < copies)
             return -1;
-        memset(out + o, v, copies);
-        o += copies;
+        if (copies == 1) {
+            out[o++] = v;
+        } else {
+            memset(out + o, v, copies);
+            o += copies;
+        }
     }
     return static_cast<s32>(o);
 }
