@@ -15,6 +15,19 @@ class DrivenClock : public DrivenClockOver<OSGeneric> {
     DrivenClock() : DrivenClockOver<OSGeneric>(1000) {}
 };
 
+// A test on the driven clock, which is the OS object while the test runs.
+class DrivenClockTest : public ::testing::Test {
+  protected:
+    DrivenClock clock;
+    OSGeneric *savedOS = nullptr;
+
+    void SetUp() override {
+        savedOS = QorvanOS::OS;
+        QorvanOS::OS = &clock;
+    }
+    void TearDown() override { QorvanOS::OS = savedOS; }
+};
+
 // A 16-bit RGB 565 surface in memory, with a pitch wider than a row so conversions
 // that ignore the pitch show up.
 struct MemoryScreen {
@@ -55,14 +68,10 @@ struct MemoryScreen {
 };
 
 // Installs the clock and the memory screen; restores the display state afterwards.
-class GfxFixture : public ::testing::Test {
+class GfxFixture : public DrivenClockTest {
   protected:
-    DrivenClock clock;
-    OSGeneric *savedOS = nullptr;
-
     void SetUp() override {
-        savedOS = QorvanOS::OS;
-        QorvanOS::OS = &clock;
+        DrivenClockTest::SetUp();
         QorvanBackEnd::Install(&MemoryScreen::Table);
         MemoryScreen::Opens = MemoryScreen::Flips = 0;
         MemoryScreen::RefuseOpen = false;
@@ -82,11 +91,68 @@ class GfxFixture : public ::testing::Test {
         QorvanGFX::InitColour();
         QorvanBackEnd::Install(nullptr);
         MemoryScreen::Clock = nullptr;
-        QorvanOS::OS = savedOS;
+        DrivenClockTest::TearDown();
     }
     // Opens the memory screen at the given size through the framework's own start.
     bool OpenScreen(u16 w, u16 h) {
         QorvanGFX::SetScreenMode(w, h, 8, 1);
         return QorvanGFX::GFXInit();
+    }
+};
+
+// The image table without a display (the headless back-end opens none), on the
+// driven clock, the palette cleared and the colour key 0; shut down afterwards.
+class ImageTableFixture : public DrivenClockTest {
+  protected:
+    typedef std::vector<u16> Pixels16;
+
+    void SetUp() override {
+        DrivenClockTest::SetUp();
+        QorvanBackEnd::Install(nullptr);
+        QorvanGFX::GFXInit();
+        ASSERT_NE(QorvanGFX::Chunky, nullptr);
+        QorvanGFX::InitColour();
+        QorvanGFX::SetPixelFormat(5);
+        ChunkyObject::ColourKey = QorCol();
+    }
+    void TearDown() override {
+        QorvanGFX::GFXShutDown();
+        QorvanGFX::RenderBitDepth = 8;
+        QorvanGFX::InitColour();
+        ChunkyObject::ColourKey = QorCol();
+        DrivenClockTest::TearDown();
+    }
+    // Palette entry i is grey i, so the blend of a and b is (a + b) / 2.
+    static void GreyPalette() {
+        for (u32 i = 0; i < 256; i++)
+            QorvanGFX::PalTable[i] = PalEntry{static_cast<u8>(i), static_cast<u8>(i), static_cast<u8>(i), 0};
+    }
+    static std::vector<u8> Pixels(u32 id) {
+        const ChunkyObject &c = QorvanGFX::Chunky[id];
+        return c.Data ? std::vector<u8>(c.Data, c.Data + c.Size) : std::vector<u8>();
+    }
+    // Image id with the given pixels (bytes at 8 bits, words at 16), the rest 0.
+    static void MakeImage(u32 id, u16 w, u16 h, u8 depth, const Pixels16 &pixels) {
+        ASSERT_TRUE(QorvanGFX::InitChunky(id, w, h, depth));
+        ChunkyObject &c = QorvanGFX::Chunky[id];
+        for (u32 i = 0; i < pixels.size() && i < static_cast<u32>(w) * h; i++) {
+            if (depth == 8)
+                c.Data[i] = static_cast<u8>(pixels[i]);
+            else
+                reinterpret_cast<u16 *>(c.Data)[i] = pixels[i];
+        }
+    }
+    // The pixels of image id, one value each.
+    static Pixels16 Read(u32 id) {
+        const ChunkyObject &c = QorvanGFX::Chunky[id];
+        Pixels16 out(static_cast<size_t>(c.Width) * c.Height);
+        for (size_t i = 0; i < out.size(); i++)
+            out[i] = c.BytesPerPixel == 1 ? c.Data[i] : reinterpret_cast<const u16 *>(c.Data)[i];
+        return out;
+    }
+    static QorCol Col(u16 v) {
+        QorCol c;
+        c.value = v;
+        return c;
     }
 };

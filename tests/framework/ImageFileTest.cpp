@@ -67,21 +67,12 @@ Bytes HandPcx() {
     return b;
 }
 
-class ImageFiles : public ::testing::Test {
+class ImageFiles : public ImageTableFixture {
   protected:
-    DrivenClock clock;
-    OSGeneric *savedOS = nullptr;
     std::string dir, savedContent;
 
     void SetUp() override {
-        savedOS = QorvanOS::OS;
-        QorvanOS::OS = &clock;
-        QorvanBackEnd::Install(nullptr);
-        QorvanGFX::GFXInit(); // no display here: only the image table is made
-        ASSERT_NE(QorvanGFX::Chunky, nullptr);
-        QorvanGFX::InitColour();
-        QorvanGFX::SetPixelFormat(5);
-        ChunkyObject::ColourKey = QorCol();
+        ImageTableFixture::SetUp();
         dir = TestTmpDir();
         const char *content = QorvanFile::GetContentPath();
         savedContent = content ? content : "";
@@ -89,10 +80,8 @@ class ImageFiles : public ::testing::Test {
     }
     void TearDown() override {
         QorvanFile::SetContentPath(savedContent.c_str());
-        QorvanGFX::GFXShutDown();
-        QorvanGFX::InitColour();
         QorvanGFX::MaxDepthQNP = 24;
-        QorvanOS::OS = savedOS;
+        ImageTableFixture::TearDown();
         if (!HasFailure())
             system(("rm -rf '" + dir + "'").c_str());
     }
@@ -103,19 +92,11 @@ class ImageFiles : public ::testing::Test {
         fclose(f);
     }
     // Image id of the given depth with the test pattern in every byte.
-    void MakeImage(u32 id, u16 w, u16 h, u8 depth) {
+    void PatternImage(u32 id, u16 w, u16 h, u8 depth) {
         ASSERT_TRUE(QorvanGFX::InitChunky(id, w, h, depth));
         const ChunkyObject &c = QorvanGFX::Chunky[id];
         for (u32 i = 0; i < static_cast<u32>(c.Size); i++)
             c.Data[i] = Pattern(i, i / 3);
-    }
-    Bytes Pixels(u32 id) {
-        const ChunkyObject &c = QorvanGFX::Chunky[id];
-        return c.Data ? Bytes(c.Data, c.Data + c.Size) : Bytes();
-    }
-    static void GreyPalette() {
-        for (u32 i = 0; i < 256; i++)
-            QorvanGFX::PalTable[i] = PalEntry{static_cast<u8>(i), static_cast<u8>(i), static_cast<u8>(i), 0};
     }
 };
 
@@ -161,7 +142,7 @@ TEST_F(ImageFiles, TgaBmpAndQnpRoundTrip) {
     };
     for (const auto &t : cases) {
         SCOPED_TRACE(t.name);
-        MakeImage(10, t.width, 7, t.depth);
+        PatternImage(10, t.width, 7, t.depth);
         ASSERT_TRUE(QorvanGFX::SaveChunky(10, t.name, t.format, t.level));
         const PalEntry saved = QorvanGFX::PalTable[3];
         QorvanGFX::PalTable[3] = PalEntry{};
@@ -177,7 +158,7 @@ TEST_F(ImageFiles, TgaBmpAndQnpRoundTrip) {
     }
 
     // 8-bit QNP: run-tag code when it gains, the pixels themselves when not.
-    MakeImage(10, 64, 64, 8);
+    PatternImage(10, 64, 64, 8);
     memset(QorvanGFX::Chunky[10].Data, 4, 2000);
     ASSERT_TRUE(QorvanGFX::SaveChunky(10, "runs.qnp", 1, 0));
     Bytes file = TestReadBytes(dir + "/runs.qnp");
@@ -191,7 +172,7 @@ TEST_F(ImageFiles, TgaBmpAndQnpRoundTrip) {
     QorvanGFX::SetMaxDepthQNP(2);
     EXPECT_EQ(QorvanGFX::MaxDepthQNP, 9);
     QorvanGFX::SetMaxDepthQNP(16);
-    MakeImage(10, 50, 9, 24);
+    PatternImage(10, 50, 9, 24);
     for (u32 i = 0; i < 50 * 9 * 3; i++)
         QorvanGFX::Chunky[10].Data[i] = static_cast<u8>(i % 150 + 7); // every row alike: zlib gains
     ASSERT_TRUE(QorvanGFX::SaveChunky(10, "lossy.qnp", 1, 9));
@@ -205,7 +186,7 @@ TEST_F(ImageFiles, TgaBmpAndQnpRoundTrip) {
 
     // BMP files: 8-bit rows are padded to four bytes; packed 8-bit rows are read as
     // well; a 24-bit file with padded rows is refused.
-    MakeImage(10, 3, 2, 8);
+    PatternImage(10, 3, 2, 8);
     ASSERT_TRUE(QorvanGFX::SaveChunky(10, "pad.bmp", 0, 0));
     file = TestReadBytes(dir + "/pad.bmp");
     ASSERT_EQ(file.size(), 1078u + 8u);
@@ -218,7 +199,7 @@ TEST_F(ImageFiles, TgaBmpAndQnpRoundTrip) {
     Write("packed.bmp", packed);
     ASSERT_TRUE(QorvanGFX::LoadChunky(11, "packed.bmp", 0));
     EXPECT_EQ(Pixels(11), Pixels(10));
-    MakeImage(10, 3, 2, 24);
+    PatternImage(10, 3, 2, 24);
     ASSERT_TRUE(QorvanGFX::SaveChunky(10, "wide.bmp", 0, 0));
     EXPECT_FALSE(QorvanGFX::LoadChunky(11, "wide.bmp", 0x08));
 
@@ -239,7 +220,7 @@ TEST_F(ImageFiles, PcxAndTheLoaderChoice) {
     EXPECT_EQ(QorvanGFX::PalTable[200].blue, 55);
 
     // The loader goes by what the name contains, folders included.
-    MakeImage(10, 8, 2, 8);
+    PatternImage(10, 8, 2, 8);
     mkdir((dir + "/old.bmp").c_str(), 0755);
     ASSERT_TRUE(QorvanGFX::SaveChunky(10, "old.bmp/picture", 0, 0));
     ASSERT_TRUE(QorvanGFX::LoadChunky(4, "old.bmp/picture", 0));
@@ -405,7 +386,7 @@ TEST_F(ImageFiles, MalformedFilesLeaveImageAndPaletteAlone) {
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
         Write(f.name, f.bytes);
-        MakeImage(7, 2, 2, 8);
+        PatternImage(7, 2, 2, 8);
         QorvanGFX::Chunky[7].SetOffsets(1, 1);
         const u8 *pixels = QorvanGFX::Chunky[7].Data;
         const Bytes before = Pixels(7);

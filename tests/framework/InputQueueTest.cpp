@@ -8,13 +8,10 @@
 namespace {
 
 // A fresh input state on a driven clock, with a 640 x 480 render area.
-class Input : public ::testing::Test {
+class Input : public DrivenClockTest {
   protected:
-    DrivenClock clock;
-    OSGeneric *savedOS = nullptr;
     void SetUp() override {
-        savedOS = QorvanOS::OS;
-        QorvanOS::OS = &clock;
+        DrivenClockTest::SetUp();
         QorvanOS reset; // the constructor clears keys, queues and buttons
         (void)reset;
         QorvanOS::MouseButtonCount = 1;
@@ -29,7 +26,7 @@ class Input : public ::testing::Test {
         QorvanOS reset;
         (void)reset;
         QorvanOS::SetCommandLineArgs(0, nullptr);
-        QorvanOS::OS = savedOS;
+        DrivenClockTest::TearDown();
     }
 };
 
