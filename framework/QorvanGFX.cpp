@@ -33,10 +33,14 @@ u32 QorvanGFX::MaxChunkies = 500;
 u32 QorvanGFX::MaxFonts = 1;
 QorFont *QorvanGFX::Font = nullptr;
 u32 QorvanGFX::UsedFont = 0;
-u16 *QorvanGFX::xscaletable = nullptr;
-u16 *QorvanGFX::yscaletable = nullptr;
+u32 *QorvanGFX::xscaletable = nullptr;
+u32 *QorvanGFX::yscaletable = nullptr;
 u32 QorvanGFX::xscaletable_size = 0;
 u32 QorvanGFX::yscaletable_size = 0;
+u32 QorvanGFX::last_x_scale = 0;
+u32 QorvanGFX::last_y_scale = 0;
+f64 QorvanGFX::last_x_ratio = 0;
+f64 QorvanGFX::last_y_ratio = 0;
 
 QorvanGFX::QorvanGFX() { InitColour(); }
 
@@ -174,6 +178,7 @@ void QorvanGFX::FreeXScaleTable() {
         QorvanMemory::FreeMemory(xscaletable);
     xscaletable = nullptr;
     xscaletable_size = 0;
+    last_x_scale = 0;
 }
 
 void QorvanGFX::FreeYScaleTable() {
@@ -181,6 +186,7 @@ void QorvanGFX::FreeYScaleTable() {
         QorvanMemory::FreeMemory(yscaletable);
     yscaletable = nullptr;
     yscaletable_size = 0;
+    last_y_scale = 0;
 }
 
 void QorvanGFX::HideMousePointer() { ShowPointer = 0; }

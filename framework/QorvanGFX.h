@@ -9,6 +9,7 @@
 #include "framework/PalEntry.h"
 #include "framework/QorCol.h"
 #include "framework/QorFont.h"
+#include "framework/QorRect.h"
 #include "framework/QorTypes.h"
 
 struct SDL_Surface;
@@ -91,6 +92,8 @@ class QorvanGFX {
     static void ClearChunky(u32 id, QorCol colour, u32 rows);
     static void UseChunky(u32 id);
     static u32 UsedChunky();
+    // The record of the drawing target, or null when it holds no image.
+    static ChunkyObject *TargetImage();
 
     // ---- Picture files ----
     // Load flags: 0x01 take over the file's palette; the image depth is the render
@@ -120,13 +123,98 @@ class QorvanGFX {
     static bool LoadTransTable(const char *path, u8 mode);
     static bool SaveTransTable(const char *path);
 
-    // ---- Fonts and scale tables (filled by the drawing primitives) ----
+    // ---- Operations on whole images ----
+    // The width that keeps the proportions at the new height (the height at the new
+    // width); a new size that is not smaller keeps the size.
+    static u16 ChunkyScaledWidth(u32 id, u16 newHeight);
+    static u16 ChunkyScaledHeight(u32 id, u16 newWidth);
+    // Mirrors the pixels and the hot spot: flags 0x01 left-right, 0x02 top-bottom.
+    static void ChunkyFlip(u32 id, u8 flags);
+    static void ChunkyFlip(ChunkyObject &image, u8 flags);
+    // Shades the image's own pixels towards the colour by percent (blit mode 4).
+    static void ChunkyTint(u32 id, QorCol colour, s32 percent);
+    static void ChunkyCopy(u32 source, u32 destination, u32 rows);
+    // Flags: 0x04 smooth (average the covered pixels), 0x08 free the destination
+    // first, 0x10 leave key pixels of the source unwritten.
+    static void ChunkyScale(u32 source, u32 destination, u16 newWidth, u16 newHeight, u16 flags);
+    // Cuts a rectangle of the source into the destination. Flags: 0x01 keep the
+    // rectangle as given (else trim it to the shape), 0x04 alpha from brightness only,
+    // 0x08 soft alpha map (softness), 0x10 glow in the colour (with 0x01).
+    static bool GrabChunky(u32 destination, u32 source, s32 x, s32 y, s32 width, s32 height, u16 flags,
+                           s32 softness, QorCol colour);
+    // Shrinks the rectangle (right and bottom exclusive) by the rows and columns at its
+    // edges that hold only the colour key; false when it leaves the image.
+    static bool CalcShapeClip(u32 id, QorRect &rect);
+
+    // ---- Blits into the target image ----
+    // Modes: 0x01 opaque, 0x02 silhouette in the colour, 0x04 shade the destination
+    // with the colour, 0x08 blend with the destination, 0x10 tint with the colour,
+    // 0x40 through the alpha map (16 bits). Percent -1 means 50 (100 with 0x40); at 8
+    // bits every blend is the half-and-half blend table. The pixels are drawn when
+    // image and target have the same depth, 8 or 16 bits.
+    static void Blit(u32 id, s32 x, s32 y, s16 mode, QorCol colour, s32 percent);
+    static void BlitArea(u32 id, s32 sourceX, s32 sourceY, s32 width, s32 height, s32 x, s32 y, s16 mode,
+                         QorCol colour, s32 percent);
+    // Scales the source rectangle of the image into the destination rectangle of the
+    // target; mode 0x04 smooths, 0x10 leaves key pixels unwritten.
+    static void BlitScale(u32 id, const QorRect &from, const QorRect &to, s16 mode);
+    // Rotates a 16-bit image by angle degrees about its centre point (0x7FFF: the
+    // middle), which lands at x, y. 8-bit images are not rotated.
+    static void BlitRotate(u32 id, s32 x, s32 y, f64 angle, s32 centreX, s32 centreY, s16 mode);
+    static void BlitRotate16(u32 source, u32 target, s32 x, s32 y, f64 angle, s32 centreX, s32 centreY,
+                             s16 mode);
+    // The row loops: width x height pixels, pitches in pixels.
+    static void Blit8(const u8 *source, u32 sourcePitch, u8 *target, u32 targetPitch, u32 width, u32 height,
+                      u8 key, s16 mode, u8 colour);
+    static void Blit16(const u16 *source, u32 sourcePitch, u16 *target, u32 targetPitch, u32 width,
+                       u32 height, u16 key, s16 mode, u16 colour, s32 percent);
+    static void AlphaBlit16(const u16 *source, const u8 *alpha, u32 sourcePitch, u16 *target, u32 targetPitch,
+                            u32 width, u32 height, s16 mode, QorCol colour, s32 percent);
+
+    // ---- Scaling ----
+    // Entry i of a table is trunc(i x ratio): the source column (row) of destination
+    // column (row) i. Tables hold two entries past the size for the smoothing blocks.
+    static u32 *xscaletable;
+    static u32 *yscaletable;
+    static u32 xscaletable_size; // entries
+    static u32 yscaletable_size;
+    static u32 last_x_scale; // the size and ratio the tables were last built for
+    static u32 last_y_scale;
+    static f64 last_x_ratio;
+    static f64 last_y_ratio;
+    static bool UpdateScaleTables(u32 width, u32 height, f64 xRatio, f64 yRatio);
+    static void ChunkyScale8(u32 source, u32 destination, const QorRect &from, const QorRect &to, u16 flags);
+    static void ChunkyScale16(u32 source, u32 destination, const QorRect &from, const QorRect &to, u16 flags);
+
+    // ---- Fonts ----
     static QorFont *Font;
     static u32 UsedFont;
-    static u16 *xscaletable;
-    static u16 *yscaletable;
-    static u32 xscaletable_size;
-    static u32 yscaletable_size;
+    // Fills the selected font from the cells of a sheet image; font f's glyphs take the
+    // image ids from MaxChunkies - 256 x (f + 1) on.
+    static bool GrabFont(u32 sheet, s32 x, s32 y, s32 cellWidth, s32 cellHeight, u32 cellsPerRow, u8 first,
+                         u8 last, u16 grabFlags, s32 softness, QorCol colour);
+    static void UseFont(u32 n);
+    static s32 FontHeight();
+    // Flags: 0x01 centre on x, 0x02 fixed advance, 0x04 shadow, 0x08 blend, 0x10 tint,
+    // 0x20 silhouette, 0x40 shade; 0x80 (paragraphs) measure only.
+    static s32 FontWidth(const char *text, u16 flags);
+    static void FontPrint(s32 x, s32 y, const char *text, u16 flags, QorCol colour, s32 percent);
+    // Prints the text in lines no wider than width; returns the height they take.
+    static s32 FontPrintParagraph(s32 x, s32 y, s32 width, const char *text, u16 flags, QorCol colour,
+                                  s32 percent);
+
+    // ---- Pixels and shapes in the target image (clipped to it) ----
+    static void Plot(s32 x, s32 y, QorCol colour);
+    static QorCol Point(s32 x, s32 y);
+    static void Plot8(s32 x, s32 y, u8 colour);
+    static u8 Point8(s32 x, s32 y);
+    // Both end points drawn; mode 4 blends the colour half and half into the target.
+    static void Line(s32 x1, s32 y1, s32 x2, s32 y2, QorCol colour, u8 mode);
+    static void Box(s32 x1, s32 y1, s32 x2, s32 y2, QorCol colour, u8 mode);
+    static void DrawCircle(s32 x, s32 y, u16 radiusX, u16 radiusY, QorCol colour);
+    // The box with both corners included: flags 2 solid, 4 shade (16 bits: the
+    // destination keeps percent of its colour).
+    static void BoxFill(s32 x1, s32 y1, s32 x2, s32 y2, QorCol colour, u8 flags, s32 percent);
 
     // ---- Colours and palettes ----
     static PalEntry PalTable[256];
