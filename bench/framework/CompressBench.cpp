@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "MemcpyBaseline.h"
 #include "framework/QorvanCompress.h"
 
 namespace {
@@ -38,19 +39,9 @@ std::vector<u8> GameFrame() {
     return f;
 }
 
-double MemcpySeconds(int runs) {
-    std::vector<u8> from(FrameBytes, 1), to(FrameBytes);
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; i++) {
-        memcpy(to.data(), from.data(), FrameBytes);
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
 // Times only the codec call; the array is refilled before each call, untimed.
 template <class Refill, class Codec> void Measure(benchmark::State &state, Refill refill, Codec codec) {
-    const double baseline = MemcpySeconds(200);
+    const double baseline = MemcpySeconds(FrameBytes, 200);
     double spent = 0;
     for (auto _ : state) {
         refill();
@@ -77,14 +68,7 @@ const s32 ZLevel = 6;
 
 } // namespace
 
-static void BM_CodecFrameMemcpy(benchmark::State &state) {
-    std::vector<u8> from = GameFrame(), to(FrameBytes);
-    for (auto _ : state) {
-        memcpy(to.data(), from.data(), FrameBytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FrameBytes);
-}
+static void BM_CodecFrameMemcpy(benchmark::State &state) { MemcpyBenchmark(state, FrameBytes); }
 BENCHMARK(BM_CodecFrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 static void BM_RunTagPack(benchmark::State &state) {

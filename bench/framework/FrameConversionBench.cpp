@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "MemcpyBaseline.h"
 #include "framework/QorvanGFX.h"
 
 namespace {
@@ -37,16 +38,6 @@ struct Frame {
     }
 };
 
-double MemcpySeconds(Frame &f, int runs) {
-    std::vector<u8> source(OutBytes, 1);
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; i++) {
-        memcpy(f.surface.data(), source.data(), OutBytes);
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
 } // namespace
 
 static void BM_FrameMemcpy(benchmark::State &state) {
@@ -62,7 +53,7 @@ BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 static void BM_FrameConversion(benchmark::State &state) {
     Frame f;
-    const double baseline = MemcpySeconds(f, 200);
+    const double baseline = MemcpySeconds(OutBytes, 200);
     double spent = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
