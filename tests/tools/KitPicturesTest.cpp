@@ -243,4 +243,7 @@ TEST(KitPictures, SplashIsATitlePictureTheGameLoads) {
         used[drawn.View().pixels[i]] = true;
     EXPECT_FALSE(used[MkPal::Transparent]);
     EXPECT_GT(std::count(used, used + 256, true), 40);
+    if (!HasFailure()) {
+        EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
 }
