@@ -1,0 +1,271 @@
+// Sessions of the library, every peer a context of this process, on both back-ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "common/TethraTestSupport.h"
+
+namespace {
+
+struct User {
+    uint32_t id;
+    std::string name;
+    uint32_t flags;
+};
+
+std::vector<User> Users() {
+    std::vector<User> list;
+    tethra_client_enumusers(
+        0,
+        [](int id, const char *name, uint32_t flags, void *ctx) {
+            static_cast<std::vector<User> *>(ctx)->push_back({static_cast<uint32_t>(id), name, flags});
+            return 1;
+        },
+        &list);
+    return list;
+}
+
+class TethraSession : public ::testing::TestWithParam<int> {
+  protected:
+    std::vector<int> contexts;
+    int port = 0;
+
+    void SetUp() override {
+        port = GetParam() == TETHRA_BACKEND_TCP ? TethraFreePort() : 3000;
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override {
+        // Clients first: a host that goes first would set off a fail-over among them.
+        for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
+            tethra_context_destroy(*it);
+        tethra_context_select(0);
+    }
+    int NewContext() {
+        const int c = tethra_context_create(GetParam());
+        contexts.push_back(c);
+        tethra_context_select(c);
+        return c;
+    }
+    int Host(const char *name, int maxUsers = 6, int failover = 1) {
+        const int c = NewContext();
+        EXPECT_EQ(tethra_server_init("Tarvolk", "Linux 1.0"), 1);
+        tethra_server_port_set(0, port);
+        tethra_server_protocol_set(0, 2);
+        tethra_server_maxusers_set(0, maxUsers);
+        tethra_server_session_set(0, "Test session");
+        tethra_server_failover_set(0, failover);
+        EXPECT_EQ(tethra_server_start(0), 1);
+        EXPECT_EQ(Join(c, name), 1);
+        return c;
+    }
+    // Starts the client of context c; the start's result.
+    int Join(int c, const char *name, const char *game = "Tarvolk", const char *version = "Linux 1.0",
+             int protocol = 2) {
+        tethra_context_select(c);
+        tethra_client_init(game, version);
+        tethra_client_port_set(0, port);
+        tethra_client_protocol_set(0, protocol);
+        tethra_client_name_set(0, name);
+        return tethra_client_start(0, 4);
+    }
+    int Join(const char *name) { return Join(NewContext(), name); }
+    uint32_t IdOf(int c) {
+        tethra_context_select(c);
+        return tethra_client_serverid_get(0);
+    }
+};
+
+} // namespace
+
+TEST_P(TethraSession, UsersAndTargetsDeliverExactBytesWithoutEcho) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const int b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const uint32_t hid = IdOf(h), aid = IdOf(a), bid = IdOf(b);
+    for (uint32_t id : {hid, aid, bid})
+        EXPECT_GE(id, 3u);
+    EXPECT_TRUE(hid != aid && aid != bid && hid != bid);
+
+    // Every list holds all three, the caller and the host marked.
+    const std::map<int, uint32_t> own = {{h, hid}, {a, aid}, {b, bid}};
+    for (auto [c, id] : own) {
+        tethra_context_select(c);
+        // A join is seen by the others shortly after its own start returned.
+        for (int i = 0; i < 2000 && Users().size() < 3; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::vector<User> users = Users();
+        ASSERT_EQ(users.size(), 3u) << c;
+        for (const User &u : users) {
+            EXPECT_EQ((u.flags & 2) != 0, u.id == id);
+            EXPECT_EQ((u.flags & 1) != 0, u.id == hid);
+        }
+        EXPECT_STREQ(tethra_client_name_get(0, aid), "Ann");
+        EXPECT_EQ(tethra_client_name_get(0, 999), nullptr);
+        EXPECT_STREQ(tethra_client_session_get(0), "Test session");
+    }
+
+    // Everybody, the host, one user; bytes with zeros, an empty message, the largest one.
+    std::string big(TETHRA_MAX_MESSAGE, 'x');
+    big[12345] = '\0';
+    tethra_context_select(a);
+    EXPECT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, "a\0b", 3), 3);
+    EXPECT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "", 0), 0);
+    EXPECT_EQ(tethra_client_send(0, bid, 1, big.data(), static_cast<uint32_t>(big.size())),
+              static_cast<int>(big.size()));
+    EXPECT_EQ(tethra_client_send(0, bid, 1, big.data(), TETHRA_MAX_MESSAGE + 1), -1);
+    EXPECT_EQ(tethra_client_send(0, 0, 1, "x", 1), -1);
+
+    tethra_context_select(h);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 2, 5000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 2u);
+    EXPECT_EQ(got[0].data, std::string("a\0b", 3));
+    EXPECT_EQ(got[0].user, aid);
+    EXPECT_EQ(got[1].data, "");
+    tethra_context_select(b);
+    got = TethraCollect(TETHRA_MSG_DATA, 2, 5000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 2u);
+    EXPECT_EQ(got[0].data, std::string("a\0b", 3));
+    EXPECT_TRUE(got[1].data == big);
+    tethra_context_select(a);
+    EXPECT_EQ(TethraCollect(TETHRA_MSG_DATA, 1, 200).size(), 0u) << "no echo to the sender";
+
+    // The host's server notes every join, its own client's too.
+    tethra_context_select(h);
+    int joined = 0;
+    while (tethra_message *m = tethra_server_message_pull(0)) {
+        joined += m->type == TETHRA_MSG_JOINED;
+        tethra_message_dispose(m);
+    }
+    EXPECT_EQ(joined, 3);
+}
+
+TEST_P(TethraSession, HellosAreCheckedAgainstGameVersionNameClosedAndLimit) {
+    Host("Host", 3);
+    struct Case {
+        const char *what, *game, *version, *name;
+        int protocol, result;
+    } cases[] = {
+        {"another game", "Other", "Linux 1.0", "Ann", 2, TETHRA_E_GAME},
+        {"another version", "Tarvolk", "Linux 2.0", "Ann", 2, TETHRA_E_GAME},
+        {"another protocol", "Tarvolk", "Linux 1.0", "Ann", 3, TETHRA_E_GAME},
+        {"an empty name", "Tarvolk", "Linux 1.0", "", 2, TETHRA_E_NAME},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Join(NewContext(), c.name, c.game, c.version, c.protocol), c.result) << c.what;
+
+    EXPECT_EQ(Join("Ann"), 1);
+    EXPECT_EQ(Join("Bob"), 1);
+    EXPECT_EQ(Join("Cid"), TETHRA_E_FULL);
+
+    tethra_context_select(contexts[0]);
+    tethra_server_maxusers_set(0, 6);
+    tethra_server_closed_set(0, 1);
+    tethra_server_session_set(0, "Closed now");
+    EXPECT_EQ(Join("Dan"), TETHRA_E_CLOSED);
+    // The clients in the session hear of the new text.
+    tethra_context_select(contexts[5]);
+    for (int i = 0; i < 2000 && std::string(tethra_client_session_get(0)) != "Closed now"; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_STREQ(tethra_client_session_get(0), "Closed now");
+}
+
+TEST_P(TethraSession, EnvironmentPortWinsOverTheSetOne) {
+    const std::string env = std::to_string(port);
+    setenv("TETHRA_PORT", env.c_str(), 1);
+    const int h = NewContext();
+    tethra_server_init("Tarvolk", "Linux 1.0");
+    tethra_server_port_set(0, port == 3001 ? 3002 : 3001);
+    EXPECT_EQ(tethra_server_start(0), 1);
+    EXPECT_EQ(Join(h, "Host"), 1);
+    unsetenv("TETHRA_PORT");
+    // Without the variable the set port counts: the session is on the environment's port.
+    EXPECT_EQ(Join("Ann"), 1);
+}
+
+TEST_P(TethraSession, HostGoneWithoutFailOverGivesLostEverywhere) {
+    const int h = Host("Host", 6, 0);
+    const int a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const int b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    tethra_context_destroy(h);
+    for (int c : {a, b}) {
+        tethra_context_select(c);
+        const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LOST, 1, 5000);
+        EXPECT_EQ(TethraCount(got, TETHRA_MSG_LOST), 1u);
+        EXPECT_EQ(TethraCount(got, TETHRA_MSG_HOST), 0u);
+        EXPECT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "x", 1), -1);
+    }
+}
+
+TEST_P(TethraSession, ContextsAreIndependentSessions) {
+    const int h1 = Host("Host");
+    const int a1 = NewContext();
+    ASSERT_EQ(Join(a1, "Ann"), 1);
+    port = GetParam() == TETHRA_BACKEND_TCP ? TethraFreePort() : 3001;
+    const int h2 = Host("Host");
+    const int a2 = NewContext();
+    ASSERT_EQ(Join(a2, "Ann"), 1);
+    tethra_context_select(a1);
+    tethra_client_send(0, TETHRA_TO_ALL, 1, "one", 3);
+    tethra_context_select(a2);
+    tethra_client_send(0, TETHRA_TO_ALL, 1, "two", 3);
+    tethra_context_select(h1);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 2, 300);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 1u);
+    EXPECT_EQ(got[0].data, "one");
+    tethra_context_select(h2);
+    got = TethraCollect(TETHRA_MSG_DATA, 2, 300);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 1u);
+    EXPECT_EQ(got[0].data, "two");
+}
+
+// A user that never pulls: its queue stops growing, and the host sends it away before its
+// own queue for that user passes the limit; the others go on.
+TEST_P(TethraSession, AUserThatNeverReadsIsSentAwayAndTheQueuesStayBounded) {
+    const int h = Host("Host");
+    const int a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const int b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const uint32_t bid = IdOf(b);
+    const std::string chunk(64 * 1024, 'q');
+    tethra_context_select(a);
+    for (int i = 0; i < 600; i++)
+        ASSERT_EQ(tethra_client_send(0, bid, 1, chunk.data(), static_cast<uint32_t>(chunk.size())),
+                  static_cast<int>(chunk.size()))
+            << i;
+    for (int c : {h, a}) {
+        tethra_context_select(c);
+        const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+        ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u) << c;
+        EXPECT_EQ(got.back().user, bid);
+    }
+    tethra_context_select(a);
+    tethra_client_send(0, TETHRA_TO_HOST, 1, "still here", 10);
+    tethra_context_select(h);
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 1, 5000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 1u);
+    EXPECT_EQ(got.back().data, "still here");
+
+    // b gets what was on its way before the kick, then the kick and the loss; far less
+    // than was sent to it.
+    tethra_context_select(b);
+    const std::vector<TethraMsg> tail = TethraCollect(TETHRA_MSG_LOST, 1, 20000);
+    size_t bytes = 0;
+    for (const TethraMsg &m : tail)
+        bytes += m.data.size();
+    EXPECT_LT(bytes, 600 * chunk.size() * 3 / 4);
+    ASSERT_GE(tail.size(), 2u);
+    EXPECT_EQ(tail[tail.size() - 2].type, TETHRA_MSG_KICKED);
+    EXPECT_EQ(tail.back().type, TETHRA_MSG_LOST);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TethraSession,
+                         ::testing::Values(TETHRA_BACKEND_TCP, TETHRA_BACKEND_LOOPBACK),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return i.param == TETHRA_BACKEND_TCP ? "Tcp" : "Loopback";
+                         });

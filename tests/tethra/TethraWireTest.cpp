@@ -1,0 +1,208 @@
+// The frame codec: what a peer sends must decode exactly, and everything else is refused.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tethra/TethraWire.h"
+
+using namespace tethra;
+
+namespace {
+
+Hello SampleHello() {
+    Hello h;
+    h.protocol = 2;
+    h.game = "Tarvolk";
+    h.version = "Linux 1.0";
+    h.name = "Ann";
+    h.resumeId = 7;
+    h.sessionId = 0x1122334455667788ull;
+    h.hostToken = 42;
+    return h;
+}
+
+Welcome SampleWelcome() {
+    Welcome w;
+    w.id = 4;
+    w.session.sessionId = 99;
+    w.session.hostId = 3;
+    w.session.nextId = 6;
+    w.session.failover = 1;
+    w.session.text = "Ann's game";
+    w.users = {{3, "Host", "10.0.0.1"}, {4, "Ann", ""}};
+    return w;
+}
+
+// The body of a frame (its length prefix removed).
+Bytes Body(const Bytes &frame) { return Bytes(frame.begin() + 4, frame.end()); }
+
+} // namespace
+
+TEST(TethraWire, RoundTripsKeepEveryField) {
+    Hello h;
+    const Bytes hb = Body(EncodeHello(SampleHello()));
+    ASSERT_TRUE(DecodeHello(hb.data(), hb.size(), h));
+    EXPECT_EQ(h.name, "Ann");
+    EXPECT_EQ(h.game, "Tarvolk");
+    EXPECT_EQ(h.version, "Linux 1.0");
+    EXPECT_EQ(h.resumeId, 7u);
+    EXPECT_EQ(h.sessionId, 0x1122334455667788ull);
+    EXPECT_EQ(h.hostToken, 42u);
+
+    Welcome w;
+    const Bytes wb = Body(EncodeWelcome(SampleWelcome()));
+    ASSERT_TRUE(DecodeWelcome(wb.data(), wb.size(), w));
+    EXPECT_EQ(w.id, 4u);
+    EXPECT_EQ(w.session.hostId, 3u);
+    EXPECT_EQ(w.session.text, "Ann's game");
+    ASSERT_EQ(w.users.size(), 2u);
+    EXPECT_EQ(w.users[0].address, "10.0.0.1");
+
+    const uint8_t bytes[3] = {0, 0xFF, 7};
+    const Bytes rb = Body(EncodeRelay(9, bytes, 3));
+    uint32_t from = 0, n = 0;
+    const uint8_t *p = nullptr;
+    ASSERT_TRUE(DecodeRelay(rb.data(), rb.size(), from, p, n));
+    EXPECT_EQ(from, 9u);
+    ASSERT_EQ(n, 3u);
+    EXPECT_EQ(0, memcmp(p, bytes, 3));
+}
+
+TEST(TethraWire, MalformedBodiesAreRefused) {
+    struct Case {
+        const char *what;
+        std::function<Bytes()> make;
+        std::function<bool(const Bytes &)> decode;
+    };
+    auto hello = [](const Bytes &b) {
+        Hello h;
+        return DecodeHello(b.data(), b.size(), h);
+    };
+    auto welcome = [](const Bytes &b) {
+        Welcome w;
+        return DecodeWelcome(b.data(), b.size(), w);
+    };
+    auto helloWith = [](std::function<void(Hello &)> f) {
+        Hello h = SampleHello();
+        f(h);
+        return Body(EncodeHello(h));
+    };
+    auto welcomeWith = [](std::function<void(Welcome &)> f) {
+        Welcome w = SampleWelcome();
+        f(w);
+        return Body(EncodeWelcome(w));
+    };
+    const Case cases[] = {
+        {"hello with another magic",
+         [] {
+             Bytes b = Body(EncodeHello(SampleHello()));
+             b[1] ^= 1;
+             return b;
+         },
+         hello},
+        {"hello of another wire version",
+         [] {
+             Bytes b = Body(EncodeHello(SampleHello()));
+             b[5] = 9;
+             return b;
+         },
+         hello},
+        {"hello cut short",
+         [] {
+             Bytes b = Body(EncodeHello(SampleHello()));
+             b.pop_back();
+             return b;
+         },
+         hello},
+        {"hello with a byte too many",
+         [] {
+             Bytes b = Body(EncodeHello(SampleHello()));
+             b.push_back(0);
+             return b;
+         },
+         hello},
+        {"name over 255 bytes", [=] { return helloWith([](Hello &h) { h.name.assign(300, 'a'); }); }, hello},
+        {"name holding a NUL", [=] { return helloWith([](Hello &h) { h.name = std::string("A\0b", 3); }); },
+         hello},
+        {"resume of the send target 2", [=] { return helloWith([](Hello &h) { h.resumeId = 2; }); }, hello},
+        {"welcome without the caller", [=] { return welcomeWith([](Welcome &w) { w.users.pop_back(); }); },
+         welcome},
+        {"welcome naming a user twice", [=] { return welcomeWith([](Welcome &w) { w.users[0].id = 4; }); },
+         welcome},
+        {"welcome with user id 1", [=] { return welcomeWith([](Welcome &w) { w.users[0].id = 1; }); },
+         welcome},
+        {"welcome with an empty name",
+         [=] { return welcomeWith([](Welcome &w) { w.users[0].name.clear(); }); }, welcome},
+        {"welcome with 65 users",
+         [=] {
+             return welcomeWith([](Welcome &w) {
+                 for (uint32_t i = 0; i < 63; i++)
+                     w.users.push_back({10 + i, "x", ""});
+             });
+         },
+         welcome},
+        {"welcome with a user limit of 0",
+         [=] { return welcomeWith([](Welcome &w) { w.session.maxUsers = 0; }); }, welcome},
+        {"data to target 0", [] { return Body(EncodeData(0, 1, "x", 1)); },
+         [](const Bytes &b) {
+             uint32_t t, n;
+             const uint8_t *p;
+             return DecodeData(b.data(), b.size(), t, p, n);
+         }},
+        {"relay from user 0", [] { return Body(EncodeRelay(0, "x", 1)); },
+         [](const Bytes &b) {
+             uint32_t f, n;
+             const uint8_t *p;
+             return DecodeRelay(b.data(), b.size(), f, p, n);
+         }},
+        {"user left with id 2", [] { return Body(EncodeId(FRAME_LEFT, 2)); },
+         [](const Bytes &b) {
+             uint32_t id;
+             return DecodeId(b.data(), b.size(), id);
+         }},
+        {"session closed flag 2", [] { return Body(EncodeSession(2, "s")); },
+         [](const Bytes &b) {
+             uint8_t c;
+             std::string t;
+             return DecodeSession(b.data(), b.size(), c, t);
+         }},
+        {"goodbye with a body",
+         [] {
+             Bytes b = Body(EncodeEmpty(FRAME_BYE));
+             b.push_back(1);
+             return b;
+         },
+         [](const Bytes &b) { return DecodeEmpty(b.data(), b.size()); }},
+    };
+    for (const Case &c : cases)
+        EXPECT_FALSE(c.decode(c.make())) << c.what;
+}
+
+TEST(TethraWire, FrameBufferCutsFramesAndRefusesBadLengths) {
+    FrameBuffer fb;
+    const Bytes a = EncodeId(FRAME_LEFT, 5), b = EncodeEmpty(FRAME_KICKED);
+    Bytes both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    // All but the last byte: one whole frame, the second one still waits.
+    memcpy(fb.Space(both.size()), both.data(), both.size() - 1);
+    fb.Filled(both.size() - 1);
+    const uint8_t *body;
+    uint32_t len;
+    ASSERT_EQ(fb.Next(body, len), 1);
+    EXPECT_EQ(len, a.size() - 4);
+    EXPECT_EQ(fb.Next(body, len), 0);
+    *fb.Space(1) = both.back();
+    fb.Filled(1);
+    ASSERT_EQ(fb.Next(body, len), 1);
+    EXPECT_EQ(body[0], FRAME_KICKED);
+
+    const uint32_t bad[] = {0, kMaxFrameBody + 1, 0xFFFFFFFFu};
+    for (uint32_t n : bad) {
+        FrameBuffer f;
+        const uint8_t head[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                                 static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+        memcpy(f.Space(4), head, 4);
+        f.Filled(4);
+        EXPECT_EQ(f.Next(body, len), -1) << n;
+    }
+}

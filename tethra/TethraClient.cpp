@@ -1,0 +1,351 @@
+#include "tethra/TethraClient.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tethra/TethraServer.h"
+
+namespace tethra {
+
+Client::Client(Context &owner, const char *g, const char *v) : game(g), version(v), ctx(owner) {}
+
+Client::~Client() {
+    for (tethra_message *m : inbox)
+        std::free(m);
+}
+
+Bytes Client::HelloFrame() const {
+    Hello h;
+    h.protocol = protocol;
+    h.game = game;
+    h.version = version;
+    h.name = name;
+    if (state == RESUMING) {
+        h.resumeId = ownId;
+        h.sessionId = session.sessionId;
+    }
+    if (ctx.server && ctx.server->running)
+        h.hostToken = ctx.token;
+    return EncodeHello(h);
+}
+
+void Client::Begin(std::unique_ptr<Link> l) {
+    link = std::move(l);
+    in = FrameBuffer();
+    hello.Clear();
+    out.Clear();
+    users.clear();
+    ownId = 0;
+    session = SessionInfo();
+    protocolError = false;
+    startError = 0;
+    state = CONNECTING;
+    hello.Push(std::make_shared<Bytes>(HelloFrame()));
+    if (!hello.Flush(*link))
+        OnEnd(NowMs());
+}
+
+void Client::Send(uint32_t target, const void *p, uint32_t n) {
+    out.Push(std::make_shared<Bytes>(EncodeData(target, 1, p, n)));
+    // Write at once when possible: the I/O thread only picks up what is left.
+    if (state == ACTIVE && link && !out.Flush(*link))
+        OnEnd(NowMs());
+}
+
+void Client::Stop() {
+    if (link && state == ACTIVE) {
+        out.Push(std::make_shared<Bytes>(EncodeEmpty(FRAME_BYE)));
+        if (FlushFor(*link, out, kCloseFlushMs))
+            link->ShutdownWrite();
+    }
+    link.reset();
+    hello.Clear();
+    out.Clear();
+    users.clear();
+    ownId = 0;
+    state = STOPPED;
+}
+
+tethra_message *Client::Pull() {
+    if (inbox.empty())
+        return nullptr;
+    const bool wasFull = InboxFull();
+    tethra_message *m = inbox.front();
+    inbox.pop_front();
+    inboxBytes -= m->length;
+    if (wasFull && !InboxFull())
+        ctx.waker->Wake(); // reading the connection may go on
+    return m;
+}
+
+const char *Client::NameOf(uint32_t id) {
+    for (const UserInfo &u : users) {
+        if (u.id != id)
+            continue;
+        // Names of an id never change; the copy handed out stays until the client goes.
+        std::unique_ptr<std::string> &kept = names[id];
+        if (!kept)
+            kept.reset(new std::string(u.name));
+        return kept->c_str();
+    }
+    return nullptr;
+}
+
+const char *Client::SessionText() {
+    sessionCopy = session.text;
+    return sessionCopy.c_str();
+}
+
+void Client::Queue(int type, uint32_t user, const uint8_t *p, uint32_t n) {
+    inbox.push_back(NewMessage(type, user, p, n));
+    inboxBytes += n;
+}
+
+void Client::AddPollFds(std::vector<pollfd> &fds) const {
+    if (!link || link->Fd() < 0)
+        return;
+    short events = InboxFull() ? 0 : POLLIN;
+    if (!hello.Empty() || (state == ACTIVE && !out.Empty()))
+        events |= POLLOUT;
+    fds.push_back(pollfd{link->Fd(), events, 0});
+}
+
+void Client::Pump(uint64_t now) {
+    if (link) {
+        int r = 0;
+        if (!InboxFull())
+            r = ReadFrames(*link, in, kReadBudget,
+                           [&](const uint8_t *b, uint32_t n) { return OnFrame(b, n, now); });
+        if (!link) {
+            // A frame ended the connection (refused, kicked, closed).
+        } else if (protocolError || r == -2) {
+            Lose();
+        } else if (r == -1) {
+            OnEnd(now);
+        } else {
+            const size_t before = out.Bytes();
+            if (!hello.Flush(*link) || (state == ACTIVE && !out.Flush(*link)))
+                OnEnd(now);
+            else if (out.Bytes() < before)
+                ctx.changed.notify_all(); // a send may wait for room
+        }
+    }
+    if (state == RESUMING && now >= giveUpAt) {
+        link.reset();
+        Lose();
+    }
+}
+
+bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
+    const uint8_t kind = body[0];
+    if (state == CONNECTING || state == RESUMING) {
+        // Only the answer to the hello may come now.
+        Welcome w;
+        uint32_t reason = 0;
+        if (kind == FRAME_WELCOME && DecodeWelcome(body, len, w)) {
+            if (state == RESUMING && w.id != ownId) {
+                protocolError = true;
+                return false;
+            }
+            TakeWelcome(w);
+            return true;
+        }
+        if (kind == FRAME_REFUSE && DecodeRefuse(body, len, reason)) {
+            link.reset();
+            if (state == RESUMING) {
+                nextAttempt = now + 100; // the new host may not hold our place yet
+                return false;
+            }
+            static const int errors[] = {TETHRA_E_FAILED, TETHRA_E_CLOSED, TETHRA_E_FULL,
+                                         TETHRA_E_GAME,   TETHRA_E_NAME,   TETHRA_E_FAILED};
+            startError = reason < 6 ? errors[reason] : TETHRA_E_FAILED;
+            state = REFUSED;
+            ctx.changed.notify_all();
+            return false;
+        }
+        protocolError = true;
+        return false;
+    }
+    if (state != ACTIVE) {
+        protocolError = true;
+        return false;
+    }
+    switch (kind) {
+    case FRAME_RELAY: {
+        uint32_t from, n;
+        const uint8_t *p;
+        if (!DecodeRelay(body, len, from, p, n))
+            break;
+        Queue(TETHRA_MSG_DATA, from, p, n);
+        return !InboxFull();
+    }
+    case FRAME_JOINED: {
+        UserInfo u;
+        if (!DecodeJoined(body, len, u))
+            break;
+        auto it = std::find_if(users.begin(), users.end(), [&](const UserInfo &o) { return o.id == u.id; });
+        if (it != users.end())
+            it->address = u.address; // back after a fail-over: only the address may change
+        else
+            users.push_back(u);
+        session.nextId = std::max(session.nextId, u.id + 1);
+        return true;
+    }
+    case FRAME_LEFT: {
+        uint32_t id;
+        if (!DecodeId(body, len, id))
+            break;
+        if (id == ownId)
+            break;
+        if (RemoveUser(id))
+            Queue(TETHRA_MSG_LEFT, id);
+        if (id == session.hostId)
+            session.hostId = 0;
+        return true;
+    }
+    case FRAME_SESSION: {
+        uint8_t closed;
+        std::string text;
+        if (!DecodeSession(body, len, closed, text))
+            break;
+        session.closed = closed;
+        session.text = text;
+        return true;
+    }
+    case FRAME_KICKED:
+        if (!DecodeEmpty(body, len))
+            break;
+        Queue(TETHRA_MSG_KICKED, ownId);
+        link.reset();
+        Lose();
+        return false;
+    case FRAME_CLOSING:
+        if (!DecodeEmpty(body, len))
+            break;
+        link.reset();
+        Lose();
+        return false;
+    default:
+        break;
+    }
+    protocolError = true;
+    return false;
+}
+
+void Client::TakeWelcome(const Welcome &w) {
+    if (state == RESUMING) {
+        // Users the new host does not know are gone; tell the game once.
+        for (const UserInfo &u : users) {
+            const bool kept =
+                std::any_of(w.users.begin(), w.users.end(), [&](const UserInfo &o) { return o.id == u.id; });
+            if (!kept)
+                Queue(TETHRA_MSG_LEFT, u.id);
+        }
+    }
+    ownId = w.id;
+    session = w.session;
+    users = w.users;
+    state = ACTIVE;
+    ctx.changed.notify_all();
+}
+
+bool Client::RemoveUser(uint32_t id) {
+    auto it = std::find_if(users.begin(), users.end(), [&](const UserInfo &u) { return u.id == id; });
+    if (it == users.end())
+        return false;
+    users.erase(it);
+    return true;
+}
+
+void Client::Lose() {
+    link.reset();
+    hello.Clear();
+    out.Clear();
+    if (state == CONNECTING) {
+        startError = TETHRA_E_PROTOCOL;
+        state = REFUSED;
+    } else if (state == ACTIVE || state == RESUMING) {
+        Queue(TETHRA_MSG_LOST, 0);
+        state = LOST;
+    }
+    ctx.changed.notify_all();
+}
+
+// The connection ended without a goodbye from the server.
+void Client::OnEnd(uint64_t now) {
+    if (state == RESUMING) {
+        link.reset();
+        hello.Clear();
+        nextAttempt = now + 50;
+        return;
+    }
+    if (state == ACTIVE && session.failover && session.hostId != 0 && session.hostId != ownId) {
+        FailOver(now);
+        return;
+    }
+    Lose();
+}
+
+void Client::FailOver(uint64_t now) {
+    link.reset();
+    hello.Clear();
+    out.DropBegun(); // whole frames not yet written go to the new host
+    const uint32_t oldHost = session.hostId;
+    if (RemoveUser(oldHost))
+        Queue(TETHRA_MSG_LEFT, oldHost);
+    uint32_t candidate = ownId;
+    for (const UserInfo &u : users)
+        candidate = std::min(candidate, u.id);
+    session.hostId = candidate;
+    giveUpAt = now + kFailoverMs;
+    nextAttempt = now;
+    if (candidate == ownId) {
+        if (ctx.server) {
+            Lose(); // this context serves another session already
+            return;
+        }
+        ctx.server.reset(new Server(ctx, game.c_str(), version.c_str()));
+        ctx.server->TakeOver(*this, now);
+        if (ctx.server->Start() != 1) {
+            ctx.server.reset();
+            Lose();
+            return;
+        }
+        Queue(TETHRA_MSG_HOST, ownId);
+        state = RESUMING;
+        resumeHost.clear(); // our own server, on this machine
+        return;
+    }
+    state = RESUMING;
+    // The new host as the old one saw it; an address of the old host's own machine means
+    // the new host runs there too, which is where we connected before.
+    resumeHost = address;
+    for (const UserInfo &u : users)
+        if (u.id == candidate && !IsLocalAddress(u.address))
+            resumeHost = u.address;
+}
+
+bool Client::WantConnect(uint64_t now, std::string &host, uint16_t &toPort) const {
+    if (state != RESUMING || link || now < nextAttempt)
+        return false;
+    host = resumeHost;
+    toPort = EffectivePort(port);
+    return true;
+}
+
+void Client::Connected(std::unique_ptr<Link> l, uint64_t now) {
+    if (state != RESUMING || link)
+        return;
+    if (!l) {
+        nextAttempt = now + 50;
+        return;
+    }
+    link = std::move(l);
+    in = FrameBuffer();
+    hello.Clear();
+    hello.Push(std::make_shared<Bytes>(HelloFrame()));
+    if (!hello.Flush(*link))
+        OnEnd(now);
+}
+
+} // namespace tethra

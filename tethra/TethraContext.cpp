@@ -1,0 +1,224 @@
+#include "tethra/TethraContext.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "tethra/TethraClient.h"
+#include "tethra/TethraServer.h"
+
+namespace tethra {
+
+uint64_t NowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+uint64_t Random64() {
+    uint64_t v = 0;
+    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        if (read(fd, &v, sizeof v) != static_cast<ssize_t>(sizeof v))
+            v = 0;
+        close(fd);
+    }
+    if (v == 0) {
+        std::random_device rd;
+        v = (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ NowMs();
+    }
+    return v;
+}
+
+uint16_t EffectivePort(int port) {
+    const char *env = getenv("TETHRA_PORT");
+    if (env && *env) {
+        char *end = nullptr;
+        const long v = strtol(env, &end, 10);
+        if (*end == '\0' && v >= 1 && v <= 65535)
+            return static_cast<uint16_t>(v);
+    }
+    return static_cast<uint16_t>(port);
+}
+
+bool FlushFor(Link &link, OutQueue &out, int ms) {
+    const uint64_t until = NowMs() + static_cast<uint64_t>(ms > 0 ? ms : 0);
+    for (;;) {
+        if (!out.Flush(link))
+            return false;
+        const uint64_t now = NowMs();
+        if (out.Empty() || now >= until)
+            return out.Empty();
+        if (link.Fd() >= 0) {
+            pollfd p = {link.Fd(), POLLOUT, 0};
+            poll(&p, 1, static_cast<int>(until - now));
+        } else {
+            usleep(1000);
+        }
+    }
+}
+
+tethra_message *NewMessage(int type, uint32_t user, const uint8_t *p, uint32_t n) {
+    tethra_message *m = static_cast<tethra_message *>(std::malloc(sizeof(tethra_message) + n + 1));
+    if (!m)
+        std::abort(); // as new would: the message was promised reliable
+    m->type = type;
+    m->user = user;
+    m->data = reinterpret_cast<uint8_t *>(m + 1);
+    m->length = n;
+    if (n)
+        std::memcpy(m->data, p, n);
+    m->data[n] = 0;
+    return m;
+}
+
+Context::Context(int i, int b) : id(i), backend(b), token(Random64() | 1), waker(std::make_shared<Waker>()) {}
+
+Context::~Context() { Kill(); }
+
+void Context::EnsureIo() {
+    if (io.joinable())
+        return;
+    stopIo = false;
+    io = std::thread([this] { IoLoop(); });
+}
+
+void Context::StopIoIfIdle(std::unique_lock<std::mutex> &held) {
+    if (client || server || !io.joinable() || io.get_id() == std::this_thread::get_id())
+        return;
+    stopIo = true;
+    waker->Wake();
+    std::thread t = std::move(io);
+    held.unlock();
+    t.join();
+    held.lock();
+}
+
+void Context::Kill() {
+    std::unique_lock<std::mutex> held(lock);
+    stopIo = true;
+    waker->Wake();
+    std::thread t = std::move(io);
+    held.unlock();
+    if (t.joinable() && t.get_id() != std::this_thread::get_id())
+        t.join();
+    held.lock();
+    client.reset();
+    server.reset();
+}
+
+void Context::IoLoop() {
+    std::unique_lock<std::mutex> held(lock);
+    std::vector<pollfd> fds;
+    while (!stopIo) {
+        fds.clear();
+        fds.push_back(pollfd{waker->Fd(), POLLIN, 0});
+        if (server)
+            server->AddPollFds(fds);
+        if (client)
+            client->AddPollFds(fds);
+        held.unlock();
+        poll(fds.data(), fds.size(), 50);
+        held.lock();
+        if (stopIo)
+            break;
+        waker->Drain();
+        const uint64_t now = NowMs();
+        if (server)
+            server->Pump(now);
+        if (client)
+            client->Pump(now);
+        std::string host;
+        uint16_t port = 0;
+        if (client && client->WantConnect(now, host, port)) {
+            // Connecting may wait; the calls of the game must not.
+            Client *asking = client.get();
+            held.unlock();
+            int error = 0;
+            std::unique_ptr<Link> l = Connect(backend, host, port, waker, 500, &error);
+            held.lock();
+            if (client.get() == asking && !stopIo)
+                client->Connected(std::move(l), NowMs());
+            waker->Wake(); // pump the new connection (and our own server) at once
+        }
+    }
+}
+
+namespace {
+
+struct Contexts {
+    std::mutex lock;
+    std::map<int, std::shared_ptr<Context>> all;
+    int next = 1;
+};
+
+Contexts &Table() {
+    static Contexts *t = new Contexts;
+    return *t;
+}
+
+thread_local int selected = 0;
+
+int DefaultBackend() {
+    const char *env = getenv("TETHRA_BACKEND");
+    return env && std::strcmp(env, "loopback") == 0 ? TETHRA_BACKEND_LOOPBACK : TETHRA_BACKEND_TCP;
+}
+
+} // namespace
+
+std::shared_ptr<Context> CurrentContext() {
+    Contexts &t = Table();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.all.find(selected);
+    if (it != t.all.end())
+        return it->second;
+    if (selected != 0)
+        return nullptr;
+    std::shared_ptr<Context> c = std::make_shared<Context>(0, DefaultBackend());
+    t.all[0] = c;
+    return c;
+}
+
+} // namespace tethra
+
+using tethra::Context;
+using tethra::Table;
+
+extern "C" int tethra_context_create(int backend) {
+    if (backend != TETHRA_BACKEND_TCP && backend != TETHRA_BACKEND_LOOPBACK)
+        return TETHRA_E_ARGUMENT;
+    tethra::Contexts &t = Table();
+    std::lock_guard<std::mutex> g(t.lock);
+    const int id = t.next++;
+    t.all[id] = std::make_shared<Context>(id, backend);
+    return id;
+}
+
+extern "C" int tethra_context_select(int context) {
+    tethra::Contexts &t = Table();
+    std::lock_guard<std::mutex> g(t.lock);
+    if (context != 0 && !t.all.count(context))
+        return TETHRA_E_NO_OBJECT;
+    tethra::selected = context;
+    return 1;
+}
+
+extern "C" int tethra_context_destroy(int context) {
+    std::shared_ptr<Context> c;
+    {
+        tethra::Contexts &t = Table();
+        std::lock_guard<std::mutex> g(t.lock);
+        auto it = t.all.find(context);
+        if (it == t.all.end())
+            return TETHRA_E_NO_OBJECT;
+        c = it->second;
+        t.all.erase(it);
+    }
+    c->Kill();
+    return 1;
+}

@@ -1,0 +1,429 @@
+#include "tethra/TethraLink.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+
+namespace tethra {
+
+Waker::Waker() {
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+        fds[0] = fds[1] = -1;
+}
+
+Waker::~Waker() {
+    if (fds[0] >= 0)
+        close(fds[0]);
+    if (fds[1] >= 0)
+        close(fds[1]);
+}
+
+void Waker::Wake() {
+    const uint8_t b = 1;
+    if (fds[1] >= 0 && write(fds[1], &b, 1) < 0) {
+        // A full pipe already wakes the poll.
+    }
+}
+
+void Waker::Drain() {
+    uint8_t buf[256];
+    while (fds[0] >= 0 && read(fds[0], buf, sizeof buf) > 0) {
+    }
+}
+
+bool IsLocalAddress(const std::string &address) {
+    return address.empty() || address.compare(0, 4, "127.") == 0 || address == "::1" ||
+           address.compare(0, 11, "::ffff:127.") == 0;
+}
+
+namespace {
+
+// ---- TCP ----
+
+void SetSocketOptions(int fd) {
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+std::string NumericPeer(int fd) {
+    sockaddr_storage sa;
+    socklen_t len = sizeof sa;
+    char text[INET6_ADDRSTRLEN] = "";
+    if (getpeername(fd, reinterpret_cast<sockaddr *>(&sa), &len) != 0)
+        return std::string();
+    if (sa.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(&sa)->sin_addr, text, sizeof text);
+    else if (sa.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 *>(&sa)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+class TcpLink : public Link {
+  public:
+    explicit TcpLink(int f) : fd(f) { peer = NumericPeer(fd); }
+    ~TcpLink() override {
+        // Read what is still waiting: closing over unread bytes would reset the connection
+        // and could throw away the last frames the far end has not read yet.
+        uint8_t buf[4096];
+        for (int i = 0; i < 64 && recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0; i++) {
+        }
+        close(fd);
+    }
+    int Fd() const override { return fd; }
+    long Read(uint8_t *p, size_t n) override {
+        const ssize_t r = recv(fd, p, n, MSG_DONTWAIT);
+        if (r > 0)
+            return static_cast<long>(r);
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return 0;
+        return -1;
+    }
+    long WriteV(const struct iovec *iov, int count) override {
+        msghdr msg;
+        std::memset(&msg, 0, sizeof msg);
+        msg.msg_iov = const_cast<struct iovec *>(iov);
+        msg.msg_iovlen = static_cast<size_t>(count);
+        const ssize_t r = sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (r >= 0)
+            return static_cast<long>(r);
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            return 0;
+        return -1;
+    }
+    void ShutdownWrite() override { shutdown(fd, SHUT_WR); }
+
+  private:
+    int fd;
+};
+
+class TcpListener : public Listener {
+  public:
+    explicit TcpListener(int f) : fd(f) {}
+    ~TcpListener() override { close(fd); }
+    int Fd() const override { return fd; }
+    std::unique_ptr<Link> Accept() override {
+        const int c = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (c < 0)
+            return nullptr;
+        SetSocketOptions(c);
+        return std::unique_ptr<Link>(new TcpLink(c));
+    }
+
+  private:
+    int fd;
+};
+
+std::unique_ptr<Listener> TcpListen(uint16_t port, int *error) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *error = TETHRA_E_PORT;
+        return nullptr;
+    }
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_ANY);
+    sa.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 || listen(fd, 16) != 0) {
+        close(fd);
+        *error = TETHRA_E_PORT;
+        return nullptr;
+    }
+    return std::unique_ptr<Listener>(new TcpListener(fd));
+}
+
+// Non-blocking connect, waiting at most until the deadline; the socket or -1.
+int ConnectOne(const addrinfo *ai, int timeoutMs) {
+    const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+    if (fd < 0)
+        return -1;
+    if (connect(fd, ai->ai_addr, ai->ai_addrlen) == 0)
+        return fd;
+    if (errno == EINPROGRESS) {
+        pollfd p = {fd, POLLOUT, 0};
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (poll(&p, 1, timeoutMs) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
+            return fd;
+    }
+    close(fd);
+    return -1;
+}
+
+std::unique_ptr<Link> TcpConnect(const std::string &host, uint16_t port, int timeoutMs, int *error) {
+    addrinfo hints;
+    std::memset(&hints, 0, sizeof hints);
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *list = nullptr;
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(host.empty() ? "127.0.0.1" : host.c_str(), service.c_str(), &hints, &list) != 0) {
+        *error = TETHRA_E_CONNECT;
+        return nullptr;
+    }
+    int fd = -1;
+    for (addrinfo *ai = list; ai && fd < 0; ai = ai->ai_next)
+        fd = ConnectOne(ai, timeoutMs);
+    freeaddrinfo(list);
+    if (fd < 0) {
+        *error = TETHRA_E_CONNECT;
+        return nullptr;
+    }
+    SetSocketOptions(fd);
+    return std::unique_ptr<Link>(new TcpLink(fd));
+}
+
+// ---- loopback ----
+
+const size_t kLoopCapacity = 256 * 1024; // per direction, like a socket buffer
+
+struct LoopPipe {
+    std::mutex lock;
+    Bytes buffer[2]; // buffer[s]: bytes waiting for end s to read
+    size_t readPos[2] = {0, 0};
+    bool shut[2] = {false, false}; // end s writes no more
+    bool gone[2] = {false, false}; // end s is destroyed
+    std::shared_ptr<Waker> waker[2];
+};
+
+class LoopLink : public Link {
+  public:
+    LoopLink(std::shared_ptr<LoopPipe> p, int s) : pipe(std::move(p)), side(s) {}
+    ~LoopLink() override {
+        std::shared_ptr<Waker> other;
+        {
+            std::lock_guard<std::mutex> g(pipe->lock);
+            pipe->shut[side] = pipe->gone[side] = true;
+            other = pipe->waker[1 - side];
+        }
+        if (other)
+            other->Wake();
+    }
+    long Read(uint8_t *p, size_t n) override {
+        std::shared_ptr<Waker> other;
+        long r;
+        {
+            std::lock_guard<std::mutex> g(pipe->lock);
+            Bytes &b = pipe->buffer[side];
+            size_t &pos = pipe->readPos[side];
+            const size_t avail = b.size() - pos;
+            if (avail == 0)
+                return pipe->shut[1 - side] ? -1 : 0;
+            const size_t take = avail < n ? avail : n;
+            std::memcpy(p, b.data() + pos, take);
+            pos += take;
+            if (pos == b.size()) {
+                b.clear();
+                pos = 0;
+            }
+            r = static_cast<long>(take);
+            other = pipe->waker[1 - side]; // room for its writes again
+        }
+        if (other)
+            other->Wake();
+        return r;
+    }
+    long WriteV(const struct iovec *iov, int count) override {
+        std::shared_ptr<Waker> other;
+        size_t taken = 0;
+        {
+            std::lock_guard<std::mutex> g(pipe->lock);
+            if (pipe->gone[1 - side] || pipe->shut[side])
+                return -1;
+            Bytes &b = pipe->buffer[1 - side];
+            const size_t waiting = b.size() - pipe->readPos[1 - side];
+            size_t room = waiting < kLoopCapacity ? kLoopCapacity - waiting : 0;
+            for (int i = 0; i < count && room > 0; i++) {
+                const size_t n = iov[i].iov_len < room ? iov[i].iov_len : room;
+                const uint8_t *src = static_cast<const uint8_t *>(iov[i].iov_base);
+                b.insert(b.end(), src, src + n);
+                taken += n;
+                room -= n;
+            }
+            other = pipe->waker[1 - side];
+        }
+        if (taken && other)
+            other->Wake();
+        return static_cast<long>(taken);
+    }
+    void ShutdownWrite() override {
+        std::shared_ptr<Waker> other;
+        {
+            std::lock_guard<std::mutex> g(pipe->lock);
+            pipe->shut[side] = true;
+            other = pipe->waker[1 - side];
+        }
+        if (other)
+            other->Wake();
+    }
+
+  private:
+    std::shared_ptr<LoopPipe> pipe;
+    int side;
+};
+
+struct LoopPort {
+    std::deque<std::unique_ptr<Link>> waiting; // server ends not yet accepted
+    std::shared_ptr<Waker> waker;
+};
+
+// The loopback's ports, one process-wide table. Its lock is taken last.
+std::mutex &PortsLock() {
+    static std::mutex *m = new std::mutex;
+    return *m;
+}
+
+std::map<uint16_t, LoopPort *> &Ports() {
+    static std::map<uint16_t, LoopPort *> *p = new std::map<uint16_t, LoopPort *>;
+    return *p;
+}
+
+class LoopListener : public Listener {
+  public:
+    LoopListener(uint16_t p, LoopPort *e) : port(p), entry(e) {}
+    ~LoopListener() override {
+        std::deque<std::unique_ptr<Link>> left;
+        {
+            std::lock_guard<std::mutex> g(PortsLock());
+            Ports().erase(port);
+            left.swap(entry->waiting);
+        }
+        delete entry;
+        // `left` closes the ends nobody accepted: their clients see the stream end.
+    }
+    std::unique_ptr<Link> Accept() override {
+        std::lock_guard<std::mutex> g(PortsLock());
+        if (entry->waiting.empty())
+            return nullptr;
+        std::unique_ptr<Link> l = std::move(entry->waiting.front());
+        entry->waiting.pop_front();
+        return l;
+    }
+
+  private:
+    uint16_t port;
+    LoopPort *entry;
+};
+
+std::unique_ptr<Listener> LoopListen(uint16_t port, const std::shared_ptr<Waker> &waker, int *error) {
+    std::lock_guard<std::mutex> g(PortsLock());
+    if (Ports().count(port)) {
+        *error = TETHRA_E_PORT;
+        return nullptr;
+    }
+    LoopPort *entry = new LoopPort;
+    entry->waker = waker;
+    Ports()[port] = entry;
+    return std::unique_ptr<Listener>(new LoopListener(port, entry));
+}
+
+std::unique_ptr<Link> LoopConnect(uint16_t port, const std::shared_ptr<Waker> &waker, int *error) {
+    std::shared_ptr<Waker> serverWaker;
+    std::unique_ptr<Link> mine;
+    {
+        std::lock_guard<std::mutex> g(PortsLock());
+        auto it = Ports().find(port);
+        if (it == Ports().end()) {
+            *error = TETHRA_E_CONNECT;
+            return nullptr;
+        }
+        std::shared_ptr<LoopPipe> pipe = std::make_shared<LoopPipe>();
+        pipe->waker[0] = waker;
+        pipe->waker[1] = it->second->waker;
+        mine.reset(new LoopLink(pipe, 0));
+        it->second->waiting.emplace_back(new LoopLink(pipe, 1));
+        serverWaker = it->second->waker;
+    }
+    serverWaker->Wake();
+    return mine;
+}
+
+} // namespace
+
+std::unique_ptr<Listener> Listen(int backend, uint16_t port, const std::shared_ptr<Waker> &waker,
+                                 int *error) {
+    return backend == TETHRA_BACKEND_LOOPBACK ? LoopListen(port, waker, error) : TcpListen(port, error);
+}
+
+std::unique_ptr<Link> Connect(int backend, const std::string &host, uint16_t port,
+                              const std::shared_ptr<Waker> &waker, int timeoutMs, int *error) {
+    return backend == TETHRA_BACKEND_LOOPBACK ? LoopConnect(port, waker, error)
+                                              : TcpConnect(host, port, timeoutMs, error);
+}
+
+// ---- outgoing frames ----
+
+void OutQueue::Push(FramePtr frame) {
+    bytes += frame->size();
+    frames.push_back(std::move(frame));
+}
+
+void OutQueue::PushFront(FramePtr frame) {
+    bytes += frame->size();
+    frames.push_front(std::move(frame));
+}
+
+bool OutQueue::Flush(Link &link) {
+    while (!frames.empty()) {
+        struct iovec iov[64];
+        int n = 0;
+        for (auto it = frames.begin(); it != frames.end() && n < 64; ++it, ++n) {
+            const size_t skip = n == 0 ? offset : 0;
+            iov[n].iov_base = const_cast<uint8_t *>((*it)->data() + skip);
+            iov[n].iov_len = (*it)->size() - skip;
+        }
+        long w = link.WriteV(iov, n);
+        if (w < 0)
+            return false;
+        if (w == 0)
+            return true;
+        bytes -= static_cast<size_t>(w);
+        size_t left = static_cast<size_t>(w);
+        while (left > 0) {
+            const size_t rest = frames.front()->size() - offset;
+            if (left < rest) {
+                offset += left;
+                break;
+            }
+            left -= rest;
+            frames.pop_front();
+            offset = 0;
+        }
+    }
+    return true;
+}
+
+void OutQueue::DropBegun() {
+    if (offset > 0) {
+        bytes -= frames.front()->size() - offset;
+        frames.pop_front();
+        offset = 0;
+    }
+}
+
+void OutQueue::KeepBegunOnly() {
+    while (frames.size() > (offset > 0 ? 1u : 0u)) {
+        bytes -= frames.back()->size();
+        frames.pop_back();
+    }
+}
+
+void OutQueue::Clear() {
+    frames.clear();
+    offset = 0;
+    bytes = 0;
+}
+
+} // namespace tethra

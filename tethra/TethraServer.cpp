@@ -1,0 +1,360 @@
+#include "tethra/TethraServer.h"
+
+#include <cstdlib>
+
+#include "tethra/TethraClient.h"
+
+namespace tethra {
+
+Server::Server(Context &owner, const char *g, const char *v) : game(g), version(v), ctx(owner) {}
+
+Server::~Server() {
+    for (tethra_message *m : notices)
+        std::free(m);
+}
+
+int Server::Start() {
+    if (running)
+        return TETHRA_E_BUSY;
+    int error = TETHRA_E_PORT;
+    listener = Listen(ctx.backend, EffectivePort(port), ctx.waker, &error);
+    if (!listener)
+        return error;
+    if (sessionId == 0)
+        sessionId = Random64() | 1;
+    running = true;
+    return 1;
+}
+
+void Server::TakeOver(const Client &client, uint64_t now) {
+    game = client.game;
+    version = client.version;
+    protocol = client.protocol;
+    port = client.port;
+    session = client.session.text;
+    sessionId = client.session.sessionId;
+    maxUsers = client.session.maxUsers;
+    closed = client.session.closed != 0;
+    failover = true;
+    nextId = client.session.nextId;
+    hostId = client.ownId;
+    for (const UserInfo &info : client.users) {
+        std::unique_ptr<User> u(new User);
+        u->id = info.id;
+        u->name = info.name;
+        u->address = info.address;
+        u->heldUntil = now + kReserveMs;
+        if (info.id >= nextId)
+            nextId = info.id + 1;
+        users[info.id] = std::move(u);
+    }
+}
+
+void Server::SetSession(const std::string &text) {
+    session = text;
+    if (running)
+        Broadcast(EncodeSession(closed, session), 0);
+}
+
+void Server::SetClosed(bool on) {
+    closed = on;
+    if (running)
+        Broadcast(EncodeSession(closed, session), 0);
+}
+
+int Server::Disconnect(uint32_t id) {
+    auto it = users.find(id);
+    if (it == users.end() || it->second->leave != User::STAY)
+        return TETHRA_E_ARGUMENT;
+    it->second->leave = User::KICK;
+    RemoveLeavers(NowMs());
+    ctx.waker->Wake();
+    return 1;
+}
+
+void Server::CloseOrderly() {
+    const Bytes closing = EncodeEmpty(FRAME_CLOSING);
+    const uint64_t until = NowMs() + kCloseFlushMs;
+    for (auto &entry : users) {
+        User &u = *entry.second;
+        if (!u.link)
+            continue;
+        u.out.KeepBegunOnly();
+        u.out.Push(std::make_shared<Bytes>(closing));
+        const uint64_t now = NowMs();
+        if (FlushFor(*u.link, u.out, now < until ? static_cast<int>(until - now) : 0))
+            u.link->ShutdownWrite();
+    }
+    users.clear();
+    conns.clear();
+    listener.reset();
+    running = false;
+}
+
+tethra_message *Server::Pull() {
+    if (notices.empty())
+        return nullptr;
+    tethra_message *m = notices.front();
+    notices.pop_front();
+    return m;
+}
+
+void Server::AddPollFds(std::vector<pollfd> &fds) const {
+    if (!running)
+        return;
+    if (listener && listener->Fd() >= 0)
+        fds.push_back(pollfd{listener->Fd(), POLLIN, 0});
+    for (const auto &c : conns)
+        if (c->link && c->link->Fd() >= 0)
+            fds.push_back(
+                pollfd{c->link->Fd(), static_cast<short>(POLLIN | (c->out.Empty() ? 0 : POLLOUT)), 0});
+    for (const auto &entry : users) {
+        const User &u = *entry.second;
+        if (u.link && u.link->Fd() >= 0)
+            fds.push_back(
+                pollfd{u.link->Fd(), static_cast<short>(POLLIN | (u.out.Empty() ? 0 : POLLOUT)), 0});
+    }
+}
+
+void Server::Pump(uint64_t now) {
+    if (!running)
+        return;
+    while (std::unique_ptr<Link> l = listener->Accept()) {
+        std::unique_ptr<Conn> c(new Conn);
+        c->link = std::move(l);
+        c->deadline = now + kHelloMs;
+        conns.push_back(std::move(c));
+    }
+
+    // Connections before their hello, and those closing.
+    for (size_t i = 0; i < conns.size(); i++) {
+        Conn &c = *conns[i];
+        if (c.closing) {
+            if (!c.out.Flush(*c.link)) {
+                c.done = true;
+                continue;
+            }
+            if (c.out.Empty() && !c.shut) {
+                c.link->ShutdownWrite();
+                c.shut = true;
+            }
+            uint8_t scratch[4096];
+            long r;
+            while ((r = c.link->Read(scratch, sizeof scratch)) > 0) {
+            }
+            if (r < 0 || now >= c.deadline)
+                c.done = true;
+            continue;
+        }
+        const int r = ReadFrames(*c.link, c.in, kReadBudget,
+                                 [&](const uint8_t *b, uint32_t n) { return OnHello(c, b, n, now); });
+        if (c.done || c.closing || !c.link)
+            continue;
+        if (r < 0 || now >= c.deadline)
+            c.done = true; // ended, garbage, or silent too long
+    }
+    for (size_t i = 0; i < conns.size();) {
+        if (conns[i]->done || !conns[i]->link)
+            conns.erase(conns.begin() + static_cast<long>(i));
+        else
+            i++;
+    }
+
+    // The users' frames.
+    for (auto &entry : users) {
+        User &u = *entry.second;
+        if (!u.link || u.leave != User::STAY)
+            continue;
+        const int r = ReadFrames(*u.link, u.in, kReadBudget,
+                                 [&](const uint8_t *b, uint32_t n) { return OnUserFrame(u, b, n); });
+        if (u.leave == User::STAY && r == -1)
+            u.leave = User::GONE;
+        else if (u.leave == User::STAY && r == -2)
+            u.leave = User::DROP;
+    }
+    for (auto &entry : users) {
+        User &u = *entry.second;
+        if (u.leave == User::STAY && !u.link && u.heldUntil && now >= u.heldUntil)
+            u.leave = User::GONE; // did not come back after the fail-over
+    }
+    RemoveLeavers(now);
+    for (auto &entry : users) {
+        User &u = *entry.second;
+        if (u.link && !u.out.Flush(*u.link))
+            u.leave = User::GONE;
+    }
+    RemoveLeavers(now);
+}
+
+bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
+    Hello h;
+    if (body[0] != FRAME_HELLO || !DecodeHello(body, len, h)) {
+        c.done = true;
+        return false;
+    }
+    if (h.game != game || h.version != version || h.protocol != protocol) {
+        Refuse(c, REFUSE_GAME, now);
+        return false;
+    }
+    if (h.name.empty()) {
+        Refuse(c, REFUSE_NAME, now);
+        return false;
+    }
+    const bool ownClient = h.hostToken != 0 && h.hostToken == ctx.token;
+    if (h.hostToken != 0 && !ownClient) {
+        Refuse(c, REFUSE_RESUME, now);
+        return false;
+    }
+    User *u = nullptr;
+    if (h.resumeId != 0) {
+        // Back after a fail-over: only into the place held for it, in this session.
+        auto it = users.find(h.resumeId);
+        if (h.sessionId != sessionId || it == users.end() || it->second->link ||
+            it->second->leave != User::STAY || (h.resumeId == hostId && !ownClient)) {
+            Refuse(c, REFUSE_RESUME, now);
+            return false;
+        }
+        u = it->second.get();
+        u->heldUntil = 0;
+    } else {
+        if (closed) {
+            Refuse(c, REFUSE_CLOSED, now);
+            return false;
+        }
+        if (users.size() >= maxUsers) {
+            Refuse(c, REFUSE_FULL, now);
+            return false;
+        }
+        std::unique_ptr<User> nu(new User);
+        nu->id = nextId++;
+        nu->name = h.name;
+        u = nu.get();
+        users[u->id] = std::move(nu);
+        if (ownClient && hostId == 0)
+            hostId = u->id;
+        if (notices.size() >= kServerNotices) {
+            std::free(notices.front());
+            notices.pop_front();
+        }
+        notices.push_back(NewMessage(TETHRA_MSG_JOINED, u->id, nullptr, 0));
+    }
+    u->link = std::move(c.link);
+    u->in = std::move(c.in); // frames that came behind the hello are the user's
+    u->address = u->link->peer;
+    u->out.PushFront(std::make_shared<Bytes>(EncodeWelcome(MakeWelcome(u->id))));
+    UserInfo info;
+    info.id = u->id;
+    info.name = u->name;
+    info.address = u->address;
+    Broadcast(EncodeJoined(info), u->id);
+    c.done = true;
+    return false;
+}
+
+void Server::Refuse(Conn &c, uint32_t reason, uint64_t now) {
+    c.out.Push(std::make_shared<Bytes>(EncodeRefuse(reason)));
+    c.closing = true;
+    c.deadline = now + kLingerMs;
+}
+
+bool Server::OnUserFrame(User &u, const uint8_t *body, uint32_t len) {
+    if (body[0] == FRAME_DATA) {
+        uint32_t target, n;
+        const uint8_t *p;
+        if (!DecodeData(body, len, target, p, n)) {
+            u.leave = User::DROP;
+            return false;
+        }
+        Route(u.id, target, p, n);
+        return true;
+    }
+    if (body[0] == FRAME_BYE && DecodeEmpty(body, len)) {
+        u.leave = User::BYE;
+        return false;
+    }
+    u.leave = User::DROP;
+    return false;
+}
+
+void Server::Route(uint32_t from, uint32_t target, const uint8_t *p, uint32_t n) {
+    const FramePtr f = std::make_shared<Bytes>(EncodeRelay(from, p, n));
+    if (target == TETHRA_TO_ALL) {
+        for (auto &entry : users)
+            if (entry.first != from)
+                Deliver(*entry.second, f);
+        return;
+    }
+    auto it = users.find(target == TETHRA_TO_HOST ? hostId : target);
+    if (it != users.end())
+        Deliver(*it->second, f);
+}
+
+// A user that lets its queue grow past the limit is not reading: it is sent away.
+void Server::Deliver(User &u, const FramePtr &f) {
+    if (u.leave != User::STAY)
+        return;
+    u.out.Push(f);
+    if (u.out.Bytes() > kUserQueueBytes)
+        u.leave = User::KICK;
+}
+
+void Server::Broadcast(const Bytes &frame, uint32_t except) {
+    const FramePtr f = std::make_shared<Bytes>(frame);
+    for (auto &entry : users)
+        if (entry.first != except)
+            Deliver(*entry.second, f);
+}
+
+Welcome Server::MakeWelcome(uint32_t id) const {
+    Welcome w;
+    w.id = id;
+    w.session.sessionId = sessionId;
+    w.session.hostId = hostId;
+    w.session.nextId = nextId;
+    w.session.maxUsers = maxUsers;
+    w.session.failover = failover ? 1 : 0;
+    w.session.closed = closed ? 1 : 0;
+    w.session.text = session;
+    for (const auto &entry : users) {
+        if (entry.second->leave != User::STAY)
+            continue;
+        UserInfo info;
+        info.id = entry.first;
+        info.name = entry.second->name;
+        info.address = entry.second->address;
+        w.users.push_back(info);
+    }
+    return w;
+}
+
+void Server::RemoveLeavers(uint64_t now) {
+    // Leaving users may make others overflow (LEFT frames), so repeat until none is left.
+    for (;;) {
+        std::vector<uint32_t> gone;
+        for (const auto &entry : users)
+            if (entry.second->leave != User::STAY)
+                gone.push_back(entry.first);
+        if (gone.empty())
+            return;
+        for (uint32_t id : gone) {
+            std::unique_ptr<User> u = std::move(users[id]);
+            users.erase(id);
+            if (id == hostId)
+                hostId = 0;
+            if (u->link && (u->leave == User::KICK || u->leave == User::BYE)) {
+                std::unique_ptr<Conn> c(new Conn);
+                c->link = std::move(u->link);
+                c->out = std::move(u->out);
+                c->out.KeepBegunOnly();
+                if (u->leave == User::KICK)
+                    c->out.Push(std::make_shared<Bytes>(EncodeEmpty(FRAME_KICKED)));
+                c->closing = true;
+                c->deadline = now + kLingerMs;
+                conns.push_back(std::move(c));
+            }
+            Broadcast(EncodeId(FRAME_LEFT, id), 0);
+        }
+    }
+}
+
+} // namespace tethra

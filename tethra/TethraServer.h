@@ -1,0 +1,82 @@
+// The server of one context: it accepts connections, checks their hello, keeps the users
+// of the session and relays their messages. All members are used under the context's lock.
+#pragma once
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tethra/TethraContext.h"
+
+namespace tethra {
+
+class Server {
+  public:
+    Server(Context &owner, const char *game, const char *version);
+    ~Server(); // drops every connection without a goodbye
+
+    std::string game, version, session;
+    int port = 3000;
+    uint32_t protocol = 2;
+    uint32_t maxUsers = 6;
+    bool failover = false;
+    bool closed = false;
+    bool running = false;
+
+    int Start();
+    // Takes over the session the client was in after its host went away: same session,
+    // same ids, the client's users held for their return, the client as host.
+    void TakeOver(const Client &client, uint64_t now);
+    void SetSession(const std::string &text);
+    void SetClosed(bool on);
+    int Disconnect(uint32_t id); // kick: KICKED to the user, LEFT to the others
+    // Ends the session on purpose: CLOSING to everybody, written within a short wait.
+    void CloseOrderly();
+    tethra_message *Pull();
+    bool Waiting() const { return !notices.empty(); }
+
+    // The I/O thread.
+    void AddPollFds(std::vector<pollfd> &fds) const;
+    void Pump(uint64_t now);
+
+  private:
+    struct Conn {
+        std::unique_ptr<Link> link;
+        FrameBuffer in;
+        OutQueue out;
+        uint64_t deadline = 0;
+        bool closing = false; // refused or leaving: flush, shut, drain, then close
+        bool shut = false;
+        bool done = false;
+    };
+    struct User {
+        uint32_t id = 0;
+        std::string name, address;
+        std::unique_ptr<Link> link; // null while held for a resume
+        FrameBuffer in;
+        OutQueue out;
+        uint64_t heldUntil = 0;
+        enum { STAY, GONE, BYE, KICK, DROP } leave = STAY;
+    };
+
+    Context &ctx;
+    std::unique_ptr<Listener> listener;
+    uint64_t sessionId = 0;
+    uint32_t hostId = 0;
+    uint32_t nextId = kFirstUserId;
+    std::map<uint32_t, std::unique_ptr<User>> users;
+    std::vector<std::unique_ptr<Conn>> conns; // before their hello, or closing
+    std::deque<tethra_message *> notices;
+
+    // False: stop reading this connection (answered, or dropped).
+    bool OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now);
+    bool OnUserFrame(User &u, const uint8_t *body, uint32_t len);
+    void Refuse(Conn &c, uint32_t reason, uint64_t now);
+    void Route(uint32_t from, uint32_t target, const uint8_t *p, uint32_t n);
+    void Deliver(User &u, const FramePtr &f);
+    void Broadcast(const Bytes &frame, uint32_t except);
+    Welcome MakeWelcome(uint32_t id) const;
+    void RemoveLeavers(uint64_t now);
+};
+
+} // namespace tethra

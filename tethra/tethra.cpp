@@ -1,0 +1,322 @@
+// The library's calls: each takes the calling thread's context and its lock.
+#include "tethra/tethra.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tethra/TethraClient.h"
+#include "tethra/TethraServer.h"
+
+using namespace tethra;
+
+namespace {
+
+// The context and its lock, for a call on the default object (handle 0).
+struct Call {
+    std::shared_ptr<Context> ctx;
+    std::unique_lock<std::mutex> held;
+    explicit Call(int handle) {
+        if (handle != 0)
+            return;
+        ctx = CurrentContext();
+        if (ctx)
+            held = std::unique_lock<std::mutex>(ctx->lock);
+    }
+    Client *client() const { return ctx ? ctx->client.get() : nullptr; }
+    Server *server() const { return ctx ? ctx->server.get() : nullptr; }
+};
+
+bool ValidPort(int port) { return port >= 1 && port <= 65535; }
+
+} // namespace
+
+extern "C" {
+
+int tethra_client_init(const char *game, const char *version) {
+    if (!FitsString(game) || !FitsString(version))
+        return TETHRA_E_ARGUMENT;
+    Call c(0);
+    if (!c.ctx)
+        return TETHRA_E_NO_OBJECT;
+    if (c.ctx->client)
+        return TETHRA_E_BUSY;
+    c.ctx->client.reset(new Client(*c.ctx, game, version));
+    return 1;
+}
+
+int tethra_client_destroy(int handle) {
+    Call c(handle);
+    if (!c.client())
+        return 0;
+    c.client()->Stop();
+    c.ctx->client.reset();
+    c.ctx->StopIoIfIdle(c.held);
+    return 1;
+}
+
+int tethra_client_port_set(int handle, int port) {
+    Call c(handle);
+    if (!c.client())
+        return TETHRA_E_NO_OBJECT;
+    if (!ValidPort(port))
+        return TETHRA_E_ARGUMENT;
+    c.client()->port = port;
+    return 1;
+}
+
+int tethra_client_protocol_set(int handle, int protocol) {
+    Call c(handle);
+    if (!c.client())
+        return TETHRA_E_NO_OBJECT;
+    c.client()->protocol = static_cast<uint32_t>(protocol);
+    return 1;
+}
+
+int tethra_client_address_set(int handle, const char *address) {
+    Call c(handle);
+    if (!c.client())
+        return TETHRA_E_NO_OBJECT;
+    if (address && !FitsString(address))
+        return TETHRA_E_ARGUMENT;
+    c.client()->address = address ? address : "";
+    return 1;
+}
+
+int tethra_client_name_set(int handle, const char *name) {
+    Call c(handle);
+    if (!c.client())
+        return TETHRA_E_NO_OBJECT;
+    if (!FitsString(name))
+        return TETHRA_E_ARGUMENT;
+    c.client()->name = name;
+    return 1;
+}
+
+int tethra_client_start(int handle, int) {
+    Call c(handle);
+    Client *cl = c.client();
+    if (!cl)
+        return TETHRA_E_NO_OBJECT;
+    if (cl->state == Client::CONNECTING || cl->CanSend())
+        return TETHRA_E_BUSY;
+    if (cl->name.empty())
+        return TETHRA_E_NAME;
+    const std::string host = cl->address;
+    const uint16_t port = EffectivePort(cl->port);
+    const int backend = c.ctx->backend;
+    std::shared_ptr<Waker> waker = c.ctx->waker;
+    cl->state = Client::CONNECTING;
+    c.held.unlock();
+    int error = TETHRA_E_CONNECT;
+    std::unique_ptr<Link> link = Connect(backend, host, port, waker, kConnectMs, &error);
+    c.held.lock();
+    if (c.client() != cl)
+        return TETHRA_E_NO_OBJECT; // destroyed meanwhile by another thread
+    if (!link) {
+        cl->state = Client::IDLE;
+        return error;
+    }
+    cl->Begin(std::move(link));
+    c.ctx->EnsureIo();
+    c.ctx->waker->Wake();
+    c.ctx->changed.wait_for(c.held, std::chrono::milliseconds(kHelloAnswerMs),
+                            [&] { return c.client() != cl || cl->state != Client::CONNECTING; });
+    if (c.client() != cl)
+        return TETHRA_E_NO_OBJECT;
+    if (cl->state == Client::ACTIVE)
+        return 1;
+    const int result = cl->state == Client::CONNECTING ? TETHRA_E_TIMEOUT : cl->startError;
+    cl->Stop();
+    cl->state = Client::IDLE;
+    return result < 0 ? result : TETHRA_E_FAILED;
+}
+
+int tethra_client_stop(int handle) {
+    Call c(handle);
+    if (!c.client())
+        return TETHRA_E_NO_OBJECT;
+    c.client()->Stop();
+    return 1;
+}
+
+uint32_t tethra_client_serverid_get(int handle) {
+    Call c(handle);
+    return c.client() && c.client()->CanSend() ? c.client()->ownId : 0;
+}
+
+const char *tethra_client_session_get(int handle) {
+    Call c(handle);
+    if (!c.client())
+        return nullptr;
+    // Before the own client has joined, the host's client speaks for its server's session.
+    if (!c.client()->CanSend() && c.server() && c.server()->running)
+        c.client()->session.text = c.server()->session;
+    return c.client()->SessionText();
+}
+
+const char *tethra_client_name_get(int handle, uint32_t id) {
+    Call c(handle);
+    return c.client() ? c.client()->NameOf(id) : nullptr;
+}
+
+int tethra_client_enumusers(int handle, tethra_user_callback callback, void *context) {
+    std::vector<UserInfo> users;
+    uint32_t own = 0, host = 0;
+    {
+        Call c(handle);
+        if (!c.client())
+            return TETHRA_E_NO_OBJECT;
+        if (!callback)
+            return TETHRA_E_ARGUMENT;
+        if (!c.client()->CanSend())
+            return TETHRA_E_FAILED;
+        users = c.client()->users;
+        own = c.client()->ownId;
+        host = c.client()->session.hostId;
+    }
+    // Outside the lock: the callback may call the library.
+    for (const UserInfo &u : users)
+        callback(static_cast<int>(u.id), u.name.c_str(), (u.id == host ? 1u : 0u) | (u.id == own ? 2u : 0u),
+                 context);
+    return 1;
+}
+
+int tethra_client_send(int handle, uint32_t target, int, const void *data, uint32_t length) {
+    if (target == 0 || length > TETHRA_MAX_MESSAGE || (length && !data))
+        return -1;
+    Call c(handle);
+    Client *cl = c.client();
+    if (!cl || !cl->CanSend())
+        return -1;
+    if (cl->OutFull()) {
+        c.ctx->waker->Wake();
+        c.ctx->changed.wait_for(c.held, std::chrono::milliseconds(kSendWaitMs),
+                                [&] { return c.client() != cl || !cl->CanSend() || !cl->OutFull(); });
+        if (c.client() != cl || !cl->CanSend() || cl->OutFull())
+            return -1;
+    }
+    cl->Send(target, data, length);
+    c.ctx->waker->Wake();
+    return static_cast<int>(length);
+}
+
+tethra_message *tethra_client_message_pull(int handle) {
+    Call c(handle);
+    return c.client() ? c.client()->Pull() : nullptr;
+}
+
+int tethra_client_messages_waiting(int handle) {
+    Call c(handle);
+    return c.client() && c.client()->Waiting() ? 1 : 0;
+}
+
+int tethra_server_init(const char *game, const char *version) {
+    if (!FitsString(game) || !FitsString(version))
+        return TETHRA_E_ARGUMENT;
+    Call c(0);
+    if (!c.ctx)
+        return TETHRA_E_NO_OBJECT;
+    if (c.ctx->server)
+        return TETHRA_E_BUSY;
+    c.ctx->server.reset(new Server(*c.ctx, game, version));
+    return 1;
+}
+
+int tethra_server_destroy(int handle) {
+    Call c(handle);
+    if (!c.server())
+        return 0;
+    if (c.server()->running)
+        c.server()->CloseOrderly();
+    c.ctx->server.reset();
+    c.ctx->waker->Wake(); // the own client reads its CLOSING
+    c.ctx->StopIoIfIdle(c.held);
+    return 1;
+}
+
+int tethra_server_port_set(int handle, int port) {
+    Call c(handle);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    if (!ValidPort(port))
+        return TETHRA_E_ARGUMENT;
+    c.server()->port = port;
+    return 1;
+}
+
+int tethra_server_protocol_set(int handle, int protocol) {
+    Call c(handle);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    c.server()->protocol = static_cast<uint32_t>(protocol);
+    return 1;
+}
+
+int tethra_server_maxusers_set(int handle, int users) {
+    Call c(handle);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    if (users < 1 || users > static_cast<int>(kMaxUsersLimit))
+        return TETHRA_E_ARGUMENT;
+    c.server()->maxUsers = static_cast<uint32_t>(users);
+    return 1;
+}
+
+int tethra_server_session_set(int handle, const char *session) {
+    Call c(handle);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    if (session && !FitsString(session))
+        return TETHRA_E_ARGUMENT;
+    c.server()->SetSession(session ? session : "");
+    c.ctx->waker->Wake();
+    return 1;
+}
+
+int tethra_server_failover_set(int handle, int on) {
+    Call c(handle);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    c.server()->failover = on != 0;
+    return 1;
+}
+
+int tethra_server_closed_set(int handle, int closed) {
+    Call c(handle);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    c.server()->SetClosed(closed != 0);
+    c.ctx->waker->Wake();
+    return 1;
+}
+
+int tethra_server_start(int handle) {
+    Call c(handle);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    const int r = c.server()->Start();
+    if (r == 1)
+        c.ctx->EnsureIo();
+    return r;
+}
+
+int tethra_server_disconnect_client(int handle, uint32_t id) {
+    Call c(handle);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    return c.server()->Disconnect(id);
+}
+
+tethra_message *tethra_server_message_pull(int handle) {
+    Call c(handle);
+    return c.server() ? c.server()->Pull() : nullptr;
+}
+
+int tethra_server_messages_waiting(int handle) {
+    Call c(handle);
+    return c.server() && c.server()->Waiting() ? 1 : 0;
+}
+
+void tethra_message_dispose(tethra_message *message) { std::free(message); }
+
+} // extern "C"

@@ -1,0 +1,130 @@
+/* tethra: the in-house network library. One server and one client per context, always
+ * addressed as the context's default object, handle 0; the server relays byte messages
+ * between the users of one game session over TCP (or over an in-process loopback).
+ *
+ * What the callers rely on
+ * - Results: init, set and start calls give 1 for success and a negative TETHRA_E_* value
+ *   for failure; a send gives -1 for failure (else the number of bytes queued, which may
+ *   be 0 for an empty message).
+ * - Send targets: 1 the host, 2 everybody in the session but the sender (no echo), any
+ *   other value a user id. Every message is reliable and arrives in the order its sender
+ *   sent it; the receiver gets exactly the bytes sent, with the sender's user id.
+ * - User ids are never 0, 1 or 2 (0 means none; 1 and 2 are the targets above), unique in
+ *   a session, and keep their value for the whole session, after a fail-over too. The user
+ *   list of a started client holds the caller itself; names are never empty.
+ * - Message kinds pulled from a client: 4 data from a user; 6 a user left (that user's id;
+ *   every remaining user gets it, the host too); 7 the connection to the server is gone
+ *   (every loss of it, after a kick, a server that shut down, a failed fail-over); 8 this
+ *   user was kicked (7 follows); 14 this client has become the host. A server's own queue
+ *   holds 5, a user joined, which the game may ignore.
+ * - Host fail-over (on when the server sets it): when the host's process goes away, the
+ *   remaining client with the lowest id gets 6 for the old host and then 14, and starts a
+ *   server of the same session on the same port. The other clients get 6 for the old host,
+ *   keep their ids and reconnect to the new host without a 7; what they send meanwhile is
+ *   queued, and target 1 reaches the new host. No message sent after the new host is up is
+ *   lost. A host that ends its server on purpose (destroy) ends the session: 7 everywhere.
+ * - A client's start waits for the server's answer (at most a few seconds). A closed
+ *   session, a full one (the user limit, 6 unless set), another game, version or protocol
+ *   and an empty name are refused.
+ * - Strings handed back stay valid: a user's name until the client is destroyed, the
+ *   session text until the next tethra_client_session_get of that client.
+ * - Everything is bounded: a message holds at most TETHRA_MAX_MESSAGE bytes, a peer's
+ *   queues are limited, a malformed frame drops that connection (never the process).
+ * - The library runs its own I/O thread per context; every call may come from any thread.
+ *   A thread works on the context it selected (tethra_context_select), the process-wide
+ *   default context 0 until then.
+ * - Environment: TETHRA_PORT (1..65535) replaces the port of every server and client start;
+ *   TETHRA_BACKEND=loopback makes the default context use the in-process loopback.
+ */
+#pragma once
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    TETHRA_MSG_DATA = 4,
+    TETHRA_MSG_JOINED = 5,
+    TETHRA_MSG_LEFT = 6,
+    TETHRA_MSG_LOST = 7,
+    TETHRA_MSG_KICKED = 8,
+    TETHRA_MSG_HOST = 14
+};
+
+enum { TETHRA_TO_HOST = 1, TETHRA_TO_ALL = 2 };
+
+enum { TETHRA_BACKEND_TCP = 0, TETHRA_BACKEND_LOOPBACK = 1 };
+
+enum {
+    TETHRA_E_FAILED = -1,
+    TETHRA_E_NO_OBJECT = -2, /* no such handle, no default object, no such context */
+    TETHRA_E_ARGUMENT = -3,
+    TETHRA_E_BUSY = -4,      /* the object exists or runs already */
+    TETHRA_E_CONNECT = -5,   /* no server answers at that address and port */
+    TETHRA_E_TIMEOUT = -6,   /* the server did not answer the hello in time */
+    TETHRA_E_CLOSED = -7,    /* refused: the session takes no more users */
+    TETHRA_E_FULL = -8,      /* refused: the user limit is reached */
+    TETHRA_E_GAME = -9,      /* refused: another game, version or protocol */
+    TETHRA_E_NAME = -10,     /* refused: empty or unusable name */
+    TETHRA_E_PROTOCOL = -11, /* the far end does not speak this protocol */
+    TETHRA_E_PORT = -12      /* the server cannot listen on its port */
+};
+
+/* Largest message a user may send, in bytes. */
+#define TETHRA_MAX_MESSAGE (2u << 20)
+
+/* A received message; dispose of it with tethra_message_dispose. `data` points at
+ * `length` bytes (never null, also for an empty message) for kind 4, else at 0 bytes. */
+typedef struct tethra_message {
+    int type;
+    uint32_t user; /* the sender (4), the user who left (6) or joined (5), else 0 */
+    uint8_t *data;
+    uint32_t length;
+} tethra_message;
+
+/* flags of the user callback: bit 0 the user is the host, bit 1 the user is the caller.
+ * The callback's result is not read. */
+typedef int (*tethra_user_callback)(int id, const char *name, uint32_t flags, void *context);
+
+/* Contexts: independent sets of one server and one client each, as if each ran in its
+ * own process. Destroying a context drops its connections at once, without a goodbye,
+ * like a process that was killed. */
+int tethra_context_create(int backend); /* a new context id (> 0) or a TETHRA_E_* value */
+int tethra_context_select(int context); /* this thread's context; 1, or TETHRA_E_NO_OBJECT */
+int tethra_context_destroy(int context);
+
+int tethra_client_init(const char *game, const char *version);
+int tethra_client_destroy(int handle); /* 1 when one was destroyed, 0 when none exists */
+int tethra_client_port_set(int handle, int port);
+int tethra_client_protocol_set(int handle, int protocol);
+int tethra_client_address_set(int handle, const char *address); /* null or "": this machine */
+int tethra_client_name_set(int handle, const char *name);
+int tethra_client_start(int handle, int flags); /* flags: not read; the start always waits */
+int tethra_client_stop(int handle);             /* leaves the session; no message follows */
+uint32_t tethra_client_serverid_get(int handle);
+const char *tethra_client_session_get(int handle);
+const char *tethra_client_name_get(int handle, uint32_t id); /* null for an unknown user */
+int tethra_client_enumusers(int handle, tethra_user_callback callback, void *context);
+int tethra_client_send(int handle, uint32_t target, int flags, const void *data, uint32_t length);
+tethra_message *tethra_client_message_pull(int handle);
+int tethra_client_messages_waiting(int handle); /* 1 when a message waits, else 0 */
+
+int tethra_server_init(const char *game, const char *version);
+int tethra_server_destroy(int handle); /* ends the session: every user gets 7 */
+int tethra_server_port_set(int handle, int port);
+int tethra_server_protocol_set(int handle, int protocol);
+int tethra_server_maxusers_set(int handle, int users); /* 1..64 */
+int tethra_server_session_set(int handle, const char *session);
+int tethra_server_failover_set(int handle, int on);
+int tethra_server_closed_set(int handle, int closed);
+int tethra_server_start(int handle);
+int tethra_server_disconnect_client(int handle, uint32_t id); /* the user gets 8 and 7 */
+tethra_message *tethra_server_message_pull(int handle);
+int tethra_server_messages_waiting(int handle);
+
+void tethra_message_dispose(tethra_message *message);
+
+#ifdef __cplusplus
+}
+#endif
