@@ -130,7 +130,18 @@ void Client::Pump(uint64_t now) {
                 ctx.changed.notify_all(); // a send may wait for room
         }
     }
+    if (state == RESUMING && promoting && now >= nextAttempt) {
+        if (ctx.server && ctx.server->Start() == 1) {
+            promoting = false;
+            Queue(TETHRA_MSG_HOST, ownId);
+        } else {
+            nextAttempt = now + 100;
+        }
+    }
     if (state == RESUMING && now >= giveUpAt) {
+        if (promoting)
+            ctx.server.reset(); // never started: nobody is connected to it
+        promoting = false;
         link.reset();
         Lose();
     }
@@ -306,13 +317,8 @@ void Client::FailOver(uint64_t now) {
         }
         ctx.server.reset(new Server(ctx, game.c_str(), version.c_str()));
         ctx.server->TakeOver(*this, now);
-        if (ctx.server->Start() != 1) {
-            ctx.server.reset();
-            Lose();
-            return;
-        }
-        Queue(TETHRA_MSG_HOST, ownId);
         state = RESUMING;
+        promoting = true;   // the port may still be held a moment: Pump retries the start
         resumeHost.clear(); // our own server, on this machine
         return;
     }
@@ -326,7 +332,7 @@ void Client::FailOver(uint64_t now) {
 }
 
 bool Client::WantConnect(uint64_t now, std::string &host, uint16_t &toPort) const {
-    if (state != RESUMING || link || now < nextAttempt)
+    if (state != RESUMING || promoting || link || now < nextAttempt)
         return false;
     host = resumeHost;
     toPort = EffectivePort(port);

@@ -60,6 +60,7 @@ class Client {
     uint64_t giveUpAt = 0, nextAttempt = 0;
     std::string resumeHost;
     bool protocolError = false;
+    bool promoting = false; // this client takes over: its server is not listening yet
 
     bool InboxFull() const { return inboxBytes >= kInboxBytes || inbox.size() >= kInboxMessages; }
     void Queue(int type, uint32_t user, const uint8_t *p = nullptr, uint32_t n = 0);

@@ -22,6 +22,10 @@ int Server::Start() {
         return error;
     if (sessionId == 0)
         sessionId = Random64() | 1;
+    // Places held for users after a fail-over count from the moment we listen.
+    for (auto &entry : users)
+        if (entry.second->heldUntil)
+            entry.second->heldUntil = NowMs() + kReserveMs;
     running = true;
     return 1;
 }

@@ -1,0 +1,358 @@
+#include "game/net/SYS_NET_DPLAY.h"
+
+#include "framework/QorvanMemory.h"
+#include "framework/QorvanString.h"
+
+SYS_NET_DPLAY *Orsk_Lpnet = nullptr;
+u32 (*SYS_NET_DPLAY_StopMessageWork)() = nullptr;
+
+// Only the end entry: every library failure reads as the unknown error.
+const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {{0, "@"}};
+
+namespace {
+
+const char *const GAME_NAME = "Tarvolk";
+const char *const GAME_VERSION = "Linux 1.0";
+const int SESSION_PORT = 3000;
+const int SESSION_PROTOCOL = 2;
+const int START_FLAGS = 4;
+const char *const UNKNOWN_ERROR = "DPlay-Error: Unknown Error.";
+
+// A framework block holding a copy of text, or null for null text or no memory.
+char *CopyText(const char *text) {
+    if (!text)
+        return nullptr;
+    const u32 n = QorvanString::StringLength(text);
+    char *copy = static_cast<char *>(QorvanMemory::AllocMemory(n + 1));
+    if (copy)
+        QorvanMemory::MemoryCopy(copy, text, static_cast<s32>(n + 1));
+    return copy;
+}
+
+void DestroyAllClients() {
+    while (tethra_client_destroy(0) == 1) {
+    }
+}
+
+void DestroyAllServers() {
+    while (tethra_server_destroy(0) == 1) {
+    }
+}
+
+// The node of list position i, or null.
+SYS_LIST_NODE *NodeAt(SYS_LIST &list, u16 i) {
+    SYS_LIST_NODE *node = list.first;
+    for (u16 k = 0; node && k < i; k++)
+        node = node->next;
+    return node;
+}
+
+} // namespace
+
+SYS_NET_DPLAY::SYS_NET_DPLAY() : HostAddress(nullptr), Live(false) { Clear(); }
+
+SYS_NET_DPLAY::~SYS_NET_DPLAY() {
+    if (Live)
+        Destruct();
+}
+
+void SYS_NET_DPLAY::Clear() {
+    Unused1 = Unused2 = 0;
+    SessionText = nullptr;
+    OwnId = 0;
+    SessionCount = PlayerCount = 0;
+    Sessions.Clear();
+    Players.Clear();
+    IsHost = 0;
+    ErrorFlag = 0;
+    ErrorText = nullptr;
+    LastResult = 0;
+    LastResultCopy = 1;
+    InfoText = nullptr;
+}
+
+u32 SYS_NET_DPLAY::Construct(void *) {
+    Clear();
+    Sessions.Construct();
+    Players.Construct();
+    DestroyAllClients();
+    DestroyAllServers();
+    LastResult = tethra_client_init(GAME_NAME, GAME_VERSION);
+    tethra_client_port_set(0, SESSION_PORT);
+    tethra_client_protocol_set(0, SESSION_PROTOCOL);
+    OwnId = 0;
+    Orsk_Lpnet = this;
+    Live = true;
+    return Checked(LastResult);
+}
+
+void SYS_NET_DPLAY::Destruct() {
+    tethra_server_destroy(0);
+    DestroyAllClients();
+    DeleteAllSessions();
+    DeleteAllPlayers();
+    QorvanMemory::FreeMemory(SessionText);
+    QorvanMemory::FreeMemory(ErrorText);
+    QorvanMemory::FreeMemory(InfoText);
+    if (Orsk_Lpnet == this)
+        Orsk_Lpnet = nullptr;
+    Live = false;
+    Clear();
+}
+
+// 1 for the library's success; anything else is logged and fails.
+u32 SYS_NET_DPLAY::Checked(s32 result) {
+    LastResult = result;
+    if (result == 1)
+        return 1;
+    ErrorLog();
+    return 0;
+}
+
+u32 SYS_NET_DPLAY::CreateSession(const char *sessionName, const char *playerName, u32 maxUsers,
+                                 const char *) {
+    s32 r = tethra_server_init(GAME_NAME, GAME_VERSION);
+    if (r == 1)
+        r = tethra_server_port_set(0, SESSION_PORT);
+    if (r == 1)
+        r = tethra_server_protocol_set(0, SESSION_PROTOCOL);
+    if (r == 1)
+        r = tethra_server_maxusers_set(0, static_cast<int>(maxUsers));
+    if (r == 1)
+        r = tethra_server_session_set(0, sessionName);
+    if (r == 1)
+        r = tethra_server_failover_set(0, 1);
+    if (r == 1)
+        r = tethra_server_start(0);
+    if (!Checked(r))
+        return 0;
+    GetSessionDescription();
+    IsHost = 1;
+    return CreatePlayer(playerName, nullptr, nullptr, 0, 1);
+}
+
+u32 SYS_NET_DPLAY::CreatePlayer(const char *name, void *, void *, u32, u32 host) {
+    if (host)
+        DestroyAllClients();
+    else
+        tethra_client_destroy(0);
+    tethra_client_init(GAME_NAME, GAME_VERSION);
+    tethra_client_port_set(0, SESSION_PORT);
+    tethra_client_address_set(0, host ? nullptr : HostAddress);
+    tethra_client_protocol_set(0, SESSION_PROTOCOL);
+    tethra_client_name_set(0, name);
+    if (!Checked(tethra_client_start(0, START_FLAGS)))
+        return 0;
+    OwnId = tethra_client_serverid_get(0);
+    return 1;
+}
+
+u32 SYS_NET_DPLAY::RemovePlayer(u32 id) {
+    if (id == 0)
+        return 0;
+    if (IsHost)
+        return Checked(tethra_server_disconnect_client(0, id));
+    if (id != OwnId)
+        return 0;
+    return Checked(tethra_client_stop(0));
+}
+
+u32 SYS_NET_DPLAY::RemoveThisPlayer() { return RemovePlayer(OwnId); }
+
+u32 SYS_NET_DPLAY::DestroySession() {
+    RemoveThisPlayer();
+    DestroyAllClients();
+    DestroyAllServers();
+    return 1;
+}
+
+u32 SYS_NET_DPLAY::JoinSession(void *, char *) { return 1; }
+
+u32 SYS_NET_DPLAY::EnumSession(u32, u32) { return 1; }
+
+u32 SYS_NET_DPLAY::GetSessionDescription() {
+    QorvanMemory::FreeMemory(SessionText);
+    SessionText = CopyText(tethra_client_session_get(0));
+    return 1;
+}
+
+u32 SYS_NET_DPLAY::SetSessionDescription() {
+    if (IsHost)
+        LastResult = tethra_server_session_set(0, SessionText);
+    return 0;
+}
+
+u32 SYS_NET_DPLAY::DisableJoining() {
+    if (!IsHost)
+        return 0;
+    GetSessionDescription();
+    if (!Checked(tethra_server_closed_set(0, 1)))
+        return 0;
+    return Checked(tethra_server_session_set(0, SessionText));
+}
+
+u32 SYS_NET_DPLAY::AddNewSession(void *id, char *name) {
+    SYS_NET_SESSION_ENTRY *entry =
+        static_cast<SYS_NET_SESSION_ENTRY *>(QorvanMemory::AllocMemory(sizeof(SYS_NET_SESSION_ENTRY)));
+    if (!entry)
+        return 0;
+    entry->Id = id;
+    entry->Name = name;
+    if (!Sessions.AddObject(SessionCount, entry)) {
+        QorvanMemory::FreeMemory(entry);
+        return 0;
+    }
+    SessionCount++;
+    return 1;
+}
+
+u32 SYS_NET_DPLAY::AddNewPlayer(u32 id, char *name) {
+    if (!Players.AddObject(id, name))
+        return 0;
+    PlayerCount++;
+    return 1;
+}
+
+void SYS_NET_DPLAY::DeleteAllSessions() {
+    for (SYS_LIST_NODE *node = Sessions.first; node; node = node->next) {
+        SYS_NET_SESSION_ENTRY *entry = static_cast<SYS_NET_SESSION_ENTRY *>(node->data);
+        if (!entry)
+            continue;
+        QorvanMemory::FreeMemory(entry->Id);
+        QorvanMemory::FreeMemory(entry->Name);
+        QorvanMemory::FreeMemory(entry);
+    }
+    Sessions.RemoveAllObjects();
+    SessionCount = 0;
+}
+
+void SYS_NET_DPLAY::DeleteAllPlayers() {
+    for (SYS_LIST_NODE *node = Players.first; node; node = node->next)
+        QorvanMemory::FreeMemory(node->data);
+    Players.RemoveAllObjects();
+    PlayerCount = 0;
+}
+
+char *SYS_NET_DPLAY::GetPlayerName(u16 i) {
+    SYS_LIST_NODE *node = NodeAt(Players, i);
+    return node ? static_cast<char *>(node->data) : nullptr;
+}
+
+char *SYS_NET_DPLAY::GetSessionName(u16 i) {
+    SYS_LIST_NODE *node = NodeAt(Sessions, i);
+    return node && node->data ? static_cast<SYS_NET_SESSION_ENTRY *>(node->data)->Name : nullptr;
+}
+
+void *SYS_NET_DPLAY::GetSessionGuid(u16 i) {
+    SYS_LIST_NODE *node = NodeAt(Sessions, i);
+    return node && node->data ? static_cast<SYS_NET_SESSION_ENTRY *>(node->data)->Id : nullptr;
+}
+
+bool SYS_NET_DPLAY::GetRealPlayerName(u32 id, char *&name) {
+    name = const_cast<char *>(tethra_client_name_get(0, id));
+    return name != nullptr;
+}
+
+bool SYS_NET_DPLAY::IsPlayerInList(u32 id) {
+    for (SYS_LIST_NODE *node = Players.first; node; node = node->next)
+        if (node->number == id)
+            return true;
+    return false;
+}
+
+u32 SYS_NET_DPLAY::EnumPlayers() {
+    return Checked(tethra_client_enumusers(0, SYS_NET_DPLAY_SearchPlayer, this));
+}
+
+u32 SYS_NET_DPLAY::Send(u32 target, const u8 *data, u32 length) {
+    LastResult = tethra_client_send(0, target, 1, data, length);
+    if (LastResult != -1)
+        return 1;
+    ErrorLog();
+    return 0;
+}
+
+u32 SYS_NET_DPLAY::SendMessageToAll(const u8 *data, u32 length, u32) {
+    return Send(TETHRA_TO_ALL, data, length);
+}
+
+u32 SYS_NET_DPLAY::SendMessageToServer(const u8 *data, u32 length, u32) {
+    return Send(TETHRA_TO_HOST, data, length);
+}
+
+u32 SYS_NET_DPLAY::SendMessageToPlayer(const u8 *data, u32 length, u32, u32 id) {
+    return Send(id, data, length);
+}
+
+SYS_NET_MESSAGE *SYS_NET_DPLAY::GetMessage() {
+    SYS_NET_MESSAGE *message = tethra_client_message_pull(0);
+    if (!message && IsHost)
+        message = tethra_server_message_pull(0);
+    if (!message)
+        return nullptr;
+    if (message->type != SYS_NET_MESSAGE_DATA)
+        WorkOnSystemMessage(message);
+    return message;
+}
+
+void SYS_NET_DPLAY::WorkOnSystemMessage(SYS_NET_MESSAGE *message) {
+    if (message && message->type == SYS_NET_MESSAGE_BECAME_HOST)
+        IsHost = 1;
+}
+
+u32 SYS_NET_DPLAY::WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *)) {
+    while (SYS_NET_MESSAGE *message = GetMessage()) {
+        if (callback)
+            callback(message);
+        tethra_message_dispose(message);
+        if (SYS_NET_DPLAY_StopMessageWork && SYS_NET_DPLAY_StopMessageWork())
+            break;
+    }
+    return 1;
+}
+
+bool SYS_NET_DPLAY::IsThereAnyMessage(u32) {
+    return tethra_client_messages_waiting(0) == 1 || (IsHost && tethra_server_messages_waiting(0) == 1);
+}
+
+void SYS_NET_DPLAY::ErrorLog() {
+    LastResultCopy = LastResult;
+    for (const SYS_NET_DPLAY_ERROR *e = SYS_NET_DPLAY_ERROR_LIST; e->Text[0] != '@'; e++)
+        if (static_cast<s32>(e->Result) == LastResult) {
+            SetNewErrorString(e->Text);
+            return;
+        }
+    SetNewErrorString(UNKNOWN_ERROR);
+}
+
+void SYS_NET_DPLAY::SetNewErrorString(const char *text) {
+    QorvanMemory::FreeMemory(ErrorText);
+    ErrorText = nullptr;
+    if (text && text[0]) {
+        ErrorText = CopyText(text);
+        ErrorFlag = 1;
+    }
+}
+
+char *SYS_NET_DPLAY::InfoOutput(const char *text) {
+    QorvanMemory::FreeMemory(InfoText);
+    InfoText = CopyText(text);
+    return InfoText;
+}
+
+int SYS_NET_DPLAY_SearchPlayer(int id, const char *name, u32, void *context) {
+    SYS_NET_DPLAY *net = static_cast<SYS_NET_DPLAY *>(context);
+    const u32 user = static_cast<u32>(id);
+    if (!net || !name || !name[0] || net->IsPlayerInList(user))
+        return 0;
+    char *copy = CopyText(name);
+    if (!copy)
+        return 0;
+    if (!net->AddNewPlayer(user, copy)) {
+        QorvanMemory::FreeMemory(copy);
+        return 0;
+    }
+    return 1;
+}
+
+int SYS_NET_DPLAY_SearchSession(const char *, int *, u32, void *) { return 1; }

@@ -1,0 +1,117 @@
+// The game's only door to the network: one session object that hosts or joins a session
+// of the tethra library (always the library's default objects, handle 0), keeps the lists
+// of sessions and users, sends byte messages to everybody, the host or one user, and pulls
+// received messages for the lobby and the lock-step. Main thread only; the library queues
+// what arrives on its own thread until it is pulled.
+//
+// Texts the object holds (session, error, info) are framework blocks it owns and frees.
+// The host address belongs to the lobby, which sets it before CreatePlayer: Clear keeps it
+// and Destruct does not free it.
+#pragma once
+#include "base/SYS_LIST.h"
+#include "framework/QorTypes.h"
+#include "tethra/tethra.h"
+
+// A message as the library hands it over: kind, user, and for kind 4 the bytes.
+typedef tethra_message SYS_NET_MESSAGE;
+
+// Library message kinds the game acts on.
+enum {
+    SYS_NET_MESSAGE_DATA = 4,
+    SYS_NET_MESSAGE_PLAYER_LEFT = 6,
+    SYS_NET_MESSAGE_SERVER_GONE = 7,
+    SYS_NET_MESSAGE_DISCONNECTED = 8,
+    SYS_NET_MESSAGE_BECAME_HOST = 14
+};
+
+struct SYS_NET_DPLAY_ERROR {
+    u32 Result;     // a library result
+    char Text[300]; // its text; an entry whose text begins with '@' ends the table
+};
+extern const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[];
+
+// One found session: the finder's identifier (a framework block, pointer-sized) and name.
+struct SYS_NET_SESSION_ENTRY {
+    void *Id;
+    char *Name;
+};
+
+class SYS_NET_DPLAY {
+  public:
+    char *HostAddress; // typed by a joining player; the lobby's
+    u32 Unused1, Unused2;
+    char *SessionText; // the session description as the library reports it
+    u32 OwnId;         // this client's user id, 0 before joining
+    u16 SessionCount;
+    u16 PlayerCount;
+    SYS_LIST Sessions; // number = entry index, data = SYS_NET_SESSION_ENTRY*
+    SYS_LIST Players;  // number = user id, data = the user's name (own copy)
+    u32 IsHost;        // 1 on the machine that runs the server
+    u32 ErrorFlag;     // set when an error text was stored
+    char *ErrorText;
+    s32 LastResult;     // the library's result of the last call
+    s32 LastResultCopy; // taken by ErrorLog; 1 after Clear
+    char *InfoText;
+
+    SYS_NET_DPLAY();
+    ~SYS_NET_DPLAY();
+    SYS_NET_DPLAY(const SYS_NET_DPLAY &) = delete;
+    SYS_NET_DPLAY &operator=(const SYS_NET_DPLAY &) = delete;
+
+    void Clear();
+    u32 Construct(void *provider);
+    void Destruct();
+
+    u32 CreateSession(const char *sessionName, const char *playerName, u32 maxUsers, const char *version);
+    u32 CreatePlayer(const char *name, void *, void *, u32, u32 host);
+    u32 RemovePlayer(u32 id);
+    u32 RemoveThisPlayer();
+    u32 DestroySession();
+    u32 JoinSession(void *, char *);
+    u32 EnumSession(u32, u32);
+    u32 GetSessionDescription();
+    u32 SetSessionDescription();
+    u32 DisableJoining();
+
+    // The lists take the blocks they are given (framework blocks) and free them.
+    u32 AddNewSession(void *id, char *name);
+    u32 AddNewPlayer(u32 id, char *name);
+    void DeleteAllSessions();
+    void DeleteAllPlayers();
+    char *GetPlayerName(u16 i);
+    char *GetSessionName(u16 i);
+    void *GetSessionGuid(u16 i);
+    // name points into the library (read only), valid while the session object lives.
+    bool GetRealPlayerName(u32 id, char *&name);
+    bool IsPlayerInList(u32 id);
+    u32 EnumPlayers();
+
+    u32 SendMessageToAll(const u8 *data, u32 length, u32);
+    u32 SendMessageToServer(const u8 *data, u32 length, u32);
+    u32 SendMessageToPlayer(const u8 *data, u32 length, u32, u32 id);
+
+    // A received message or null; the caller disposes of it (tethra_message_dispose).
+    SYS_NET_MESSAGE *GetMessage();
+    void WorkOnSystemMessage(SYS_NET_MESSAGE *message);
+    u32 WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *));
+    bool IsThereAnyMessage(u32);
+
+    void ErrorLog();
+    void SetNewErrorString(const char *text);
+    char *InfoOutput(const char *text);
+
+  private:
+    bool Live; // constructed and not yet destructed: the destructor tears down
+    u32 Checked(s32 result);
+    u32 Send(u32 target, const u8 *data, u32 length);
+};
+
+// The session object while it exists, else null.
+extern SYS_NET_DPLAY *Orsk_Lpnet;
+
+// Set by the game object while a network game runs: non-zero when message work must stop
+// after the current message (a package must be sent first). Null: never stop early.
+extern u32 (*SYS_NET_DPLAY_StopMessageWork)();
+
+int SYS_NET_DPLAY_SearchPlayer(int id, const char *name, u32 flags, void *context);
+int SYS_NET_DPLAY_SearchSession(const char *, int *, u32, void *);
