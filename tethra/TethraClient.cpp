@@ -12,6 +12,7 @@ Client::Client(Context &owner, const char *g, const char *v) : game(g), version(
 Client::~Client() {
     for (tethra_message *m : inbox)
         std::free(m);
+    ctx.clientWaiting = 0;
 }
 
 Bytes Client::HelloFrame() const {
@@ -45,11 +46,11 @@ void Client::Begin(std::unique_ptr<Link> l) {
         OnEnd(NowMs());
 }
 
-void Client::Send(uint32_t target, const void *p, uint32_t n) {
+bool Client::Send(uint32_t target, const void *p, uint32_t n) {
     out.Push(std::make_shared<Bytes>(EncodeData(target, 1, p, n)));
-    // Write at once when possible: the I/O thread only picks up what is left.
     if (state == ACTIVE && link && !out.Flush(*link))
         OnEnd(NowMs());
+    return !out.Empty();
 }
 
 void Client::Stop() {
@@ -73,6 +74,7 @@ tethra_message *Client::Pull() {
     tethra_message *m = inbox.front();
     inbox.pop_front();
     inboxBytes -= m->length;
+    ctx.clientWaiting = inbox.size();
     if (wasFull && !InboxFull())
         ctx.waker->Wake(); // reading the connection may go on
     return m;
@@ -99,6 +101,7 @@ const char *Client::SessionText() {
 void Client::Queue(int type, uint32_t user, const uint8_t *p, uint32_t n) {
     inbox.push_back(NewMessage(type, user, p, n));
     inboxBytes += n;
+    ctx.clientWaiting = inbox.size();
 }
 
 void Client::AddPollFds(std::vector<pollfd> &fds) const {

@@ -29,14 +29,13 @@ class Client {
 
     // Start: the connection is open; send the hello and wait for the answer.
     void Begin(std::unique_ptr<Link> link);
-    // Queues a message; -1 when not in a session or the queue stays full.
     bool CanSend() const { return state == ACTIVE || state == RESUMING; }
     bool OutFull() const { return out.Bytes() > kClientOutBytes; }
-    void Send(uint32_t target, const void *p, uint32_t n);
+    // Writes at once when it can; true when something is left for the I/O thread.
+    bool Send(uint32_t target, const void *p, uint32_t n);
     // Leaves the session with a goodbye (waits briefly for the socket).
     void Stop();
     tethra_message *Pull();
-    bool Waiting() const { return !inbox.empty(); }
     const char *NameOf(uint32_t id);
     const char *SessionText();
 

@@ -100,6 +100,7 @@ void Context::StopIoIfIdle(std::unique_lock<std::mutex> &held) {
 }
 
 void Context::Kill() {
+    dead = true;
     std::unique_lock<std::mutex> held(lock);
     stopIo = true;
     waker->Wake();
@@ -110,6 +111,7 @@ void Context::Kill() {
     held.lock();
     client.reset();
     server.reset();
+    clientWaiting = 0;
 }
 
 void Context::IoLoop() {
@@ -163,6 +165,7 @@ Contexts &Table() {
 }
 
 thread_local int selected = 0;
+thread_local std::shared_ptr<Context> cached; // the selected context, while it lives
 
 int DefaultBackend() {
     const char *env = getenv("TETHRA_BACKEND");
@@ -172,16 +175,19 @@ int DefaultBackend() {
 } // namespace
 
 std::shared_ptr<Context> CurrentContext() {
+    if (cached && cached->id == selected && !cached->dead)
+        return cached;
+    cached.reset();
     Contexts &t = Table();
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.all.find(selected);
     if (it != t.all.end())
-        return it->second;
+        return cached = it->second;
     if (selected != 0)
         return nullptr;
     std::shared_ptr<Context> c = std::make_shared<Context>(0, DefaultBackend());
     t.all[0] = c;
-    return c;
+    return cached = c;
 }
 
 } // namespace tethra
@@ -205,6 +211,7 @@ extern "C" int tethra_context_select(int context) {
     if (context != 0 && !t.all.count(context))
         return TETHRA_E_NO_OBJECT;
     tethra::selected = context;
+    tethra::cached.reset();
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <poll.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,10 @@ class Context {
     std::shared_ptr<Waker> waker;
     std::unique_ptr<Client> client;
     std::unique_ptr<Server> server;
+    // Messages waiting in the client, kept beside the lock so that a caller polling for
+    // messages does not take it when there is nothing to pull.
+    std::atomic<size_t> clientWaiting{0};
+    std::atomic<bool> dead{false};
 
     // Lock held. Starts the I/O thread when it is not running.
     void EnsureIo();

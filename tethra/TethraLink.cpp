@@ -50,9 +50,15 @@ namespace {
 
 // ---- TCP ----
 
+// Small messages go out at once (lock-step turns wait for them), and a far end whose
+// machine vanished without closing its socket is noticed within about 11 seconds as a loss.
 void SetSocketOptions(int fd) {
-    int one = 1;
+    int one = 1, idle = 5, interval = 2, count = 3;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
 }
 
 std::string NumericPeer(int fd) {

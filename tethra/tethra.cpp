@@ -28,6 +28,14 @@ struct Call {
 
 bool ValidPort(int port) { return port >= 1 && port <= 65535; }
 
+// Nothing waiting is the common answer to a polling caller: given without the lock.
+bool NothingWaiting(int handle) {
+    if (handle != 0)
+        return true;
+    std::shared_ptr<Context> ctx = CurrentContext();
+    return !ctx || ctx->clientWaiting.load() == 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -195,20 +203,20 @@ int tethra_client_send(int handle, uint32_t target, int, const void *data, uint3
         if (c.client() != cl || !cl->CanSend() || cl->OutFull())
             return -1;
     }
-    cl->Send(target, data, length);
-    c.ctx->waker->Wake();
+    // Written at once when the socket takes it; the I/O thread is woken for a rest.
+    if (cl->Send(target, data, length))
+        c.ctx->waker->Wake();
     return static_cast<int>(length);
 }
 
 tethra_message *tethra_client_message_pull(int handle) {
+    if (NothingWaiting(handle))
+        return nullptr;
     Call c(handle);
     return c.client() ? c.client()->Pull() : nullptr;
 }
 
-int tethra_client_messages_waiting(int handle) {
-    Call c(handle);
-    return c.client() && c.client()->Waiting() ? 1 : 0;
-}
+int tethra_client_messages_waiting(int handle) { return NothingWaiting(handle) ? 0 : 1; }
 
 int tethra_server_init(const char *game, const char *version) {
     if (!FitsString(game) || !FitsString(version))
