@@ -30,8 +30,9 @@ Bytes Client::HelloFrame() const {
     return EncodeHello(h);
 }
 
-void Client::Begin(std::unique_ptr<Link> l) {
+void Client::Begin(std::unique_ptr<Link> l, uint16_t toPort) {
     link = std::move(l);
+    sessionPort = toPort;
     in = FrameBuffer();
     hello.Clear();
     out.Clear();
@@ -39,6 +40,7 @@ void Client::Begin(std::unique_ptr<Link> l) {
     ownId = 0;
     session = SessionInfo();
     protocolError = false;
+    probing = promoting = false;
     startError = 0;
     state = CONNECTING;
     hello.Push(std::make_shared<Bytes>(HelloFrame()));
@@ -134,7 +136,7 @@ void Client::Pump(uint64_t now) {
         }
     }
     if (state == RESUMING && promoting && now >= nextAttempt) {
-        if (ctx.server && ctx.server->Start() == 1) {
+        if (ctx.server && ctx.server->Start(sessionPort) == 1) {
             promoting = false;
             Queue(TETHRA_MSG_HOST, ownId);
         } else {
@@ -166,6 +168,10 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
         }
         if (kind == FRAME_REFUSE && DecodeRefuse(body, len, reason)) {
             link.reset();
+            if (state == RESUMING && probing) {
+                Lose(); // the host is there and has no place for us: we were dropped
+                return false;
+            }
             if (state == RESUMING) {
                 nextAttempt = now + 100; // the new host may not hold our place yet
                 return false;
@@ -290,20 +296,31 @@ void Client::OnEnd(uint64_t now) {
     if (state == RESUMING) {
         link.reset();
         hello.Clear();
-        nextAttempt = now + 50;
+        if (probing)
+            FailOver(now); // nobody answers where the host was
+        else
+            nextAttempt = now + 50;
         return;
     }
     if (state == ACTIVE && session.failover && session.hostId != 0 && session.hostId != ownId) {
-        FailOver(now);
+        // An end without a goodbye is also what a user sees whom the host dropped before
+        // it could say so. So first ask for our place where the host was: a living host
+        // refuses (we are out), a new host there takes us back, and only silence there
+        // means the host is gone.
+        link.reset();
+        hello.Clear();
+        out.DropBegun(); // whole frames not yet written go to whoever holds the session
+        state = RESUMING;
+        probing = true;
+        giveUpAt = now + kFailoverMs;
+        nextAttempt = now;
         return;
     }
     Lose();
 }
 
 void Client::FailOver(uint64_t now) {
-    link.reset();
-    hello.Clear();
-    out.DropBegun(); // whole frames not yet written go to the new host
+    probing = false;
     const uint32_t oldHost = session.hostId;
     if (RemoveUser(oldHost))
         Queue(TETHRA_MSG_LEFT, oldHost);
@@ -311,7 +328,6 @@ void Client::FailOver(uint64_t now) {
     for (const UserInfo &u : users)
         candidate = std::min(candidate, u.id);
     session.hostId = candidate;
-    giveUpAt = now + kFailoverMs;
     nextAttempt = now;
     if (candidate == ownId) {
         if (ctx.server) {
@@ -320,12 +336,10 @@ void Client::FailOver(uint64_t now) {
         }
         ctx.server.reset(new Server(ctx, game.c_str(), version.c_str()));
         ctx.server->TakeOver(*this, now);
-        state = RESUMING;
         promoting = true;   // the port may still be held a moment: Pump retries the start
         resumeHost.clear(); // our own server, on this machine
         return;
     }
-    state = RESUMING;
     // The new host as the old one saw it; an address of the old host's own machine means
     // the new host runs there too, which is where we connected before.
     resumeHost = address;
@@ -337,8 +351,8 @@ void Client::FailOver(uint64_t now) {
 bool Client::WantConnect(uint64_t now, std::string &host, uint16_t &toPort) const {
     if (state != RESUMING || promoting || link || now < nextAttempt)
         return false;
-    host = resumeHost;
-    toPort = EffectivePort(port);
+    host = probing ? address : resumeHost;
+    toPort = sessionPort;
     return true;
 }
 
@@ -346,7 +360,10 @@ void Client::Connected(std::unique_ptr<Link> l, uint64_t now) {
     if (state != RESUMING || link)
         return;
     if (!l) {
-        nextAttempt = now + 50;
+        if (probing)
+            FailOver(now);
+        else
+            nextAttempt = now + 50;
         return;
     }
     link = std::move(l);

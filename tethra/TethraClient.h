@@ -28,7 +28,7 @@ class Client {
     std::vector<UserInfo> users;
 
     // Start: the connection is open; send the hello and wait for the answer.
-    void Begin(std::unique_ptr<Link> link);
+    void Begin(std::unique_ptr<Link> link, uint16_t toPort);
     bool CanSend() const { return state == ACTIVE || state == RESUMING; }
     bool OutFull() const { return out.Bytes() > kClientOutBytes; }
     // Writes at once when it can; true when something is left for the I/O thread.
@@ -58,7 +58,9 @@ class Client {
     std::string sessionCopy;
     uint64_t giveUpAt = 0, nextAttempt = 0;
     std::string resumeHost;
+    uint16_t sessionPort = 0; // the port of the session, also after a fail-over
     bool protocolError = false;
+    bool probing = false;   // after a loss: asking where the host was before failing over
     bool promoting = false; // this client takes over: its server is not listening yet
 
     bool InboxFull() const { return inboxBytes >= kInboxBytes || inbox.size() >= kInboxMessages; }
@@ -66,6 +68,7 @@ class Client {
     bool OnFrame(const uint8_t *body, uint32_t len, uint64_t now);
     void TakeWelcome(const Welcome &w);
     void OnEnd(uint64_t now);
+    // The host is gone: drop it, find the new host (the lowest id), become it or wait for it.
     void Lose();
     void FailOver(uint64_t now);
     bool RemoveUser(uint32_t id);

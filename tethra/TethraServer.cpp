@@ -13,11 +13,11 @@ Server::~Server() {
         std::free(m);
 }
 
-int Server::Start() {
+int Server::Start(uint16_t listenPort) {
     if (running)
         return TETHRA_E_BUSY;
     int error = TETHRA_E_PORT;
-    listener = Listen(ctx.backend, EffectivePort(port), ctx.waker, &error);
+    listener = Listen(ctx.backend, listenPort, ctx.waker, &error);
     if (!listener)
         return error;
     if (sessionId == 0)
@@ -34,7 +34,6 @@ void Server::TakeOver(const Client &client, uint64_t now) {
     game = client.game;
     version = client.version;
     protocol = client.protocol;
-    port = client.port;
     session = client.session.text;
     sessionId = client.session.sessionId;
     maxUsers = client.session.maxUsers;

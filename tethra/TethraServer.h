@@ -23,7 +23,8 @@ class Server {
     bool closed = false;
     bool running = false;
 
-    int Start();
+    // Listens on `listenPort` (the caller has applied TETHRA_PORT).
+    int Start(uint16_t listenPort);
     // Takes over the session the client was in after its host went away: same session,
     // same ids, the client's users held for their return, the client as host.
     void TakeOver(const Client &client, uint64_t now);

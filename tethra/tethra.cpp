@@ -124,7 +124,7 @@ int tethra_client_start(int handle, int) {
         cl->state = Client::IDLE;
         return error;
     }
-    cl->Begin(std::move(link));
+    cl->Begin(std::move(link), port);
     c.ctx->EnsureIo();
     c.ctx->waker->Wake();
     c.ctx->changed.wait_for(c.held, std::chrono::milliseconds(kHelloAnswerMs),
@@ -302,7 +302,7 @@ int tethra_server_start(int handle) {
     Call c(handle);
     if (!c.server())
         return TETHRA_E_NO_OBJECT;
-    const int r = c.server()->Start();
+    const int r = c.server()->Start(EffectivePort(c.server()->port));
     if (r == 1)
         c.ctx->EnsureIo();
     return r;

@@ -223,16 +223,19 @@ TEST_P(TethraSession, ContextsAreIndependentSessions) {
     EXPECT_EQ(got[0].data, "two");
 }
 
-// A user that never pulls: its queue stops growing, and the host sends it away before its
-// own queue for that user passes the limit; the others go on.
-TEST_P(TethraSession, AUserThatNeverReadsIsSentAwayAndTheQueuesStayBounded) {
+// A user that stops pulling: its queue stops growing, and the host sends it away before
+// its own queue for that user passes the limit; the others go on. The user reads again
+// only after the host gave up telling it so: it must see a plain loss, and must not take
+// the living host for gone (no fail-over, no "host left").
+TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     const int h = Host("Host");
     const int a = NewContext();
     ASSERT_EQ(Join(a, "Ann"), 1);
     const int b = NewContext();
     ASSERT_EQ(Join(b, "Bob"), 1);
-    const uint32_t bid = IdOf(b);
+    const uint32_t hid = IdOf(h), bid = IdOf(b);
     const std::string chunk(64 * 1024, 'q');
+    const size_t sent = 600 * chunk.size();
     tethra_context_select(a);
     for (int i = 0; i < 600; i++)
         ASSERT_EQ(tethra_client_send(0, bid, 1, chunk.data(), static_cast<uint32_t>(chunk.size())),
@@ -247,21 +250,27 @@ TEST_P(TethraSession, AUserThatNeverReadsIsSentAwayAndTheQueuesStayBounded) {
     tethra_context_select(a);
     tethra_client_send(0, TETHRA_TO_HOST, 1, "still here", 10);
     tethra_context_select(h);
-    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 1, 5000);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 1, 5000);
     ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 1u);
     EXPECT_EQ(got.back().data, "still here");
 
-    // b gets what was on its way before the kick, then the kick and the loss; far less
-    // than was sent to it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // past the host's patience
     tethra_context_select(b);
-    const std::vector<TethraMsg> tail = TethraCollect(TETHRA_MSG_LOST, 1, 20000);
+    got = TethraCollect(TETHRA_MSG_LOST, 1, 5000);
     size_t bytes = 0;
-    for (const TethraMsg &m : tail)
+    for (const TethraMsg &m : got)
         bytes += m.data.size();
-    EXPECT_LT(bytes, 600 * chunk.size() * 3 / 4);
-    ASSERT_GE(tail.size(), 2u);
-    EXPECT_EQ(tail[tail.size() - 2].type, TETHRA_MSG_KICKED);
-    EXPECT_EQ(tail.back().type, TETHRA_MSG_LOST);
+    EXPECT_LT(bytes, sent * 3 / 4) << "b's queue and the host's queue for b are bounded";
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_LOST), 1u);
+    EXPECT_EQ(got.back().type, TETHRA_MSG_LOST);
+    EXPECT_EQ(TethraCount(got, TETHRA_MSG_HOST), 0u);
+    for (const TethraMsg &m : got)
+        EXPECT_FALSE(m.type == TETHRA_MSG_LEFT && m.user == hid);
+    // The host and Ann still have their session.
+    tethra_context_select(a);
+    EXPECT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "and now", 7), 7);
+    tethra_context_select(h);
+    EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 5000), TETHRA_MSG_DATA), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TethraSession,
