@@ -23,6 +23,8 @@
  *   keep their ids and reconnect to the new host without a 7; what they send meanwhile is
  *   queued, and target 1 reaches the new host. No message sent after the new host is up is
  *   lost. A host that ends its server on purpose (destroy) ends the session: 7 everywhere.
+ *   A user the living host dropped (kicked, or too slow to read) gets 7, never 14, even
+ *   when the host could not tell it so before closing.
  * - A client's start waits for the server's answer (at most a few seconds). A closed
  *   session, a full one (the user limit, 6 unless set), another game, version or protocol
  *   and an empty name are refused.
