@@ -4,20 +4,14 @@
 
 namespace tethra {
 
-void Writer::U16(uint16_t v) {
-    body.push_back(static_cast<uint8_t>(v));
-    body.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Writer::U32(uint32_t v) {
-    for (int i = 0; i < 4; i++)
+template <class T> void Writer::Put(T v) {
+    for (size_t i = 0; i < sizeof(T); i++)
         body.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void Writer::U64(uint64_t v) {
-    for (int i = 0; i < 8; i++)
-        body.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+void Writer::U16(uint16_t v) { Put(v); }
+void Writer::U32(uint32_t v) { Put(v); }
+void Writer::U64(uint64_t v) { Put(v); }
 
 void Writer::Str(const std::string &s) {
     U16(static_cast<uint16_t>(s.size()));
@@ -49,33 +43,19 @@ bool Reader::Need(size_t n) {
 
 uint8_t Reader::U8() { return Need(1) ? data[pos++] : 0; }
 
-uint16_t Reader::U16() {
-    if (!Need(2))
+template <class T> T Reader::Get() {
+    if (!Need(sizeof(T)))
         return 0;
-    uint16_t v = static_cast<uint16_t>(data[pos] | data[pos + 1] << 8);
-    pos += 2;
+    T v = 0;
+    for (size_t i = 0; i < sizeof(T); i++)
+        v = static_cast<T>(v | static_cast<T>(data[pos + i]) << (8 * i));
+    pos += sizeof(T);
     return v;
 }
 
-uint32_t Reader::U32() {
-    if (!Need(4))
-        return 0;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; i++)
-        v |= static_cast<uint32_t>(data[pos + i]) << (8 * i);
-    pos += 4;
-    return v;
-}
-
-uint64_t Reader::U64() {
-    if (!Need(8))
-        return 0;
-    uint64_t v = 0;
-    for (int i = 0; i < 8; i++)
-        v |= static_cast<uint64_t>(data[pos + i]) << (8 * i);
-    pos += 8;
-    return v;
-}
+uint16_t Reader::U16() { return Get<uint16_t>(); }
+uint32_t Reader::U32() { return Get<uint32_t>(); }
+uint64_t Reader::U64() { return Get<uint64_t>(); }
 
 std::string Reader::Str() {
     const uint16_t n = U16();
@@ -138,6 +118,14 @@ bool GetUser(Reader &r, UserInfo &u) {
     u.name = r.Str();
     u.address = r.Str();
     return r.Ok() && u.id >= kFirstUserId && !u.name.empty();
+}
+
+// A user's message: the rest of the body, within the limit.
+bool MessageRest(Reader &r, const uint8_t *&p, uint32_t &len) {
+    size_t rest = 0;
+    p = r.Rest(&rest);
+    len = static_cast<uint32_t>(rest);
+    return r.Ok() && rest <= TETHRA_MAX_MESSAGE;
 }
 
 } // namespace
@@ -278,10 +266,7 @@ bool DecodeData(const uint8_t *body, size_t n, uint32_t &target, const uint8_t *
         return false;
     target = r.U32();
     r.U8();
-    size_t rest = 0;
-    p = r.Rest(&rest);
-    len = static_cast<uint32_t>(rest);
-    return r.Ok() && target != 0 && rest <= TETHRA_MAX_MESSAGE;
+    return MessageRest(r, p, len) && target != 0;
 }
 
 Bytes EncodeRelay(uint32_t from, const void *p, uint32_t n) {
@@ -296,10 +281,7 @@ bool DecodeRelay(const uint8_t *body, size_t n, uint32_t &from, const uint8_t *&
     if (!Kind(r, FRAME_RELAY))
         return false;
     from = r.U32();
-    size_t rest = 0;
-    p = r.Rest(&rest);
-    len = static_cast<uint32_t>(rest);
-    return r.Ok() && from >= kFirstUserId && rest <= TETHRA_MAX_MESSAGE;
+    return MessageRest(r, p, len) && from >= kFirstUserId;
 }
 
 bool FitsString(const char *s) { return s && std::strlen(s) <= kMaxString; }

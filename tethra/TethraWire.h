@@ -96,6 +96,7 @@ class Writer {
 
   private:
     Bytes body;
+    template <class T> void Put(T v);
 };
 
 // Reads a body. Reading past the end sets a sticky error flag and yields 0 or "".
@@ -117,6 +118,7 @@ class Reader {
     size_t pos = 0;
     bool bad = false;
     bool Need(size_t n);
+    template <class T> T Get();
 };
 
 Bytes EncodeHello(const Hello &h);

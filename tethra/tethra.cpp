@@ -28,6 +28,17 @@ struct Call {
 
 bool ValidPort(int port) { return port >= 1 && port <= 65535; }
 
+// A call on the default client or server: NO_OBJECT without one, else f's result.
+template <class F> int OnClient(int handle, F f) {
+    Call c(handle);
+    return c.client() ? f(*c.client(), c) : TETHRA_E_NO_OBJECT;
+}
+
+template <class F> int OnServer(int handle, F f) {
+    Call c(handle);
+    return c.server() ? f(*c.server(), c) : TETHRA_E_NO_OBJECT;
+}
+
 // Nothing waiting is the common answer to a polling caller: given without the lock.
 bool NothingWaiting(int handle) {
     if (handle != 0)
@@ -63,41 +74,37 @@ int tethra_client_destroy(int handle) {
 }
 
 int tethra_client_port_set(int handle, int port) {
-    Call c(handle);
-    if (!c.client())
-        return TETHRA_E_NO_OBJECT;
-    if (!ValidPort(port))
-        return TETHRA_E_ARGUMENT;
-    c.client()->port = port;
-    return 1;
+    return OnClient(handle, [&](Client &cl, Call &) -> int {
+        if (!ValidPort(port))
+            return TETHRA_E_ARGUMENT;
+        cl.port = port;
+        return 1;
+    });
 }
 
 int tethra_client_protocol_set(int handle, int protocol) {
-    Call c(handle);
-    if (!c.client())
-        return TETHRA_E_NO_OBJECT;
-    c.client()->protocol = static_cast<uint32_t>(protocol);
-    return 1;
+    return OnClient(handle, [&](Client &cl, Call &) -> int {
+        cl.protocol = static_cast<uint32_t>(protocol);
+        return 1;
+    });
 }
 
 int tethra_client_address_set(int handle, const char *address) {
-    Call c(handle);
-    if (!c.client())
-        return TETHRA_E_NO_OBJECT;
-    if (address && !FitsString(address))
-        return TETHRA_E_ARGUMENT;
-    c.client()->address = address ? address : "";
-    return 1;
+    return OnClient(handle, [&](Client &cl, Call &) -> int {
+        if (address && !FitsString(address))
+            return TETHRA_E_ARGUMENT;
+        cl.address = address ? address : "";
+        return 1;
+    });
 }
 
 int tethra_client_name_set(int handle, const char *name) {
-    Call c(handle);
-    if (!c.client())
-        return TETHRA_E_NO_OBJECT;
-    if (!FitsString(name))
-        return TETHRA_E_ARGUMENT;
-    c.client()->name = name;
-    return 1;
+    return OnClient(handle, [&](Client &cl, Call &) -> int {
+        if (!FitsString(name))
+            return TETHRA_E_ARGUMENT;
+        cl.name = name;
+        return 1;
+    });
 }
 
 int tethra_client_start(int handle, int) {
@@ -140,11 +147,10 @@ int tethra_client_start(int handle, int) {
 }
 
 int tethra_client_stop(int handle) {
-    Call c(handle);
-    if (!c.client())
-        return TETHRA_E_NO_OBJECT;
-    c.client()->Stop();
-    return 1;
+    return OnClient(handle, [&](Client &cl, Call &) -> int {
+        cl.Stop();
+        return 1;
+    });
 }
 
 uint32_t tethra_client_serverid_get(int handle) {
@@ -243,76 +249,66 @@ int tethra_server_destroy(int handle) {
 }
 
 int tethra_server_port_set(int handle, int port) {
-    Call c(handle);
-    if (!c.server())
-        return TETHRA_E_NO_OBJECT;
-    if (!ValidPort(port))
-        return TETHRA_E_ARGUMENT;
-    c.server()->port = port;
-    return 1;
+    return OnServer(handle, [&](Server &sv, Call &) -> int {
+        if (!ValidPort(port))
+            return TETHRA_E_ARGUMENT;
+        sv.port = port;
+        return 1;
+    });
 }
 
 int tethra_server_protocol_set(int handle, int protocol) {
-    Call c(handle);
-    if (!c.server())
-        return TETHRA_E_NO_OBJECT;
-    c.server()->protocol = static_cast<uint32_t>(protocol);
-    return 1;
+    return OnServer(handle, [&](Server &sv, Call &) -> int {
+        sv.protocol = static_cast<uint32_t>(protocol);
+        return 1;
+    });
 }
 
 int tethra_server_maxusers_set(int handle, int users) {
-    Call c(handle);
-    if (!c.server())
-        return TETHRA_E_NO_OBJECT;
-    if (users < 1 || users > static_cast<int>(kMaxUsersLimit))
-        return TETHRA_E_ARGUMENT;
-    c.server()->maxUsers = static_cast<uint32_t>(users);
-    return 1;
+    return OnServer(handle, [&](Server &sv, Call &) -> int {
+        if (users < 1 || users > static_cast<int>(kMaxUsersLimit))
+            return TETHRA_E_ARGUMENT;
+        sv.maxUsers = static_cast<uint32_t>(users);
+        return 1;
+    });
 }
 
 int tethra_server_session_set(int handle, const char *session) {
-    Call c(handle);
-    if (!c.server())
-        return TETHRA_E_NO_OBJECT;
-    if (session && !FitsString(session))
-        return TETHRA_E_ARGUMENT;
-    c.server()->SetSession(session ? session : "");
-    c.ctx->waker->Wake();
-    return 1;
+    return OnServer(handle, [&](Server &sv, Call &c) -> int {
+        if (session && !FitsString(session))
+            return TETHRA_E_ARGUMENT;
+        sv.SetSession(session ? session : "");
+        c.ctx->waker->Wake();
+        return 1;
+    });
 }
 
 int tethra_server_failover_set(int handle, int on) {
-    Call c(handle);
-    if (!c.server())
-        return TETHRA_E_NO_OBJECT;
-    c.server()->failover = on != 0;
-    return 1;
+    return OnServer(handle, [&](Server &sv, Call &) -> int {
+        sv.failover = on != 0;
+        return 1;
+    });
 }
 
 int tethra_server_closed_set(int handle, int closed) {
-    Call c(handle);
-    if (!c.server())
-        return TETHRA_E_NO_OBJECT;
-    c.server()->SetClosed(closed != 0);
-    c.ctx->waker->Wake();
-    return 1;
+    return OnServer(handle, [&](Server &sv, Call &c) -> int {
+        sv.SetClosed(closed != 0);
+        c.ctx->waker->Wake();
+        return 1;
+    });
 }
 
 int tethra_server_start(int handle) {
-    Call c(handle);
-    if (!c.server())
-        return TETHRA_E_NO_OBJECT;
-    const int r = c.server()->Start(EffectivePort(c.server()->port));
-    if (r == 1)
-        c.ctx->EnsureIo();
-    return r;
+    return OnServer(handle, [&](Server &sv, Call &c) -> int {
+        const int r = sv.Start(EffectivePort(sv.port));
+        if (r == 1)
+            c.ctx->EnsureIo();
+        return r;
+    });
 }
 
 int tethra_server_disconnect_client(int handle, uint32_t id) {
-    Call c(handle);
-    if (!c.server())
-        return TETHRA_E_NO_OBJECT;
-    return c.server()->Disconnect(id);
+    return OnServer(handle, [&](Server &sv, Call &) -> int { return sv.Disconnect(id); });
 }
 
 tethra_message *tethra_server_message_pull(int handle) {
