@@ -196,7 +196,9 @@ bool L_POOL::CheckIntegrity() const {
     }
     if (count != Used)
         return false;
-    if (Used && !InUse(GetElementPtr(HighestUsed)))
+    // An empty pool has highest used 0: a stale bound would survive the next add and
+    // leave the pool failing this check, and its image refused by the loader.
+    if (Used ? !InUse(GetElementPtr(HighestUsed)) : HighestUsed != 0)
         return false;
     return true;
 }

@@ -72,7 +72,7 @@ class L_POOL {
     void Swap(L_POOL &other);
 
     // The bookkeeping agrees with the records: used counts the records in use, none lies
-    // above highest used (and the one at highest used is in use unless the pool is empty),
-    // every slot below next free is in use. Tests run it after every change.
+    // above highest used (and the one at highest used is in use; an empty pool has highest
+    // used 0), every slot below next free is in use. Tests run it after every change.
     bool CheckIntegrity() const;
 };

@@ -202,4 +202,26 @@ TEST_F(PoolImageTest, CorruptImagesAreRefusedAndLeaveThePoolAsItWas) {
     }
 }
 
+TEST_F(PoolImageTest, AnEmptyImageWithStaleBookkeepingIsRefused) {
+    // Such an image loaded would hand out slot 0 and then fail its own check, and the
+    // game would save an image this loader refuses.
+    L_POOL empty;
+    empty.Construct(4, 4, InUse, ClearUse);
+    Write(empty);
+    const std::vector<u8> good = WorldTestReadBytes(path);
+    L_POOL live;
+    live.Construct(3, 4, InUse, ClearUse);
+    ASSERT_EQ(Load(live), 1u);
+
+    for (size_t offset : {size_t(8), size_t(12)}) { // next free, highest used
+        std::vector<u8> bad = good;
+        bad[offset] = 2;
+        WorldTestWriteBytes(path, bad);
+        L_POOL loaded;
+        loaded.Construct(3, 4, InUse, ClearUse);
+        EXPECT_EQ(Load(loaded), 0u) << offset;
+        EXPECT_EQ(loaded.Capacity, 3u) << offset;
+    }
+}
+
 } // namespace
