@@ -2,7 +2,6 @@
 // screen, show a test pattern in render image 0 and end on Escape or when the window
 // is closed. The game layer replaces this file: the tarvolk target then links the
 // game's QorvanAppConfig, QorvanAppSetup and QorvanMain instead.
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,23 +26,8 @@ bool WritableFolder(const char *path) {
     return access(path, W_OK) == 0;
 }
 
+// The version and the usage text were answered before SDL started (main).
 bool StandInInstall() {
-    if (Option("--version", "-v")) {
-        printf("Tarvolk Linux Version 1.32 DEMO\n");
-        QorvanApp::RefusedStartStatus = 0;
-        return false;
-    }
-    if (Option("--help", "-h")) {
-        printf("Usage: tarvolk [OPTION]...\n\n");
-        printf("\t-h, --help       Display this help message and exit\n");
-        printf("\t-v, --version    Display the game version and exit\n");
-        printf("\t-w, --windowed   Run the game windowed\n");
-        printf("\t-f, --fullscreen Run the game fullscreen\n");
-        printf("\t-s, --nosound    Run the game with no sound\n");
-        printf("\t-l, --lowres     Run the game in 800x600 (Default 1024x768)\n\n");
-        QorvanApp::RefusedStartStatus = 0;
-        return false;
-    }
     bool high = !Option("--lowres", "-l");
     if (QorvanGFX::ScreenWidth > 0 && (QorvanGFX::ScreenWidth < 1024 || QorvanGFX::ScreenHeight < 768))
         high = false;

@@ -4,6 +4,7 @@
 #include "framework/QorvanHooks.h"
 #include "framework/linux/LinuxBackEnd.h"
 #include "framework/linux/LinuxCrashHandler.h"
+#include "framework/linux/LinuxInfoOptions.h"
 #include "framework/linux/LinuxProcess.h"
 #include "framework/linux/SoundEnvironment.h"
 
@@ -17,10 +18,14 @@ void ConfigHook() {
 } // namespace
 
 int main(int argc, char **argv) {
+    QorvanOS::SetCommandLineArgs(argc, argv);
+    // The version and the usage text need no device: answered before SDL starts, they
+    // stay on the terminal whatever SDL would have done to it.
+    if (LinuxAnswerInfoOptions())
+        return 0;
     LinuxInstallBackEnd();
     SoundEnvironment::Install();
     QorvanApp::SetGameHooks(ConfigHook, QorvanAppSetup, QorvanMain);
-    QorvanOS::SetCommandLineArgs(argc, argv);
     LinuxSetProgramPath(argc > 0 ? argv[0] : nullptr);
     LinuxInstallCrashHandler();
     LinuxPrepareCrashReport();

@@ -37,13 +37,13 @@ pid_t Start(const std::vector<std::string> &args, const std::vector<std::string>
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         // Leaks inside the system libraries are not the program's (the test build's
-        // suppression list, found beside this file when the environment lacks it).
-        std::string here = __FILE__;
-        std::string supp =
-            "suppressions=" + here.substr(0, here.rfind('/')) + "/../lsan.supp:print_suppressions=0";
-        setenv("LSAN_OPTIONS", supp.c_str(), 0);
-        for (const std::string &e : env)
-            putenv(strdup(e.c_str()));
+        // suppression list, by its absolute path: the test may run from any folder).
+        setenv("LSAN_OPTIONS", "suppressions=" TARVOLK_LSAN_SUPPRESSIONS ":print_suppressions=0", 0);
+        for (const std::string &e : env) // "NAME=value" sets, a bare "NAME" removes
+            if (e.find('=') == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                putenv(strdup(e.c_str()));
         std::vector<char *> argv{const_cast<char *>(TARVOLK_PROGRAM)};
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
@@ -131,13 +131,30 @@ void SendClose(Display *d, Window w) {
 
 } // namespace
 
-TEST(Program, HelpAndVersionEndWithSuccess) {
-    Outcome version = RunProgram({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_NE(version.out.find("Tarvolk Linux Version 1.32 DEMO"), std::string::npos);
-    Outcome help = RunProgram({"-H"}); // options are matched without regard to case
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: tarvolk [OPTION]...\n", 0), 0u) << help.out;
+TEST(Program, HelpAndVersionAreAnsweredBeforeSDLStarts) {
+    // No display and a video driver that does not exist: had SDL started, the start would
+    // have been refused. The answer is the whole of standard output, and the status is 0.
+    const std::string version = "Tarvolk Linux Version 1.32 DEMO\n";
+    const std::string help = "Usage: tarvolk [OPTION]...\n\n"
+                             "\t-h, --help       Display this help message and exit\n"
+                             "\t-v, --version    Display the game version and exit\n"
+                             "\t-w, --windowed   Run the game windowed\n"
+                             "\t-f, --fullscreen Run the game fullscreen\n"
+                             "\t-s, --nosound    Run the game with no sound\n"
+                             "\t-l, --lowres     Run the game in 800x600 (Default 1024x768)\n\n";
+    struct Case {
+        std::vector<std::string> args;
+        const std::string &text;
+    } cases[] = {
+        {{"--version"}, version},
+        {{"-H"}, help}, // options are matched without regard to case
+        {{"-w", "--help", "-v"}, version},
+    };
+    for (const Case &c : cases) {
+        Outcome o = RunProgram(c.args, {"DISPLAY", "SDL_VIDEODRIVER=no-such-driver"});
+        EXPECT_EQ(o.status, 0) << c.args[0];
+        EXPECT_EQ(o.out, c.text) << c.args[0];
+    }
 }
 
 TEST(Program, ARefusedStartEndsWithFailure) {
