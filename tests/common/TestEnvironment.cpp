@@ -2,6 +2,8 @@
 // no sound device, strict sanitizers), whether started by ctest or by hand.
 #include <cstdlib>
 
+#include "common/TestTmp.h"
+
 #ifndef TARVOLK_TEST_TMP_DIR
 #define TARVOLK_TEST_TMP_DIR "/tmp"
 #endif
@@ -28,6 +30,8 @@ struct TestEnvironment {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("TARVOLK_TEST_TMP", TARVOLK_TEST_TMP_DIR, 0);
+        // A passing test leaves no scratch folder behind.
+        testing::UnitTest::GetInstance()->listeners().Append(new TestTmp::Cleaner);
     }
 };
 const TestEnvironment environment;

@@ -1,21 +1,104 @@
-// A fresh scratch folder for one test, below the build's test folder.
+// Scratch folders for tests, below the build's test folder. A folder belongs to the test
+// that made it, or to the test suite when its SetUpTestSuite made it; the listener that
+// TestEnvironment.cpp installs in every test program removes it when its owner passed
+// and keeps it for looking at when its owner failed. No test has to remember to clean up.
 #pragma once
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-inline std::string TestTmpDir() {
+namespace TestTmp {
+
+struct Folder {
+    std::string path;
+    std::string owner; // "Suite.Test", or "Suite" for a folder of the whole suite
+};
+
+inline std::vector<Folder> &Folders() {
+    static std::vector<Folder> folders;
+    return folders;
+}
+
+// The running test, else the running suite (inside SetUpTestSuite), else "tmp".
+inline std::string CurrentOwner() {
+    const testing::UnitTest *unit = testing::UnitTest::GetInstance();
+    if (const testing::TestInfo *info = unit->current_test_info())
+        return std::string(info->test_suite_name()) + "." + info->name();
+    if (const testing::TestSuite *suite = unit->current_test_suite())
+        return suite->name();
+    return "tmp";
+}
+
+// An empty folder named `name` below the scratch root, owned by `owner`; empty when it
+// cannot be made.
+inline std::string Make(const std::string &name, const std::string &owner) {
     const char *base = getenv("TARVOLK_TEST_TMP");
-    std::string root = base ? base : "/tmp";
-    const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = root + "/" +
-                      (info ? std::string(info->test_suite_name()) + "." + info->name() : "tmp") + "." +
-                      std::to_string(getpid());
-    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-    if (system(cmd.c_str()) != 0)
-        ADD_FAILURE() << "cannot create " << dir;
+    std::string path = std::string(base ? base : "/tmp") + "/" + name + "." + std::to_string(getpid());
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (!std::filesystem::create_directories(path, error))
+        return std::string();
+    std::vector<Folder> &folders = Folders();
+    if (std::none_of(folders.begin(), folders.end(), [&](const Folder &f) { return f.path == path; }))
+        folders.push_back({path, owner});
+    return path;
+}
+
+// Removes the folders of `owner` (every folder when `owner` is null).
+inline void Remove(const std::string *owner) {
+    std::vector<Folder> &folders = Folders();
+    for (auto it = folders.begin(); it != folders.end();) {
+        if (owner && it->owner != *owner) {
+            ++it;
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::remove_all(it->path, error);
+        it = folders.erase(it);
+    }
+}
+
+// Removes a test's folders when it passed, a suite's when every test of it passed, and the
+// rest at the end of a run without failures.
+class Cleaner : public testing::EmptyTestEventListener {
+  public:
+    void OnTestEnd(const testing::TestInfo &info) override {
+        if (!info.result()->Failed()) {
+            const std::string owner = std::string(info.test_suite_name()) + "." + info.name();
+            Remove(&owner);
+        }
+    }
+    void OnTestSuiteEnd(const testing::TestSuite &suite) override {
+        if (!suite.Failed()) {
+            const std::string owner = suite.name();
+            Remove(&owner);
+        }
+    }
+    void OnTestProgramEnd(const testing::UnitTest &unit) override {
+        if (!unit.Failed())
+            Remove(nullptr);
+    }
+};
+
+} // namespace TestTmp
+
+// A fresh scratch folder for the running test (or, in SetUpTestSuite, for its suite).
+inline std::string TestTmpDir() {
+    const std::string owner = TestTmp::CurrentOwner();
+    std::string dir = TestTmp::Make(owner, owner);
+    if (dir.empty())
+        ADD_FAILURE() << "cannot create a scratch folder for " << owner;
     return dir;
+}
+
+// A fresh folder named after the suite, for data written once in SetUpTestSuite and
+// removed when the whole suite passed; empty when it cannot be made.
+inline std::string TestSuiteTmpDir(const char *suite) {
+    return TestTmp::Make(suite, TestTmp::CurrentOwner());
 }
