@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "framework/QorPairLookup.h"
 #include "framework/QorvanBackEnd.h"
 #include "framework/QorvanMemory.h"
 #include "framework/QorvanOS.h"
@@ -253,14 +254,64 @@ void QorvanGFX::DumpChunkyBuffer(u32 id, u8 *pixels, u32 pitch) {
 
 namespace {
 
-// The hot path of every frame: palette indices to finished surface pixels. Eight
-// pixels are read at once and written as whole words.
-template <class Pixel> void ConvertRow(const u8 *src, Pixel *dst, u32 width, const Pixel *lut) {
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the conversions read indices and write pixels as little-endian words");
+
+// The pair table of the 16-bit conversion (256 KB, kept for the life of the program).
+QorPairLookup PairLookup16;
+
+// Two palette indices as one entry of the pair table.
+inline u32 PairIndex(const u8 *src) {
+    u16 pair;
+    memcpy(&pair, src, 2);
+    return pair;
+}
+
+// The hot path of every frame onto the game's 16-bit surface: two pixels per load of the
+// pair table, eight pixels per pair of 64-bit stores; an odd width ends with one lookup.
+void ConvertRow16(const u8 *src, u8 *dst, u32 width, const u32 *pairs, const u16 *lut) {
+    u32 x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const u64 low = pairs[PairIndex(src + x)] | static_cast<u64>(pairs[PairIndex(src + x + 2)]) << 32;
+        const u64 high = pairs[PairIndex(src + x + 4)] | static_cast<u64>(pairs[PairIndex(src + x + 6)])
+                                                             << 32;
+        memcpy(dst + 2 * x, &low, 8);
+        memcpy(dst + 2 * x + 8, &high, 8);
+    }
+    for (; x + 2 <= width; x += 2)
+        memcpy(dst + 2 * x, &pairs[PairIndex(src + x)], 4);
+    if (x < width)
+        memcpy(dst + 2 * x, &lut[src[x]], 2);
+}
+
+// Only groups of four pixels that differ from the shadow are converted and stored; a
+// width that is not a multiple of four finishes its row pixel by pixel.
+void ConvertRowShadow16(const u8 *src, u8 *shadow, u8 *dst, u32 width, const u32 *pairs, const u16 *lut) {
+    u32 x = 0;
+    for (; x + 4 <= width; x += 4) {
+        u32 now, was;
+        memcpy(&now, src + x, 4);
+        memcpy(&was, shadow + x, 4);
+        if (now == was)
+            continue;
+        memcpy(shadow + x, &now, 4);
+        const u64 four = pairs[now & 0xFFFF] | static_cast<u64>(pairs[now >> 16]) << 32;
+        memcpy(dst + 2 * x, &four, 8);
+    }
+    for (; x < width; x++)
+        if (shadow[x] != src[x]) {
+            shadow[x] = src[x];
+            memcpy(dst + 2 * x, &lut[src[x]], 2);
+        }
+}
+
+// Onto a 32-bit surface: eight pixels read at once and written as whole words.
+void ConvertRow32(const u8 *src, u32 *dst, u32 width, const u32 *lut) {
     u32 x = 0;
     for (; x + 8 <= width; x += 8) {
         u64 eight;
         memcpy(&eight, src + x, 8);
-        Pixel out[8];
+        u32 out[8];
         for (int i = 0; i < 8; i++)
             out[i] = lut[(eight >> (8 * i)) & 0xFF];
         memcpy(dst + x, out, sizeof(out));
@@ -269,10 +320,7 @@ template <class Pixel> void ConvertRow(const u8 *src, Pixel *dst, u32 width, con
         dst[x] = lut[src[x]];
 }
 
-// Only groups of four pixels that differ from the shadow are converted and stored; a
-// width that is not a multiple of four finishes its row pixel by pixel.
-template <class Pixel>
-void ConvertRowShadow(const u8 *src, u8 *shadow, Pixel *dst, u32 width, const Pixel *lut) {
+void ConvertRowShadow32(const u8 *src, u8 *shadow, u32 *dst, u32 width, const u32 *lut) {
     u32 x = 0;
     for (; x + 4 <= width; x += 4) {
         u32 now, was;
@@ -307,21 +355,26 @@ void QorvanGFX::DumpChunkyBuffer8(u32 id, u8 *pixels, u32 pitch, bool useShadow)
             UpdatePaletteTables(nullptr);
         if (PalLookupSize != want || !PalLookup)
             return;
-        for (u32 y = 0; y < h; y++) {
-            const u8 *src = c.Data + y * w;
-            u8 *row = pixels + y * pitch;
-            if (SystemBitDepth == 16) {
-                const u16 *lut = static_cast<const u16 *>(PalLookup);
+        if (SystemBitDepth == 16) {
+            const u16 *lut = static_cast<const u16 *>(PalLookup);
+            const u32 *pairs = PairLookup16.Sync(lut);
+            for (u32 y = 0; y < h; y++) {
+                const u8 *src = c.Data + y * w;
+                u8 *row = pixels + y * pitch;
                 if (shadow)
-                    ConvertRowShadow(src, shadow + y * w, reinterpret_cast<u16 *>(row), w, lut);
+                    ConvertRowShadow16(src, shadow + y * w, row, w, pairs, lut);
                 else
-                    ConvertRow(src, reinterpret_cast<u16 *>(row), w, lut);
-            } else {
-                const u32 *lut = static_cast<const u32 *>(PalLookup);
+                    ConvertRow16(src, row, w, pairs, lut);
+            }
+        } else {
+            const u32 *lut = static_cast<const u32 *>(PalLookup);
+            for (u32 y = 0; y < h; y++) {
+                const u8 *src = c.Data + y * w;
+                u32 *row = reinterpret_cast<u32 *>(pixels + y * pitch);
                 if (shadow)
-                    ConvertRowShadow(src, shadow + y * w, reinterpret_cast<u32 *>(row), w, lut);
+                    ConvertRowShadow32(src, shadow + y * w, row, w, lut);
                 else
-                    ConvertRow(src, reinterpret_cast<u32 *>(row), w, lut);
+                    ConvertRow32(src, row, w, lut);
             }
         }
         break;

@@ -4,6 +4,7 @@
 // (goal: at most 3).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -51,18 +52,27 @@ static void BM_FrameMemcpy(benchmark::State &state) {
 }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
+// The memcpy baseline runs beside every conversion, in the same loop, so both see the
+// same machine; the ratio is the median of the frames' ratios, so a frame that other work
+// on the machine interrupts does not move it.
 static void BM_FrameConversion(benchmark::State &state) {
     Frame f;
-    const double baseline = MemcpySeconds(OutBytes, 200);
-    double spent = 0;
+    std::vector<u8> source(OutBytes, 1);
+    std::vector<double> ratios;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         QorvanGFX::DumpChunkyBuffer8(0, f.surface.data(), W * 2, false);
         benchmark::ClobberMemory();
-        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        auto t1 = std::chrono::steady_clock::now();
+        memcpy(f.surface.data(), source.data(), OutBytes);
+        benchmark::ClobberMemory();
+        auto t2 = std::chrono::steady_clock::now();
+        ratios.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                         std::chrono::duration<double>(t2 - t1).count());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * OutBytes);
-    state.counters["x_memcpy"] = spent / static_cast<double>(state.iterations()) / baseline;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["x_memcpy"] = ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_FrameConversion)->Unit(benchmark::kMicrosecond);
 

@@ -109,6 +109,93 @@ TEST_F(Screen, ShadowConvertsOnlyChangedGroups) {
     ExpectSurfaceShowsImage();
 }
 
+// The 16-bit conversion against the plain one lookup per pixel, over widths with every
+// remainder of the pair and group steps, through palette changes of a few entries and of
+// many (the pair table is rebuilt in part or whole), with and without the shadow.
+TEST_F(Screen, SixteenBitConversionMatchesOneLookupPerPixel) {
+    GreyRamp();
+    ASSERT_TRUE(OpenScreen(8, 8));
+    u8 *const savedShadow = QorvanGFX::DirtyList;
+    const u32 h = 3;
+    u32 seed = 1;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, static_cast<u8>(seed >> 16); };
+
+    for (u32 w : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 15u, 17u, 62u}) {
+        ASSERT_TRUE(QorvanGFX::InitChunky(5, static_cast<u16>(w), h, 8));
+        u8 *image = QorvanGFX::ChunkyAddress(5);
+        for (u32 i = 0; i < w * h; i++)
+            image[i] = next();
+        const u32 pitch = w * 2 + 6;
+        std::vector<u8> surface(pitch * h, 0xEE);
+        std::vector<u8> shadow(image, image + w * h);
+        // Every pixel shows lookup[index] unless `kept` says its old value must stay;
+        // the bytes past a row's end are never written.
+        auto expectLookup = [&](const char *step, const std::vector<u16> &kept) {
+            const u16 *lut = static_cast<const u16 *>(QorvanGFX::PalLookup);
+            int wrong = 0;
+            for (u32 y = 0; y < h; y++) {
+                for (u32 x = 0; x < w; x++) {
+                    u16 want =
+                        kept.empty() || kept[y * w + x] == 0xFFFF ? lut[image[y * w + x]] : kept[y * w + x];
+                    wrong += (surface[y * pitch + 2 * x] | surface[y * pitch + 2 * x + 1] << 8) != want;
+                }
+                for (u32 b = w * 2; b < pitch; b++)
+                    wrong += surface[y * pitch + b] != 0xEE;
+            }
+            EXPECT_EQ(wrong, 0) << "width " << w << ", " << step;
+        };
+
+        QorvanGFX::DumpChunkyBuffer8(5, surface.data(), pitch, false);
+        expectLookup("full", {});
+
+        // One entry changed is that of the first pair's first or second pixel: a column
+        // or a row of the pair table.
+        struct PaletteChange {
+            const char *step;
+            int entries;
+            u32 pixel; // the first changed entry is that of this pixel
+        } changes[] = {{"first pixel's entry", 1, 0},
+                       {"second pixel's entry", 1, 1},
+                       {"32 entries", 32, 0},
+                       {"33 entries", 33, 0},
+                       {"all entries", 256, 0}};
+        for (const PaletteChange &c : changes) {
+            for (int n = 0; n < c.entries; n++) {
+                u8 index = c.entries == 256 ? static_cast<u8>(n) : n == 0 ? image[c.pixel % w] : next();
+                QorvanGFX::SetPaletteEntry(index, next(), next(), next());
+            }
+            QorvanGFX::ShowPalette(false);
+            QorvanGFX::DumpChunkyBuffer8(5, surface.data(), pitch, false);
+            expectLookup(c.step, {});
+        }
+
+        // With the shadow: groups of four that did not change keep what the surface shows
+        // (here a scribble), changed groups and the row's last pixels are converted, and
+        // the shadow follows the image.
+        QorvanGFX::DirtyList = shadow.data();
+        std::vector<u16> kept(w * h, 0xFFFF);
+        for (u32 y = 0; y < h; y++)
+            for (u32 x = 0; x < w; x++) {
+                surface[y * pitch + 2 * x] = 0x55;
+                surface[y * pitch + 2 * x + 1] = 0x55;
+                kept[y * w + x] = 0x5555;
+            }
+        for (u32 y = 0; y < h; y++) {
+            const u32 x = (y * 5) % w; // one changed pixel a row
+            image[y * w + x] ^= 0x81;
+            // A whole group of four is converted; past the last whole group, one pixel.
+            const bool tail = x >= w - w % 4;
+            const u32 from = tail ? x : x - x % 4, to = tail ? x + 1 : from + 4;
+            for (u32 g = from; g < to; g++)
+                kept[y * w + g] = 0xFFFF;
+        }
+        QorvanGFX::DumpChunkyBuffer8(5, surface.data(), pitch, true);
+        expectLookup("shadow", kept);
+        EXPECT_EQ(0, memcmp(shadow.data(), image, w * h)) << "width " << w;
+        QorvanGFX::DirtyList = savedShadow;
+    }
+}
+
 TEST_F(Screen, OtherSurfaceDepths) {
     GreyRamp();
     ASSERT_TRUE(OpenScreen(10, 3));
