@@ -1,15 +1,13 @@
 // The per-frame conversion of the 8-bit render image (1024 x 768) onto a 16-bit
 // surface through the palette lookup, next to memcpy of the 1.5 MB it writes. The
-// conversion reports its time as a multiple of that memcpy, measured in the same run
+// conversion reports its time as a multiple of that memcpy, measured in the same loop
 // (goal: at most 3).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
-#include "MemcpyBaseline.h"
+#include "bench/common/BenchRatio.h"
 #include "framework/QorvanGFX.h"
 
 namespace {
@@ -52,27 +50,13 @@ static void BM_FrameMemcpy(benchmark::State &state) {
 }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
-// The memcpy baseline runs beside every conversion, in the same loop, so both see the
-// same machine; the ratio is the median of the frames' ratios, so a frame that other work
-// on the machine interrupts does not move it.
 static void BM_FrameConversion(benchmark::State &state) {
     Frame f;
     std::vector<u8> source(OutBytes, 1);
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        QorvanGFX::DumpChunkyBuffer8(0, f.surface.data(), W * 2, false);
-        benchmark::ClobberMemory();
-        auto t1 = std::chrono::steady_clock::now();
-        memcpy(f.surface.data(), source.data(), OutBytes);
-        benchmark::ClobberMemory();
-        auto t2 = std::chrono::steady_clock::now();
-        ratios.push_back(std::chrono::duration<double>(t1 - t0).count() /
-                         std::chrono::duration<double>(t2 - t1).count());
-    }
+    state.counters["x_memcpy"] = BenchMedianRatio(
+        state, [&] { QorvanGFX::DumpChunkyBuffer8(0, f.surface.data(), W * 2, false); },
+        [&] { memcpy(f.surface.data(), source.data(), OutBytes); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * OutBytes);
-    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-    state.counters["x_memcpy"] = ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_FrameConversion)->Unit(benchmark::kMicrosecond);
 

@@ -1,13 +1,13 @@
 // The way search over a 256 x 256 map in its worst case: from one corner to the far corner
 // through a serpentine maze that the wave must flood almost whole. Reported beside a plain
 // breadth-first search over the same tiles (same walkable bits, same diagonal rules, a
-// byte array of visited marks and a queue), as a multiple of it measured in the same run.
+// byte array of visited marks and a queue), as a multiple of it measured in the same loop.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "bench/common/BenchRatio.h"
 #include "world/L_MAP.h"
 #include "world/L_WAYLIST.h"
 
@@ -81,14 +81,6 @@ struct PlainBFS {
     }
 };
 
-double PlainSeconds(Maze &m, int runs) {
-    PlainBFS bfs;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; i++)
-        benchmark::DoNotOptimize(bfs.Run(m.map, 0, 0, N - 2, N - 2));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
 } // namespace
 
 static void BM_PathPlainBFS(benchmark::State &state) {
@@ -103,22 +95,21 @@ BENCHMARK(BM_PathPlainBFS)->Unit(benchmark::kMicrosecond);
 
 static void BM_PathWaveSearch(benchmark::State &state) {
     Maze m;
-    const double baseline = PlainSeconds(m, 50);
+    PlainBFS bfs;
     L_WAYLIST list;
-    double spent = 0;
     u32 found = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(
-            found = list.SearchWay(0, 0, N - 2, N - 2, L_WAYLIST_MODE_WALKABLE, 1, L_WAYLIST::DEFAULT_LIMIT));
-        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    state.counters["x_bfs"] = BenchMedianRatio(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(found = list.SearchWay(0, 0, N - 2, N - 2, L_WAYLIST_MODE_WALKABLE, 1,
+                                                            L_WAYLIST::DEFAULT_LIMIT));
+        },
+        [&] { benchmark::DoNotOptimize(bfs.Run(m.map, 0, 0, N - 2, N - 2)); });
     u32 steps = 0;
     for (u32 i = 0; i < list.RunCount; i++)
         steps += list.Count[i];
     state.counters["found"] = found;
     state.counters["runs"] = list.RunCount;
     state.counters["steps"] = steps;
-    state.counters["x_bfs"] = spent / static_cast<double>(state.iterations()) / baseline;
 }
 BENCHMARK(BM_PathWaveSearch)->Unit(benchmark::kMicrosecond);
