@@ -1,20 +1,35 @@
-# Fails when a source outside the SDL back-ends includes SDL, or when the world
-# includes a header of a layer above it.
+# The layers' include rules, over every source of the layers and the tools. Fails with
+# the broken lines when:
+# - a source outside framework/linux/ (the SDL and X11 back-end with its sound and
+#   screen) and vrz/ (the porting library, whose movie player and screen-mode list are
+#   built on SDL and X11) includes an SDL or X11 header; the data kit and the headless
+#   runner in tools/ run without a display;
+# - the world includes a header of the display, the interface, the game or tethra;
+# - the framework or the base library includes a header of a layer above it.
+# Run as: cmake -DSRC=<source folder> -P CheckIncludes.cmake
 set(_bad "")
-file(GLOB_RECURSE _all ${SRC}/framework/*.[ch]* ${SRC}/base/*.[ch]* ${SRC}/world/*.[ch]*
-     ${SRC}/display/*.[ch]* ${SRC}/ui/*.[ch]* ${SRC}/game/*.[ch]*)
+set(_globs "")
+foreach(_folder framework base world display ui game vrz tethra tools)
+  list(APPEND _globs ${SRC}/${_folder}/*.[ch]*)
+endforeach()
+file(GLOB_RECURSE _all ${_globs})
 foreach(f ${_all})
   file(RELATIVE_PATH rel ${SRC} ${f})
   file(STRINGS ${f} _inc REGEX "^[ \t]*#[ \t]*include")
   foreach(line ${_inc})
-    if(line MATCHES "SDL" AND NOT rel MATCHES "^framework/linux/")
-      list(APPEND _bad "${rel}: ${line}")
+    # The header named between the quotes or the angle brackets.
+    string(REGEX MATCH "[<\"][^>\"]*[>\"]" header "${line}")
+    set(_why "")
+    if(header MATCHES "SDL|^.X11/" AND NOT rel MATCHES "^(framework/linux|vrz)/")
+      set(_why "SDL and X11 only in framework/linux/ and vrz/")
+    elseif(rel MATCHES "^world/" AND header MATCHES "^.(display|ui|game|tethra)/")
+      set(_why "the world includes nothing above it")
+    elseif(rel MATCHES "^(framework|base)/" AND NOT rel MATCHES "^framework/linux/"
+           AND header MATCHES "^.(world|display|ui|game|tethra)/")
+      set(_why "the framework and the base library include nothing above them")
     endif()
-    if(rel MATCHES "^world/" AND line MATCHES "\"(display|ui|game)/")
-      list(APPEND _bad "${rel}: ${line}")
-    endif()
-    if(rel MATCHES "^(framework|base)/" AND NOT rel MATCHES "^framework/linux/" AND line MATCHES "\"(world|display|ui|game)/")
-      list(APPEND _bad "${rel}: ${line}")
+    if(_why)
+      list(APPEND _bad "${rel}: ${line} (${_why})")
     endif()
   endforeach()
 endforeach()
