@@ -272,9 +272,9 @@ inline u32 PairIndex(const u8 *src) {
 void ConvertRow16(const u8 *src, u8 *dst, u32 width, const u32 *pairs, const u16 *lut) {
     u32 x = 0;
     for (; x + 8 <= width; x += 8) {
-        const u64 low = pairs[PairIndex(src + x)] | static_cast<u64>(pairs[PairIndex(src + x + 2)]) << 32;
-        const u64 high = pairs[PairIndex(src + x + 4)] | static_cast<u64>(pairs[PairIndex(src + x + 6)])
-                                                             << 32;
+        const u64 p0 = pairs[PairIndex(src + x)], p1 = pairs[PairIndex(src + x + 2)];
+        const u64 p2 = pairs[PairIndex(src + x + 4)], p3 = pairs[PairIndex(src + x + 6)];
+        const u64 low = p0 | p1 << 32, high = p2 | p3 << 32;
         memcpy(dst + 2 * x, &low, 8);
         memcpy(dst + 2 * x + 8, &high, 8);
     }
@@ -282,27 +282,6 @@ void ConvertRow16(const u8 *src, u8 *dst, u32 width, const u32 *pairs, const u16
         memcpy(dst + 2 * x, &pairs[PairIndex(src + x)], 4);
     if (x < width)
         memcpy(dst + 2 * x, &lut[src[x]], 2);
-}
-
-// Only groups of four pixels that differ from the shadow are converted and stored; a
-// width that is not a multiple of four finishes its row pixel by pixel.
-void ConvertRowShadow16(const u8 *src, u8 *shadow, u8 *dst, u32 width, const u32 *pairs, const u16 *lut) {
-    u32 x = 0;
-    for (; x + 4 <= width; x += 4) {
-        u32 now, was;
-        memcpy(&now, src + x, 4);
-        memcpy(&was, shadow + x, 4);
-        if (now == was)
-            continue;
-        memcpy(shadow + x, &now, 4);
-        const u64 four = pairs[now & 0xFFFF] | static_cast<u64>(pairs[now >> 16]) << 32;
-        memcpy(dst + 2 * x, &four, 8);
-    }
-    for (; x < width; x++)
-        if (shadow[x] != src[x]) {
-            shadow[x] = src[x];
-            memcpy(dst + 2 * x, &lut[src[x]], 2);
-        }
 }
 
 // Onto a 32-bit surface: eight pixels read at once and written as whole words.
@@ -320,7 +299,11 @@ void ConvertRow32(const u8 *src, u32 *dst, u32 width, const u32 *lut) {
         dst[x] = lut[src[x]];
 }
 
-void ConvertRowShadow32(const u8 *src, u8 *shadow, u32 *dst, u32 width, const u32 *lut) {
+// Only groups of four pixels that differ from the shadow are stored into it and converted
+// (group(x, four indices)); a width that is not a multiple of four finishes its row pixel
+// by pixel (one(x)).
+template <class Group, class One>
+void ConvertChangedGroups(const u8 *src, u8 *shadow, u32 width, Group group, One one) {
     u32 x = 0;
     for (; x + 4 <= width; x += 4) {
         u32 now, was;
@@ -329,14 +312,33 @@ void ConvertRowShadow32(const u8 *src, u8 *shadow, u32 *dst, u32 width, const u3
         if (now == was)
             continue;
         memcpy(shadow + x, &now, 4);
-        for (int i = 0; i < 4; i++)
-            dst[x + i] = lut[(now >> (8 * i)) & 0xFF];
+        group(x, now);
     }
     for (; x < width; x++)
         if (shadow[x] != src[x]) {
             shadow[x] = src[x];
-            dst[x] = lut[src[x]];
+            one(x);
         }
+}
+
+void ConvertRowShadow16(const u8 *src, u8 *shadow, u8 *dst, u32 width, const u32 *pairs, const u16 *lut) {
+    ConvertChangedGroups(
+        src, shadow, width,
+        [&](u32 x, u32 four) {
+            const u64 pixels = pairs[four & 0xFFFF] | static_cast<u64>(pairs[four >> 16]) << 32;
+            memcpy(dst + 2 * x, &pixels, 8);
+        },
+        [&](u32 x) { memcpy(dst + 2 * x, &lut[src[x]], 2); });
+}
+
+void ConvertRowShadow32(const u8 *src, u8 *shadow, u32 *dst, u32 width, const u32 *lut) {
+    ConvertChangedGroups(
+        src, shadow, width,
+        [&](u32 x, u32 four) {
+            for (int i = 0; i < 4; i++)
+                dst[x + i] = lut[(four >> (8 * i)) & 0xFF];
+        },
+        [&](u32 x) { dst[x] = lut[src[x]]; });
 }
 
 } // namespace
