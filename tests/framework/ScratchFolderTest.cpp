@@ -1,19 +1,22 @@
 // The tests' scratch folders: a passing test and a passing suite leave none behind, a
-// failing test keeps its folder for looking at. The disabled tests below are not run on
-// their own: the last test runs them in a process of their own, over a scratch root of
-// its own, and looks at what is left.
+// failing test keeps its folder for looking at. The test runs this program again on three
+// small tests of its own, over a scratch root of its own, and looks at what is left; the
+// three exist only in that run, so a normal run never lists them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "common/TestTmp.h"
+#include "common/TestFiles.h"
 
 namespace {
+
+const char ChildVariable[] = "TARVOLK_SCRATCH_FOLDER_RUN";
 
 void WriteMarker(const std::string &dir) {
     FILE *f = fopen((dir + "/marker").c_str(), "w");
@@ -22,32 +25,50 @@ void WriteMarker(const std::string &dir) {
     fclose(f);
 }
 
-TEST(ScratchFolder, DISABLED_Passes) { WriteMarker(TestTmpDir()); }
+class ScratchTest : public ::testing::Test {
+  public:
+    explicit ScratchTest(bool fails) : fails(fails) {}
+    void TestBody() override {
+        WriteMarker(TestTmpDir());
+        if (fails)
+            ADD_FAILURE() << "fails on purpose";
+    }
 
-TEST(ScratchFolder, DISABLED_Fails) {
-    WriteMarker(TestTmpDir());
-    ADD_FAILURE() << "fails on purpose";
-}
+  private:
+    bool fails;
+};
 
-class DISABLED_ScratchSuite : public ::testing::Test {
-  protected:
+class ScratchSuiteTest : public ScratchTest {
+  public:
+    ScratchSuiteTest() : ScratchTest(false) {}
     static void SetUpTestSuite() { WriteMarker(TestSuiteTmpDir("ScratchSuite")); }
 };
 
-TEST_F(DISABLED_ScratchSuite, Passes) { WriteMarker(TestTmpDir()); }
+// Registered only in the run that the test below starts.
+const bool registered = [] {
+    if (!getenv(ChildVariable))
+        return false;
+    testing::RegisterTest("Scratch", "Passes", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ScratchTest * { return new ScratchTest(false); });
+    testing::RegisterTest("Scratch", "Fails", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ScratchTest * { return new ScratchTest(true); });
+    testing::RegisterTest("ScratchSuite", "Passes", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ScratchSuiteTest * { return new ScratchSuiteTest; });
+    return true;
+}();
 
-// Runs this program on the tests the filter names with `root` as the scratch root;
-// returns its exit status.
-int RunThisProgram(const std::string &filter, const std::string &root) {
+// Runs this program on the test the filter names with `root` as the scratch root and its
+// output in `out`; its exit status.
+int RunThisProgram(const std::string &filter, const std::string &root, const std::string &out) {
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         setenv("TARVOLK_TEST_TMP", root.c_str(), 1);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+        setenv(ChildVariable, "1", 1);
+        if (!freopen(out.c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr))
             _exit(126);
         std::string filterArg = "--gtest_filter=" + filter;
-        execl("/proc/self/exe", "scratch", filterArg.c_str(), "--gtest_also_run_disabled_tests",
-              static_cast<char *>(nullptr));
+        execl("/proc/self/exe", "scratch", filterArg.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -63,19 +84,24 @@ std::vector<std::string> Entries(const std::string &root) {
 }
 
 TEST(ScratchFolder, APassingTestRemovesItsFolderAFailingOneKeepsIt) {
-    const std::string root = TestTmpDir();
+    const std::string dir = TestTmpDir(), root = dir + "/root", out = dir + "/out.txt";
     struct Case {
         const char *filter;
         bool passes;
     } cases[] = {
-        {"ScratchFolder.DISABLED_Passes", true},
-        {"DISABLED_ScratchSuite.*", true},
-        {"ScratchFolder.DISABLED_Fails", false},
+        {"Scratch.Passes", true},
+        {"ScratchSuite.Passes", true},
+        {"Scratch.Fails", false},
     };
     for (const Case &c : cases) {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
-        int status = RunThisProgram(c.filter, root);
+        int status = RunThisProgram(c.filter, root, out);
+        // The one test ran (a filter that names no test would pass with nothing left).
+        const std::vector<u8> text = TestReadBytes(out);
+        EXPECT_NE(std::string(text.begin(), text.end()).find("1 test from 1 test suite ran"),
+                  std::string::npos)
+            << c.filter;
         std::vector<std::string> left = Entries(root);
         if (c.passes) {
             EXPECT_EQ(status, 0) << c.filter;
@@ -83,7 +109,7 @@ TEST(ScratchFolder, APassingTestRemovesItsFolderAFailingOneKeepsIt) {
         } else {
             EXPECT_NE(status, 0) << c.filter;
             ASSERT_EQ(left.size(), 1u) << c.filter;
-            EXPECT_EQ(left[0].rfind("ScratchFolder.DISABLED_Fails.", 0), 0u) << left[0];
+            EXPECT_EQ(left[0].rfind("Scratch.Fails.", 0), 0u) << left[0];
             EXPECT_TRUE(std::filesystem::exists(root + "/" + left[0] + "/marker"));
         }
     }
