@@ -32,14 +32,16 @@ struct L_UNIT_DESCRIPTION_STRUCT {
     u16 MaxHitPoints;
     u16 Attack;
     u16 AttackBonus;              // against soldier class 3
-    u16 Unused6;                  // carried, not read
+    u16 OverlayFlag;              // non-zero: the world display draws an overlay over the walking
+                                  // body (a serf's carried ware; others action OverlayAction)
     u16 Defence;                  // divides the attacker's chance; never 0
     u16 Speed;                    // step units per tick (256 a tile); never 0
     u16 BerserkBonus;             // speed bonus while berserk
     u16 Sight;                    // tiles revealed around the unit
     u8 AnimalKind;                // 2 and 3: the animal belongs to player 6, others to player 7
     u8 HitFrame;                  // frame of the fighting action on which a blow or shot lands
-    u32 Unused18;                 // carried, not read
+    u32 OverlayAction;            // byte 18 (the low byte): the action drawn as the overlay, 0xFF
+                                  // action 8; the other three bytes are carried, not read
     X_ANIMATION Animation[14][8]; // action a, direction d; every direction of an action has
                                   // the same frame count
     X_SOUND_SET Sounds;
@@ -49,7 +51,8 @@ QOR_STORED_SIZE(L_UNIT_DESCRIPTION_STRUCT, 7898);
 QOR_STORED_OFFSET(L_UNIT_DESCRIPTION_STRUCT, Defence, 8);
 QOR_STORED_OFFSET(L_UNIT_DESCRIPTION_STRUCT, Speed, 10);
 QOR_STORED_OFFSET(L_UNIT_DESCRIPTION_STRUCT, AnimalKind, 16);
-QOR_STORED_OFFSET(L_UNIT_DESCRIPTION_STRUCT, Unused18, 18);
+QOR_STORED_OFFSET(L_UNIT_DESCRIPTION_STRUCT, OverlayFlag, 6);
+QOR_STORED_OFFSET(L_UNIT_DESCRIPTION_STRUCT, OverlayAction, 18);
 QOR_STORED_OFFSET(L_UNIT_DESCRIPTION_STRUCT, Animation, 22);
 QOR_STORED_OFFSET(L_UNIT_DESCRIPTION_STRUCT, Sounds, 7862);
 

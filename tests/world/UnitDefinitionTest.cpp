@@ -51,7 +51,7 @@ TEST_F(UnitDefinitionTest, FileRoundTripsByteForByte) {
     ASSERT_EQ(first.size(), 15120u + 35u * 7898u);
     const u32 t20 = 15120 + 20 * 7898;
     EXPECT_EQ(QorvanEndian::GetWordLSB(&first[t20 + 10]), +L_UNIT_DESCRIPTION[20].Speed);
-    EXPECT_EQ(QorvanEndian::GetLongLSB(&first[t20 + 18]), +L_UNIT_DESCRIPTION[20].Unused18);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&first[t20 + 18]), +L_UNIT_DESCRIPTION[20].OverlayAction);
     EXPECT_EQ(QorvanEndian::GetWordLSB(&first[t20 + 22 + 560 * 3 + 70 * 5 + 2 * 7]),
               +L_UNIT_DESCRIPTION[20].Animation[3][5].Frame[7]);
     EXPECT_EQ(first[t20 + 7862 + 12 + 2 * 4], L_UNIT_DESCRIPTION[20].Sounds.Frame[4] & 0xFF);
