@@ -125,8 +125,8 @@ void X_BOBDISPLAY::PutGui(GFX_VIEW *view, u16 sprite, s32 x, s32 y) {
         bob->Put(view, x, y);
 }
 
-void X_BOBDISPLAY::PutFrame(GFX_VIEW *view, const BOB_RESOURCE *resource, const X_ANIMATION &a, u32 counter, s32 x,
-                            s32 y, const u8 *remap, bool offsets) {
+void X_BOBDISPLAY::PutFrame(GFX_VIEW *view, const BOB_RESOURCE *resource, const X_ANIMATION &a, u32 counter,
+                            s32 x, s32 y, const u8 *remap, bool offsets) {
     const u16 sprite = X_BOBDISPLAY_Frame(a, counter);
     const GFX_BOB *bob = resource && sprite != X_ANIMATION::NO_FRAME ? resource->GetBob(sprite) : nullptr;
     if (!bob)
@@ -325,9 +325,10 @@ void X_BOBDISPLAY::Draw(GFX_VIEW *view, u32 x, u32 y) {
             DisplayHouseCursor(&sub, houseType, mx, my);
         else if (lpMAP->CheckValidLongPosition(mx, my))
             DisplayFieldCursor(&sub, mx, my,
-                               X_DISPLAY_WORLD.CanMark ? X_DISPLAY_WORLD.CanMark(LocalPlayer, kind, static_cast<u8>(mx),
-                                                                                 static_cast<u8>(my), houseType)
-                                                       : 0);
+                               X_DISPLAY_WORLD.CanMark
+                                   ? X_DISPLAY_WORLD.CanMark(LocalPlayer, kind, static_cast<u8>(mx),
+                                                             static_cast<u8>(my), houseType)
+                                   : 0);
     }
 }
 
@@ -354,7 +355,8 @@ void X_BOBDISPLAY::DrawUnit(GFX_VIEW *view, s32 x, s32 y, u16 index) {
         if (unit->SwapFlag) {
             // A unit stepping aside bows to its left.
             const s32 b = s / 4 < 64 ? L_UNIT_GENERAL_MOVEMENT_SINUS_TABLE[s / 4] : 0;
-            static const s8 BOW[8][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
+            static const s8 BOW[8][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1},
+                                         {1, 0},  {1, 1},   {0, 1},  {-1, 1}};
             x += BOW[d][0] * b;
             y += BOW[d][1] * b;
         }
@@ -375,8 +377,8 @@ void X_BOBDISPLAY::DrawUnit(GFX_VIEW *view, s32 x, s32 y, u16 index) {
                       Word(unit->TypeData) != 0;
     const bool flagFirst = d >= 3 && d <= 6;
     auto drawFlag = [&]() {
-        const u8 *flagRemap = Word(unit->TypeData + 2) == ChosenGroup ? AlternateRemap[unit->Player & 7][Tick & 1]
-                                                                      : remap;
+        const u8 *flagRemap =
+            Word(unit->TypeData + 2) == ChosenGroup ? AlternateRemap[unit->Player & 7][Tick & 1] : remap;
         PutFrame(view, Units, type.Animation[8][d], Tick, x, y, flagRemap, true);
     };
     if (flag && flagFirst)
@@ -384,17 +386,19 @@ void X_BOBDISPLAY::DrawUnit(GFX_VIEW *view, s32 x, s32 y, u16 index) {
 
     u16 body;
     if (walk) {
-        const u32 frame = moving || command != L_UNIT_COMMAND_WAITING ? unit->AnimCounter : UNIT_WAITING_FRAMES[d];
+        const u32 frame =
+            moving || command != L_UNIT_COMMAND_WAITING ? unit->AnimCounter : UNIT_WAITING_FRAMES[d];
         const X_ANIMATION &a = type.Animation[L_UNIT_DESCRIPTION_STRUCT::ACTION_WALK][d];
         body = X_BOBDISPLAY_Frame(a, frame);
         PutFrame(view, Units, a, frame, x, y, remap, false);
         if (type.OverlayFlag) {
             const u8 ware = unit->TypeData[0];
             if (unit->Type == L_UNIT_TYPE_SERF && ware < 27) {
-                PutFrame(view, Units, L_UNIT_GENERAL_DESCRIPTION.Animation[ware][d], unit->AnimCounter, x, y, nullptr,
-                         true);
+                PutFrame(view, Units, L_UNIT_GENERAL_DESCRIPTION.Animation[ware][d], unit->AnimCounter, x, y,
+                         nullptr, true);
             } else {
-                const u8 o = static_cast<u8>(type.OverlayAction & 0xFF) == 0xFF ? 8 : type.OverlayAction & 0xFF;
+                const u8 o =
+                    static_cast<u8>(type.OverlayAction & 0xFF) == 0xFF ? 8 : type.OverlayAction & 0xFF;
                 if (o < L_UNIT_ACTIONS)
                     PutFrame(view, Units, type.Animation[o][d], frame, x, y, nullptr, true);
             }
@@ -411,7 +415,8 @@ void X_BOBDISPLAY::DrawUnit(GFX_VIEW *view, s32 x, s32 y, u16 index) {
     unit->LastSprite = body;
 
     if (unit->Mind != 0xFF) {
-        const GFX_BOB *bubble = Units ? Units->GetBob(UNIT_THOUGHTS + 8u * unit->Mind + unit->MindTimer % 8) : nullptr;
+        const GFX_BOB *bubble =
+            Units ? Units->GetBob(UNIT_THOUGHTS + 8u * unit->Mind + unit->MindTimer % 8) : nullptr;
         if (bubble)
             bubble->Put(view, x, y - 60);
     }
@@ -435,7 +440,8 @@ void X_BOBDISPLAY::DrawBuilding(GFX_VIEW *view, s32 x, s32 y, u16 index) {
     };
 
     if (house->Mode == 1) {
-        GFX_BOB *picture = X_DISPLAY_WORLD.ConstructionPicture ? X_DISPLAY_WORLD.ConstructionPicture(index) : nullptr;
+        GFX_BOB *picture =
+            X_DISPLAY_WORLD.ConstructionPicture ? X_DISPLAY_WORLD.ConstructionPicture(index) : nullptr;
         if (picture)
             picture->Put(view, x, y);
         // What was delivered and not yet used lies in one pile per construction ware.
@@ -476,8 +482,8 @@ void X_BOBDISPLAY::DrawBuilding(GFX_VIEW *view, s32 x, s32 y, u16 index) {
         }
     }
     const u32 tick = Tick;
-    PutFrame(view, Houses, desc.Animation[L_HOUSE_DESCRIPTION_STRUCT::ANIM_FINISHED], index + tick, x, y, nullptr,
-             true);
+    PutFrame(view, Houses, desc.Animation[L_HOUSE_DESCRIPTION_STRUCT::ANIM_FINISHED], index + tick, x, y,
+             nullptr, true);
     if (house->Type == 16 || house->Type == 12) {
         for (u32 i = 0; i < 5; i++) {
             const u8 k = house->TypeData[i];
@@ -505,7 +511,8 @@ void X_BOBDISPLAY::DrawBuilding(GFX_VIEW *view, s32 x, s32 y, u16 index) {
                  nullptr, true);
     }
     if ((house->Mode == 3 || house->Mode == 5) && house->ModeData[27])
-        PutFrame(view, Houses, desc.Animation[L_HOUSE_DESCRIPTION_STRUCT::ANIM_WORKER_HOME], tick, x, y, remap, true);
+        PutFrame(view, Houses, desc.Animation[L_HOUSE_DESCRIPTION_STRUCT::ANIM_WORKER_HOME], tick, x, y,
+                 remap, true);
     for (u32 a = L_HOUSE_DESCRIPTION_STRUCT::ANIM_EXTRA; a < L_HOUSE_DESCRIPTION_STRUCT::ANIM_DAMAGE; a++) {
         if (desc.Animation[a].FrameCount == 0)
             break;
@@ -513,7 +520,8 @@ void X_BOBDISPLAY::DrawBuilding(GFX_VIEW *view, s32 x, s32 y, u16 index) {
     }
     const u32 damage = house->DamageStage > 8 ? 8 : house->DamageStage;
     for (u32 a = 0; a < damage; a++)
-        PutFrame(view, Houses, desc.Animation[L_HOUSE_DESCRIPTION_STRUCT::ANIM_DAMAGE + a], tick, x, y, nullptr, true);
+        PutFrame(view, Houses, desc.Animation[L_HOUSE_DESCRIPTION_STRUCT::ANIM_DAMAGE + a], tick, x, y,
+                 nullptr, true);
 }
 
 void X_BOBDISPLAY::DrawMissiles(GFX_VIEW *view, s32 x, s32 y) {
@@ -524,7 +532,8 @@ void X_BOBDISPLAY::DrawMissiles(GFX_VIEW *view, s32 x, s32 y) {
         const L_MISSILE *m = reinterpret_cast<const L_MISSILE *>(pool->GetElementPtr(i));
         if (m->Kind >= L_UNIT_TYPES)
             continue;
-        const X_ANIMATION &a = L_UNIT_DESCRIPTION[m->Kind].Animation[L_UNIT_DESCRIPTION_STRUCT::ACTION_RUN][m->Direction & 7];
+        const X_ANIMATION &a =
+            L_UNIT_DESCRIPTION[m->Kind].Animation[L_UNIT_DESCRIPTION_STRUCT::ACTION_RUN][m->Direction & 7];
         const u32 count = a.FrameCount > X_ANIMATION::MAX_FRAMES ? X_ANIMATION::MAX_FRAMES : a.FrameCount;
         if (count == 0)
             continue;
@@ -556,7 +565,8 @@ void X_BOBDISPLAY::DisplayHouseCursor(GFX_VIEW *view, u8 type, s32 x, s32 y) {
     u8 result[100];
     memset(result, 5, sizeof result);
     if (X_DISPLAY_WORLD.CanBuildHouseMarking && x >= 0 && y >= 0 && x <= 255 && y <= 255)
-        X_DISPLAY_WORLD.CanBuildHouseMarking(static_cast<u8>(x), static_cast<u8>(y), type, LocalPlayer, result);
+        X_DISPLAY_WORLD.CanBuildHouseMarking(static_cast<u8>(x), static_cast<u8>(y), type, LocalPlayer,
+                                             result);
     const s32 ox = x - 5 - desc.EntranceX, oy = y - 5 - desc.EntranceY;
     for (s32 row = 0; row < 10; row++)
         for (s32 col = 0; col < 10; col++) {

@@ -24,9 +24,9 @@ struct L_MAPPOS;
 
 class X_BOBDISPLAY {
   public:
-    SYS_RECT View;     // left, top: screen position; right - left, bottom - top: size in tiles
-    u32 CutOff;        // 1 while the view height is reduced
-    u32 Columns, Rows; // view size in tiles
+    SYS_RECT View;             // left, top: screen position; right - left, bottom - top: size in tiles
+    u32 CutOff;                // 1 while the view height is reduced
+    u32 Columns, Rows;         // view size in tiles
     u32 DrawColumns, DrawRows; // the copy Draw uses
     u32 CutOffHeight;          // view height in pixels while cut off
     u8 *ShadeRemap;            // light row 5
@@ -79,8 +79,8 @@ class X_BOBDISPLAY {
                          u8 sides, s32 rightAt, s32 bottomAt);
     void DrawMapElement(GFX_VIEW *view, const L_MAPPOS *tile, s32 left, s32 top);
     u32 DrawSurfacedPair(GFX_VIEW *view, s32 tx, s32 ty, s32 x1, s32 y1, s32 x2, s32 y2);
-    void PutFrame(GFX_VIEW *view, const BOB_RESOURCE *resource, const X_ANIMATION &a, u32 counter, s32 x, s32 y,
-                  const u8 *remap, bool offsets);
+    void PutFrame(GFX_VIEW *view, const BOB_RESOURCE *resource, const X_ANIMATION &a, u32 counter, s32 x,
+                  s32 y, const u8 *remap, bool offsets);
     void PutGui(GFX_VIEW *view, u16 sprite, s32 x, s32 y);
     s32 H(s32 tx, s32 ty) const;
     s32 YCentre(s32 tx, s32 ty) const;

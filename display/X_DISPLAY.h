@@ -23,14 +23,14 @@ class X_DISPLAY {
     static constexpr u32 LIGHT_LEVELS = 33;
     static constexpr u32 LIGHT_TABLE_SIZE = LIGHT_LEVELS * 256; // 8448
     static constexpr u32 PAGE_SIZE = 65536;
-    static constexpr u32 TEXTURE_BLOCK_SIZE = 5 * PAGE_SIZE;             // four aligned pages always fit
+    static constexpr u32 TEXTURE_BLOCK_SIZE = 5 * PAGE_SIZE;              // four aligned pages always fit
     static constexpr u32 LIGHT_BLOCK_SIZE = PAGE_SIZE + LIGHT_TABLE_SIZE; // 73984
 
-    u8 *LightTable;       // 33 rows of 256 bytes, 64 KiB aligned
-    u8 *TexturePage[4];   // 256 x 256 texels each, 64 KiB aligned, consecutive
-    void *TextureBlock;   // the allocation holding the four pages
-    void *LightBlock;     // the allocation holding the light table and the player remaps
-    u8 *PlayerRemap[8];   // 256 bytes each, consecutive inside the light block
+    u8 *LightTable;     // 33 rows of 256 bytes, 64 KiB aligned
+    u8 *TexturePage[4]; // 256 x 256 texels each, 64 KiB aligned, consecutive
+    void *TextureBlock; // the allocation holding the four pages
+    void *LightBlock;   // the allocation holding the light table and the player remaps
+    u8 *PlayerRemap[8]; // 256 bytes each, consecutive inside the light block
     u8 *AlternateRemap[8][2];
     u8 *InterfaceRemap[5]; // light rows 4, 20, 7, 18, 30
     GFX_PALETTE *Palette;

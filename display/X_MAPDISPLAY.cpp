@@ -125,7 +125,8 @@ void X_MAPDISPLAY::DrawField(s32 x, s32 y, s32 px, s32 py) {
         return (t->Light > MAX_LIGHT ? MAX_LIGHT : t->Light) * 256;
     };
     const s32 cTL[5] = {px, py - Height(tl) * SUB, shade(tl), s32(uv[0][0]), s32(uv[0][1])};
-    const s32 cBR[5] = {px + TILE_SUB, py + TILE_SUB - Height(br) * SUB, shade(br), s32(uv[1][0]), s32(uv[1][1])};
+    const s32 cBR[5] = {px + TILE_SUB, py + TILE_SUB - Height(br) * SUB, shade(br), s32(uv[1][0]),
+                        s32(uv[1][1])};
     const s32 cBL[5] = {px, py + TILE_SUB - Height(bl) * SUB, shade(bl), s32(uv[2][0]), s32(uv[2][1])};
     const s32 cTR[5] = {px + TILE_SUB, py - Height(tr) * SUB, shade(tr), s32(uv[3][0]), s32(uv[3][1])};
     Poly->page = TexturePage[page];

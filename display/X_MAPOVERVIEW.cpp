@@ -76,7 +76,8 @@ void X_MAPOVERVIEW::DrawLine(u16 row) {
         row >= Picture->height)
         return;
     u8 *out = Picture->pixels + row * Picture->width;
-    const s32 width = static_cast<s32>(lpMAP->width) < Picture->width ? static_cast<s32>(lpMAP->width) : Picture->width;
+    const s32 width =
+        static_cast<s32>(lpMAP->width) < Picture->width ? static_cast<s32>(lpMAP->width) : Picture->width;
     for (s32 x = 0; x < width; x++)
         out[x] = TileColour(x, row);
 }

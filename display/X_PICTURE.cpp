@@ -92,7 +92,8 @@ u32 X_PICTURE::Render(u8 *pixels, GFX_PALETTE &palette, s32 centreX, s32 centreY
     return 1;
 }
 
-u32 X_PICTURE::WriteBMP(const char *path, const u8 *pixels, u32 width, u32 height, const GFX_PALETTE &palette) {
+u32 X_PICTURE::WriteBMP(const char *path, const u8 *pixels, u32 width, u32 height,
+                        const GFX_PALETTE &palette) {
     const u32 rowBytes = (width + 3) & ~3u;
     const u32 offset = 14 + 40 + 256 * 4;
     std::vector<u8> out;

@@ -22,7 +22,8 @@ class X_PICTURE {
     static u32 Render(u8 *pixels, GFX_PALETTE &palette, s32 centreX, s32 centreY);
     // An 8-bit BMP file with a 256-colour table; written to path.tmp and renamed over path.
     // 1, or 0 when the file cannot be written.
-    static u32 WriteBMP(const char *path, const u8 *pixels, u32 width, u32 height, const GFX_PALETTE &palette);
+    static u32 WriteBMP(const char *path, const u8 *pixels, u32 width, u32 height,
+                        const GFX_PALETTE &palette);
     // Render and WriteBMP.
     static u32 SaveView(const char *path, s32 centreX, s32 centreY);
     // The runner's default camera: the storehouse (house type 11) of the lowest player

@@ -29,7 +29,8 @@ s16 Trunc16(f64 v) {
 }
 
 s16 Distance(s32 x, s32 y, s32 lx, s32 ly) {
-    return Trunc16((std::abs(static_cast<f64>(x) - lx) + std::abs(static_cast<f64>(y) - ly)) * 1.414213562373);
+    return Trunc16((std::abs(static_cast<f64>(x) - lx) + std::abs(static_cast<f64>(y) - ly)) *
+                   1.414213562373);
 }
 
 // The level of a sound (100 at full volume, 80 next to the listener) scaled by the
@@ -145,7 +146,8 @@ u32 X_SOUND_POOL::ReadFromFile(void *file) {
     }
     // The pool image, checked against its own header and against the bank.
     L_POOL read;
-    ok = ok && read.ReadFromFile(file, sizeof(SYS_SOUND_OBJECT), L_POOL::MAX_CAPACITY, SYS_SOUND_OBJECT_InUse) &&
+    ok = ok &&
+         read.ReadFromFile(file, sizeof(SYS_SOUND_OBJECT), L_POOL::MAX_CAPACITY, SYS_SOUND_OBJECT_InUse) &&
          read.Capacity == capacity;
     for (u32 i = 0; ok && i < read.Capacity; i++) {
         SYS_SOUND_OBJECT *o = reinterpret_cast<SYS_SOUND_OBJECT *>(read.GetElementPtr(i));
@@ -352,7 +354,8 @@ u32 X_SOUND_POOL::Play2DObjectFromDisk(u8 type, u8 kind, s32 x, s32 y) {
     }
     u32 variant = 0;
     if (type >= 14 && type <= 23 && kind < 13)
-        variant = static_cast<u32>(rand()) % ((Language ? Language() : 0) == 0 ? 5 : X_SOUND_SOLDIER_MAX_DIFF[kind]);
+        variant = static_cast<u32>(rand()) %
+                  ((Language ? Language() : 0) == 0 ? 5 : X_SOUND_SOLDIER_MAX_DIFF[kind]);
     char name[48];
     if (!SpeechName(type, kind, variant, name, 40))
         return 0;

@@ -79,7 +79,8 @@ void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
         }
         u8 *out = s.destination + row * static_cast<s64>(s.pitch);
         for (; x >= left.x; x--) {
-            const u32 texel = s.page[((static_cast<u32>(v) >> 8) & 0xFF00) | ((static_cast<u32>(u) >> 16) & 0xFF)];
+            const u32 texel =
+                s.page[((static_cast<u32>(v) >> 8) & 0xFF00) | ((static_cast<u32>(u) >> 16) & 0xFF)];
             out[x] = s.light[((static_cast<u32>(shade) >> 8) & 0xFF00) | texel];
             u += du;
             v += dv;

@@ -35,9 +35,9 @@ struct X_TEXPOLY_STATE {
     u32 height;      // buffer rows, at most EDGE_ROWS
     Corner corner[3];
     TexCoord texture[3];
-    u32 cornerCount; // 3
-    const u8 *page;  // texel (u, v) at page[v x 256 + u]
-    const u8 *light; // shade row r of colour c at light[r x 256 + c]
+    u32 cornerCount;         // 3
+    const u8 *page;          // texel (u, v) at page[v x 256 + u]
+    const u8 *light;         // shade row r of colour c at light[r x 256 + c]
     Edge edge[EDGE_ROWS][2]; // [row][0] right edge, [row][1] left edge
 };
 

@@ -1,0 +1,237 @@
+// The span filler against a brute-force reference: which pixels a triangle covers, and the
+// texel and shade each covered pixel shows, computed per pixel from the triangle's exact
+// geometry and its affine texture and shade mapping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "display/X_TEXPOLY.h"
+
+namespace {
+
+constexpr u32 W = 220, H = 220;
+
+struct Tri {
+    s32 x[3], y[3];       // whole pixels
+    s32 u[3], v[3], s[3]; // 8.8 texels, shade rows x 256
+};
+
+// Floor division for a positive divisor.
+s64 FloorDiv(s64 a, s64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+struct Reference {
+    // The boundary crossings of row r: the right chain runs down the screen, the left chain
+    // up; each is the exact x where the edge meets the row's top, floored.
+    static bool Span(const Tri &t, s32 r, s64 &left, s64 &right, double &exactLeft, double &exactRight) {
+        bool haveLeft = false, haveRight = false;
+        for (int e = 0; e < 3; e++) {
+            const int a = e, b = (e + 1) % 3;
+            if (t.y[a] == t.y[b])
+                continue;
+            const bool down = t.y[b] > t.y[a];
+            const int top = down ? a : b, bottom = down ? b : a;
+            if (r < t.y[top] || r >= t.y[bottom])
+                continue;
+            const s64 dy = t.y[bottom] - t.y[top];
+            const s64 num =
+                static_cast<s64>(t.x[top]) * dy + static_cast<s64>(r - t.y[top]) * (t.x[bottom] - t.x[top]);
+            const double exact = static_cast<double>(num) / dy;
+            if (down) {
+                right = FloorDiv(num, dy);
+                exactRight = exact;
+                haveRight = true;
+            } else {
+                left = FloorDiv(num, dy);
+                exactLeft = exact;
+                haveLeft = true;
+            }
+        }
+        return haveLeft && haveRight;
+    }
+    // The affine map of corner values at pixel point (px, py).
+    static double Affine(const Tri &t, const s32 *value, double px, double py) {
+        const double x0 = t.x[0], y0 = t.y[0], x1 = t.x[1], y1 = t.y[1], x2 = t.x[2], y2 = t.y[2];
+        const double d = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+        const double b1 = ((px - x0) * (y2 - y0) - (x2 - x0) * (py - y0)) / d;
+        const double b2 = ((x1 - x0) * (py - y0) - (px - x0) * (y1 - y0)) / d;
+        return value[0] + b1 * (value[1] - value[0]) + b2 * (value[2] - value[0]);
+    }
+    static double Gradient(const Tri &t, const s32 *value) {
+        const double gx = Affine(t, value, 1, 0) - Affine(t, value, 0, 0);
+        const double gy = Affine(t, value, 0, 1) - Affine(t, value, 0, 0);
+        return std::fabs(gx) + std::fabs(gy);
+    }
+};
+
+class TexPoly : public ::testing::Test {
+  protected:
+    std::unique_ptr<X_TEXPOLY_STATE> state{new X_TEXPOLY_STATE()};
+    std::vector<u8> buffer = std::vector<u8>(W * H);
+    std::vector<u8> page = std::vector<u8>(65536), light = std::vector<u8>(33 * 256);
+
+    // What a pixel shows: the texel's u, its v, or the shade row.
+    enum Show { SHOW_U, SHOW_V, SHOW_SHADE, SHOW_ONE };
+    void Tables(Show show) {
+        for (u32 v = 0; v < 256; v++)
+            for (u32 u = 0; u < 256; u++)
+                page[v * 256 + u] = static_cast<u8>(show == SHOW_U ? u : show == SHOW_V ? v : 1);
+        for (u32 r = 0; r < 33; r++)
+            for (u32 c = 0; c < 256; c++)
+                light[r * 256 + c] = static_cast<u8>(show == SHOW_SHADE ? r : c);
+    }
+    void Fill(const Tri &t, u8 background = 0) {
+        std::fill(buffer.begin(), buffer.end(), background);
+        state->destination = buffer.data();
+        state->pitch = W;
+        state->height = H;
+        state->cornerCount = 3;
+        state->page = page.data();
+        state->light = light.data();
+        for (int i = 0; i < 3; i++) {
+            state->corner[i] = {t.x[i] * 16, t.y[i] * 16, t.s[i]};
+            state->texture[i] = {t.u[i], t.v[i]};
+        }
+        TEXPOLY_DRAW(*state);
+    }
+};
+
+u32 Next(u32 &seed) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+}
+
+// A triangle inside the buffer whose texture and shade change gently across it, as the
+// terrain's tiles do.
+Tri RandomTriangle(u32 &seed) {
+    Tri t;
+    for (;;) {
+        for (int i = 0; i < 3; i++) {
+            t.x[i] = 5 + Next(seed) % 200;
+            t.y[i] = 5 + Next(seed) % 200;
+        }
+        const s64 area = static_cast<s64>(t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) -
+                         static_cast<s64>(t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+        if (std::llabs(area) > 2000)
+            break;
+    }
+    const s32 u0 = Next(seed) % 150, v0 = Next(seed) % 150, s0 = Next(seed) % 16;
+    for (int i = 0; i < 3; i++) {
+        t.u[i] = (u0 + static_cast<s32>(Next(seed) % 64)) * 256 + static_cast<s32>(Next(seed) % 256);
+        t.v[i] = (v0 + static_cast<s32>(Next(seed) % 64)) * 256 + static_cast<s32>(Next(seed) % 256);
+        t.s[i] = (s0 + static_cast<s32>(Next(seed) % 17)) * 256;
+    }
+    return t;
+}
+
+TEST_F(TexPoly, CoverageTexelsAndShadesMatchTheReference) {
+    u32 seed = 20240611;
+    for (int n = 0; n < 60; n++) {
+        const Tri t = RandomTriangle(seed);
+        const s32 *values[3] = {t.u, t.v, t.s};
+        const Show shows[3] = {SHOW_U, SHOW_V, SHOW_SHADE};
+        for (int k = 0; k < 3; k++) {
+            Tables(shows[k]);
+            Fill(t, 0);
+            const std::vector<u8> drawn = buffer;
+            Tables(shows[k]);
+            Fill(t, 255);               // tells uncovered pixels from those showing 0
+            const double scale = 256.0; // texels and shade rows carry 8 fractional bits
+            const double tolerance = 2.0 * Reference::Gradient(t, values[k]) / scale + 1.01;
+            for (s32 r = 0; r < static_cast<s32>(H); r++) {
+                s64 left = 0, right = 0;
+                double exactLeft = 0, exactRight = 0;
+                const bool rowInside = Reference::Span(t, r, left, right, exactLeft, exactRight);
+                for (s32 c = 0; c < static_cast<s32>(W); c++) {
+                    const bool covered = drawn[r * W + c] == buffer[r * W + c];
+                    const bool expected = rowInside && c >= left && c < right;
+                    if (covered != expected) {
+                        // Only where the exact boundary passes within a pixel may the
+                        // filler's 16-bit steps decide otherwise.
+                        const double near = std::fmin(std::fabs(c - exactLeft), std::fabs(c - exactRight));
+                        ASSERT_LE(near, 1.0) << "triangle " << n << " pixel " << c << "," << r;
+                        continue;
+                    }
+                    if (!covered)
+                        continue;
+                    const double want = Reference::Affine(t, values[k], c + 1, r) / scale;
+                    ASSERT_NEAR(drawn[r * W + c], want, tolerance)
+                        << "triangle " << n << " value " << k << " pixel " << c << "," << r;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TexPoly, TwoTrianglesOfATileCoverItOnceWithoutGapOrOverlap) {
+    Tables(SHOW_ONE);
+    u32 seed = 77;
+    for (int n = 0; n < 40; n++) {
+        // A tile's corners, lifted as the terrain lifts them (the first one flat).
+        s32 lift[4] = {0, 0, 0, 0};
+        if (n > 0)
+            for (s32 &l : lift)
+                l = Next(seed) % 36;
+        const s32 px = 60, py = 80;
+        const s32 tl[2] = {px, py - lift[0]}, tr[2] = {px + 40, py - lift[1]},
+                  bl[2] = {px, py + 40 - lift[2]}, br[2] = {px + 40, py + 40 - lift[3]};
+        Tri a = {{tl[0], br[0], bl[0]}, {tl[1], br[1], bl[1]}, {}, {}, {}};
+        Tri b = {{tl[0], tr[0], br[0]}, {tl[1], tr[1], br[1]}, {}, {}, {}};
+        Fill(a);
+        const std::vector<u8> first = buffer;
+        Fill(b);
+        u32 covered = 0;
+        for (u32 i = 0; i < W * H; i++) {
+            ASSERT_FALSE(first[i] && buffer[i])
+                << "tile " << n << " pixel drawn twice at " << i % W << "," << i / W;
+            covered += first[i] || buffer[i];
+        }
+        if (n == 0) {
+            EXPECT_EQ(covered, 1600u); // exactly the 40 x 40 square
+            for (s32 y = 0; y < 40; y++)
+                for (s32 x = 0; x < 40; x++)
+                    ASSERT_TRUE(first[(py + y) * W + px + x] || buffer[(py + y) * W + px + x]);
+        }
+    }
+}
+
+TEST_F(TexPoly, FlatAndBackFacingTrianglesDrawNothing) {
+    Tables(SHOW_ONE);
+    const Tri cases[] = {
+        {{10, 50, 90}, {30, 30, 30}, {}, {}, {}}, // all corners on one row
+        {{10, 10, 10}, {10, 40, 80}, {}, {}, {}}, // all corners in one column
+        {{10, 10, 60}, {10, 40, 40}, {}, {}, {}}, // counter-clockwise on screen: its back
+    };
+    for (const Tri &t : cases) {
+        Fill(t);
+        for (u8 p : buffer)
+            ASSERT_EQ(p, 0);
+    }
+    // The same triangle clockwise is drawn.
+    Fill({{10, 60, 10}, {10, 40, 40}, {}, {}, {}});
+    EXPECT_GT(std::count(buffer.begin(), buffer.end(), 1), 100);
+}
+
+TEST_F(TexPoly, ExtremeTextureAndShadeValuesDoNotOverflow) {
+    // The largest texel coordinates and shades a page and the light table hold, over the
+    // tallest triangle the edge table allows: the walk must stay in range (the sanitizers
+    // watch) and reach the far corner's values.
+    std::vector<u8> tall(static_cast<size_t>(40) * X_TEXPOLY_STATE::EDGE_ROWS);
+    Tables(SHOW_U);
+    state->destination = tall.data();
+    state->pitch = 40;
+    state->height = X_TEXPOLY_STATE::EDGE_ROWS;
+    state->page = page.data();
+    state->light = light.data();
+    state->corner[0] = {0, 0, 0};
+    state->corner[1] = {39 * 16, static_cast<s32>(X_TEXPOLY_STATE::EDGE_ROWS) * 16, 32 * 256};
+    state->corner[2] = {0, static_cast<s32>(X_TEXPOLY_STATE::EDGE_ROWS) * 16, 32 * 256};
+    state->texture[0] = {0, 0};
+    state->texture[1] = {0xFFFF, 0xFFFF};
+    state->texture[2] = {0, 0xFFFF};
+    TEXPOLY_DRAW(*state);
+    EXPECT_GT(tall[(X_TEXPOLY_STATE::EDGE_ROWS - 1) * 40 + 37], 200);
+}
+
+} // namespace
