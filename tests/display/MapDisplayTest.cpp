@@ -62,9 +62,10 @@ class MapDisplay : public DisplayWorld {
         Build(display);
         TestScreen screen(COLUMNS * 40, ROWS * 40);
         u8 counter = 0;
-        if (fromX >= 0)
+        if (fromX >= 0) {
             EXPECT_EQ(display.Display(&screen.view, static_cast<u8>(fromX), static_cast<u8>(fromY), counter),
                       1u);
+        }
         EXPECT_EQ(display.Display(&screen.view, static_cast<u8>(x), static_cast<u8>(y), counter), 1u);
         return screen.pixels;
     }
