@@ -51,14 +51,17 @@ void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
     if (top > bottom)
         return;
 
-    // Each row from the right edge leftwards.
+    // Each row from the right edge leftwards. The tables and the row's ends live in locals:
+    // the pixel stores could otherwise alias them and force a reload per pixel.
+    const u8 *page = s.page, *light = s.light;
+    const s32 last = static_cast<s32>(s.pitch) - 1;
     s64 from = top >> 4, to = bottom >> 4;
     if (from < 0)
         from = 0;
     if (to > rowLimit)
         to = rowLimit;
     for (s64 row = from; row < to; row++) {
-        const X_TEXPOLY_STATE::Edge &right = s.edge[row][0], &left = s.edge[row][1];
+        const X_TEXPOLY_STATE::Edge right = s.edge[row][0], left = s.edge[row][1];
         if (left.x >= right.x)
             continue;
         const s32 width = right.x - left.x;
@@ -69,7 +72,6 @@ void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
         s32 x = right.x - 1;
         // A row reaching past the buffer starts at its last pixel (the caller's corners
         // should never ask for it).
-        const s32 last = static_cast<s32>(s.pitch) - 1;
         if (x > last) {
             const s64 skip = x - last;
             u = static_cast<s32>(u + du * skip);
@@ -78,13 +80,16 @@ void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
             x = last;
         }
         u8 *out = s.destination + row * static_cast<s64>(s.pitch);
-        for (; x >= left.x; x--) {
-            const u32 texel =
-                s.page[((static_cast<u32>(v) >> 8) & 0xFF00) | ((static_cast<u32>(u) >> 16) & 0xFF)];
-            out[x] = s.light[((static_cast<u32>(shade) >> 8) & 0xFF00) | texel];
-            u += du;
-            v += dv;
-            shade += dshade;
+        // Unsigned steps: the same bits as the signed sums, without their overflow rules.
+        u32 uu = static_cast<u32>(u), vv = static_cast<u32>(v), ss = static_cast<u32>(shade);
+        const u32 su = static_cast<u32>(du), sv = static_cast<u32>(dv), ssh = static_cast<u32>(dshade);
+        const s32 end = left.x;
+        for (; x >= end; x--) {
+            const u32 texel = page[((vv >> 8) & 0xFF00) | ((uu >> 16) & 0xFF)];
+            out[x] = light[((ss >> 8) & 0xFF00) | texel];
+            uu += su;
+            vv += sv;
+            ss += ssh;
         }
     }
 }
