@@ -68,6 +68,12 @@ X_SOUND_POOL::X_SOUND_POOL(const char *path) : X_SOUND_POOL() {
     Enabled = 1;
 }
 
+X_SOUND_POOL::X_SOUND_POOL(void *file) : X_SOUND_POOL() {
+    if (file)
+        ReadFromFile(file);
+    Enabled = 1;
+}
+
 X_SOUND_POOL::~X_SOUND_POOL() { Destruct(); }
 
 void X_SOUND_POOL::Clear() {

@@ -51,6 +51,8 @@ class X_SOUND_POOL {
     // The bank at path (content folder); an empty, enabled bank when it is missing or
     // refused.
     explicit X_SOUND_POOL(const char *path);
+    // The bank from an open file, read from its current position.
+    explicit X_SOUND_POOL(void *file);
     ~X_SOUND_POOL();
     X_SOUND_POOL(const X_SOUND_POOL &) = delete;
     X_SOUND_POOL &operator=(const X_SOUND_POOL &) = delete;

@@ -404,4 +404,18 @@ TEST_F(BobDisplay, MarkingsCrossTheirTileAndHouseSitesShowOutlineAndIcon) {
     EXPECT_EQ(screen.At(8 * 40 + 20, 4 * 40), 15);
 }
 
+TEST_F(BobDisplay, MapsSmallerThanTheViewAreDrawnWithinTheirTiles) {
+    MakeMap(5, 4); // tiles 0..3 x 0..2 under a view of 10 x 6
+    UnitAction(1, 0, 1);
+    UnitSprite(1, 10, 10, 30);
+    AddUnit(1, 0, 3, 2);
+    map.GetMapPos(3, 1)->SetMarking(0, L_MAPPOS_MARKING_HOUSE);
+    TestAddSprite(gui, 105, 1, 40, 12);
+    Draw(0, 0);
+    EXPECT_EQ(screen.At(3 * 40 + 20, 2 * 40 + 15), 30);
+    EXPECT_GT(screen.Count(12), 0u);
+    Draw(3, 2); // a camera past the drawable tiles draws what is left of them
+    EXPECT_EQ(screen.At(20, 15), 30);
+}
+
 } // namespace

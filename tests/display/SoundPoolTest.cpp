@@ -14,6 +14,7 @@
 #include "display/SYS_SOUND_LIBRARY_OBJECT.h"
 #include "display/X_SOUND_POOL.h"
 #include "framework/AudioTestSupport.h"
+#include "framework/QorvanApp.h"
 #include "framework/QorvanFile.h"
 
 namespace {
@@ -186,6 +187,27 @@ TEST_F(SoundPool, SpeechNamesComeFromTheTablesAndStayInside) {
     speechAsked.clear();
     EXPECT_EQ(pool.Play2DObjectFromDisk(3, 0, 100, 100), 1u);
     EXPECT_TRUE(speechAsked.empty());
+}
+
+TEST_F(SoundPool, VariedVolumesAndSpeechNeverDrawFromTheWorldsGenerator) {
+    // The world's generator must give every peer the same numbers: sound plays (varied
+    // volumes, speech variants) take theirs from the C library's.
+    MakeBank({{80, 1, 30, 7}});
+    auto draws = [] {
+        std::vector<u32> v;
+        for (int i = 0; i < 6; i++)
+            v.push_back(QorvanApp::RandomValue(1000));
+        return v;
+    };
+    QorvanApp::Randomize(4711);
+    const std::vector<u32> untouched = draws();
+    QorvanApp::Randomize(4711);
+    for (int i = 0; i < 20; i++) {
+        pool.Play2DObject(0, i % 5, 0);
+        pool.Play2DObjectFromDisk(static_cast<u8>(14 + i % 10), static_cast<u8>(i % 13), i % 3, 0);
+        pool.StopAllBuffers();
+    }
+    EXPECT_EQ(draws(), untouched);
 }
 
 TEST_F(SoundPool, ElevenSoundsRefuseObjectsTwelveRefuseSpeech) {
