@@ -12,6 +12,7 @@
 
 #include "base/BOB_RESOURCE.h"
 #include "base/GFX_BOB.h"
+#include "bench/BenchRenderImage.h"
 #include "display/X_BOBDISPLAY.h"
 #include "display/X_DISPLAY_SOURCE.h"
 #include "display/X_MAPDISPLAY.h"
@@ -221,18 +222,7 @@ BENCHMARK(BM_Sprites500Units)->Unit(benchmark::kMicrosecond);
 // image is converted to the 16-bit screen.
 static void BM_WholeFrame(benchmark::State &state) {
     Scene s;
-    QorvanGFX::SetMaxChunkies(500);
-    if (!QorvanGFX::Chunky)
-        QorvanGFX::Chunky = new ChunkyObject[QorvanGFX::MaxChunkies];
-    QorvanGFX::RenderWidth = W;
-    QorvanGFX::RenderHeight = H;
-    QorvanGFX::RenderBitDepth = 8;
-    QorvanGFX::RenderByteDepth = 1;
-    QorvanGFX::SetPixelFormat(5);
-    QorvanGFX::InitChunky(0, W, H, 8);
-    for (int i = 0; i < 256; i++)
-        QorvanGFX::SetPaletteEntry(static_cast<u8>(i), i, 255 - i, (i * 7) & 255);
-    QorvanGFX::UpdatePaletteTables(nullptr);
+    BenchSetUpRenderImage(W, H);
     std::vector<u8> surface(static_cast<size_t>(W) * H * 2);
     // The game's map view at 1024 x 768 is 20 x 19 tiles at (224, 4) of the render image.
     GFX_VIEW image;

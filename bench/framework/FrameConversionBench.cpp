@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchRenderImage.h"
 #include "bench/common/BenchRatio.h"
 #include "framework/QorvanGFX.h"
 
@@ -19,21 +20,10 @@ const size_t OutBytes = static_cast<size_t>(W) * H * 2;
 struct Frame {
     std::vector<u8> surface = std::vector<u8>(OutBytes);
     Frame() {
-        QorvanGFX::SetMaxChunkies(500);
-        if (!QorvanGFX::Chunky)
-            QorvanGFX::Chunky = new ChunkyObject[QorvanGFX::MaxChunkies];
-        QorvanGFX::RenderWidth = W;
-        QorvanGFX::RenderHeight = H;
-        QorvanGFX::RenderBitDepth = 8;
-        QorvanGFX::RenderByteDepth = 1;
-        QorvanGFX::SetPixelFormat(5);
-        QorvanGFX::InitChunky(0, W, H, 8);
+        BenchSetUpRenderImage(W, H);
         u8 *p = QorvanGFX::ChunkyAddress(0);
         for (u32 i = 0; i < static_cast<u32>(W) * H; i++)
             p[i] = static_cast<u8>(i * 2654435761u >> 24);
-        for (int i = 0; i < 256; i++)
-            QorvanGFX::SetPaletteEntry(static_cast<u8>(i), i, 255 - i, (i * 7) & 255);
-        QorvanGFX::UpdatePaletteTables(nullptr);
     }
 };
 

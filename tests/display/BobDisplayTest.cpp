@@ -15,6 +15,8 @@ class BobDisplay : public DisplayWorld {
   protected:
     X_BOBDISPLAY bob;
     BOB_RESOURCE gui;
+    L_MAPCURSOR cursor;
+    L_MAPCURSOR *savedCursor = nullptr;
     SYS_RECT view{0, 0, COLUMNS, ROWS};
     TestScreen screen{COLUMNS * 40, ROWS * 40};
 
@@ -28,6 +30,12 @@ class BobDisplay : public DisplayWorld {
         }
         gui.Construct(600);
         X_DISPLAY_WORLD.Gui = &gui;
+        savedCursor = lpMAPCURSOR;
+        lpMAPCURSOR = &cursor;
+    }
+    void TearDown() override {
+        lpMAPCURSOR = savedCursor;
+        DisplayWorld::TearDown();
     }
 
     // Every direction of an action of a unit type shows one sprite.
@@ -291,9 +299,6 @@ TEST_F(BobDisplay, BodiesOverlaysThoughtsAndTheLastSpriteDrawn) {
 }
 
 TEST_F(BobDisplay, TheFieldCursorShowsTheOutlineOrOnlyTheRefusal) {
-    L_MAPCURSOR cursor;
-    L_MAPCURSOR *saved = lpMAPCURSOR;
-    lpMAPCURSOR = &cursor;
     cursor.x = 4;
     cursor.y = 3;
     TestAddSprite(gui, 476, 1, 40, 11); // horizontal edge, stored transposed
@@ -316,13 +321,9 @@ TEST_F(BobDisplay, TheFieldCursorShowsTheOutlineOrOnlyTheRefusal) {
     EXPECT_EQ(screen.At(4 * 40 + 20, 3 * 40 + 39), 11); // bottom edge one pixel higher
     EXPECT_EQ(screen.At(4 * 40 + 38, 3 * 40 + 20), 12); // right edge at 38
     EXPECT_EQ(screen.At(4 * 40, 3 * 40 + 20), 12);
-    lpMAPCURSOR = saved;
 }
 
 TEST_F(BobDisplay, TheHouseCursorMarksEachFootprintCellByItsVerdict) {
-    L_MAPCURSOR cursor;
-    L_MAPCURSOR *saved = lpMAPCURSOR;
-    lpMAPCURSOR = &cursor;
     cursor.x = 10;
     cursor.y = 8;
     L_HOUSE_DESCRIPTION[6].EntranceX = 1;
@@ -347,7 +348,6 @@ TEST_F(BobDisplay, TheHouseCursorMarksEachFootprintCellByItsVerdict) {
     EXPECT_EQ(screen.At(7 * 40 + 20, 3 * 40 + 20), 80);
     EXPECT_EQ(screen.At(8 * 40 + 20, 4 * 40 + 20), 79);
     EXPECT_EQ(screen.Count(78) + screen.Count(79) + screen.Count(80) + screen.Count(81), 4u * 4);
-    lpMAPCURSOR = saved;
 }
 
 TEST_F(BobDisplay, BytesBeyondTheirTablesDrawNothingOrTheLastFrame) {

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "framework/QorvanFile.h"
 #include "tools/mkdata/MkOutput.h"
 
 namespace {

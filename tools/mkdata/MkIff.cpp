@@ -117,12 +117,5 @@ bool MkIff_Write(const char *dataFolder, const char *relative, const GFX_BOB &pi
         fprintf(stderr, "mkdata: no picture for %s\n", relative);
         return false;
     }
-    void *file = MkOutput::Open(dataFolder, relative);
-    if (!file)
-        return false;
-    const bool written = QorvanFile::FileWrite(file, bytes.data(), (s32)bytes.size()) == (s32)bytes.size();
-    const bool closed = MkOutput::Close(file, relative);
-    if (!written)
-        fprintf(stderr, "mkdata: cannot write %s\n", relative);
-    return written && closed;
+    return MkOutput::WriteBytes(dataFolder, relative, bytes);
 }

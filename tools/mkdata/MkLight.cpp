@@ -1,7 +1,6 @@
 #include "tools/mkdata/MkLight.h"
 
 #include "display/X_DISPLAY.h"
-#include "framework/QorvanFile.h"
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkOutput.h"
 #include "tools/mkdata/MkPaletteIndex.h"
@@ -88,16 +87,6 @@ std::vector<u8> MkLight_MenuRemaps(const GFX_PALETTE &palette) {
     return tables;
 }
 
-namespace {
-struct Bytes {
-    const std::vector<u8> &bytes;
-    u32 WriteToFile(void *file) const {
-        return QorvanFile::FileWrite(file, bytes.data(), static_cast<s32>(bytes.size())) ==
-               static_cast<s32>(bytes.size());
-    }
-};
-} // namespace
-
 bool MkLight_Write(const char *dataFolder) {
     GFX_PALETTE palette;
     MkPalettes_Base(palette);
@@ -115,8 +104,8 @@ bool MkLight_Write(const char *dataFolder) {
     const std::vector<u8> setup = MkLight_MenuRemaps(palette);
     MkPalettes_Menu(palette, MK_MENU_WON);
     const std::vector<u8> won = MkLight_MenuRemaps(palette);
-    return MkOutput::Write(dataFolder, "data/gfx/remap.dat", Bytes{setup}) &&
-           MkOutput::Write(dataFolder, "data/gfx/remap2.dat", Bytes{won});
+    return MkOutput::WriteBytes(dataFolder, "data/gfx/remap.dat", setup) &&
+           MkOutput::WriteBytes(dataFolder, "data/gfx/remap2.dat", won);
 }
 
 MKDATA_WRITER(light, 55, MkLight_Write);

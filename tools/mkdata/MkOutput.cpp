@@ -25,3 +25,15 @@ bool MkOutput::Close(void *file, const char *relative) {
     fprintf(stderr, "mkdata: cannot complete %s\n", relative);
     return false;
 }
+
+bool MkOutput::WriteBytes(const char *dataFolder, const char *relative, const std::vector<u8> &bytes) {
+    void *file = Open(dataFolder, relative);
+    if (!file)
+        return false;
+    const s32 size = static_cast<s32>(bytes.size());
+    const bool written = QorvanFile::FileWrite(file, bytes.data(), size) == size;
+    const bool closed = Close(file, relative);
+    if (!written)
+        fprintf(stderr, "mkdata: cannot write %s\n", relative);
+    return written && closed;
+}

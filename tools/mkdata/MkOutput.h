@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "framework/QorvanFile.h"
 
@@ -14,6 +15,9 @@ class MkOutput {
     static void *Open(const char *dataFolder, const char *relative);
     // Closes the file; false (with a message) when the file could not be completed.
     static bool Close(void *file, const char *relative);
+
+    // Writes the bytes as the whole file; false when any step fails.
+    static bool WriteBytes(const char *dataFolder, const char *relative, const std::vector<u8> &bytes);
 
     // Writes object.WriteToFile into the file; false when any step fails.
     template <class T> static bool Write(const char *dataFolder, const char *relative, const T &object) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "display/X_SOUND_POOL.h"
+#include "framework/QorvanMemory.h"
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkOutput.h"
 
@@ -77,16 +78,13 @@ bool LineOf(const std::string &name, MkSpeechLine &line) {
     return true;
 }
 
+// A whole file through the game's file layer (the kit works with whole paths).
 std::vector<u8> ReadFile(const std::string &path) {
-    std::vector<u8> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    u8 buffer[8192];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    fclose(f);
+    u8 *block = static_cast<u8 *>(QorvanMemory::FileToMemory(path.c_str()));
+    if (!block)
+        return {};
+    std::vector<u8> bytes(block, block + QorvanMemory::MemorySize(block));
+    QorvanMemory::FreeMemory(block);
     return bytes;
 }
 
