@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/LBM.h"
-#include "framework/QorvanFile.h"
 #include "tools/mkdata/MkOutput.h"
 
 namespace {
