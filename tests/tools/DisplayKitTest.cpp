@@ -112,6 +112,10 @@ TEST_F(DisplayKit, LightAndRemapTablesShadeTheirWayAndLoadWithTheDisplay) {
         EXPECT_GT(Brightness(p, remap[3 * 256 + grey]), Brightness(p, grey)) << name; // hover
         EXPECT_LT(Brightness(p, remap[4 * 256 + MkPal::White]), 60) << name;          // cursor
     }
+    const std::string again = dir + "/again";
+    ASSERT_TRUE(MkLight_Write(again.c_str()));
+    for (const char *name : {"data/gfx/gouraud.dat", "data/gfx/remap.dat", "data/gfx/remap2.dat"})
+        EXPECT_EQ(TestReadBytes(again + "/" + name), TestReadBytes(Path(name))) << name;
 }
 
 TEST_F(DisplayKit, TheSoundBankHoldsEverySoundTheGamePlays) {
