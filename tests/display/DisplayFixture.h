@@ -109,7 +109,7 @@ class DisplayWorld : public ::testing::Test {
         ASSERT_EQ(houses.Construct(16, sizeof(L_HOUSE), TestHouseInUse, TestHouseClear), 1u);
         ASSERT_EQ(missiles.Construct(16, sizeof(L_MISSILE), TestMissileInUse, TestMissileClear), 1u);
         lpUNITPOOL = &units;
-        memset(&game, 0, sizeof game);
+        memset(&game.Stored(), 0, sizeof(GLOBAL_GAME_DATA_STORED));
         for (u32 p = 0; p < 8; p++) {
             game.PlayerRemap[p][0] = 0xFF;
             game.PlayerMapColor[p] = 0xFF;
