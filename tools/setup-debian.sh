@@ -6,9 +6,9 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl1.2-dev libsdl-mixer1.2-dev libsmpeg-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  zlib1g-dev libx11-dev libxss-dev
+  zlib1g-dev libx11-dev libxss-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils libgl1-mesa-dri
   libfreetype-dev fonts-dejavu-core
   espeak-ng sox ffmpeg
 )
