@@ -308,4 +308,31 @@ class QorvanGFX {
     static ColourSolidFn RasterBlit16_ColourSolid;
     static AlphaBlendFn RasterBlit16_AlphaBlend;
     static AlphaColourFn RasterBlit16_AlphaColour;
+
+    // ---- QORA movies: one at a time, frame by frame into an 8-bit image ----
+    static u32 MovieChunky;  // the image the movie plays into
+    static s32 MovieSound;   // sound slot started with frame 0, negative for none
+    static u8 MovieOwnSound; // 1 when slot 0 holds the movie's own sound track
+    static u16 MovieFrames;  // frames in the file
+    static u16 MovieFrame;   // the next frame to play, 0 .. MovieFrames
+    static u16 MovieWidth;   // frame size in pixels
+    static u16 MovieHeight;
+    static u32 MovieFrameSize; // MovieWidth x MovieHeight bytes
+    static u32 MovieFrameTime; // ms per frame, 1..100
+    static u32 MovieSkipped;   // frames dropped while playback was late
+    static u8 MovieSkipping;   // dropping delta frames until the next key frame
+    static u8 MovieOpenFlag;
+    static void *MovieFile;
+    static u8 *MoviePrevious; // the frame shown last; delta frames XOR into it
+    static u8 *MovieData;     // one frame's stored data, unpacked in place
+    static u32 MovieStart;    // QorvanOS::Time() of frame 0
+
+    // Opens a movie to play into image id; sound -1 plays the movie's own sound
+    // track (decoded into slot 0), a slot number plays that slot, any other negative
+    // value plays none. 1 on success, 0 on failure.
+    static s32 MovieOpen(u32 id, const char *path, s32 sound);
+    // Plays the next frame when it is due (flags bit 0 allows dropping late frames);
+    // false once the movie has ended (or a frame was unreadable) or none is open.
+    static bool MovieUpdate(u32 flags);
+    static void MovieClose();
 };
