@@ -15,6 +15,7 @@
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WAYLIST_POOL.h"
+#include "world/L_WORLD_CHECK.h"
 
 void L_GLOBALS_ClearGameData() {
     lpMAP = nullptr;
@@ -70,6 +71,8 @@ u32 L_GLOBALS_InitGameData() {
     ok &= lpUNITGROUPPOOL->Construct(L_UNIT_GROUP_POOL::CAPACITY);
     lpMISSILEPOOL = new L_MISSILE_POOL;
     ok &= lpMISSILEPOOL->Construct(L_MISSILE_POOL::CAPACITY);
+    // The pools are empty: whatever unit or house the map's tiles name is a leftover.
+    L_WORLD_ClearUnbackedTileWords();
     return ok;
 }
 
@@ -101,4 +104,6 @@ void L_GLOBALS_DestructAll() {
 
 u32 L_GLOBALS_SaveAll(void *) { return 0; } // TODO(later)
 
-u32 L_GLOBALS_LoadAll(void *) { return 0; } // TODO(later)
+// TODO(later): after the last pool is loaded, L_WORLD_ClearUnbackedTileWords() (a save's map
+// is outside input).
+u32 L_GLOBALS_LoadAll(void *) { return 0; }

@@ -76,6 +76,66 @@ struct L_UNIT {
 
     static constexpr u32 COMMAND_DATA = 34; // record offset of CommandData
     static constexpr u32 TYPE_DATA = 45;    // record offset of TypeData
+    static constexpr u16 NONE = 0xFFFF;     // no index
+    static constexpr u8 NO_DIRECTION = 255;
+
+    // Record offsets of the fields inside the command data, by command.
+    static constexpr u32 WAIT_COUNTER = 34;  // 0 waiting: u16 ticks idle
+    static constexpr u32 GO_DEST_X = 34;     // 1 going: u8 destination
+    static constexpr u32 GO_DEST_Y = 35;     //
+    static constexpr u32 GO_WAYLIST = 36;    //   u16 way list, 0xFFFF none
+    static constexpr u32 GO_STATE = 38;      //   u8 walking state (eL_UNIT_WALKING_STATE)
+    static constexpr u32 GO_FLAGS = 39;      //   u8 evasion flags (L_UNIT_EVADED_*)
+    static constexpr u32 GO_WAIT = 40;       //   state 1: u8 ticks still to wait
+    static constexpr u32 GO_RETRY = 41;      //   state 1: u8 retries
+    static constexpr u32 GO_BLOCKED = 40;    //   state 2: u8 direction first blocked, 255 none
+    static constexpr u32 GO_SIDE = 41;       //   state 2: u8 side direction, 255 none
+    static constexpr u32 GO_BACK = 42;       //   state 2: u8 direction back, 255 not aside
+    static constexpr u32 GO_PATIENCE = 43;   //   state 2: u16 ticks spent evading
+    static constexpr u32 GO_NEXT = 40;       //   states 3, 5: u8 direction to take next
+    static constexpr u32 GO_SPARE = 41;      //   states 3, 5: u16 set, not read
+    static constexpr u32 DOOR_HOUSE = 34;    // 3 house door: u16 house
+    static constexpr u32 DOOR_ENTERING = 36; //   u32 1 entering, 0 leaving
+    static constexpr u32 DOOR_Y_OFFSET = 40; //   u8
+    static constexpr u32 DOOR_X_OFFSET = 41; //   u8 door x pixel offset - 20
+    static constexpr u32 TARGET = 34;        // 4, 6 attacking: u16 house or unit
+    static constexpr u32 PAUSE = 36;         //   u16 ticks
+    static constexpr u32 BERSERK_STEPS = 34; // 5 berserk: u16 steps left
+    static constexpr u32 BERSERK_FLAG = 36;  //   u32 1 while running with the bonus
+    static constexpr u32 DYING_FRAMES = 34;  // 9 dying: u16 frames left
+    static constexpr u32 VISITOR_NEXT = 34;  // 10 in a house: u16 next visitor
+    static constexpr u32 VISITOR_HOUSE = 36; //   u16 house
+    static constexpr u32 VISITOR_TIMER = 38; //   u16 ticks
+    static constexpr u32 STAYING_HOUSE = 34; // 11 staying: u16 house
+    static constexpr u32 STAYING_NEXT = 36;  //   u16 next inhabitant
+    static constexpr u32 STAYING_SPARE = 38; //   u16 0
+    // Record offsets of the fields inside the type data, by unit type.
+    static constexpr u32 SERF_WARE = 45;       // 0 serf: u8 ware carried, 255 none
+    static constexpr u32 SERF_ORDER = 46;      //   u16 order
+    static constexpr u32 BUILDER_PHASE = 45;   // 9 constructor: u8 phase
+    static constexpr u32 BUILDER_COUNTER = 46; //   u8
+    static constexpr u32 BUILDER_WORD = 47;    //   u16 marking, order or house
+    static constexpr u32 BUILDER_HEIGHT = 49;  //   u8 target height
+    static constexpr u32 BUILDER_HOUSE_TYPE = 50;
+    static constexpr u32 BUILDER_LEVELLING = 51;    // u8 steps left, 255 none
+    static constexpr u32 OUTDOOR_RESULT = 45;       // 1, 4, 10: u32 1 something was produced
+    static constexpr u32 OUTDOOR_TIMER = 49;        //   u16
+    static constexpr u32 OUTDOOR_DIRECTION = 51;    // u8 work direction, 255 none
+    static constexpr u32 SOLDIER_LEADER = 45;       // 14..23: u16 1 for the group's leader
+    static constexpr u32 SOLDIER_GROUP = 47;        //   u16 group
+    static constexpr u32 SOLDIER_FOOD_MESSAGE = 49; // u8
+    static constexpr u32 SOLDIER_FOOD_PENDING = 50; // u32 a food order is on its way
+
+    // What the type is.
+    bool IsPerson() const { return Type < 24; }
+    bool IsAnimal() const { return Type >= 24 && Type < 35; }
+    bool IsSoldier() const { return Type >= 14 && Type <= 23; }
+    // Soldiers that fight with their hands (all but the two ranged types 17 and 18).
+    bool IsMeleeSoldier() const { return IsSoldier() && Type != 17 && Type != 18; }
+    // The way list of a going unit, 0xFFFF none (or not going).
+    u16 GetWaylist() const { return Command == 1 ? CommandU16(GO_WAYLIST) : NONE; }
+    // Frees the way list of a going unit (the word becomes 0xFFFF).
+    void FreeWaylist();
 
     // Typed access to the command data (record offsets 34..44) and type data (45..53).
     u8 CommandU8(u32 at) const { return Cmd<u8>(at); }
@@ -129,7 +189,8 @@ struct L_UNIT {
     u32 SendBackToHomeDirectly();
     u32 TryToSendToOrderer();
     void WorkOnMind();
-    // The soldier's group record (no check).
+    // The soldier's group record; null when the unit is no soldier or its group word names no
+    // group in use.
     L_UNIT_GROUP *GetPtrToGroup() const;
     // Soldier class 0..3, 255 for other types.
     u8 GetSoldierType() const;
@@ -176,3 +237,38 @@ QOR_STORED_OFFSET(L_UNIT, WalkingAction, 57);
 // The unit pool's slot callbacks: in use while the type is not 0xFF.
 u32 L_UNIT_InUse(const void *record);
 void L_UNIT_ClearUse(void *record);
+
+// Walking states of a going unit (command data byte 38).
+enum eL_UNIT_WALKING_STATE : u8 {
+    L_UNIT_WALKING = 0,      // along the way list
+    L_UNIT_BLOCKED = 1,      // waiting in front of a blocked tile
+    L_UNIT_AVOIDING = 2,     // stepping aside and back
+    L_UNIT_GOING_AROUND = 3, // stepped beside the blocked tile, turning to rejoin
+    L_UNIT_GOING_BESIDE = 5, // a diagonal step split into two straight ones
+};
+
+// Evasion flags (command data byte 39): each move once per blocked episode.
+constexpr u8 L_UNIT_EVADED_BESIDE = 0x02;
+constexpr u8 L_UNIT_EVADED_SWAPPED = 0x04;
+constexpr u8 L_UNIT_EVADED_SEARCHED = 0x08;
+constexpr u8 L_UNIT_EVADED_AROUND = 0x10;
+
+// Directions 0..7 clockwise from north: the step in x and y.
+extern const s8 L_UNIT_DX[8];
+extern const s8 L_UNIT_DY[8];
+// The walk/build flag bit of a tile that allows the diagonal step in a direction from it
+// (0 for the straight directions).
+extern const u8 L_UNIT_DIAGONAL_BIT[8];
+// Where a unit looks for enemies: straight neighbours before diagonal ones.
+extern const u8 L_UNIT_ATTACK_DIRECTION_SEQUENCE[8];
+
+// The tile one step in direction d from (x, y), as the map cursor steps: within columns
+// 0..width - 2 and rows 0..height - 2 of the world's map. false, and nothing set, at the
+// map's edge or for a direction above 7.
+bool L_UNIT_Neighbour(u8 x, u8 y, u8 d, u8 &nx, u8 &ny);
+// 1 when a unit on (x, y) may step diagonally in direction d (always for a straight one).
+bool L_UNIT_DiagonalAllowed(u8 x, u8 y, u8 d);
+// The direction from (x, y) towards (tx, ty) by the signs of the differences.
+u8 L_UNIT_DirectionTo(u8 x, u8 y, u8 tx, u8 ty);
+// 1 when the two tiles touch (not the same tile).
+bool L_UNIT_IsNeighbour(u8 x, u8 y, u8 tx, u8 ty);

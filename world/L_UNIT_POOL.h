@@ -59,10 +59,19 @@ class L_UNIT_POOL {
     void UpdateFoodCounter();
     // 1 when the record is in use, of the player and a soldier (types 14..23).
     u32 CheckForValidSoldier(u16 index, u8 player) const;
+    // The pool image, records little-endian; 0 without a file or when a write fails.
     u32 Save(void *file);
+    // Replaces the pool by the image in the file (the map must be loaded). An image that is
+    // cut short or inconsistent, or whose records hold a type, player, direction, action or
+    // index out of range, or stand off the map, is refused: 0 and the pool unchanged. After
+    // a load, tile words that no loaded unit backs are cleared.
     u32 Load(void *file);
-    // The pool's bookkeeping; tile <-> unit words; way lists held by units live and held
-    // once.
+    // Clears every tile's unit word that does not name a live unit standing on that tile
+    // outside a house (a map from a file, or a map under a fresh pool, may carry stale ones).
+    void ClearUnbackedTileWords();
+    // The pool's bookkeeping; every tile's unit word names a live unit standing there
+    // outside a house; every stepping unit is on its tile's word; every way list held by a
+    // unit is live and held once, and every live list is held.
     bool CheckIntegrity(std::string *why) const;
 
     // --- orders and houses (L_UNIT_POOL_WORK.cpp) ---
@@ -135,6 +144,38 @@ class L_UNIT_POOL {
     // The handlers of walking states 3 and 5.
     void WorkOnGoingAround(u16 index, L_UNIT *unit);
     void WorkOnGoingBeside(u16 index, L_UNIT *unit);
+
+  private:
+    // L_UNIT_POOL.cpp
+    // A new soldier's group: a group of its own, or with the group pool full the first
+    // group of its player and class that takes it.
+    bool JoinAGroup(u16 index);
+    // Takes a unit out of everything that names it or that it holds: way list, orders,
+    // group, a house's chain and an inn seat, fighters and groups aiming at it, a tower.
+    void DetachUnit(u16 index, L_UNIT *unit);
+    // Unlinks a unit from a house's chain of visitors (first at house offset 33, next at
+    // unit offset 34) or inhabitants (35, 36), and frees its inn seat.
+    void UnlinkFromHouse(u16 index, u16 house, u32 firstAt, u32 nextAt);
+    // A dying constructor gives back its marking, order or unfinished house.
+    void KillConstructor(L_UNIT *unit);
+    // The walking states 0 and 1 of the going handler.
+    void WalkOn(u16 index, L_UNIT *unit);
+    void WaitInFront(u16 index, L_UNIT *unit);
+    // An idle constructor's search for a marking or a house under construction: true when
+    // it set out.
+    bool LookForConstruction(u16 index, L_UNIT *unit);
+    // A melee soldier attacks an enemy on a neighbouring tile (freeing its way list): true
+    // when it did.
+    bool AttackNeighbour(L_UNIT *unit);
+    // L_UNIT_POOL_EVASION.cpp
+    // ChaseAway below a given depth of pushing (a longer chain counts as failed).
+    u32 ChaseAwayFrom(u16 index, u32 depth);
+    // A swap in direction d when the unit there can be asked to; the walker's state is the
+    // caller's.
+    bool CanExchange(const L_UNIT *walker, u8 d, u16 &other) const;
+    // One try of the evading side steps: step to a free tile, chase its unit off (and step
+    // there when asked), or swap.
+    u32 TrySideStep(u16 index, L_UNIT *unit, u8 d, bool stepAfterChase);
 };
 
 extern L_UNIT_POOL *lpUNITPOOL;

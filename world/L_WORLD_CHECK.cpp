@@ -210,3 +210,16 @@ bool L_WORLD_CheckIntegrity(std::string *why) {
         return false;
     return true;
 }
+
+void L_WORLD_ClearUnbackedTileWords() {
+    if (!lpMAP || !lpMAP->tiles)
+        return;
+    if (lpUNITPOOL)
+        lpUNITPOOL->ClearUnbackedTileWords();
+    const u32 n = lpMAP->width * lpMAP->height;
+    for (u32 i = 0; i < n; i++) {
+        L_MAPPOS &t = lpMAP->tiles[i];
+        if (t.House != 0xFFFF && !(lpHOUSEPOOL && lpHOUSEPOOL->Pool.IsValidIndex(t.House)))
+            t.House = 0xFFFF;
+    }
+}

@@ -31,3 +31,8 @@ std::string L_WORLD_Hash();
 // true when every existing part of the world is consistent; otherwise false, and why (when
 // not null) names the first fault.
 bool L_WORLD_CheckIntegrity(std::string *why);
+// A map read from a file may carry unit and house words that no live record backs (outside
+// input that the simulation would follow as indices): clears every tile's unit word that
+// does not name a live unit standing there, and every house word that names no house in
+// use. Run when pools are built over a loaded map and after a save's pools are loaded.
+void L_WORLD_ClearUnbackedTileWords();

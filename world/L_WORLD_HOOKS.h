@@ -30,6 +30,9 @@ struct L_WORLD_HOOKS {
 
     // --- Texts (G_MISC_GetString) ---
     const char *(*GetString)(u16 textId);
+    // The game texts whose ids the game flow sets by language (GT_MESSAGE_SET_ALLIANCE to
+    // GT_PAUSE), by their offset 0..21 (L_GT_*).
+    const char *(*GetGameText)(u8 offset);
 
     // --- Message pool (G_MESSAGE_POOL) ---
     // AddMessage(text, kind, x, y): 0xFF, 0xFF for no place. The message index, 0xFFFF when
@@ -124,6 +127,13 @@ inline void L_HOOK_UpdateSounds() {
 // Never null: an absent library or text gives "".
 inline const char *L_HOOK_GetString(u16 textId) {
     const char *text = L_WORLD_Hooks.GetString ? L_WORLD_Hooks.GetString(textId) : nullptr;
+    return text ? text : "";
+}
+// Offsets of the game texts of GetGameText.
+constexpr u8 L_GT_MESSAGE_UNIT_HAVE_TO_EAT = 9;
+// Never null: an absent text gives "".
+inline const char *L_HOOK_GetGameText(u8 offset) {
+    const char *text = L_WORLD_Hooks.GetGameText ? L_WORLD_Hooks.GetGameText(offset) : nullptr;
     return text ? text : "";
 }
 // Absent: the message counts as taken (index 0), so goals and tutorial steps go on the same
