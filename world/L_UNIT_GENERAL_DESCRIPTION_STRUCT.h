@@ -13,6 +13,8 @@ QOR_STORED_END
 QOR_STORED_SIZE(L_UNIT_GENERAL_DESCRIPTION_STRUCT, 15120);
 
 // The sideways bow of a unit stepping aside: entry i = trunc(9 x sin(i x 0.0490873852109375)),
-// 0 to 9 pixels over half a sine period. Built at world set-up; read by the display only.
-extern u16 L_UNIT_GENERAL_MOVEMENT_SINUS_TABLE[64];
+// 0 to 9 pixels over half a sine period: a constant table, read by the display only.
+extern const u16 L_UNIT_GENERAL_MOVEMENT_SINUS_TABLE[64];
+// The world set-up's step that builds the table; the table is constant, so nothing is left
+// to do.
 void L_UNIT_GENERAL_CREATE_SINUS_TABLE();

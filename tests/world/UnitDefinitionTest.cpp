@@ -2,6 +2,7 @@
 // size or a zero divisor, and the sideways-bow table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,6 +106,11 @@ TEST(UnitSinusTableTest, ABowOfZeroToNinePixels) {
     EXPECT_EQ(L_UNIT_GENERAL_MOVEMENT_SINUS_TABLE[32], 9); // the top of the arc
     EXPECT_EQ(L_UNIT_GENERAL_MOVEMENT_SINUS_TABLE[31], 8); // 8.99: truncated
     EXPECT_EQ(L_UNIT_GENERAL_MOVEMENT_SINUS_TABLE[63], 0);
+    // The written-out table is the formula, entry by entry.
+    for (int i = 0; i < 64; i++)
+        EXPECT_EQ(L_UNIT_GENERAL_MOVEMENT_SINUS_TABLE[i],
+                  static_cast<u16>(std::trunc(9.0 * std::sin(i * 0.0490873852109375))))
+            << i;
 }
 
 } // namespace
