@@ -7,6 +7,7 @@
 
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_MAP.h"
+#include "world/L_STATISTIC.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_CHECK.h"
@@ -47,6 +48,10 @@ inline u16 PutPerson(u8 type, u8 x, u8 y, u8 player = 0, u8 direction = 5) {
         return index;
     L_UNIT *u = U(index);
     if (soldier) {
+        if (lpSTATISTIC) {
+            lpSTATISTIC->RemoveUnit(player, 1);
+            lpSTATISTIC->AddUnit(player, type);
+        }
         u->ChangeType(type);
         u->SetTypeU16(L_UNIT::SOLDIER_LEADER, 0);
         u->SetTypeU16(L_UNIT::SOLDIER_GROUP, L_UNIT_POOL::NONE);
