@@ -4,6 +4,7 @@
 // broken definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -100,6 +101,35 @@ TEST_F(DefinitionKit, FilesLoadPassTheRulesAndAreTheSameEveryRun) {
     }
     EXPECT_EQ(TestReadBytes(Path("data/defines/houses.dat")).size(), 2100u + 29u * 1688u);
     EXPECT_EQ(TestReadBytes(Path("data/defines/unit.dat")).size(), 15120u + 35u * 7898u);
+}
+
+TEST_F(DefinitionKit, WalkingAndFightingTakeSecondsNotMinutes) {
+    LoadDefinitions();
+    // At the usual game speed a logic tick is 2500 / 28 = 89 ms.
+    const double tick = 2500.0 / 28 / 1000;
+    for (u32 t = 0; t < 24; t++) {
+        const UD &d = L_UNIT_DESCRIPTION[t];
+        // A tile takes ceil(256 / speed) ticks straight, with two thirds of the speed on a
+        // diagonal.
+        const u32 straight = (256 + d.Speed - 1) / d.Speed,
+                  diagonal = (256 * 3 + 2 * d.Speed - 1) / (2 * d.Speed);
+        EXPECT_GE(straight * tick, 0.4) << t;
+        EXPECT_LE(straight * tick, 1.2) << t;
+        EXPECT_LE(diagonal * tick, 1.8) << t;
+    }
+    // A duel of two equal melee soldiers face to face: a blow every fighting cycle (its
+    // frames and a pause of 0 to 3 ticks) hits with attack / defence percent and takes one
+    // hit point.
+    for (u32 t = 14; t < 24; t++) {
+        if (t == 17 || t == 18)
+            continue; // archers shoot
+        const UD &d = L_UNIT_DESCRIPTION[t];
+        const double chance = std::min(100u, static_cast<u32>(d.Attack / d.Defence)) / 100.0;
+        const double cycle = d.Animation[UD::ACTION_WORK][0].FrameCount + 1.5;
+        const double seconds = d.MaxHitPoints / chance * cycle * tick;
+        EXPECT_GE(seconds, 3.0) << t;
+        EXPECT_LE(seconds, 30.0) << t;
+    }
 }
 
 TEST_F(DefinitionKit, EverySpriteTheDefinitionsNameIsThere) {

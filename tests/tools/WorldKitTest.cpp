@@ -156,6 +156,40 @@ TEST_F(WorldKitTest, FirstMissionMapLoadsVariedWithRegionsAndNeedsNoRecompute) {
     EXPECT_EQ(memcmp(loaded.data(), map.tiles, loaded.size()), 0);
 }
 
+TEST_F(WorldKitTest, FirstMissionMapHasGroundForEveryAnimalKind) {
+    void *f = Open("data/defines/pattern.dat");
+    X_PATTERN pattern;
+    pattern.Load(f);
+    QorvanFile::FileClose(f);
+    f = Open(MK_MAP_FIRST_MISSION);
+    ASSERT_NE(f, nullptr);
+    L_MAP map;
+    ASSERT_EQ(map.Load(f), 1u);
+    QorvanFile::FileClose(f);
+    // Tiles an animal of each kind may live on, with a neighbour of the same ground to move
+    // to: water (terrain kind 5) for kind 1, walkable lowland (kinds 0, 2, 3) for kind 2,
+    // walkable mountain meadow (kind 1) for kind 3.
+    auto ground = [&](s32 x, s32 y, u32 animal) {
+        if (!map.CheckValidLongPosition(x, y))
+            return false;
+        const L_MAPPOS *t = map.GetMapPos(x, y);
+        const u8 kind = X_PATTERN_DESCRIPTION[t->Pattern].TerrainKind;
+        if (animal == 1)
+            return kind == 5;
+        if (!(t->Flags & 1))
+            return false;
+        return animal == 2 ? (kind == 0 || kind == 2 || kind == 3) : kind == 1;
+    };
+    for (u32 animal = 1; animal <= 3; animal++) {
+        u32 homes = 0;
+        for (s32 y = 0; y < static_cast<s32>(map.height); y++)
+            for (s32 x = 0; x < static_cast<s32>(map.width); x++)
+                if (ground(x, y, animal) && (ground(x + 1, y, animal) || ground(x, y + 1, animal)))
+                    homes++;
+        EXPECT_GT(homes, 50u) << "animal kind " << animal;
+    }
+}
+
 TEST_F(WorldKitTest, WritersAreDeterministic) {
     std::string again = dir + "/again";
     ASSERT_TRUE(MkDefines_Write(again.c_str()));
