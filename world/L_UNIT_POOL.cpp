@@ -321,7 +321,7 @@ void L_UNIT_POOL::KillConstructor(L_UNIT *u) {
 }
 
 void L_UNIT_POOL::WorkOnAllUnits() {
-    if (!Pool.Records || !lpMAP)
+    if (!Pool.Records || !Pool.Capacity || !lpMAP)
         return;
     // Units created during the tick in slots above today's highest wait for the next tick;
     // one that takes a freed slot further on in this walk has its turn at once.

@@ -9,6 +9,7 @@
 #include "UnitTestSupport.h"
 #include "common/FixtureWorld.h"
 #include "world/L_HOUSE_POOL.h"
+#include "world/L_ORDER_POOL.h"
 #include "world/L_WAYLIST_POOL.h"
 #include "world/L_WORLD_HOOKS.h"
 
@@ -300,6 +301,113 @@ TEST(UnitDying, FreesTheWayListCountsTheFramesAndSpeaks) {
     const u16 b = PutPerson(3, 2, 2, 0, 4);
     U(b)->StartDying();
     EXPECT_EQ(U(b)->CommandU16(L_UNIT::DYING_FRAMES), 0);
+}
+
+} // namespace
+
+namespace {
+
+// An order record written by the test (the order pool's operations belong to the orders).
+u16 PutOrder(u8 kind, u8 state, u8 d0, u8 d1, u8 ware) {
+    const u32 o = lpORDERPOOL->Pool.AddElement();
+    L_ORDER *order = lpORDERPOOL->GetPtr(o);
+    *order = L_ORDER{state, L_UNIT::NONE, {d0, d1}, 0, kind, ware, 0};
+    return static_cast<u16>(o);
+}
+
+TEST(UnitOrders, ASerfDeliversOnTheSpotToTheConstructorWaitingForIt) {
+    struct Case {
+        const char *what;
+        u8 there; // 0 nobody, 1 the constructor holding the order, 2 a soldier whose group
+                  // word has the order's value, 3 a constructor with another order
+        u8 state, orderX;
+        u32 done;
+    } cases[] = {
+        {"the constructor waiting for it", 1, 0, 4, 1},
+        {"a soldier standing there", 2, 0, 4, 1},
+        {"another constructor", 3, 0, 4, 1},
+        {"nobody", 0, 0, 4, 1},
+        {"not next to it yet", 1, 0, 6, 0},
+        {"not in transit", 1, 2, 4, 0},
+    };
+    for (const Case &c : cases) {
+        FixtureWorld w(OPEN);
+        ASSERT_TRUE(w.Ok()) << w.Error();
+        const u16 serf = PutPerson(0, 3, 3);
+        ASSERT_TRUE(Send(serf, 8, 3));
+        const u16 order = PutOrder(L_ORDER_POSITION, c.state, c.orderX, 3, 1);
+        U(serf)->SetTypeU16(L_UNIT::SERF_ORDER, order);
+        u16 other = L_UNIT::NONE;
+        if (c.there == 1 || c.there == 3) {
+            other = PutPerson(L_UNIT_TYPE_CONSTRUCTOR, c.orderX, 3);
+            U(other)->SetTypeU16(L_UNIT::BUILDER_WORD, c.there == 1 ? order : 77);
+        } else if (c.there == 2) {
+            other = PutPerson(15, c.orderX, 3);
+            U(other)->SetTypeU16(L_UNIT::SOLDIER_GROUP, order);
+        }
+        EXPECT_EQ(U(serf)->CheckForDirectOrdering(), c.done) << c.what;
+        EXPECT_EQ(U(serf)->TypeU16(L_UNIT::SERF_ORDER), c.done ? L_UNIT::NONE : order) << c.what;
+        if (other == L_UNIT::NONE)
+            continue;
+        // Only the constructor holding this order lets go of it; nobody else's words change.
+        const u16 word = U(other)->TypeU16(c.there == 2 ? L_UNIT::SOLDIER_GROUP : L_UNIT::BUILDER_WORD);
+        const u16 expected = c.there == 1 && c.done ? L_UNIT::NONE : (c.there == 3 ? 77 : order);
+        EXPECT_EQ(word, expected) << c.what;
+    }
+}
+
+TEST(UnitOrders, FoodForASoldierAndBoardsForASite) {
+    FixtureWorld w(OPEN);
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    // Food: the soldier next to the serf eats, its pending flag goes.
+    const u16 soldier = PutPerson(14, 5, 2);
+    U(soldier)->Food = 20;
+    U(soldier)->Mind = 0;
+    U(soldier)->SetTypeU32(L_UNIT::SOLDIER_FOOD_PENDING, 1);
+    const u16 serf = PutPerson(0, 4, 2);
+    ASSERT_TRUE(Send(serf, 8, 4));
+    U(serf)->SetTypeU16(L_UNIT::SERF_ORDER, PutOrder(L_ORDER_FOOD, 0, u8(soldier), u8(soldier >> 8), 8));
+    EXPECT_EQ(U(serf)->CheckForDirectOrdering(), 1u);
+    EXPECT_EQ(U(soldier)->Food, 250);
+    EXPECT_EQ(U(soldier)->Mind, 255);
+    EXPECT_EQ(U(soldier)->TypeU32(L_UNIT::SOLDIER_FOOD_PENDING), 0u);
+    EXPECT_EQ(U(serf)->TypeU16(L_UNIT::SERF_ORDER), L_UNIT::NONE);
+
+    // A soldier that cannot be reached: the food order is given up.
+    const u16 walled = PutPerson(14, 9, 2);
+    U(walled)->SetTypeU32(L_UNIT::SOLDIER_FOOD_PENDING, 1);
+    for (u8 d = 0; d < 8; d++) {
+        u8 x, y;
+        ASSERT_TRUE(L_UNIT_Neighbour(9, 2, d, x, y));
+        w.Tile(x, y)->Flags &= static_cast<u8>(~1u);
+    }
+    const u16 runner = PutPerson(0, 1, 1);
+    U(runner)->SetTypeU16(L_UNIT::SERF_ORDER, PutOrder(L_ORDER_FOOD, 2, u8(walled), u8(walled >> 8), 8));
+    EXPECT_EQ(U(runner)->TryToSendToOrderer(), 0u);
+    EXPECT_EQ(U(walled)->TypeU32(L_UNIT::SOLDIER_FOOD_PENDING), 0u);
+    EXPECT_EQ(U(runner)->TypeU16(L_UNIT::SERF_ORDER), L_UNIT::NONE);
+    EXPECT_EQ(lpWAYLISTPOOL->Pool.Used, 1u) << "only the first serf's";
+
+    // Boards for a building site: handed over from any tile next to its entrance, the tile
+    // north of the door the serf walks to.
+    const u32 h = lpHOUSEPOOL->Pool.AddElement();
+    L_HOUSE *site = lpHOUSEPOOL->GetPtr(h);
+    memset(site, 0, sizeof(L_HOUSE));
+    site->Type = 3;
+    site->Mode = 1;
+    const u16 carrier = PutPerson(0, 2, 5);
+    ASSERT_TRUE(Send(carrier, 3, 5)); // the door; the entrance is (3, 4)
+    U(carrier)->SetTypeU8(L_UNIT::SERF_WARE, 1);
+    U(carrier)->SetTypeU16(L_UNIT::SERF_ORDER, PutOrder(L_ORDER_WARE, 0, u8(h), u8(h >> 8), 1));
+    EXPECT_EQ(U(carrier)->CheckForDirectOrdering(), 1u);
+    EXPECT_EQ(U(carrier)->TypeU8(L_UNIT::SERF_WARE), 255);
+    EXPECT_EQ(U(carrier)->TypeU16(L_UNIT::SERF_ORDER), L_UNIT::NONE);
+    // A finished house takes nothing on the spot.
+    site->Mode = 2;
+    const u16 later = PutOrder(L_ORDER_WARE, 0, u8(h), u8(h >> 8), 1);
+    U(carrier)->SetTypeU16(L_UNIT::SERF_ORDER, later);
+    EXPECT_EQ(U(carrier)->CheckForDirectOrdering(), 0u);
+    EXPECT_EQ(U(carrier)->TypeU16(L_UNIT::SERF_ORDER), later);
 }
 
 } // namespace
