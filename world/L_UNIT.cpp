@@ -6,6 +6,7 @@
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_MARKING_POOL.h"
 #include "world/L_ORDER_POOL.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_UNIT_GROUP_POOL.h"
@@ -53,19 +54,26 @@ bool L_UNIT_IsNeighbour(u8 x, u8 y, u8 tx, u8 ty) {
 
 namespace {
 
-// A pool index that a record holds, checked before it is followed: records come from save
-// games too.
-L_ORDER *Order(u16 index) {
-    return lpORDERPOOL && lpORDERPOOL->Pool.IsValidIndex(index) ? lpORDERPOOL->GetPtr(index) : nullptr;
+template <typename T, typename P> T *Checked(const P *pool, u16 index) {
+    return pool && pool->Pool.IsValidIndex(index) ? reinterpret_cast<T *>(pool->Pool.GetElementPtr(index))
+                                                  : nullptr;
 }
 
-L_HOUSE *House(u16 index) {
-    return lpHOUSEPOOL && lpHOUSEPOOL->Pool.IsValidIndex(index) ? lpHOUSEPOOL->GetPtr(index) : nullptr;
-}
+} // namespace
 
-L_UNIT *Unit(u16 index) {
-    return lpUNITPOOL && lpUNITPOOL->Pool.IsValidIndex(index) ? lpUNITPOOL->GetPtr(index) : nullptr;
-}
+L_UNIT *L_UNIT_CheckedUnit(u16 index) { return Checked<L_UNIT>(lpUNITPOOL, index); }
+
+L_HOUSE *L_UNIT_CheckedHouse(u16 index) { return Checked<L_HOUSE>(lpHOUSEPOOL, index); }
+
+L_ORDER *L_UNIT_CheckedOrder(u16 index) { return Checked<L_ORDER>(lpORDERPOOL, index); }
+
+L_MARKING *L_UNIT_CheckedMarking(u16 index) { return Checked<L_MARKING>(lpMARKINGPOOL, index); }
+
+namespace {
+
+L_ORDER *Order(u16 index) { return L_UNIT_CheckedOrder(index); }
+L_HOUSE *House(u16 index) { return L_UNIT_CheckedHouse(index); }
+L_UNIT *Unit(u16 index) { return L_UNIT_CheckedUnit(index); }
 
 u16 OrderUnit(const L_ORDER &o) { return static_cast<u16>(o.Destination[0] | (o.Destination[1] << 8)); }
 
@@ -154,23 +162,23 @@ u32 L_UNIT::Goto(u8 x, u8 y, u32 targetCheck, u32 roadFlag) {
     return 1;
 }
 
-u32 L_UNIT::GotoHouse(u16 house) {
+namespace {
+
+// To the door of a house, over streets where it can (road flag) or the shortest way.
+u32 GotoDoor(L_UNIT &unit, u16 house, u32 roadFlag) {
     const L_HOUSE *h = House(house);
     if (!h)
         return 0;
     u8 x = h->X, y = h->Y;
     h->GetAbsDoorPosition(x, y);
-    return Goto(x, y, 1, 1);
+    return unit.Goto(x, y, 1, roadFlag);
 }
 
-u32 L_UNIT::GotoHouseDirectly(u16 house) {
-    const L_HOUSE *h = House(house);
-    if (!h)
-        return 0;
-    u8 x = h->X, y = h->Y;
-    h->GetAbsDoorPosition(x, y);
-    return Goto(x, y, 1, 0);
-}
+} // namespace
+
+u32 L_UNIT::GotoHouse(u16 house) { return GotoDoor(*this, house, 1); }
+
+u32 L_UNIT::GotoHouseDirectly(u16 house) { return GotoDoor(*this, house, 0); }
 
 void L_UNIT::InitWaiting(u8 direction, u8 ticks) {
     SetCommandU8(GO_STATE, L_UNIT_BLOCKED);

@@ -272,3 +272,13 @@ bool L_UNIT_DiagonalAllowed(u8 x, u8 y, u8 d);
 u8 L_UNIT_DirectionTo(u8 x, u8 y, u8 tx, u8 ty);
 // 1 when the two tiles touch (not the same tile).
 bool L_UNIT_IsNeighbour(u8 x, u8 y, u8 tx, u8 ty);
+
+struct L_HOUSE;
+struct L_ORDER;
+struct L_MARKING;
+// The record an index held by a unit names, checked before it is followed (records come
+// from save games too): null when the pool is missing or the record is free.
+L_UNIT *L_UNIT_CheckedUnit(u16 index);
+L_HOUSE *L_UNIT_CheckedHouse(u16 index);
+L_ORDER *L_UNIT_CheckedOrder(u16 index);
+L_MARKING *L_UNIT_CheckedMarking(u16 index);

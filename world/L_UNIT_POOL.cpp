@@ -26,17 +26,9 @@ const u16 NONE = L_UNIT_POOL::NONE;
 
 L_MAPPOS *Tile(u8 x, u8 y) { return lpMAP->GetMapPos(x, y); }
 
-L_HOUSE *House(u16 index) {
-    return lpHOUSEPOOL && lpHOUSEPOOL->Pool.IsValidIndex(index) ? lpHOUSEPOOL->GetPtr(index) : nullptr;
-}
-
-L_ORDER *Order(u16 index) {
-    return lpORDERPOOL && lpORDERPOOL->Pool.IsValidIndex(index) ? lpORDERPOOL->GetPtr(index) : nullptr;
-}
-
-L_MARKING *Marking(u16 index) {
-    return lpMARKINGPOOL && lpMARKINGPOOL->Pool.IsValidIndex(index) ? lpMARKINGPOOL->GetPtr(index) : nullptr;
-}
+L_HOUSE *House(u16 index) { return L_UNIT_CheckedHouse(index); }
+L_ORDER *Order(u16 index) { return L_UNIT_CheckedOrder(index); }
+L_MARKING *Marking(u16 index) { return L_UNIT_CheckedMarking(index); }
 
 // A constructor walking to a marking leaves it to the next constructor.
 void ReleaseMarking(L_UNIT *unit) {
@@ -56,8 +48,7 @@ L_UNIT *UnitAhead(const L_UNIT *unit, u8 d) {
     u8 x, y;
     if (!L_UNIT_Neighbour(unit->X, unit->Y, d, x, y))
         return nullptr;
-    const u16 index = Tile(x, y)->Unit;
-    return lpUNITPOOL->Pool.IsValidIndex(index) ? lpUNITPOOL->GetPtr(index) : nullptr;
+    return L_UNIT_CheckedUnit(Tile(x, y)->Unit);
 }
 
 } // namespace

@@ -173,6 +173,9 @@ class L_UNIT_POOL {
     // A swap in direction d when the unit there can be asked to; the walker's state is the
     // caller's.
     bool CanExchange(const L_UNIT *walker, u8 d, u16 &other) const;
+    // States 3 and 5: an enemy next to a melee soldier is attacked; otherwise the unit turns
+    // to the direction it takes next: true once it faces it (next set).
+    bool FacingOnAfterEvading(L_UNIT *unit, u8 &next);
     // One try of the evading side steps: step to a free tile, chase its unit off (and step
     // there when asked), or swap.
     u32 TrySideStep(u16 index, L_UNIT *unit, u8 d, bool stepAfterChase);

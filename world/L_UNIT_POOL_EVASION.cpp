@@ -413,21 +413,23 @@ u32 L_UNIT_POOL::ChaseAwayFrom(u16 index, u32 depth) {
     return 1; // it keeps command 2 and is reset on its next turn
 }
 
-void L_UNIT_POOL::WorkOnGoingAround(u16, L_UNIT *unit) {
+bool L_UNIT_POOL::FacingOnAfterEvading(L_UNIT *unit, u8 &next) {
     if (AttackNeighbour(unit))
-        return;
-    const u8 next = unit->CommandU8(L_UNIT::GO_NEXT);
-    if (next > 7 || !unit->TurnToDir(next))
+        return false;
+    next = unit->CommandU8(L_UNIT::GO_NEXT);
+    return next <= 7 && unit->TurnToDir(next);
+}
+
+void L_UNIT_POOL::WorkOnGoingAround(u16, L_UNIT *unit) {
+    u8 next;
+    if (!FacingOnAfterEvading(unit, next))
         return;
     unit->InitWaiting(next, 2);
     unit->SetCommandU8(L_UNIT::GO_FLAGS, 0);
 }
 
 void L_UNIT_POOL::WorkOnGoingBeside(u16, L_UNIT *unit) {
-    if (AttackNeighbour(unit))
-        return;
-    const u8 next = unit->CommandU8(L_UNIT::GO_NEXT);
-    if (next > 7 || !unit->TurnToDir(next))
-        return;
-    unit->InitWaiting(next, 8);
+    u8 next;
+    if (FacingOnAfterEvading(unit, next))
+        unit->InitWaiting(next, 8);
 }

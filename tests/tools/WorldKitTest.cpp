@@ -38,6 +38,22 @@ class WorldKitTest : public ::testing::Test {
         memset(X_PATTERN_DESCRIPTION, 0, sizeof(X_PATTERN_DESCRIPTION));
     }
     void *Open(const char *name) { return QorvanFile::FileOpen((dir + "/" + name).c_str(), QORFILE_READ); }
+    // The definitions the map needs, then the first mission's map; false when it is refused.
+    bool LoadFirstMap(L_MAP &map) {
+        void *f = Open("data/defines/mapelem.dat");
+        X_MAPELEMENT_LOAD(f);
+        QorvanFile::FileClose(f);
+        f = Open("data/defines/pattern.dat");
+        X_PATTERN pattern;
+        pattern.Load(f);
+        QorvanFile::FileClose(f);
+        f = Open(MK_MAP_FIRST_MISSION);
+        if (!f)
+            return false;
+        const u32 ok = map.Load(f);
+        QorvanFile::FileClose(f);
+        return ok == 1;
+    }
 };
 
 TEST_F(WorldKitTest, DefinitionFilesLoadAndHoldTheRolesTheWorldRelies) {
@@ -87,19 +103,8 @@ TEST_F(WorldKitTest, DefinitionFilesLoadAndHoldTheRolesTheWorldRelies) {
 }
 
 TEST_F(WorldKitTest, FirstMissionMapLoadsVariedWithRegionsAndNeedsNoRecompute) {
-    void *f = Open("data/defines/mapelem.dat");
-    X_MAPELEMENT_LOAD(f);
-    QorvanFile::FileClose(f);
-    f = Open("data/defines/pattern.dat");
-    X_PATTERN pattern;
-    pattern.Load(f);
-    QorvanFile::FileClose(f);
-
-    f = Open(MK_MAP_FIRST_MISSION);
-    ASSERT_NE(f, nullptr);
     L_MAP map;
-    ASSERT_EQ(map.Load(f), 1u);
-    QorvanFile::FileClose(f);
+    ASSERT_TRUE(LoadFirstMap(map));
     EXPECT_LE(map.width, 256u);
     EXPECT_LE(map.height, 176u);
     EXPECT_TRUE(map.CheckIntegrity());
@@ -157,15 +162,8 @@ TEST_F(WorldKitTest, FirstMissionMapLoadsVariedWithRegionsAndNeedsNoRecompute) {
 }
 
 TEST_F(WorldKitTest, FirstMissionMapHasGroundForEveryAnimalKind) {
-    void *f = Open("data/defines/pattern.dat");
-    X_PATTERN pattern;
-    pattern.Load(f);
-    QorvanFile::FileClose(f);
-    f = Open(MK_MAP_FIRST_MISSION);
-    ASSERT_NE(f, nullptr);
     L_MAP map;
-    ASSERT_EQ(map.Load(f), 1u);
-    QorvanFile::FileClose(f);
+    ASSERT_TRUE(LoadFirstMap(map));
     // Tiles an animal of each kind may live on, with a neighbour of the same ground to move
     // to: water (terrain kind 5) for kind 1, walkable lowland (kinds 0, 2, 3) for kind 2,
     // walkable mountain meadow (kind 1) for kind 3.
