@@ -32,8 +32,8 @@ const u8 NOC = 0; // no colour
 // Persons: hit points, attack, bonus against riders, defence, speed (step units a tick, 256
 // a tile), berserk bonus, sight. Soldiers hit with a chance of attack / defence percent.
 // Walking: a person crosses a tile in ten ticks (28), riders in seven. Fighting: a soldier
-// strikes about every six ticks and hits two blows in five, so a duel of two equal
-// soldiers of ten to eighteen hit points lasts some 120 to 170 ticks, ten to fifteen
+// strikes about every six ticks and lands two to three blows in five, so a duel of two
+// equal soldiers of ten to eighteen hit points lasts some 120 to 200 ticks, ten to twenty
 // seconds at the usual game speed.
 const UnitSpec SPECS[35] = {
     {8,
