@@ -3,13 +3,14 @@
 // foreign units in a shaped area in front of a unit. They only read the map; the ring
 // search moves the global stepping cursor.
 //
-// The shaped areas (and the exploring circles of the map modifier) are masks: sprites whose
-// non-zero pixels mark the tiles searched. They decide what units do, so every peer and
-// every headless run must use the same ones: L_MAPCHECK_GetMask is the world's one source.
+// The shaped areas (and the exploring circles of the map modifier) are masks whose set
+// cells mark the tiles searched. They decide what units do, so every peer and every
+// headless run must use the same ones: the world builds them itself, by code, once, and
+// L_MAPCHECK_GetMask is their one source. The interface sprite sets carry the same shapes
+// under the same sprite numbers (the data kit draws them from this source), but the world
+// never reads them from there, so neither screen resolution nor language can change them.
 #pragma once
 #include "framework/QorTypes.h"
-
-class GFX_BOB;
 
 // A tile position in a search's hit list.
 struct bCoord {
@@ -50,16 +51,30 @@ u32 L_MAPCHECK_CheckForAIWineyard();
 u32 L_MAPCHECK_CheckForAIFences();
 
 // Ring search around (x, y) for tiles of the kind: the number of hits written to out (at
-// most the kind's hit limit + 1).
+// most the kind's hit limit + 1, so out holds at least 21 entries). The start tile is never
+// tested; only valid positions are. A kind above 8 finds nothing.
 u16 L_MAPCHECK_SearchForObject(u8 kind, u8 x, u8 y, bCoord *out, u8 player);
-// 1 when a house of the type may be marked at (x, y); result (when not null) receives a
-// 10 x 10 verdict per footprint cell.
+// 1 when a house of the type may be marked with its entrance at (x, y); result (when not
+// null) receives a 10 x 10 verdict per footprint cell, row by row: 5 not looked at, 0 body
+// cell fits, 3 / 2 the marking's own cell fits / does not, 4 a mine's body cell on the
+// wrong ground, 1 any other cell that fails. A type above 28 gives no site.
 u32 L_MAPCHECK_CanBuildHouseMarking(u8 x, u8 y, u8 houseType, u8 player, u8 *result);
-// Foreign units in the archer's area in front of (x, y): the number of unit indices written.
+// Units of other players in the archer's area in front of (x, y) (direction 0..7, 8 around):
+// the number of unit indices written to out, at most max. Another direction finds none.
 u16 L_MAPCHECK_SearchEnemiesForArcher(u8 x, u8 y, u8 direction, u16 *out, u16 max, u8 player);
-// The first hostile unit in the area in front of (x, y), or 0xFFFF.
+// The first unit of a hostile player (0..5) in the area in front of (x, y), or 0xFFFF.
 u16 L_MAPCHECK_SearchEnemy(u8 x, u8 y, u8 direction, u8 player);
-// The mask of a search area or exploring circle by its sprite number (50..58, 411..419,
-// 420..435), or null when the world has none. The world's own source, the same on every
-// peer and headless.
-const GFX_BOB *L_MAPCHECK_GetMask(u16 sprite);
+
+// A search area or exploring circle: Width x Height tiles, a set cell = the tile is searched.
+struct L_MAPCHECK_MASK {
+    static constexpr u32 MAX_SIZE = 33; // the exploring circle of radius 16
+    u8 Width;
+    u8 Height;
+    u8 Cells[MAX_SIZE * MAX_SIZE]; // row by row, Width cells a row; 1 set, 0 clear
+
+    u8 At(u32 x, u32 y) const { return x < Width && y < Height ? Cells[y * Width + x] : 0; }
+};
+// The mask of a sprite number of the interface set: 50..58 the enemy search by direction
+// (8 around), 411..419 the archer search, 420..435 the exploring circles of radius 1..16;
+// null for any other number. Built once by code, the same on every machine.
+const L_MAPCHECK_MASK *L_MAPCHECK_GetMask(u16 sprite);

@@ -16,6 +16,7 @@
 #include "tools/mkdata/MkFonts.h"
 #include "tools/mkdata/MkGui.h"
 #include "tools/mkdata/MkTexts.h"
+#include "world/L_MAPCHECK.h"
 
 namespace {
 const char *const FontNames[10] = {"game",    "mini",  "outline", "grey", "metal",
@@ -139,6 +140,29 @@ TEST_F(KitInterface, InterfaceSetsHoldEveryNamedSlot) {
         // Tile-edge sprites are long enough for a tile side lifted by the largest height step.
         EXPECT_GE(res.GetBob(477)->height, 140);
         EXPECT_EQ(res.GetBob(476)->height, 40);
+    }
+}
+
+// The search masks and exploring circles decide what units do, so the world builds them
+// itself; every interface set carries exactly the same shapes under their numbers.
+TEST_F(KitInterface, EverySetCarriesTheWorldsMasks) {
+    for (const char *file : {"data/gfx/res/gui.rx", "data/gfx/res/guih.rx"}) {
+        SCOPED_TRACE(file);
+        BOB_RESOURCE res(Path(file).c_str());
+        ASSERT_GT(res.slotCount, 435u);
+        for (u16 first : {50, 411, 420})
+            for (u16 sprite = first; sprite < first + (first == 420 ? 16 : 9); sprite++) {
+                const L_MAPCHECK_MASK *mask = L_MAPCHECK_GetMask(sprite);
+                const GFX_BOB *bob = res.GetBob(sprite);
+                ASSERT_NE(mask, nullptr) << sprite;
+                ASSERT_NE(bob, nullptr) << sprite;
+                ASSERT_EQ(bob->width, mask->Width) << sprite;
+                ASSERT_EQ(bob->height, mask->Height) << sprite;
+                for (u16 y = 0; y < bob->height; y++)
+                    for (u16 x = 0; x < bob->width; x++)
+                        ASSERT_EQ(bob->GetColor(x, y) != 0, mask->At(x, y) != 0)
+                            << sprite << " at " << x << ", " << y;
+            }
     }
 }
 

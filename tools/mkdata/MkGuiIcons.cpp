@@ -8,6 +8,7 @@
 #include "tools/mkdata/MkGui.h"
 #include "tools/mkdata/MkNames.h"
 #include "tools/mkdata/MkPaletteIndex.h"
+#include "world/L_MAPCHECK.h"
 
 using namespace MkPal;
 
@@ -445,67 +446,24 @@ void MapEdges(Sink &out) {
     }
 }
 
-// Masks: one pixel per tile, non-zero = searched. Directions 0..7 clockwise from north
-// give the area in front of the searching unit (it stands just outside the area's edge
-// the placement table names), 8 the area around it.
+// Masks: one pixel per tile, non-zero = searched. The shapes are the world's own
+// (L_MAPCHECK_GetMask), which the simulation uses whatever interface set is loaded; the
+// sprites carry them under the same numbers in every interface set.
 void Masks(Sink &out) {
-    for (u32 kind = 0; kind < 2; kind++) {
-        const bool archer = kind == 1;
-        const s32 depth = archer ? 12 : 8;
-        for (u32 d = 0; d < 9; d++) {
-            const bool around = d == 8, diagonal = d % 2 == 1;
-            const s32 size = around ? 2 * (archer ? 11 : 7) + 1 : diagonal ? depth - 2 : 0;
-            const s32 w = around || diagonal ? size : (d == 0 || d == 4) ? 2 * (archer ? 7 : 4) + 1 : depth;
-            const s32 h = around || diagonal ? size : (d == 0 || d == 4) ? depth : 2 * (archer ? 7 : 4) + 1;
-            MkCanvas c((u16)w, (u16)h);
-            for (s32 y = 0; y < h; y++)
-                for (s32 x = 0; x < w; x++) {
-                    // Distance forward from the unit and distance sideways from its line.
-                    s32 ahead = 0, side = 0;
-                    switch (d) {
-                    case 0:
-                        ahead = h - y, side = x - w / 2;
-                        break;
-                    case 4:
-                        ahead = y + 1, side = x - w / 2;
-                        break;
-                    case 2:
-                        ahead = x + 1, side = y - h / 2;
-                        break;
-                    case 6:
-                        ahead = w - x, side = y - h / 2;
-                        break;
-                    default:
-                        break;
-                    }
-                    bool on;
-                    if (around) {
-                        const s32 r = w / 2, dx = x - r, dy = y - r;
-                        on = dx * dx + dy * dy <= r * r + r;
-                    } else if (diagonal) {
-                        // The unit stands at the corner next to the area that faces it.
-                        const s32 dx = (d == 1 || d == 3) ? x + 1 : w - x;
-                        const s32 dy = (d == 3 || d == 5) ? y + 1 : h - y;
-                        on = dx * dx + dy * dy <= depth * depth;
-                    } else {
-                        const s32 half = archer ? 1 + ahead / 2 : 1 + ahead;
-                        on = (side < 0 ? -side : side) <= half;
-                    }
-                    if (on)
-                        c.Put(x, y, 1);
-                }
-            out.Add((archer ? 411 : 50) + d, c, HOT_TOP_LEFT);
+    auto add = [&](u16 first, u16 count) {
+        for (u16 sprite = first; sprite < first + count; sprite++) {
+            const L_MAPCHECK_MASK *m = L_MAPCHECK_GetMask(sprite);
+            MkCanvas c(m->Width, m->Height);
+            for (u32 y = 0; y < m->Height; y++)
+                for (u32 x = 0; x < m->Width; x++)
+                    if (m->At(x, y))
+                        c.Put(static_cast<s32>(x), static_cast<s32>(y), 1);
+            out.Add(sprite, c, HOT_TOP_LEFT);
         }
-    }
-    // Exploring circles of radius 1..16: (2r + 1) tiles square.
-    for (s32 r = 1; r <= 16; r++) {
-        MkCanvas c((u16)(2 * r + 1), (u16)(2 * r + 1));
-        for (s32 y = -r; y <= r; y++)
-            for (s32 x = -r; x <= r; x++)
-                if (x * x + y * y <= r * r + r)
-                    c.Put(r + x, r + y, 1);
-        out.Add((u32)(419 + r), c, HOT_TOP_LEFT);
-    }
+    };
+    add(50, 9);   // enemy search by direction, 8 around
+    add(411, 9);  // archer search
+    add(420, 16); // exploring circles of radius 1..16
 }
 } // namespace
 

@@ -1,0 +1,67 @@
+// Records written straight into the fixture world's pools, for tests of the parts that read
+// units and houses while the pools' own operations are built elsewhere; and a world
+// section's save and load through a scratch file.
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/TestFiles.h"
+#include "framework/QorvanFile.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
+#include "world/L_MAP.h"
+#include "world/L_UNIT.h"
+#include "world/L_UNIT_POOL.h"
+
+// A unit standing on (x, y), waiting; its index.
+inline u16 FillUnit(u8 x, u8 y, u8 type, u8 player) {
+    const u32 index = lpUNITPOOL->Pool.AddElement();
+    L_UNIT *u = lpUNITPOOL->GetPtr(index);
+    memset(u, 0, sizeof(L_UNIT));
+    u->Type = type;
+    u->Player = player;
+    u->HitPoints = 20;
+    u->X = x;
+    u->Y = y;
+    u->LastSprite = 0xFFFF;
+    u->Home = 0xFFFF;
+    lpMAP->GetMapPos(x, y)->Unit = static_cast<u16>(index);
+    return static_cast<u16>(index);
+}
+
+// A house record at (x, y) in a mode (its tiles are left as they are); its index.
+inline u16 FillHouse(u8 x, u8 y, u8 type, u8 player, u8 mode) {
+    const u32 index = lpHOUSEPOOL->Pool.AddElement();
+    L_HOUSE *h = lpHOUSEPOOL->GetPtr(index);
+    memset(h, 0, sizeof(L_HOUSE));
+    h->Type = type;
+    h->Player = player;
+    h->X = x;
+    h->Y = y;
+    h->Mode = mode;
+    h->Index = static_cast<u16>(index);
+    return static_cast<u16>(index);
+}
+
+// What save wrote into a scratch file, or nothing when it did not return 1.
+template <typename Save> std::vector<u8> SavedBytes(const std::string &path, Save save) {
+    void *f = QorvanFile::FileOpen(path.c_str(), QORFILE_WRITE);
+    const u32 ok = f ? save(f) : 0;
+    QorvanFile::FileClose(f);
+    return ok == 1 ? TestReadBytes(path) : std::vector<u8>();
+}
+
+// load's result on the bytes, fed through a scratch file.
+template <typename Load> u32 LoadedFrom(const std::string &path, const std::vector<u8> &bytes, Load load) {
+    FILE *out = fopen(path.c_str(), "wb");
+    if (!out)
+        return 0;
+    if (!bytes.empty())
+        fwrite(bytes.data(), 1, bytes.size(), out);
+    fclose(out);
+    void *f = QorvanFile::FileOpen(path.c_str(), QORFILE_READ);
+    const u32 result = f ? load(f) : 0;
+    QorvanFile::FileClose(f);
+    return result;
+}
