@@ -13,11 +13,13 @@
 
 #include "common/TestFiles.h"
 #include "common/TestTmp.h"
+#include "framework/QorvanApp.h"
 #include "framework/QorvanFile.h"
 #include "tools/mkdata/MkDefines.h"
 #include "tools/mkdata/MkMaps.h"
 #include "world/C_REGION_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_MAPMODIFY.h"
 #include "world/X_MAPELEMENT_STRUCT.h"
 #include "world/X_PATTERN.h"
 
@@ -186,6 +188,45 @@ TEST_F(WorldKitTest, FirstMissionMapHasGroundForEveryAnimalKind) {
                     homes++;
         EXPECT_GT(homes, 50u) << "animal kind " << animal;
     }
+}
+
+// Rubble and stumps wear away: growth carries every stage of them, through stages that are
+// still drawn, to nothing, so a destroyed house or a felled wood leaves the land usable.
+TEST_F(WorldKitTest, RubbleAndStumpsDisappearByGrowth) {
+    void *f = Open("data/defines/mapelem.dat");
+    ASSERT_EQ(X_MAPELEMENT_LOAD(f), 1u);
+    QorvanFile::FileClose(f);
+    f = Open("data/defines/pattern.dat");
+    X_PATTERN pattern;
+    ASSERT_EQ(pattern.Load(f), 1536u);
+    QorvanFile::FileClose(f);
+
+    std::vector<u8> wearing;
+    for (u8 e = 68; e <= 73; e++)
+        wearing.push_back(e);
+    for (u8 species = 0; species < 13; species++)
+        wearing.push_back(MkDefines_StumpOf(species));
+    lpMAP = new L_MAP;
+    ASSERT_EQ(lpMAP->Construct(static_cast<u32>(wearing.size()) + 2, 4, 10), 1u);
+    lpMAP->UpdateAll();
+    for (size_t i = 0; i < wearing.size(); i++)
+        lpMAP->GetMapPos(static_cast<s32>(i) + 1, 1)->MapElement = wearing[i];
+    QorvanApp::Randomize(666);
+    L_MAPMODIFY modify;
+    for (u32 call = 0; call < 100; call++) {
+        modify.CheckForGrowing(1 + 176 * call); // row 1 every time
+        for (size_t i = 0; i < wearing.size(); i++) {
+            const u8 e = lpMAP->GetMapPos(static_cast<s32>(i) + 1, 1)->MapElement;
+            if (e != X_MAPELEMENT_NONE) {
+                ASSERT_NE(+X_MAPELEMENTS[e].Animation.Frame[0], 0xFFFF) << "an undrawn stage " << int(e);
+            }
+        }
+    }
+    for (size_t i = 0; i < wearing.size(); i++)
+        EXPECT_EQ(lpMAP->GetMapPos(static_cast<s32>(i) + 1, 1)->MapElement, X_MAPELEMENT_NONE)
+            << "element " << int(wearing[i]) << " still there";
+    delete lpMAP;
+    lpMAP = nullptr;
 }
 
 TEST_F(WorldKitTest, WritersAreDeterministic) {

@@ -24,6 +24,10 @@ const Species SPECIES[13] = {
     {157, 3, true},  {162, 3, true},  {167, 2, true},
 };
 
+// Stumps: triples from element 30 (fresh, weathered, nothing).
+constexpr u8 STUMP_FIRST = 30;
+constexpr u8 STUMP_LOOKS = 6;
+
 MkElementInfo info[X_MAPELEMENT_COUNT];
 bool built = false;
 
@@ -53,10 +57,16 @@ void BuildInfo() {
     Set(58, MK_ELEMENT_CROP, 0, 0, 3); // three looks, picked by the tile's variant
     Set(59, MK_ELEMENT_CROP, 0, 1, 3);
     Set(61, MK_ELEMENT_LEVELLED, 0, 0, 1);
+    // Rubble decays along one chain, 68 (a full heap) to 73 (a few stones), and then goes:
+    // element 74 holds nothing. A destroyed house leaves any of the six stages.
     for (u8 e = 68; e <= 73; e++)
         Set(e, MK_ELEMENT_RUBBLE, e - 68, 0, 1);
-    for (u8 e = 74; e <= 79; e++)
-        Set(e, MK_ELEMENT_STUMP, e - 74, 0, 1);
+    // Stumps, six looks: each weathers once and then goes (the third element of its
+    // triple holds nothing).
+    for (u8 look = 0; look < STUMP_LOOKS; look++) {
+        Set(static_cast<u8>(STUMP_FIRST + 3 * look), MK_ELEMENT_STUMP, look, 0, 1);
+        Set(static_cast<u8>(STUMP_FIRST + 3 * look + 1), MK_ELEMENT_STUMP, look, 1, 1);
+    }
     for (u8 e = 80; e <= 87; e++)
         Set(e, MK_ELEMENT_TUFT, e - 80, 0, 1);
     for (u8 s = 0; s < 13; s++) {
@@ -94,9 +104,14 @@ void FillElements() {
             d.OpenGround = 1;
             break;
         case MK_ELEMENT_BUSH:
+            d.BlocksBuilding = 1;
+            break;
         case MK_ELEMENT_RUBBLE:
         case MK_ELEMENT_STUMP:
+            // Both wear away: growth moves them on until the empty element after their
+            // chain removes them, so the land becomes usable again.
             d.BlocksBuilding = 1;
+            d.Grows = 1;
             break;
         case MK_ELEMENT_ROCK:
         case MK_ELEMENT_BOULDER:
@@ -216,7 +231,7 @@ u8 MkDefines_MatureTree(u8 species) {
     return static_cast<u8>(sp.first + sp.growing);
 }
 
-u8 MkDefines_StumpOf(u8 species) { return static_cast<u8>(74 + species % 6); }
+u8 MkDefines_StumpOf(u8 species) { return static_cast<u8>(STUMP_FIRST + 3 * (species % STUMP_LOOKS)); }
 
 bool MkDefines_Write(const char *dataFolder) {
     MkDefines_FillTables();

@@ -9,7 +9,9 @@
 //   elements 54..57 vines, 58 sown and 59 ripe crop, 61 levelled building ground, 68..73
 //   rubble, and the tree chains from 88, 92, 97, 102, 107, 112, 116, 121 (broad-leaved and
 //   prairie) and 149, 153, 157, 162, 167 (firs): sapling, growing stages, the mature tree
-//   (ready to fell), then the falling tree, which leaves a stump (74..79).
+//   (ready to fell), then the falling tree, which leaves a stump (30, 33, .., 45).
+//   Rubble and stumps grow towards an empty element (74 after the rubble chain, the third
+//   of each stump's triple), where growth removes them: nothing blocks the land for good.
 // The sprite numbers of the element animations (trees.rx) are handed out in element order
 // from 0; MkDefines_ElementInfo tells a sprite writer what each element shows.
 #pragma once

@@ -152,19 +152,25 @@ void Element(Sink &sink, u8 e) {
         break;
     }
     case MK_ELEMENT_RUBBLE: {
+        // The heap shrinks along the chain: fewer stones, the beams gone by the middle.
         MkCanvas c(38, 26);
-        for (s32 i = 0; i < 6; i++)
+        for (s32 i = 0; i < 6 - v; i++)
             c.Disk(5 + (i * 11 + v * 3) % 28, 12 + (i * 5) % 10, 3 + i % 3, 3, Grey(5 + (i + v) % 5));
-        c.Line(4, 20, 30, 8 + v, Wood(2), 2);
-        c.Line(10, 22, 34, 18 - v, Grey(1), 2);
+        if (v < 3) {
+            c.Line(4, 20, 30, 8 + v, Wood(2), 2);
+            c.Line(10, 22, 34, 18 - v, Grey(1), 2);
+        }
         sink.Standing(first, c, 19, 20);
         break;
     }
     case MK_ELEMENT_STUMP: {
+        // Six looks by the width of the cut; a weathered stump is lower and greyer.
+        const bool old = info.Stage != 0;
+        const s32 w = 6 + v % 3 * 2, h = old ? 5 : 8;
         MkCanvas c(16, 14);
-        c.Bar(4, 4, 8, 8, Wood(4));
-        c.Disk(8, 4, 4, 2, Wood(10));
-        c.Line(2, 12, 13, 12, Wood(3));
+        c.Bar(8 - w / 2, 12 - h, w, h, old ? Grey(6) : Wood(4));
+        c.Disk(8, 12 - h, w / 2, 2, old ? Grey(8) : Wood(10));
+        c.Line(2, 12, 13, 12, Wood(3 + v / 3));
         sink.Standing(first, c, 8, 12);
         break;
     }
