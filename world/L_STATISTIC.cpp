@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "framework/QorvanApp.h"
+#include "framework/QorvanFile.h"
 #include "framework/QorvanMemory.h"
+#include "world/EndianConvert.h"
+#include "world/L_READER.h"
 
 L_STATISTIC *lpSTATISTIC = nullptr;
 
@@ -38,26 +42,170 @@ void L_STATISTIC::Destruct() {
     PlayerCount = 0;
 }
 
-void L_STATISTIC::ClearStatistic() {} // TODO(later)
+namespace {
 
-void L_STATISTIC::AddHouse(u8, u8) {} // TODO(later)
+constexpr u32 HOUSE_TYPES = 29;
+constexpr u32 UNIT_TYPES = 35;
 
-void L_STATISTIC::RemoveHouse(u8, u8) {} // TODO(later)
+// A type and all go down together, or, when either is 0 already, neither does (and the
+// assertion hook is called): the count of all stays the sum of its types.
+bool CanTakeOne(u16 type, u16 all) {
+    if (type && all)
+        return true;
+    QorvanApp::Abort();
+    return false;
+}
 
-void L_STATISTIC::AddConstruction(u8, u8) {} // TODO(later)
+} // namespace
 
-void L_STATISTIC::RemoveConstruction(u8, u8) {} // TODO(later)
+bool L_STATISTIC::Valid(u8 player, u32 type, u32 types) const {
+    if (player < PlayerCount && Records && type < types)
+        return true;
+    QorvanApp::Abort();
+    return false;
+}
 
-void L_STATISTIC::AddUnit(u8, u8) {} // TODO(later)
+void L_STATISTIC::ClearStatistic() {
+    for (u32 p = 0; p < PlayerCount && Records; p++) {
+        L_STATISTIC_STRUCT &r = Records[p];
+        memset(&r, 0, sizeof(r));
+        memset(r.HouseReleased, 1, sizeof(r.HouseReleased));
+    }
+}
 
-void L_STATISTIC::RemoveUnit(u8, u8) {} // TODO(later)
+void L_STATISTIC::AddHouse(u8 player, u8 type) {
+    if (!Valid(player, type, HOUSE_TYPES))
+        return;
+    L_STATISTIC_STRUCT &r = Records[player];
+    r.Houses[type]++;
+    r.HousesAll++;
+    UpdateHouseFlags(player, type);
+    UpdateUnitFlags(player);
+}
 
-void L_STATISTIC::UpdateHouseFlags(u8, u8) {} // TODO(later)
+void L_STATISTIC::RemoveHouse(u8 player, u8 type) {
+    if (!Valid(player, type, HOUSE_TYPES))
+        return;
+    L_STATISTIC_STRUCT &r = Records[player];
+    if (CanTakeOne(r.Houses[type], r.HousesAll)) {
+        r.Houses[type]--;
+        r.HousesAll--;
+    }
+}
 
-void L_STATISTIC::UpdateUnitFlags(u8) {} // TODO(later)
+void L_STATISTIC::AddConstruction(u8 player, u8 type) {
+    if (!Valid(player, type, HOUSE_TYPES))
+        return;
+    Records[player].Constructions[type]++;
+    Records[player].ConstructionsAll++;
+}
 
-u32 L_STATISTIC::WriteToFile(void *) { return 0; } // TODO(later)
+void L_STATISTIC::RemoveConstruction(u8 player, u8 type) {
+    if (!Valid(player, type, HOUSE_TYPES))
+        return;
+    L_STATISTIC_STRUCT &r = Records[player];
+    if (CanTakeOne(r.Constructions[type], r.ConstructionsAll)) {
+        r.Constructions[type]--;
+        r.ConstructionsAll--;
+    }
+}
 
-u32 L_STATISTIC::Load(void *) { return 0; } // TODO(later)
+void L_STATISTIC::AddUnit(u8 player, u8 type) {
+    if (!Valid(player, type, UNIT_TYPES))
+        return;
+    Records[player].Units[type]++;
+    Records[player].UnitsAll++;
+}
 
-bool L_STATISTIC::CheckIntegrity(std::string *) const { return true; } // TODO(later)
+void L_STATISTIC::RemoveUnit(u8 player, u8 type) {
+    if (!Valid(player, type, UNIT_TYPES))
+        return;
+    L_STATISTIC_STRUCT &r = Records[player];
+    if (CanTakeOne(r.Units[type], r.UnitsAll)) {
+        r.Units[type]--;
+        r.UnitsAll--;
+    }
+}
+
+void L_STATISTIC::UpdateHouseFlags(u8 player, u8 type) {
+    if (!Valid(player, type, HOUSE_TYPES))
+        return;
+    L_STATISTIC_STRUCT &r = Records[player];
+    for (u32 k = 0; k < HOUSE_TYPES; k++)
+        if (!r.HouseBlocked[k] && L_HOUSE_HOUSE_NECESSITY[k] == type)
+            r.HouseReleased[k] = 1;
+}
+
+void L_STATISTIC::UpdateUnitFlags(u8 player) {
+    if (!Valid(player, 0, 1))
+        return;
+    L_STATISTIC_STRUCT &r = Records[player];
+    for (u32 u = 0; u < UNIT_TYPES; u++) {
+        if (r.UnitReleased[u])
+            continue;
+        for (u8 house : L_UNIT_HOUSE_NECESSITY[u])
+            if (house < HOUSE_TYPES && r.Houses[house] > 0)
+                r.UnitReleased[u] = 1;
+    }
+}
+
+u32 L_STATISTIC::WriteToFile(void *file) {
+    if (!file)
+        return 0;
+    if (QorvanFile::FileWrite(file, &PlayerCount, 1) != 1)
+        return 0;
+    const s32 bytes = static_cast<s32>(PlayerCount * sizeof(L_STATISTIC_STRUCT));
+    if (bytes == 0)
+        return 1;
+    EndianConvert_Array(EndianConvert_L_STATISTIC_STRUCT, Records, PlayerCount);
+    const bool ok = QorvanFile::FileWrite(file, Records, bytes) == bytes;
+    EndianConvert_Array(EndianConvert_L_STATISTIC_STRUCT, Records, PlayerCount);
+    return ok;
+}
+
+u32 L_STATISTIC::Load(void *file) {
+    if (!file)
+        return 0;
+    // Read whole into a scratch block first: a refused block leaves the statistics as
+    // they were.
+    L_READER in(file);
+    const u8 count = in.Byte();
+    if (in.Error() || count == 0 || count > MAX_PLAYERS)
+        return 0;
+    L_STATISTIC_STRUCT loaded[MAX_PLAYERS];
+    if (!in.Read(loaded, count * static_cast<u32>(sizeof(L_STATISTIC_STRUCT))))
+        return 0;
+    EndianConvert_Array(EndianConvert_L_STATISTIC_STRUCT, loaded, count);
+    if (!Construct(count))
+        return 0;
+    memcpy(Records, loaded, count * sizeof(L_STATISTIC_STRUCT));
+    return 1;
+}
+
+bool L_STATISTIC::CheckIntegrity(std::string *why) const {
+    auto fail = [why](const char *reason) {
+        if (why)
+            *why = std::string("statistics: ") + reason;
+        return false;
+    };
+    if (PlayerCount > MAX_PLAYERS || (PlayerCount && !Records))
+        return fail("player count or records");
+    for (u32 p = 0; p < PlayerCount; p++) {
+        const L_STATISTIC_STRUCT &r = Records[p];
+        u32 houses = 0, sites = 0, units = 0;
+        for (u32 t = 0; t < HOUSE_TYPES; t++) {
+            houses += r.Houses[t];
+            sites += r.Constructions[t];
+            if (r.HouseReleased[t] > 1 || r.HouseBlocked[t] > 1)
+                return fail("a house flag that is neither 0 nor 1");
+        }
+        for (u32 t = 0; t < UNIT_TYPES; t++) {
+            units += r.Units[t];
+            if (r.UnitReleased[t] > 1)
+                return fail("a unit flag that is neither 0 nor 1");
+        }
+        if (houses != r.HousesAll || sites != r.ConstructionsAll || units != r.UnitsAll)
+            return fail("a count of all that is not the sum of its types");
+    }
+    return true;
+}

@@ -4,6 +4,9 @@
 // and the computer players read them.
 //
 // Saved: u8 player count, then the records (L_STATISTIC_STRUCT, little-endian).
+//
+// A player index at or above the player count, a house type above 28, a unit type above 34
+// and a count that would go below 0 call the assertion hook and change nothing.
 #pragma once
 #include <string>
 
@@ -16,6 +19,8 @@ extern const u8 L_UNIT_HOUSE_NECESSITY[35][3];
 
 class L_STATISTIC {
   public:
+    static constexpr u8 MAX_PLAYERS = 8;
+
     u8 PlayerCount;
     L_STATISTIC_STRUCT *Records; // PlayerCount records, from the framework's allocator
 
@@ -40,10 +45,19 @@ class L_STATISTIC {
     void RemoveUnit(u8 player, u8 type);
     void UpdateHouseFlags(u8 player, u8 type);
     void UpdateUnitFlags(u8 player);
+    // 1 written; 0 without a file or when a write fails.
     u32 WriteToFile(void *file);
+    // Replaces the statistics by the block in the file: 0, and nothing changed, when the
+    // player count is 0 or above 8 or the records are cut short.
     u32 Load(void *file);
-    // The counts against the pools (finished houses, sites and units per type).
+    // Each count of all is the sum of its types, and every flag byte is 0 or 1. (The counts
+    // are kept by the pools' operations and never recounted, so missions and tests that
+    // fill pools directly are not held against them.)
     bool CheckIntegrity(std::string *why) const;
+
+  private:
+    // player below the count and type below types; otherwise the assertion hook and false.
+    bool Valid(u8 player, u32 type, u32 types) const;
 };
 
 extern L_STATISTIC *lpSTATISTIC;
