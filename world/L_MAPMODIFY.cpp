@@ -223,51 +223,22 @@ void L_MAPMODIFY::SetStreetPattern(u8 x, u8 y, u8 player) {
         if (lpMAP->CheckValidLongPosition(nx, ny) && lpMAP->GetMapPos(nx, ny)->IsStreet())
             mask |= s.Bit;
     }
-    // Bits: 1 west, 2 east, 4 north, 8 south. The random rotations draw only where a piece
-    // has two looks.
-    u8 piece, rotation;
-    switch (mask) {
-    case 0:
-        piece = 1, rotation = 0;
-        break;
-    case 1:
-    case 2:
-    case 3:
-        piece = 1, rotation = static_cast<u8>(2 * QorvanApp::RandomValue(2) + 1);
-        break;
-    case 4:
-    case 8:
-    case 12:
-        piece = 1, rotation = static_cast<u8>(2 * QorvanApp::RandomValue(2));
-        break;
-    case 5:
-        piece = 2, rotation = 2;
-        break;
-    case 6:
-        piece = 2, rotation = 3;
-        break;
-    case 9:
-        piece = 2, rotation = 1;
-        break;
-    case 10:
-        piece = 2, rotation = 0;
-        break;
-    case 7:
-        piece = 3, rotation = 3;
-        break;
-    case 11:
-        piece = 3, rotation = 1;
-        break;
-    case 13:
-        piece = 3, rotation = 2;
-        break;
-    case 14:
-        piece = 3, rotation = 0;
-        break;
-    default: // 15
-        piece = 4, rotation = static_cast<u8>(QorvanApp::RandomValue(4));
-        break;
-    }
+    // By the neighbour bits (1 west, 2 east, 4 north, 8 south): the piece and its rotation.
+    // Straight pieces and the crossing have looks to choose from; only they draw.
+    enum : u8 { EAST_WEST = 0x10, NORTH_SOUTH = 0x11, ANY = 0x12 };
+    static const u8 PIECES[16][2] = {
+        {1, 0},           {1, EAST_WEST}, {1, EAST_WEST},   {1, EAST_WEST}, {1, NORTH_SOUTH}, {2, 2},
+        {2, 3},           {3, 3},         {1, NORTH_SOUTH}, {2, 1},         {2, 0},           {3, 1},
+        {1, NORTH_SOUTH}, {3, 2},         {3, 0},           {4, ANY},
+    };
+    const u8 piece = PIECES[mask][0];
+    u8 rotation = PIECES[mask][1];
+    if (rotation == EAST_WEST)
+        rotation = static_cast<u8>(2 * QorvanApp::RandomValue(2) + 1);
+    else if (rotation == NORTH_SOUTH)
+        rotation = static_cast<u8>(2 * QorvanApp::RandomValue(2));
+    else if (rotation == ANY)
+        rotation = static_cast<u8>(QorvanApp::RandomValue(4));
     L_MAPPOS *t = lpMAP->GetMapPos(x, y);
     const u8 border = t->GetBorderType();
     if (border == 1 || border == 2) {

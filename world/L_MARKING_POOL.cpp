@@ -6,6 +6,7 @@
 #include "framework/QorvanApp.h"
 #include "framework/QorvanEndian.h"
 #include "framework/QorvanFile.h"
+#include "world/EndianConvert.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_CURSOR.h"
 #include "world/L_HOUSE.h"
@@ -294,15 +295,9 @@ u32 L_MARKING_POOL::Load(void *file) {
         if (in.Error())
             return 0;
     }
-    L_POOL loaded;
-    if (!loaded.ReadFromFile(file, sizeof(L_MARKING), L_POOL::MAX_CAPACITY, L_MARKING_InUse))
+    if (!L_POOL_LoadRecords(Pool, file, L_MARKING_InUse, L_MARKING_ClearUse, EndianConvert_L_MARKING,
+                            ValidRecord))
         return 0;
-    for (u32 i = 0; i < loaded.Capacity; i++)
-        if (!ValidRecord(*reinterpret_cast<const L_MARKING *>(loaded.GetElementPtr(i))))
-            return 0;
-    loaded.InUse = L_MARKING_InUse;
-    loaded.ClearUse = L_MARKING_ClearUse;
-    Pool.Swap(loaded);
     // The counts are the saved ones, not recounted from the records.
     memcpy(Markings, markings, sizeof(Markings));
     memcpy(HouseSites, sites, sizeof(HouseSites));

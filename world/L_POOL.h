@@ -76,3 +76,25 @@ class L_POOL {
     // used 0), every slot below next free is in use. Tests run it after every change.
     bool CheckIntegrity() const;
 };
+
+// Replaces a pool by the image of T records in the file, as the owners' Load do: the image
+// is read into a temporary, every record converted to host order with convert and checked
+// with valid, and only an image that passes whole replaces the pool, with the two callbacks
+// installed: 1. Otherwise 0 and the pool unchanged.
+template <typename T>
+u32 L_POOL_LoadRecords(L_POOL &pool, void *file, L_POOL_IN_USE_FUNCTION inUse, L_POOL_CLEAR_FUNCTION clearUse,
+                       void (*convert)(T *), bool (*valid)(const T &)) {
+    L_POOL loaded;
+    if (!loaded.ReadFromFile(file, sizeof(T), L_POOL::MAX_CAPACITY, inUse))
+        return 0;
+    for (u32 i = 0; i < loaded.Capacity; i++) {
+        T *record = reinterpret_cast<T *>(loaded.GetElementPtr(i));
+        convert(record);
+        if (!valid(*record))
+            return 0;
+    }
+    loaded.InUse = inUse;
+    loaded.ClearUse = clearUse;
+    pool.Swap(loaded);
+    return 1;
+}

@@ -1,5 +1,6 @@
 #include "world/L_STATISTIC.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "framework/QorvanApp.h"
@@ -47,14 +48,29 @@ namespace {
 constexpr u32 HOUSE_TYPES = 29;
 constexpr u32 UNIT_TYPES = 35;
 
-// A type and all go down together, or, when either is 0 already, neither does (and the
-// assertion hook is called): the count of all stays the sum of its types.
-bool CanTakeOne(u16 type, u16 all) {
-    if (type && all)
-        return true;
-    QorvanApp::Abort();
-    return false;
+// The counts by u16 word index, as goals name them: for houses, sites and units the first
+// word of the types and the word of all.
+struct Counts {
+    u32 first, types, all;
+};
+constexpr Counts COUNTS[3] = {{0, HOUSE_TYPES, 58}, {29, HOUSE_TYPES, 59}, {60, UNIT_TYPES, 95}};
+enum : u32 { HOUSES, SITES, UNITS };
+static_assert(offsetof(L_STATISTIC_STRUCT, Constructions) == 2 * COUNTS[SITES].first,
+              "word index of the sites");
+static_assert(offsetof(L_STATISTIC_STRUCT, HousesAll) == 2 * COUNTS[HOUSES].all,
+              "word index of houses in all");
+static_assert(offsetof(L_STATISTIC_STRUCT, ConstructionsAll) == 2 * COUNTS[SITES].all,
+              "word index of sites in all");
+static_assert(offsetof(L_STATISTIC_STRUCT, Units) == 2 * COUNTS[UNITS].first, "word index of the units");
+static_assert(offsetof(L_STATISTIC_STRUCT, UnitsAll) == 2 * COUNTS[UNITS].all, "word index of units in all");
+
+u16 Word(const L_STATISTIC_STRUCT &r, u32 w) {
+    u16 v;
+    memcpy(&v, reinterpret_cast<const u8 *>(&r) + 2 * w, 2);
+    return v;
 }
+
+void SetWord(L_STATISTIC_STRUCT &r, u32 w, u16 v) { memcpy(reinterpret_cast<u8 *>(&r) + 2 * w, &v, 2); }
 
 } // namespace
 
@@ -63,6 +79,23 @@ bool L_STATISTIC::Valid(u8 player, u32 type, u32 types) const {
         return true;
     QorvanApp::Abort();
     return false;
+}
+
+// One more of a type and of all; one less of both together, or, when either is 0 already,
+// of neither (and the assertion hook is called): the count of all stays the sum of its types.
+bool L_STATISTIC::Tally(u8 player, u8 type, u32 kind, s32 change) {
+    const Counts &c = COUNTS[kind];
+    if (!Valid(player, type, c.types))
+        return false;
+    L_STATISTIC_STRUCT &r = Records[player];
+    const u16 one = Word(r, c.first + type), all = Word(r, c.all);
+    if (change < 0 && (one == 0 || all == 0)) {
+        QorvanApp::Abort();
+        return false;
+    }
+    SetWord(r, c.first + type, static_cast<u16>(one + change));
+    SetWord(r, c.all, static_cast<u16>(all + change));
+    return true;
 }
 
 void L_STATISTIC::ClearStatistic() {
@@ -74,58 +107,21 @@ void L_STATISTIC::ClearStatistic() {
 }
 
 void L_STATISTIC::AddHouse(u8 player, u8 type) {
-    if (!Valid(player, type, HOUSE_TYPES))
+    if (!Tally(player, type, HOUSES, 1))
         return;
-    L_STATISTIC_STRUCT &r = Records[player];
-    r.Houses[type]++;
-    r.HousesAll++;
     UpdateHouseFlags(player, type);
     UpdateUnitFlags(player);
 }
 
-void L_STATISTIC::RemoveHouse(u8 player, u8 type) {
-    if (!Valid(player, type, HOUSE_TYPES))
-        return;
-    L_STATISTIC_STRUCT &r = Records[player];
-    if (CanTakeOne(r.Houses[type], r.HousesAll)) {
-        r.Houses[type]--;
-        r.HousesAll--;
-    }
-}
+void L_STATISTIC::RemoveHouse(u8 player, u8 type) { Tally(player, type, HOUSES, -1); }
 
-void L_STATISTIC::AddConstruction(u8 player, u8 type) {
-    if (!Valid(player, type, HOUSE_TYPES))
-        return;
-    Records[player].Constructions[type]++;
-    Records[player].ConstructionsAll++;
-}
+void L_STATISTIC::AddConstruction(u8 player, u8 type) { Tally(player, type, SITES, 1); }
 
-void L_STATISTIC::RemoveConstruction(u8 player, u8 type) {
-    if (!Valid(player, type, HOUSE_TYPES))
-        return;
-    L_STATISTIC_STRUCT &r = Records[player];
-    if (CanTakeOne(r.Constructions[type], r.ConstructionsAll)) {
-        r.Constructions[type]--;
-        r.ConstructionsAll--;
-    }
-}
+void L_STATISTIC::RemoveConstruction(u8 player, u8 type) { Tally(player, type, SITES, -1); }
 
-void L_STATISTIC::AddUnit(u8 player, u8 type) {
-    if (!Valid(player, type, UNIT_TYPES))
-        return;
-    Records[player].Units[type]++;
-    Records[player].UnitsAll++;
-}
+void L_STATISTIC::AddUnit(u8 player, u8 type) { Tally(player, type, UNITS, 1); }
 
-void L_STATISTIC::RemoveUnit(u8 player, u8 type) {
-    if (!Valid(player, type, UNIT_TYPES))
-        return;
-    L_STATISTIC_STRUCT &r = Records[player];
-    if (CanTakeOne(r.Units[type], r.UnitsAll)) {
-        r.Units[type]--;
-        r.UnitsAll--;
-    }
-}
+void L_STATISTIC::RemoveUnit(u8 player, u8 type) { Tally(player, type, UNITS, -1); }
 
 void L_STATISTIC::UpdateHouseFlags(u8 player, u8 type) {
     if (!Valid(player, type, HOUSE_TYPES))

@@ -58,6 +58,9 @@ class L_STATISTIC {
   private:
     // player below the count and type below types; otherwise the assertion hook and false.
     bool Valid(u8 player, u32 type, u32 types) const;
+    // One kind of count (0 houses, 1 sites, 2 units) of a type and its count of all by +1 or
+    // -1; false when nothing changed.
+    bool Tally(u8 player, u8 type, u32 kind, s32 change);
 };
 
 extern L_STATISTIC *lpSTATISTIC;

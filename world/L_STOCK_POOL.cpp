@@ -89,22 +89,14 @@ u32 L_STOCK_POOL::Save(void *file) {
     return ok;
 }
 
+// The in-use mark (house 0xFFFF) reads the same in either byte order, so the image's
+// bookkeeping is checked before the records are converted.
 u32 L_STOCK_POOL::Load(void *file) {
-    L_POOL loaded;
-    // The in-use mark (house 0xFFFF) reads the same in either byte order.
-    if (!loaded.ReadFromFile(file, sizeof(L_STOCK), L_POOL::MAX_CAPACITY, L_STOCK_InUse))
-        return 0;
-    EndianConvert_Array(EndianConvert_L_STOCK, loaded.Records, loaded.Capacity);
-    for (u32 i = 0; i < loaded.Capacity; i++) {
-        const L_STOCK *s = reinterpret_cast<const L_STOCK *>(loaded.GetElementPtr(i));
-        if (L_STOCK_InUse(s) && s->Player > 7)
-            return 0;
-    }
-    loaded.InUse = L_STOCK_InUse;
-    loaded.ClearUse = L_STOCK_ClearUse;
-    Pool.Swap(loaded);
-    return 1;
+    return L_POOL_LoadRecords(Pool, file, L_STOCK_InUse, L_STOCK_ClearUse, EndianConvert_L_STOCK,
+                              ValidRecord);
 }
+
+bool L_STOCK_POOL::ValidRecord(const L_STOCK &s) { return !L_STOCK_InUse(&s) || s.Player <= 7; }
 
 bool L_STOCK_POOL::CheckIntegrity(std::string *why) const {
     auto fail = [why](const char *reason) {
@@ -118,7 +110,7 @@ bool L_STOCK_POOL::CheckIntegrity(std::string *why) const {
         const L_STOCK *s = GetPtr(i);
         if (!L_STOCK_InUse(s))
             continue;
-        if (s->Player > 7)
+        if (!ValidRecord(*s))
             return fail("a stock of no player");
         if (!lpHOUSEPOOL)
             continue;

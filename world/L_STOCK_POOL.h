@@ -47,6 +47,10 @@ class L_STOCK_POOL {
     // The pool's bookkeeping; every stock names a storehouse (house type 11) of its player
     // that names it back.
     bool CheckIntegrity(std::string *why) const;
+
+  private:
+    // A free record, or one of a player 0..7.
+    static bool ValidRecord(const L_STOCK &s);
 };
 
 extern L_STOCK_POOL *lpSTOCKPOOL;

@@ -53,17 +53,8 @@ bool L_WAYLIST_POOL::ValidList(const L_WAYLIST &list) {
 }
 
 u32 L_WAYLIST_POOL::Load(void *file) {
-    L_POOL loaded;
-    if (!loaded.ReadFromFile(file, sizeof(L_WAYLIST), L_POOL::MAX_CAPACITY, L_WAYLIST_InUse))
-        return 0;
-    EndianConvert_Array(EndianConvert_L_WAYLIST, loaded.Records, loaded.Capacity);
-    for (u32 i = 0; i < loaded.Capacity; i++)
-        if (!ValidList(*reinterpret_cast<const L_WAYLIST *>(loaded.GetElementPtr(i))))
-            return 0;
-    loaded.InUse = L_WAYLIST_InUse;
-    loaded.ClearUse = L_WAYLIST_ClearUse;
-    Pool.Swap(loaded);
-    return 1;
+    return L_POOL_LoadRecords(Pool, file, L_WAYLIST_InUse, L_WAYLIST_ClearUse, EndianConvert_L_WAYLIST,
+                              ValidList);
 }
 
 bool L_WAYLIST_POOL::CheckIntegrity() const {

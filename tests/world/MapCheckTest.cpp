@@ -93,6 +93,19 @@ TEST(RingSearch, EachKindsTileRule) {
     auto tile = [](int dx, int dy) { return lpMAP->GetMapPos(4 + dx, 4 + dy); };
     auto update = [] { lpMAP->UpdateAll(); };
     const u8 mature = MkDefines_MatureTree(0), sapling = static_cast<u8>(mature - 2);
+    // A field tile of an owner with an element, a pattern (0: as it is) and maybe a street.
+    auto field = [&](u8 owner, u8 element, u8 pattern, bool street) {
+        return [=] {
+            L_MAPPOS *t = tile(0, 0);
+            t->Border = 0xF1;
+            t->Owner = owner;
+            t->MapElement = element;
+            if (pattern)
+                t->Pattern = pattern;
+            if (street)
+                t->SetStreet(1, 0);
+        };
+    };
     struct Case {
         const char *name;
         const std::vector<std::string> *map;
@@ -127,35 +140,10 @@ TEST(RingSearch, EachKindsTileRule) {
              update();
          },
          true},
-        {"grain: a ripe crop on own field", &meadow, 3,
-         [&] {
-             tile(0, 0)->SetBorderType(1);
-             tile(0, 0)->Owner = 0;
-             tile(0, 0)->MapElement = 59;
-         },
-         true},
-        {"grain: own field of pattern 62", &meadow, 3,
-         [&] {
-             tile(0, 0)->Border = 0xF1;
-             tile(0, 0)->Owner = 0;
-             tile(0, 0)->Pattern = 62;
-         },
-         true},
-        {"grain: pattern 62 under a street", &meadow, 3,
-         [&] {
-             tile(0, 0)->Border = 0xF1;
-             tile(0, 0)->Owner = 0;
-             tile(0, 0)->Pattern = 62;
-             tile(0, 0)->SetStreet(1, 0);
-         },
-         false},
-        {"grain: another player's field", &meadow, 3,
-         [&] {
-             tile(0, 0)->SetBorderType(1);
-             tile(0, 0)->Owner = 1;
-             tile(0, 0)->MapElement = 59;
-         },
-         false},
+        {"grain: a ripe crop on own field", &meadow, 3, field(0, 59, 0, false), true},
+        {"grain: own field of pattern 62", &meadow, 3, field(0, 0xFF, 62, false), true},
+        {"grain: pattern 62 under a street", &meadow, 3, field(0, 0xFF, 62, true), false},
+        {"grain: another player's field", &meadow, 3, field(1, 59, 0, false), false},
         {"wine: own ripe grapes", &meadow, 4,
          [&] {
              tile(0, 0)->Owner = 0;
@@ -195,34 +183,13 @@ struct Site {
     u8 type;
     u8 x, y; // the entrance
     std::vector<std::pair<int, int>> Body() const {
-        std::vector<std::pair<int, int>> cells;
-        const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[type];
-        for (u32 row = 0; row < 10; row++)
-            for (u32 col = 0; col < 10; col++)
-                if (d.Footprint[row][col] & L_HOUSE_DESCRIPTION_STRUCT::CELL_BUILDING) {
-                    s32 tx, ty;
-                    d.GetCellPosition(x, y, col, row, tx, ty);
-                    cells.push_back({tx, ty});
-                }
-        return cells;
+        return SiteCells(type, x, y, [](u8 f) { return f & L_HOUSE_DESCRIPTION_STRUCT::CELL_BUILDING; });
     }
-    // A body cell other than the entrance, and a clearance cell.
-    std::pair<int, int> OtherBodyCell() const {
-        for (const auto &c : Body())
-            if (c != std::make_pair(int(x), int(y)))
-                return c;
-        return {x, y};
-    }
+    std::pair<int, int> OtherBodyCell() const { return ::OtherBodyCell(type, x, y); }
+    // A cell that only has to be kept clear.
     std::pair<int, int> RingCell() const {
-        const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[type];
-        for (u32 row = 0; row < 10; row++)
-            for (u32 col = 0; col < 10; col++)
-                if (d.Footprint[row][col] == L_HOUSE_DESCRIPTION_STRUCT::CELL_CLEARANCE) {
-                    s32 tx, ty;
-                    d.GetCellPosition(x, y, col, row, tx, ty);
-                    return {tx, ty};
-                }
-        return {x, y};
+        return SiteCells(type, x, y, [](u8 f) { return f == L_HOUSE_DESCRIPTION_STRUCT::CELL_CLEARANCE; })
+            .at(0);
     }
     u8 Verdict(const u8 *result, std::pair<int, int> cell) const {
         const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[type];

@@ -56,19 +56,6 @@ void ExpectIntact() {
     EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
 }
 
-// A body cell of a house site other than its entrance.
-std::pair<int, int> OtherBodyCell(u8 type, u8 x, u8 y) {
-    const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[type];
-    for (u32 row = 0; row < 10; row++)
-        for (u32 col = 0; col < 10; col++) {
-            s32 tx, ty;
-            d.GetCellPosition(x, y, col, row, tx, ty);
-            if ((d.Footprint[row][col] & L_HOUSE_DESCRIPTION_STRUCT::CELL_BUILDING) && (tx != x || ty != y))
-                return {tx, ty};
-        }
-    return {x, y};
-}
-
 TEST(CanMark, EachKindsRules) {
     struct Case {
         const char *name;

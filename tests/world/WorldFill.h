@@ -4,11 +4,13 @@
 #pragma once
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/TestFiles.h"
 #include "framework/QorvanFile.h"
 #include "world/L_HOUSE.h"
+#include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_UNIT.h"
@@ -42,6 +44,30 @@ inline u16 FillHouse(u8 x, u8 y, u8 type, u8 player, u8 mode) {
     h->Mode = mode;
     h->Index = static_cast<u16>(index);
     return static_cast<u16>(index);
+}
+
+// The tiles of the footprint cells of a house site whose entrance is (x, y) whose flags pass
+// the test, row by row.
+template <typename Test> std::vector<std::pair<int, int>> SiteCells(u8 type, u8 x, u8 y, Test test) {
+    std::vector<std::pair<int, int>> cells;
+    const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[type];
+    for (u32 row = 0; row < 10; row++)
+        for (u32 col = 0; col < 10; col++)
+            if (test(d.Footprint[row][col])) {
+                s32 tx, ty;
+                d.GetCellPosition(x, y, col, row, tx, ty);
+                cells.push_back({tx, ty});
+            }
+    return cells;
+}
+
+// A body cell of the site other than its entrance.
+inline std::pair<int, int> OtherBodyCell(u8 type, u8 x, u8 y) {
+    for (const auto &c :
+         SiteCells(type, x, y, [](u8 f) { return f & L_HOUSE_DESCRIPTION_STRUCT::CELL_BUILDING; }))
+        if (c != std::make_pair(int(x), int(y)))
+            return c;
+    return {x, y};
 }
 
 // What save wrote into a scratch file, or nothing when it did not return 1.
