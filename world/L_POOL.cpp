@@ -163,6 +163,20 @@ u32 L_POOL::LoadPool(void *file) {
     return 1;
 }
 
+u32 L_POOL::ReadPoolImage(void *file, L_POOL &image) const {
+    image.Destruct();
+    if (!InUse || ElementSize == 0)
+        return 0;
+    // A save made with another capacity would change what every index of the world means.
+    if (!image.ReadFromFile(file, ElementSize, Capacity, InUse) || image.Capacity != Capacity) {
+        image.Destruct();
+        return 0;
+    }
+    image.InUse = InUse;
+    image.ClearUse = ClearUse;
+    return 1;
+}
+
 void L_POOL::Swap(L_POOL &other) {
     std::swap(Capacity, other.Capacity);
     std::swap(Used, other.Used);

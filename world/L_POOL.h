@@ -67,6 +67,12 @@ class L_POOL {
     // Replaces this pool by the image in the file, checked against this pool's own element
     // size and in-use test; the callbacks stay installed. On refusal the pool is unchanged.
     u32 LoadPool(void *file);
+    // Reads the image of a pool like this constructed one into image (destructed first),
+    // for an owner that converts and checks the records before it swaps them in: refused (0,
+    // image empty) when this pool is not constructed, when the image's capacity or element
+    // size differs from this pool's, or by ReadFromFile's checks. image gets this pool's
+    // callbacks; this pool is not touched.
+    u32 ReadPoolImage(void *file, L_POOL &image) const;
 
     // Exchanges the whole contents of two pools (a checked temporary becomes the live pool).
     void Swap(L_POOL &other);

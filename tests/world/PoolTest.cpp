@@ -224,4 +224,51 @@ TEST_F(PoolImageTest, AnEmptyImageWithStaleBookkeepingIsRefused) {
     }
 }
 
+// A pool that loads a save reads it into its own shape: the image must have the capacity
+// and record size the pool was built with, and the pool itself is left to its owner.
+TEST_F(PoolImageTest, AnImageForAConstructedPoolMustMatchItsShape) {
+    L_POOL saved;
+    saved.Construct(4, 4, InUse, ClearUse);
+    Add(saved, 7);
+    Add(saved, 8);
+    Write(saved);
+
+    struct Case {
+        const char *what;
+        u32 capacity, elementSize;
+        u32 accepted;
+    } cases[] = {
+        {"the same shape", 4, 4, 1},
+        {"a larger pool", 5, 4, 0},
+        {"a smaller pool", 3, 4, 0},
+        {"another record size", 4, 2, 0},
+        {"a destructed pool", 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        L_POOL live;
+        if (c.capacity)
+            live.Construct(c.capacity, c.elementSize, InUse, ClearUse);
+        Add(live, 42);
+        L_POOL image;
+        void *f = WorldTestOpen(path, QORFILE_READ);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(live.ReadPoolImage(f, image), c.accepted) << c.what;
+        QorvanFile::FileClose(f);
+        EXPECT_EQ(live.Capacity, c.capacity) << c.what;
+        if (c.capacity) {
+            EXPECT_EQ(live.GetElementPtr(0)[0], 42) << c.what;
+        }
+        if (!c.accepted) {
+            EXPECT_EQ(image.Capacity, 0u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(image.Used, 2u);
+        EXPECT_EQ(image.GetElementPtr(1)[0], 8);
+        EXPECT_EQ(image.ClearUse, live.ClearUse);
+        live.Swap(image);
+        EXPECT_TRUE(live.CheckIntegrity());
+        EXPECT_EQ(Add(live, 9), 2u);
+    }
+}
+
 } // namespace
