@@ -342,6 +342,21 @@ TEST_F(DefinitionKit, TheValidatorRefusesBrokenHouses) {
     std::string errors;
     EXPECT_FALSE(MkDefinitionCheck_Houses(HousesImage(scratch), errors));
     EXPECT_NE(errors.find("house type 9: worker type 4, its work needs type 1"), std::string::npos) << errors;
+    // The storehouse must meet the streets a mission lays for it: its door one row below its
+    // position, and the street west of its position beside the body, not under it.
+    const std::function<void(HD &)> storehouseBreaks[] = {
+        [](HD &d) { d.EntranceY = 1; },
+        [](HD &d) { d.EntranceX = 1; },
+        [](HD &d) { d.Footprint[5][4] |= HD::CELL_BUILDING; },
+    };
+    for (const auto &breakIt : storehouseBreaks) {
+        MkHouses_FillTables();
+        breakIt(L_HOUSE_DESCRIPTION[11]);
+        errors.clear();
+        EXPECT_FALSE(MkDefinitionCheck_Houses(HousesImage(scratch), errors));
+        EXPECT_NE(errors.find("house type 11: the storehouse's door and streets"), std::string::npos)
+            << errors;
+    }
     // A pen animal without frames, and a file of the wrong size.
     MkHouses_FillTables();
     L_HOUSE_GENERAL_DESCRIPTION.Animation[17].FrameCount = 0;

@@ -238,11 +238,8 @@ TEST_F(PoolImageTest, AnImageForAConstructedPoolMustMatchItsShape) {
         u32 capacity, elementSize;
         u32 accepted;
     } cases[] = {
-        {"the same shape", 4, 4, 1},
-        {"a larger pool", 5, 4, 0},
-        {"a smaller pool", 3, 4, 0},
-        {"another record size", 4, 2, 0},
-        {"a destructed pool", 0, 0, 0},
+        {"the same shape", 4, 4, 1},      {"a larger pool", 5, 4, 0},     {"a smaller pool", 3, 4, 0},
+        {"another record size", 4, 2, 0}, {"a destructed pool", 0, 0, 0},
     };
     for (const Case &c : cases) {
         L_POOL live;

@@ -90,6 +90,11 @@ void CheckHouse(const HD &d, u32 t, Report &r) {
         r.Add("house type", t, "the door lies inside the house");
     else if (!(d.Footprint[er + 1][ec] & HD::CELL_ELEMENT))
         r.Add("house type", t, "the door is not kept free of map elements");
+    // A mission places its storehouse at (x, y) with streets at (x - 2 .. x, y + 1) and
+    // (x - 1, y): only the door (x, y + 1) joins them, and the street beside it must not lie
+    // under the house.
+    if (t == 11 && (d.EntranceX != 0 || d.EntranceY != 0 || (d.Footprint[5][4] & HD::CELL_BUILDING)))
+        r.Add("house type", t, "the storehouse's door and streets do not meet a mission's streets");
     if (d.WorkCells != d.CountCells(HD::CELL_WORK))
         r.Add("house type", t,
               Format("%u work cells stored, %u in the grid", d.WorkCells, d.CountCells(HD::CELL_WORK)));

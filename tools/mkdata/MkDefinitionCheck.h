@@ -8,6 +8,8 @@
 //   - the footprint has building, levelling, work and clearance cells; the entrance is a
 //     building cell and the door below it lies in the grid, outside the body, on a cell whose
 //     map element is checked when the site is placed (flag 16), so that it stays walkable;
+//   - the storehouse (type 11) has entrance offset (0, 0) and no building cell west of its
+//     entrance, where the streets that a mission lays for it run;
 //   - the stored counts of work and building cells match the grid;
 //   - at least one construction ware; each step's work at least 2 and at least its wares;
 //     maximum hit points exactly 50 per construction ware (what building gathers);

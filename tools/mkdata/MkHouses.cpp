@@ -30,7 +30,7 @@ const MkHouseSpec SPECS[29] = {
     {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 2, 4, 6, 6, 3, 1, 10},         // 8 farm
     {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {0, N, N, N}, 1, 1, 6, 6, 2, 0, 8},           // 9 woodcutter
     {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, 12, N}, {17, 18, 19, N}, 1, 2, 24, 8, 2, 3, 8},   // 10 armourer
-    {4, 3, 1, MK_HOUSE_STORE, {N, N, N, N}, {N, N, N, N}, 0, N, 10, 10, 4, 3, 10},      // 11 storehouse
+    {4, 3, 0, MK_HOUSE_STORE, {N, N, N, N}, {N, N, N, N}, 0, N, 10, 10, 4, 3, 10},      // 11 storehouse
     {4, 2, 1, MK_HOUSE_STABLE, {9, N, N, N}, {15, N, N, N}, 1, 12, 16, 12, 3, 2, 8},    // 12 stable
     {3, 2, 1, MK_HOUSE_SCHOOL, {7, N, N, N}, {N, N, N, N}, 0, N, 30, 10, 3, 3, 8},      // 13 school
     {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {1, N, N, N}, 1, 10, 6, 6, 2, 0, 8},          // 14 quarry
@@ -182,8 +182,11 @@ const MkHouseSpec &MkHouses_Spec(u32 type) { return SPECS[type % 29]; }
 MkHouseBody MkHouses_Body(u32 type) {
     const MkHouseSpec &s = SPECS[type % 29];
     MkHouseBody b;
-    b.left = 5 - (s.width - 1) / 2;
-    b.top = 5 - s.height / 2;
+    // The entrance is the house position itself, so its door lies one row below it. A
+    // mission's storehouse relies on that: its streets run west from (x, y + 1) and up at
+    // (x - 1, y), beside the body, which starts at the entrance column.
+    b.left = 5 - s.entranceColumn;
+    b.top = 6 - s.height;
     b.right = b.left + s.width - 1;
     b.bottom = b.top + s.height - 1;
     b.entranceColumn = b.left + s.entranceColumn;

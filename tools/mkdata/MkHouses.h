@@ -1,12 +1,12 @@
 // The kit's house types: data/defines/houses.dat and the pictures it names in
 // data/gfx/res/houses.rx.
 //
-// Every footprint is built the same way: a body of w x h building cells around the house
-// position (cell 5, 5), the entrance on the body's bottom row and the door in the cell
-// below it; levelling cells are the body and the door; work cells the columns left and right
-// of the body and the row below it; clearance the ring around the body; element cells the
-// body and the door. The iron and gold mines have a one-row body that fits on the mine
-// ground below the ore faces.
+// Every footprint is built the same way: a body of w x h building cells whose bottom row
+// holds the house position (cell 5, 5) as its entrance (entrance offset (0, 0)), and the
+// door in the cell below it; levelling cells are the body and the door; work cells the
+// columns left and right of the body and the row below it; clearance the ring around the
+// body; element cells the body and the door. The iron and gold mines have a one-row body
+// that fits on the mine ground below the ore faces.
 //
 // houses.rx:
 //   4 t + 0..3      house type t: finished house, foundation, build masks of steps 0 and 1
