@@ -25,6 +25,7 @@
 //   L_HOUSE_PRODUCTION.cpp  production, school, barracks, inn and tower
 #pragma once
 #include "framework/QorStored.h"
+#include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 #include "world/L_RECORD_FIELD.h"
 
 struct L_STOCK;
@@ -44,6 +45,28 @@ struct L_HOUSE {
 
     static constexpr u32 MODE_DATA = 10; // record offset of ModeData
     static constexpr u32 TYPE_DATA = 41; // record offset of TypeData
+
+    // Record offsets of the mode data in modes 0 and 1 ...
+    static constexpr u32 PROGRESS = 10, DELAY = 12, PICTURE = 14, STEP = 18, DELIVERED = 19, ORDERED = 21,
+                         STAGE = 23;
+    // ... and in modes 2 to 5 (the u8[4] arrays are indexed by the definition's slot).
+    static constexpr u32 INPUT_STOCK = 10, INPUT_ORDERED = 14, OUTPUT_STOCK = 18, OUTPUT_PROMISED = 22,
+                         ANIM_COUNTER = 26, ANIM_ACTION = 28, TIMER = 29, RESERVED = 31, FIRST_VISITOR = 33,
+                         FIRST_INHABITANT = 35, WORKER_AT_HOME = 37, DELIVERIES_ACCEPTED = 38, REPAIR = 39,
+                         WORKER_PRESENT = 40;
+    // Record offsets of the type data used by construction and the house pool.
+    static constexpr u32 WEAPON_ORDERS = 41, JOB_COUNTDOWN = 43, STOCK = 41, PENS = 41, SCHOOL_TRAINING = 41,
+                         SCHOOL_TYPE = 42, SCHOOL_QUEUE = 43, TOWER_TARGET = 41, BARRACKS_WARES = 41,
+                         RECRUITS = 52, INN_GUESTS = 41, INN_MEALS = 53, INN_GUEST_COUNT = 59;
+    static constexpr u8 NO_SLOT = 255;
+
+    // The definition of the house's type (the type of a house in use is always below 29).
+    const L_HOUSE_DESCRIPTION_STRUCT &Definition() const { return L_HOUSE_DESCRIPTION[Type]; }
+    // The slot 0..3 of the ware among the definition's inputs / outputs, 0..1 among the
+    // construction wares; NO_SLOT when it is not there.
+    u8 InputSlot(u8 ware) const;
+    u8 OutputSlot(u8 ware) const;
+    static u8 ConstructionSlot(u8 ware);
 
     // Typed access to the mode data (record offsets 10..40) and type data (41..59).
     u8 ModeU8(u32 at) const { return Mod<u8>(at); }
@@ -94,6 +117,8 @@ struct L_HOUSE {
     // 1 and the hit points lowered when amount < hit points; 0 and nothing changed else
     // (the caller then destroys the house).
     u32 DecrementHitPoints(u16 amount);
+    // 8 - hit points x 8 / maximum, limited to 0..7.
+    u8 GetDamageStage() const;
     void ToggleRepairFlag();
     // 1 when the player is hostile to the owner.
     u32 CanAttackHouse(u8 player) const;
@@ -101,6 +126,10 @@ struct L_HOUSE {
     u32 GetPositionsForHouseAttack(u8 *list, u32 max) const;
     void CreateNoResourceMessage();
     void CreateNoInhabitentMessage();
+    // The building cells of the footprint get the building bit, the owner and no element.
+    void SetBuildingTiles() const;
+    // A computer player is told that this house of its player is finished.
+    void InformComputerPlayerFinished() const;
 
     // --- production and the special houses (L_HOUSE_PRODUCTION.cpp) ---
     u32 CheckForNewProduction();
@@ -162,6 +191,10 @@ QOR_STORED_OFFSET(L_HOUSE, Mode, 7);
 QOR_STORED_OFFSET(L_HOUSE, Index, 8);
 QOR_STORED_OFFSET(L_HOUSE, ModeData, 10);
 QOR_STORED_OFFSET(L_HOUSE, TypeData, 41);
+
+// The computer player that runs the player, null for a human player.
+class C_CENTRAL;
+C_CENTRAL *L_HOUSE_ComputerPlayerOf(u8 player);
 
 // The house pool's slot callbacks: in use while the type is not 0xFF.
 u32 L_HOUSE_InUse(const void *record);

@@ -19,6 +19,16 @@
 #include "world/L_POOL.h"
 
 class GFX_BOB;
+class BOB_RESOURCE;
+
+// The house sprite resource (data/gfx/res/houses.rx) that the construction pictures are cut
+// from. The world set-up loads it once; headless runs load it too. Without it the pictures
+// stay empty, which changes what is drawn and nothing else.
+// Loads the file: 1, or 0 when it is missing or refused (the pictures then stay empty).
+u32 L_HOUSE_POOL_LoadSprites(const char *path);
+// Installs a resource (taken over and freed later; null frees the one there).
+void L_HOUSE_POOL_SetSprites(BOB_RESOURCE *sprites);
+const BOB_RESOURCE *L_HOUSE_POOL_GetSprites();
 
 class L_HOUSE_POOL {
   public:
@@ -40,13 +50,18 @@ class L_HOUSE_POOL {
     void Destruct();
     // Does nothing.
     void Clear() {}
-    // No check: the caller passes an index of the pool.
-    L_HOUSE *GetPtr(u32 index) const { return reinterpret_cast<L_HOUSE *>(Pool.GetElementPtr(index)); }
+    // The record; the assertion hook runs for an index outside the pool (an index from
+    // outside input is checked with CheckForValidHouse or Pool.IsValidIndex first).
+    L_HOUSE *GetPtr(u32 index) const;
     // The construction picture of a house, null none.
     GFX_BOB *GetPicture(u32 index) const {
         return Pictures && index < Pool.Capacity ? Pictures[index] : nullptr;
     }
+    // Installs a picture (taken over; null frees the one there).
     void SetPicture(u32 index, GFX_BOB *picture);
+    // A transparent picture of the size and drawing offsets of the type's finished house,
+    // null without the house sprites.
+    static GFX_BOB *NewConstructionPicture(u8 type);
 
     // A new site at (x, y): index, or 0xFFFF when the pool is full.
     u16 AddHouse(u8 x, u8 y, u8 type, u8 player);
@@ -74,13 +89,28 @@ class L_HOUSE_POOL {
     void ModifyWareOrders(u16 index, u8 player, u8 slot, u32 up);
     void ModifyMoreWareOrders(u16 index, u8 player, u8 slot, u32 up);
 
+    // The pool image (records little-endian), then the picture of every house in mode 1 in
+    // index order (an empty sprite record where a house has none): 1, 0 when a write failed.
     u32 WriteToFile(void *file);
+    // Replaces the houses and their pictures by those in the file. The image must have this
+    // pool's capacity and sane records (type, player, mode, step, position, the indices the
+    // houses hold), and a picture must follow for every house in mode 1; otherwise nothing
+    // changes and 0 is returned.
     u32 Load(void *file);
-    // The construction pictures after the pool image.
+    // The construction pictures after the pool image, for the houses in mode 1: 1, or 0 and
+    // the pictures unchanged when one cannot be read.
     u32 ReadFromFile(void *file);
-    // The pool's bookkeeping; house chains, tile words, stocks <-> storehouses.
+    // The pool's bookkeeping, the records' fields, each house's tile word and picture, the
+    // visitor and inhabitant chains, stocks <-> storehouses, and the ware counts of every
+    // house against the orders that name it.
     bool CheckIntegrity(std::string *why) const;
 
+  private:
+    // Reads the pictures for the mode-1 houses of the records in pool into pictures.
+    u32 ReadPictures(void *file, const L_POOL &pool, GFX_BOB **pictures) const;
+    void FreePictures(GFX_BOB **pictures) const;
+
+  public:
     // --- production (L_HOUSE_POOL_PRODUCTION.cpp) ---
     // Every tick: animation counters and the farm sounds.
     void WorkOnAllHouseAnimCounter();

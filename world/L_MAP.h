@@ -98,3 +98,10 @@ class L_MAP {
 };
 
 extern L_MAP *lpMAP;
+
+// The tile distance by which the world picks the nearest candidate:
+// trunc((|dx| + |dy|) x 0.707106781186595), computed in double like on every peer.
+inline u32 L_MAP_Distance(s32 x1, s32 y1, s32 x2, s32 y2) {
+    const s32 d = (x1 > x2 ? x1 - x2 : x2 - x1) + (y1 > y2 ? y1 - y2 : y2 - y1);
+    return static_cast<u32>(static_cast<double>(d) * 0.707106781186595);
+}

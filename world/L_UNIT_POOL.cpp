@@ -595,7 +595,7 @@ void L_UNIT_POOL::WorkOnWaitingUnit(u16 index, L_UNIT *unit) {
                 unit->SetMind(0, 500);
                 if (unit->Player == GLOBAL_GAME_DATA.LocalPlayer && unit->TypeU16(L_UNIT::SOLDIER_LEADER) &&
                     !unit->TypeU32(L_UNIT::SOLDIER_FOOD_PENDING) && unit->Food > 35) {
-                    L_HOOK_AddMessage(L_HOOK_GetGameText(L_GT_MESSAGE_UNIT_HAVE_TO_EAT), 2, unit->X, unit->Y);
+                    L_HOOK_AddMessage(L_HOOK_GetGameText(L_GAME_TEXT_UNIT_HAVE_TO_EAT), 2, unit->X, unit->Y);
                     L_HOOK_RefreshAllMessages();
                     L_HOOK_PlayObject(32);
                 }

@@ -14,6 +14,32 @@
 #pragma once
 #include "framework/QorTypes.h"
 
+// The game's language-dependent text ids, as offsets from GT_MESSAGE_SET_ALLIANCE.
+enum eL_GAME_TEXT : u8 {
+    L_GAME_TEXT_SET_ALLIANCE = 0,
+    L_GAME_TEXT_SET_ALLIANCE_HELP = 1,
+    L_GAME_TEXT_PLAYER_ALLIED = 2,
+    L_GAME_TEXT_PLAYER_HOSTILE = 3,
+    L_GAME_TEXT_QUARRY_NO_RESOURCE = 4,
+    L_GAME_TEXT_COALMINE_NO_RESOURCE = 5,
+    L_GAME_TEXT_IRONMINE_NO_RESOURCE = 6,
+    L_GAME_TEXT_GOLDMINE_NO_RESOURCE = 7,
+    L_GAME_TEXT_HOUSE_NO_INHABITENT = 8,
+    L_GAME_TEXT_UNIT_HAVE_TO_EAT = 9,
+    L_GAME_TEXT_ECONOMY_IRON_HELP = 10,
+    L_GAME_TEXT_ECONOMY_IRON_INFO = 11,
+    L_GAME_TEXT_ECONOMY_COAL_HELP = 12,
+    L_GAME_TEXT_ECONOMY_COAL_INFO = 13,
+    L_GAME_TEXT_ECONOMY_BOARD_HELP = 14,
+    L_GAME_TEXT_ECONOMY_BOARD_INFO = 15,
+    L_GAME_TEXT_ECONOMY_GRAIN_HELP = 16,
+    L_GAME_TEXT_ECONOMY_GRAIN_INFO = 17,
+    L_GAME_TEXT_NETWORK_MESSAGE_WRITE = 18,
+    L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE = 19,
+    L_GAME_TEXT_NETWORK_MESSAGE_ALLIANCES = 20,
+    L_GAME_TEXT_PAUSE = 21,
+};
+
 struct L_WORLD_HOOKS {
     // --- Sound pool (X_SOUND_POOL) ---
     // PlayObject(n): a sound object without position (commands, messages).
@@ -30,9 +56,9 @@ struct L_WORLD_HOOKS {
 
     // --- Texts (G_MISC_GetString) ---
     const char *(*GetString)(u16 textId);
-    // The game texts whose ids the game flow sets by language (GT_MESSAGE_SET_ALLIANCE to
-    // GT_PAUSE), by their offset 0..21 (L_GT_*).
-    const char *(*GetGameText)(u8 offset);
+    // The text of one of the game's 22 language-dependent text ids (eL_GAME_TEXT: the id
+    // GT_MESSAGE_SET_ALLIANCE + n, whose base the language sets).
+    const char *(*GetGameText)(u8 n);
 
     // --- Message pool (G_MESSAGE_POOL) ---
     // AddMessage(text, kind, x, y): 0xFF, 0xFF for no place. The message index, 0xFFFF when
@@ -129,11 +155,9 @@ inline const char *L_HOOK_GetString(u16 textId) {
     const char *text = L_WORLD_Hooks.GetString ? L_WORLD_Hooks.GetString(textId) : nullptr;
     return text ? text : "";
 }
-// Offsets of the game texts of GetGameText.
-constexpr u8 L_GT_MESSAGE_UNIT_HAVE_TO_EAT = 9;
 // Never null: an absent text gives "".
-inline const char *L_HOOK_GetGameText(u8 offset) {
-    const char *text = L_WORLD_Hooks.GetGameText ? L_WORLD_Hooks.GetGameText(offset) : nullptr;
+inline const char *L_HOOK_GetGameText(u8 n) {
+    const char *text = L_WORLD_Hooks.GetGameText ? L_WORLD_Hooks.GetGameText(n) : nullptr;
     return text ? text : "";
 }
 // Absent: the message counts as taken (index 0), so goals and tutorial steps go on the same

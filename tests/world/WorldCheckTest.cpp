@@ -43,6 +43,8 @@ L_UNIT *PutUnit(u8 x, u8 y) {
     u->X = x;
     u->Y = y;
     u->LastSprite = 0xFFFF;
+    u->SetTypeU8(45, 255); // a serf carrying nothing for no order
+    u->SetTypeU16(46, 0xFFFF);
     lpMAP->GetMapPos(x, y)->Unit = static_cast<u16>(index);
     return u;
 }
