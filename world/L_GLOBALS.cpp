@@ -39,7 +39,8 @@ void L_GLOBALS_ClearAll() {
 }
 
 // TODO(later): the map by name, the definition loaders with their error text, the sine
-// table.
+// table, and the house sprites the construction pictures are cut from
+// (L_HOUSE_POOL_LoadSprites("data/gfx/res/houses.rx"); headless runs load them too).
 u32 L_GLOBALS_InitAll(const char *) { return 0; }
 
 u32 L_GLOBALS_InitGameData() {
