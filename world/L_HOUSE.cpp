@@ -345,62 +345,47 @@ u32 L_HOUSE::DecrementGoods(u8 ware) {
     return 1;
 }
 
-void L_HOUSE::IncOrderedWares(u8 ware) {
-    if (Mode <= 1) {
-        const u8 s = ConstructionSlot(ware);
-        if (s != NO_SLOT)
-            Raise(*this, ORDERED + s);
+// The count of wares on their way to the house, + 1 or - 1 (not below 0): a site's per
+// construction ware, a working house's per input; storehouse and barracks keep none.
+static void CountOrderedWares(L_HOUSE &h, u8 ware, bool up) {
+    u8 s;
+    u32 at;
+    if (h.Mode <= 1) {
+        s = L_HOUSE::ConstructionSlot(ware);
+        at = L_HOUSE::ORDERED;
+    } else if (h.Type == 11 || h.Type == 21) {
         return;
+    } else {
+        s = h.InputSlot(ware);
+        at = L_HOUSE::INPUT_ORDERED;
     }
-    if (Type == 11 || Type == 21)
-        return;
-    const u8 s = InputSlot(ware);
-    if (s != NO_SLOT)
-        Raise(*this, INPUT_ORDERED + s);
+    if (s != L_HOUSE::NO_SLOT)
+        up ? Raise(h, at + s) : Lower(h, at + s);
 }
 
-void L_HOUSE::DecOrderedWares(u8 ware) {
-    if (Mode <= 1) {
-        const u8 s = ConstructionSlot(ware);
-        if (s != NO_SLOT)
-            Lower(*this, ORDERED + s);
+// The count of the house's wares promised to orders, + 1 or - 1 (not below 0). A site is
+// never a source: its mode data holds no output counts.
+static void CountOrderedGoods(L_HOUSE &h, u8 ware, bool up) {
+    if (h.Mode <= 1)
         return;
-    }
-    if (Type == 11 || Type == 21)
-        return;
-    const u8 s = InputSlot(ware);
-    if (s != NO_SLOT)
-        Lower(*this, INPUT_ORDERED + s);
-}
-
-// A site is never a source: its mode data holds no output counts.
-void L_HOUSE::IncOrderedGoods(u8 ware) {
-    if (Mode <= 1)
-        return;
-    if (Type == 11) {
-        L_STOCK *stock = GetPtrToStock();
+    if (h.Type == 11) {
+        L_STOCK *stock = h.GetPtrToStock();
         if (stock && ware < L_HOUSE_WARES)
-            stock->IncWareOrder(ware);
+            up ? stock->IncWareOrder(ware) : stock->DecWareOrder(ware);
         return;
     }
-    const u8 s = OutputSlot(ware);
-    if (s != NO_SLOT)
-        Raise(*this, OUTPUT_PROMISED + s);
+    const u8 s = h.OutputSlot(ware);
+    if (s != L_HOUSE::NO_SLOT)
+        up ? Raise(h, L_HOUSE::OUTPUT_PROMISED + s) : Lower(h, L_HOUSE::OUTPUT_PROMISED + s);
 }
 
-void L_HOUSE::DecOrderedGoods(u8 ware) {
-    if (Mode <= 1)
-        return;
-    if (Type == 11) {
-        L_STOCK *stock = GetPtrToStock();
-        if (stock && ware < L_HOUSE_WARES)
-            stock->DecWareOrder(ware);
-        return;
-    }
-    const u8 s = OutputSlot(ware);
-    if (s != NO_SLOT)
-        Lower(*this, OUTPUT_PROMISED + s);
-}
+void L_HOUSE::IncOrderedWares(u8 ware) { CountOrderedWares(*this, ware, true); }
+
+void L_HOUSE::DecOrderedWares(u8 ware) { CountOrderedWares(*this, ware, false); }
+
+void L_HOUSE::IncOrderedGoods(u8 ware) { CountOrderedGoods(*this, ware, true); }
+
+void L_HOUSE::DecOrderedGoods(u8 ware) { CountOrderedGoods(*this, ware, false); }
 
 u8 L_HOUSE::GetFirstWareToExport() const {
     if (Mode <= 1)

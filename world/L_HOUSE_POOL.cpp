@@ -642,11 +642,11 @@ u32 L_HOUSE_POOL::ReadPictures(void *file, const L_POOL &pool, GFX_BOB **picture
     return 1;
 }
 
-u32 L_HOUSE_POOL::ReadFromFile(void *file) {
+u32 L_HOUSE_POOL::ReplacePictures(void *file, const L_POOL &pool) {
     if (!Pictures)
         return 0;
     GFX_BOB **pictures = new GFX_BOB *[Pool.Capacity]();
-    if (!ReadPictures(file, Pool, pictures)) {
+    if (!ReadPictures(file, pool, pictures)) {
         FreePictures(pictures);
         return 0;
     }
@@ -654,6 +654,8 @@ u32 L_HOUSE_POOL::ReadFromFile(void *file) {
     Pictures = pictures;
     return 1;
 }
+
+u32 L_HOUSE_POOL::ReadFromFile(void *file) { return ReplacePictures(file, Pool); }
 
 // The fields of a loaded house that code reads as indices: refused when out of range.
 static bool ValidHouse(const L_HOUSE &h, u32 index) {
@@ -684,13 +686,8 @@ u32 L_HOUSE_POOL::Load(void *file) {
         if (image.IsValidIndex(i) &&
             !ValidHouse(*reinterpret_cast<const L_HOUSE *>(image.GetElementPtr(i)), i))
             return 0;
-    GFX_BOB **pictures = new GFX_BOB *[Pool.Capacity]();
-    if (!ReadPictures(file, image, pictures)) {
-        FreePictures(pictures);
+    if (!ReplacePictures(file, image))
         return 0;
-    }
-    FreePictures(Pictures);
-    Pictures = pictures;
     Pool.Swap(image);
     return 1;
 }

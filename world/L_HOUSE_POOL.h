@@ -108,6 +108,8 @@ class L_HOUSE_POOL {
   private:
     // Reads the pictures for the mode-1 houses of the records in pool into pictures.
     u32 ReadPictures(void *file, const L_POOL &pool, GFX_BOB **pictures) const;
+    // The same into a new table that replaces the pictures when every one was read.
+    u32 ReplacePictures(void *file, const L_POOL &pool);
     void FreePictures(GFX_BOB **pictures) const;
 
   public:

@@ -85,13 +85,21 @@ u16 L_ORDER_POOL::AddOrder(u16 source, u16 destination) {
     return index;
 }
 
+// An order to a house of the kind for the ware or unit type: index or 0xFFFF.
+static u16 AddHouseOrder(L_ORDER_POOL &pool, u16 source, u16 destination, u8 kind, u8 ware) {
+    const u16 index = pool.AddOrder(source, destination);
+    if (index != NONE) {
+        pool.GetPtr(index)->Kind = kind;
+        pool.GetPtr(index)->Ware = ware;
+    }
+    return index;
+}
+
 u16 L_ORDER_POOL::CreateWareOrder(u16 source, u16 destination, u8 ware) {
-    const u16 index = AddOrder(source, destination);
+    const u16 index = AddHouseOrder(*this, source, destination, L_ORDER_WARE, ware);
     if (index == NONE)
         return NONE;
     L_ORDER *o = GetPtr(index);
-    o->Kind = L_ORDER_WARE;
-    o->Ware = ware;
     L_HOUSE *dest = House(destination);
     dest->IncOrderedWares(ware);
     if (L_HOUSE *src = House(source))
@@ -103,13 +111,9 @@ u16 L_ORDER_POOL::CreateWareOrder(u16 source, u16 destination, u8 ware) {
 }
 
 u16 L_ORDER_POOL::CreateJobOrder(u16 house, u8 unitType) {
-    const u16 index = AddOrder(NONE, house);
-    if (index == NONE)
-        return NONE;
-    L_ORDER *o = GetPtr(index);
-    o->Kind = L_ORDER_JOB;
-    o->Ware = unitType;
-    o->Age = 0xF000;
+    const u16 index = AddHouseOrder(*this, NONE, house, L_ORDER_JOB, unitType);
+    if (index != NONE)
+        GetPtr(index)->Age = 0xF000;
     return index;
 }
 
