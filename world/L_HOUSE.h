@@ -60,8 +60,11 @@ struct L_HOUSE {
                          RECRUITS = 52, INN_GUESTS = 41, INN_MEALS = 53, INN_GUEST_COUNT = 59;
     static constexpr u8 NO_SLOT = 255;
 
-    // The definition of the house's type (the type of a house in use is always below 29).
-    const L_HOUSE_DESCRIPTION_STRUCT &Definition() const { return L_HOUSE_DESCRIPTION[Type]; }
+    // The definition of the house's type (the type of a house in use is always below 29; a
+    // free record, which nobody should ask, reads type 0's).
+    const L_HOUSE_DESCRIPTION_STRUCT &Definition() const {
+        return L_HOUSE_DESCRIPTION[Type < L_HOUSE_TYPES ? Type : 0];
+    }
     // The slot 0..3 of the ware among the definition's inputs / outputs, 0..1 among the
     // construction wares; NO_SLOT when it is not there.
     u8 InputSlot(u8 ware) const;
