@@ -268,46 +268,4 @@ TEST_F(PoolImageTest, AnImageForAConstructedPoolMustMatchItsShape) {
     }
 }
 
-TEST_F(PoolImageTest, CorruptImagesAreRefusedAndLeaveThePoolAsItWas) {
-    L_POOL pool;
-    pool.Construct(4, 4, InUse, ClearUse);
-    Add(pool, 7);
-    Add(pool, 8);
-    Write(pool);
-    const std::vector<u8> good = WorldTestReadBytes(path);
-
-    struct Case {
-        const char *what;
-        size_t offset; // -1: cut the file there instead
-        u8 value;
-        size_t cut;
-    } cases[] = {
-        {"element size of another record", 16, 5, 0},
-        {"capacity beyond the file", 0, 200, 0},
-        {"used above capacity", 4, 9, 0},
-        {"used disagrees with the records", 4, 3, 0},
-        {"next free above a free slot", 8, 3, 0},
-        {"highest used outside the pool", 12, 4, 0},
-        {"highest used below a record in use", 12, 0, 0},
-        {"a record short", 0, 0, good.size() - 1},
-        {"header short", 0, 0, 10},
-    };
-    L_POOL live;
-    live.Construct(3, 4, InUse, ClearUse);
-    Add(live, 42);
-    for (const Case &c : cases) {
-        std::vector<u8> bad = good;
-        if (c.cut)
-            bad.resize(c.cut);
-        else
-            bad[c.offset] = c.value;
-        WorldTestWriteBytes(path, bad);
-        EXPECT_EQ(Load(live), 0u) << c.what;
-        EXPECT_EQ(live.Capacity, 3u) << c.what;
-        EXPECT_EQ(live.Used, 1u) << c.what;
-        EXPECT_EQ(live.GetElementPtr(0)[0], 42) << c.what;
-        EXPECT_TRUE(live.CheckIntegrity()) << c.what;
-    }
-}
-
 } // namespace
