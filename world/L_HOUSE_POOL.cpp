@@ -824,17 +824,5 @@ bool L_HOUSE_POOL::CheckIntegrity(std::string *why) const {
                 return c.Fail(i, "receives ware orders for wares it does not take");
         }
     }
-    // Every stock record belongs to a storehouse that holds it.
-    if (lpSTOCKPOOL)
-        for (u32 s = 0; lpSTOCKPOOL->Pool.Used && s <= lpSTOCKPOOL->Pool.HighestUsed; s++) {
-            if (!lpSTOCKPOOL->Pool.IsValidIndex(s))
-                continue;
-            const u16 house = lpSTOCKPOOL->GetPtr(s)->House;
-            if (!Pool.IsValidIndex(house) || GetPtr(house)->Type != 11 || GetPtr(house)->Mode < 2 ||
-                GetPtr(house)->TypeU16(L_HOUSE::STOCK) != s) {
-                c.why = "stock " + std::to_string(s) + ": no storehouse holds it";
-                return false;
-            }
-        }
     return true;
 }

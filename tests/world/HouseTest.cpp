@@ -309,8 +309,11 @@ TEST_F(HouseTest, WareBookkeeping) {
     EXPECT_EQ(m->GetPlayerOrderedItemSlot(BOARDS), 0);
     EXPECT_EQ(m->GetPlayerOrderedItemSlot(0), 0) << "no output: the assertion hook, then 0";
 
-    // A storehouse without a stock record (its pool full) takes nothing.
+    // A storehouse without a stock record (no stock pool to give it one) takes nothing.
+    L_STOCK_POOL *stocks = lpSTOCKPOOL;
+    lpSTOCKPOOL = nullptr;
     const u16 store = lpHOUSEPOOL->AddFinishedHouse(22, 6, STOREHOUSE, 0);
+    lpSTOCKPOOL = stocks;
     EXPECT_EQ(House(store)->TypeU16(L_HOUSE::STOCK), 0xFFFF);
     EXPECT_EQ(House(store)->AddResource(BOARDS), 0u);
     EXPECT_EQ(House(store)->DecrementGoods(BOARDS), 0u);

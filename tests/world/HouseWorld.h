@@ -56,12 +56,10 @@ inline L_STOCK *GiveStock(u16 house, bool accept = true) {
     return stock;
 }
 
-// A finished house as a mission places it (a storehouse gets its stock record).
+// A finished house as a mission places it (a storehouse gets its stock record from the
+// stock pool).
 inline u16 Finished(u8 type, u8 x, u8 y, u8 player = 0) {
-    const u16 h = lpHOUSEPOOL->AddFinishedHouse(x, y, type, player);
-    if (h != L_HOUSE_POOL::NONE && type == STOREHOUSE)
-        GiveStock(h);
-    return h;
+    return lpHOUSEPOOL->AddFinishedHouse(x, y, type, player);
 }
 
 // A finished house whose worker has moved in (mode 3, idle).

@@ -32,7 +32,8 @@ inline u16 FillUnit(u8 x, u8 y, u8 type, u8 player) {
     return static_cast<u16>(index);
 }
 
-// A house record at (x, y) in a mode (its tiles are left as they are); its index.
+// A house record at (x, y) in a mode, with that mode's empty data; its position tile names it, as the house
+// pool's check wants, and its other tiles are left as they are. Its index.
 inline u16 FillHouse(u8 x, u8 y, u8 type, u8 player, u8 mode) {
     const u32 index = lpHOUSEPOOL->Pool.AddElement();
     L_HOUSE *h = lpHOUSEPOOL->GetPtr(index);
@@ -41,8 +42,9 @@ inline u16 FillHouse(u8 x, u8 y, u8 type, u8 player, u8 mode) {
     h->Player = player;
     h->X = x;
     h->Y = y;
-    h->Mode = mode;
     h->Index = static_cast<u16>(index);
+    h->InitMode(mode); // empty chains and slots in the working modes
+    lpMAP->GetMapPos(x, y)->House = static_cast<u16>(index);
     return static_cast<u16>(index);
 }
 
