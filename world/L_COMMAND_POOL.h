@@ -65,27 +65,43 @@ class L_COMMAND_POOL {
         LocalCount = 0;
     }
 
-    // 1 queued, 0 refused (player not below the player count, buffer full).
+    // 1 queued, 0 refused (player not below the player count, buffer full). Outside
+    // network games into Main (500 a tick), in a network game into Local (100 a turn).
     u32 AddNewCommand(u8 player, u8 kind, u32 p0, u32 p1, u32 p2, u32 p3);
-    // Executes Main[0 .. Count - 1] in order, re-checking each; then Count := 0.
+    // Executes Main[0 .. Count - 1] in order; Count is read again after every record, so a
+    // command issued while the queue runs is executed in the same pass. Every record ends
+    // with kind 32; then Count := 0.
     void WorkOnAllCommands();
+    // One command, checked where it runs: its player below the player count, every
+    // parameter in range, every object it names of that player. 1 when it passed its checks
+    // and was carried out, 0 when it did nothing.
+    u32 ExecuteCommand(const L_COMMAND_POOL_COMMANDO &command);
 
+    // u16 count, then all 500 Main records (stale ones included), little-endian; 1 written.
     u32 Save(void *file);
+    // Reads what Save wrote: 1, or 0 for a short section or a count above 500 (the pool is
+    // then unchanged). The local buffer is emptied.
     u32 Load(void *file);
 
-    // Network glue: a payload is u16 count, then count records. The payloads live beside
-    // their headers (the game object's package slots), allocated with the framework's
-    // allocator; the header's length is set here.
-    // Client: the local buffer into a new payload; local count 0.
+    // Network glue. A payload is u16 count, then count records of 18 bytes, little-endian;
+    // it lives beside its header (the game object's package slots), allocated with the
+    // framework's allocator, and header.Length is its size in bytes. A received payload is
+    // outside input: a caller passes the bytes that arrived and a Length that does not run
+    // past them; a count that its bytes do not hold is refused whole.
+    // Client: the local buffer into a new payload; local count 0. Without memory the
+    // payload is null, the length 0 and the commands are dropped.
     void MoveBufferToPackage(SYS_NET_PACKAGE_HEADER &header, u8 *&payload);
-    // Host: a received client payload appended to Main (cut at 500).
-    void AddPackageToCommandData(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload);
+    // Host: a client's payload appended to Main, cut so that Main holds at most 500. Every
+    // command must be of the package's sender, or the package is refused whole. The number
+    // of commands taken.
+    u32 AddPackageToCommandData(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload);
     // Host: the local buffer appended to Main (cut at 500); local count 0.
     void MoveThisCommandBuffer();
-    // Host: the whole queue into a new payload.
+    // Host: the whole queue into a new payload (null and length 0 without memory).
     void GetTotalCommandPackage(SYS_NET_PACKAGE_HEADER &header, u8 *&payload);
-    // Client: the queue replaced by a received merged payload.
-    void SetTotalCommandData(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload);
+    // Client: the queue replaced by the host's merged payload: 1, or 0 (the queue unchanged)
+    // for a payload whose count is above 500 or more than its bytes hold.
+    u32 SetTotalCommandData(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload);
 
     // The queue's own consistency (counts within their buffers).
     bool CheckIntegrity(std::string *why) const;

@@ -6,6 +6,10 @@
 
 QOR_STORED_BEGIN
 struct L_ECONOMY {
+    static constexpr u32 ROWS = 29;    // house types
+    static constexpr u32 COLUMNS = 27; // wares
+    static constexpr u8 DEFAULT = 5;
+
     u8 Value[29][27]; // house type x ware
 
     // Every cell 5, then the predefined cells.
@@ -13,3 +17,6 @@ struct L_ECONOMY {
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_ECONOMY, 783);
+
+// The cells that differ from the default: row (house type), column (ware), value.
+extern const u8 L_ECONOMY_PREDEFINES[8][3];

@@ -1,0 +1,92 @@
+// The world's hooks to the display, sound and interface, recorded: a test installs the
+// recorder, lets the world call out and reads what arrived, in order. What the hooks answer
+// is set by the test (a full message pool, the view cursor, the frames per second, ...).
+// One recorder at a time; it uninstalls itself.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "world/L_WORLD_HOOKS.h"
+
+class WorldHookRecorder {
+  public:
+    struct Message {
+        std::string text;
+        u8 kind, x, y;
+    };
+
+    // What the world called.
+    std::vector<u16> sounds;                    // PlayObject
+    std::vector<std::string> speech;            // Play2DFileFromDisk
+    std::vector<Message> messages;              // AddMessage
+    std::vector<std::pair<s32, s32>> viewMoves; // SetViewCursor
+    u32 refreshes = 0, playerUpdates = 0, ends = 0, desktopWorks = 0;
+
+    // What the hooks answer.
+    bool messagePoolFull = false;
+    bool speechPlays = true;
+    u32 desktopResult = 1;
+    u32 autosave = 0;
+    u32 fps = 28;
+    s32 viewX = 0, viewY = 0, viewWidth = 20, viewHeight = 19;
+    // Called from inside PlayObject, after the sound was recorded (commands issued while the
+    // queue runs, say).
+    std::function<void(u16)> onSound;
+
+    WorldHookRecorder() {
+        current = this;
+        L_WORLD_HOOKS h = {};
+        h.PlayObject = [](u16 n) -> u32 {
+            current->sounds.push_back(n);
+            if (current->onSound)
+                current->onSound(n);
+            return 1;
+        };
+        h.Play2DFileFromDisk = [](const char *name) -> u32 {
+            current->speech.push_back(name);
+            return current->speechPlays ? 1 : 0;
+        };
+        h.GetString = [](u16 id) -> const char * {
+            current->text = "text " + std::to_string(id);
+            return current->text.c_str();
+        };
+        h.GetGameText = [](u8 n) -> const char * {
+            current->text = "game text " + std::to_string(n);
+            return current->text.c_str();
+        };
+        h.AddMessage = [](const char *text, u8 kind, u8 x, u8 y) -> u16 {
+            if (current->messagePoolFull)
+                return 0xFFFF;
+            current->messages.push_back({text, kind, x, y});
+            return static_cast<u16>(current->messages.size() - 1);
+        };
+        h.RefreshAllMessages = [] { current->refreshes++; };
+        h.UpdatePlayerData = [] { current->playerUpdates++; };
+        h.WorkDesktop = []() -> u32 {
+            current->desktopWorks++;
+            return current->desktopResult;
+        };
+        h.GetViewCursor = [](s32 &x, s32 &y, s32 &w, s32 &hh) {
+            x = current->viewX;
+            y = current->viewY;
+            w = current->viewWidth;
+            hh = current->viewHeight;
+        };
+        h.SetViewCursor = [](s32 x, s32 y) { current->viewMoves.push_back({x, y}); };
+        h.EndGame = [] { current->ends++; };
+        h.AutosaveEnabled = []() -> u32 { return current->autosave; };
+        h.FramesPerSecond = []() -> u32 { return current->fps; };
+        L_WORLD_SetHooks(&h);
+    }
+    ~WorldHookRecorder() {
+        L_WORLD_SetHooks(nullptr);
+        current = nullptr;
+    }
+    WorldHookRecorder(const WorldHookRecorder &) = delete;
+    WorldHookRecorder &operator=(const WorldHookRecorder &) = delete;
+
+  private:
+    std::string text;
+    static inline WorldHookRecorder *current = nullptr;
+};
