@@ -14,6 +14,8 @@
 //   GLOBAL_GAME_DATA_STRUCT_SAVE.cpp     save games
 //   GLOBAL_GAME_DATA_STRUCT_NETWORK.cpp  network lock-step and package protocol
 #pragma once
+#include <string>
+
 #include "world/GLOBAL_GAME_DATA_STORED.h"
 #include "world/L_NET_TRANSPORT.h"
 
@@ -25,6 +27,11 @@ enum eGLOBAL_GAME_MODE : u8 {
     GLOBAL_GAME_MODE_LOADED = 1,
     GLOBAL_GAME_MODE_NETWORK = 2,
 };
+
+// Offsets of the network game texts (L_HOOK_GetGameText).
+constexpr u8 L_GT_NETWORK_MESSAGE_WRITE = 18;
+constexpr u8 L_GT_NETWORK_MESSAGE_RECEIVE = 19;
+constexpr u8 L_GT_NETWORK_MESSAGE_ALLIANCES = 20;
 
 // Package header slots of the game object (Package[] and PackagePayload[]).
 enum eGLOBAL_PACKAGE_SLOT : u8 {
@@ -57,7 +64,10 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // Resets the object; creates and frees nothing.
     void ClearAllData();
     // Builds a game: mode 0 mission (missionNumber), 1 loaded game, 2 network game over the
-    // connection (the object takes it). 1, or 0 when a network game cannot start.
+    // connection (the object takes it in mode 2, also when the start fails). 1, or 0 when
+    // the game cannot start (a network game without its transferred save or without a lobby
+    // slot for this peer, the world or the game views not built); everything built is then
+    // torn down again.
     u32 InitAllData(u8 mode, u32 missionNumber, L_NET_TRANSPORT *connection = nullptr);
     // Ends a game and frees everything InitAllData built.
     void RemoveAllData();
@@ -66,9 +76,16 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     u32 WorkOnGame();
     // One logic tick with no screen, no sound and no clock, in the fixed order of the
     // world's work: 1 the game goes on, 2 won, 3 lost. The frame runs it on its timer; the
-    // headless runner and tests step the world with it.
+    // headless runner and tests step the world with it. A network host whose game ended
+    // before its turn exchange stopped sets GLOBAL_SERVER_QUIT and goes on (1).
     u32 WorkOnLogicTick();
-    // The mission's map keyword: the world rebuilt on the named map; 1.
+    // 1 when this tick saves into the autosave slot: tick mod 100 = 20 and mod 2520 = 0,
+    // the AUTOSAVE setting on, and not a network game unless this peer is the host.
+    u32 AutosaveDue() const;
+    // The logic tick period of the game speed in ms (2500 / frames per second).
+    static u32 LogicPeriod();
+    // The mission's map keyword: the world rebuilt on the named map; 1, or 0 when the map
+    // could not be read (the world then stands on an empty 96 x 96 map).
     u32 LoadNewMap(const char *name);
     void SetThisPlayer(u8 player);
     void SetPlayerAmount(u8 count);
@@ -79,6 +96,9 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // The network step runs inside the frame; there is no thread. 1.
     u32 CreateNetworkThread();
     void RemoveNetworkThread();
+    // The game object's part of the world check: the player count, the players' goals, the
+    // computer players against their flags, and the stored pointer slots, which stay 0.
+    bool CheckIntegrity(std::string *why) const;
 
     // --- goals, victory and alarms (GLOBAL_GAME_DATA_STRUCT_GOALS.cpp) ---
     // 1 the game goes on, 2 won, 3 lost (every 100 ticks at tick mod 100 = 20).

@@ -20,7 +20,7 @@ struct GLOBAL_PLAYER_DATA_STRUCT {
     GLOBAL_PLAYER_MISSION_STRUCT Goal[10];
 
     // A copy of the goal into the first empty slot (type 0xFF): the slot 0..9, or 0xFF when
-    // all ten are taken.
+    // all ten are taken or the goal names what does not exist (IsValid).
     u8 AddNewMissionGoal(const GLOBAL_PLAYER_MISSION_STRUCT &goal);
 };
 QOR_STORED_END

@@ -16,6 +16,8 @@ struct GLOBAL_PLAYER_IRRATION_STRUCT {
     void SetNewIrration(u8 kind, u8 x, u8 y);
     // Puts the view on the last alarm's place: 1, or 0 without a valid place.
     u32 JumpToIrration();
+    // The tile distance trunc((|dx| + |dy|) x 0.707106781186595), in double on every machine.
+    static u32 Distance(s32 x1, s32 y1, s32 x2, s32 y2);
 };
 
 // The two speech files of each alarm kind (soldiers, a house, other units).

@@ -3,16 +3,38 @@
 #pragma once
 #include "framework/QorStored.h"
 
+// Goal types (Type).
+enum eGLOBAL_GOAL_TYPE : u8 {
+    GLOBAL_GOAL_STATISTIC = 0,
+    GLOBAL_GOAL_TUTORIAL = 1,
+    GLOBAL_GOAL_TIME = 2,
+    GLOBAL_GOAL_TOWN = 3,
+    GLOBAL_GOAL_ARMY = 4,
+};
+
 QOR_STORED_BEGIN
 struct GLOBAL_PLAYER_MISSION_STRUCT {
+    static constexpr u8 EMPTY = 0xFF;   // Type of an empty slot
+    static constexpr u8 NO_WAIT = 0xFF; // a tutorial goal waits for no goal
+    static constexpr u32 STATISTIC_WORDS = 96;
+
     u8 Type;      // 0 statistic, 1 tutorial, 2 time, 3 town, 4 army; 0xFF empty
     u32 MustDo;   // while open, the player has not won
     u32 IsDefeat; // fulfilling it loses the game
     u8 Player;    // whose texts are shown
     u16 TextId;   // 0 = no text
-    // By type: 0 u8 word index, u8 amount; 1 u8 step, u8 goal waited for; 2 u32 tick;
-    // 3, 4 u8 player.
+    // By type: 0 u8 statistic word index 0..95, u8 amount; 1 u8 step in the tutorial list,
+    // u8 slot of the goal waited for (0xFF none); 2 u32 tick; 3, 4 u8 player.
     u8 Param[4];
+
+    // Every byte 0, the slot empty.
+    void Clear();
+    // A goal whose type, player and parameters name what exists (goals come from scripts and
+    // saves): type 0..4, player below 8, statistic word below 96, tutorial step inside the
+    // list and wait slot below 10 or none, town and army player below 8.
+    bool IsValid() const;
+    // The tick of a time goal.
+    u32 GoalTick() const;
 
     // The goal checked: 1 when it was fulfilled now (its type is then 0xFF), else 0.
     u32 WorkOnGoal();

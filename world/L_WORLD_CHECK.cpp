@@ -206,6 +206,8 @@ bool L_WORLD_CheckIntegrity(std::string *why) {
         return false;
     if (lpCOMMANDPOOL && !lpCOMMANDPOOL->CheckIntegrity(&w))
         return false;
+    if (!GLOBAL_GAME_DATA.CheckIntegrity(&w))
+        return false;
     if (lpSTATISTIC && !lpSTATISTIC->CheckIntegrity(&w))
         return false;
     return true;

@@ -21,12 +21,14 @@ class WorldHookRecorder {
     std::vector<std::string> speech;            // Play2DFileFromDisk
     std::vector<Message> messages;              // AddMessage
     std::vector<std::pair<s32, s32>> viewMoves; // SetViewCursor
-    u32 refreshes = 0, playerUpdates = 0, ends = 0, desktopWorks = 0;
+    std::vector<u16> placedSounds;              // Play2DObject
+    u32 refreshes = 0, playerUpdates = 0, ends = 0, desktopWorks = 0, viewsBuilt = 0, viewsDestroyed = 0;
 
     // What the hooks answer.
     bool messagePoolFull = false;
     bool speechPlays = true;
     u32 desktopResult = 1;
+    u32 viewsResult = 1;
     u32 autosave = 0;
     u32 fps = 28;
     s32 viewX = 0, viewY = 0, viewWidth = 20, viewHeight = 19;
@@ -41,6 +43,10 @@ class WorldHookRecorder {
             current->sounds.push_back(n);
             if (current->onSound)
                 current->onSound(n);
+            return 1;
+        };
+        h.Play2DObject = [](u16 n, s32, s32) -> u32 {
+            current->placedSounds.push_back(n);
             return 1;
         };
         h.Play2DFileFromDisk = [](const char *name) -> u32 {
@@ -75,6 +81,11 @@ class WorldHookRecorder {
         };
         h.SetViewCursor = [](s32 x, s32 y) { current->viewMoves.push_back({x, y}); };
         h.EndGame = [] { current->ends++; };
+        h.CreateGameViews = [](u8) -> u32 {
+            current->viewsBuilt++;
+            return current->viewsResult;
+        };
+        h.DestroyGameViews = [] { current->viewsDestroyed++; };
         h.AutosaveEnabled = []() -> u32 { return current->autosave; };
         h.FramesPerSecond = []() -> u32 { return current->fps; };
         L_WORLD_SetHooks(&h);
