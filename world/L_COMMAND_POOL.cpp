@@ -80,6 +80,24 @@ L_UNIT_GROUP *SoldiersGroup(u32 unit, u8 player) {
     return PlayersGroup(lpUNITPOOL->GetPtr(unit)->TypeU16(UNIT_GROUP_WORD), player);
 }
 
+// The group commands without parameters: the group meant is named by one of its soldiers
+// or by itself, and is told one thing.
+struct GroupOrder {
+    u8 kind;
+    bool bySoldier;
+    u32 (L_UNIT_GROUP::*tell)();
+};
+const GroupOrder GROUP_ORDERS[] = {
+    {L_COMMAND_GROUP_STOP, true, &L_UNIT_GROUP::CommandStop},
+    {L_COMMAND_GROUP_HALVE, true, &L_UNIT_GROUP::CommandHalve},
+    {L_COMMAND_GROUP_FOOD, true, &L_UNIT_GROUP::CommandOrderFood},
+    {L_COMMAND_GROUP_BERSERK, true, &L_UNIT_GROUP::CommandBerserk},
+    {L_COMMAND_GROUP_TURN_LEFT, false, &L_UNIT_GROUP::CommandTurnLeft},
+    {L_COMMAND_GROUP_TURN_RIGHT, false, &L_UNIT_GROUP::CommandTurnRight},
+    {L_COMMAND_GROUP_ADD_LINE, false, &L_UNIT_GROUP::CommandAddLine},
+    {L_COMMAND_GROUP_SUB_LINE, false, &L_UNIT_GROUP::CommandSubLine},
+};
+
 // The stock record of the player's finished storehouse.
 L_STOCK *StorehouseStock(const L_HOUSE &house, u32 index, u8 player) {
     if (house.Type != HOUSE_STOREHOUSE || house.Mode <= 1 || !lpSTOCKPOOL)
@@ -175,29 +193,22 @@ u32 L_COMMAND_POOL::ExecuteCommand(const L_COMMAND_POOL_COMMANDO &command) {
     u32 p[4]; // out of the packed record
     memcpy(p, command.Param, sizeof p);
 
+    for (const GroupOrder &order : GROUP_ORDERS) {
+        if (order.kind != command.Kind)
+            continue;
+        L_UNIT_GROUP *group = order.bySoldier ? SoldiersGroup(p[0], player) : PlayersGroup(p[0], player);
+        if (!group)
+            return 0;
+        (group->*order.tell)();
+        return 1;
+    }
+
     switch (command.Kind) {
     case L_COMMAND_REPAIR: {
         L_HOUSE *house = PlayersHouse(p[0], player);
         if (!house)
             return 0;
         house->ToggleRepairFlag();
-        return 1;
-    }
-    case L_COMMAND_GROUP_STOP:
-    case L_COMMAND_GROUP_HALVE:
-    case L_COMMAND_GROUP_FOOD:
-    case L_COMMAND_GROUP_BERSERK: {
-        L_UNIT_GROUP *group = SoldiersGroup(p[0], player);
-        if (!group)
-            return 0;
-        if (command.Kind == L_COMMAND_GROUP_STOP)
-            group->CommandStop();
-        else if (command.Kind == L_COMMAND_GROUP_HALVE)
-            group->CommandHalve();
-        else if (command.Kind == L_COMMAND_GROUP_FOOD)
-            group->CommandOrderFood();
-        else
-            group->CommandBerserk();
         return 1;
     }
     case L_COMMAND_GROUP_BIND: {
@@ -220,23 +231,6 @@ u32 L_COMMAND_POOL::ExecuteCommand(const L_COMMAND_POOL_COMMANDO &command) {
         if (!group || !OnMap(p[1], p[2]))
             return 0;
         group->CommandAttack(u8(p[1]), u8(p[2]));
-        return 1;
-    }
-    case L_COMMAND_GROUP_TURN_LEFT:
-    case L_COMMAND_GROUP_TURN_RIGHT:
-    case L_COMMAND_GROUP_ADD_LINE:
-    case L_COMMAND_GROUP_SUB_LINE: {
-        L_UNIT_GROUP *group = PlayersGroup(p[0], player);
-        if (!group)
-            return 0;
-        if (command.Kind == L_COMMAND_GROUP_TURN_LEFT)
-            group->CommandTurnLeft();
-        else if (command.Kind == L_COMMAND_GROUP_TURN_RIGHT)
-            group->CommandTurnRight();
-        else if (command.Kind == L_COMMAND_GROUP_ADD_LINE)
-            group->CommandAddLine();
-        else
-            group->CommandSubLine();
         return 1;
     }
     case L_COMMAND_TRAIN_UNIT: {
