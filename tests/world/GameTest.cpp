@@ -255,14 +255,14 @@ TEST_F(GameFrame, RunsAtMostOneTickAFrameAndNeverMakesUpMissedOnes) {
     for (u32 t = 2000; t < 4000; t += 50) {
         const u32 n = FrameAt(t);
         EXPECT_LE(n + previous, 1u) << t;
+        std::string why;
+        ASSERT_TRUE(L_WORLD_CheckIntegrity(&why)) << t << ": " << why;
         previous = n;
         ticks += n;
     }
     EXPECT_EQ(ticks, 20u);
     EXPECT_EQ(hooks.desktopWorks, u32(game.Tick)) << "the desktop works in the tick's frame";
     EXPECT_EQ(u32(game.FrameTime), 3950u);
-    std::string why;
-    EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
 }
 
 TEST_F(GameFrame, GoalsAreCheckedAtTickTwentyOfEveryHundred) {
