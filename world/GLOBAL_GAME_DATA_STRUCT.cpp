@@ -150,8 +150,8 @@ u32 StartNetworkGame(GLOBAL_GAME_DATA_STRUCT &game) {
     }
     if (!game.CreateNetworkThread())
         return 0;
-    L_HOOK_AddMessage(L_HOOK_GetGameText(L_GT_NETWORK_MESSAGE_ALLIANCES), MESSAGE_ALLIANCES);
-    L_HOOK_AddMessage(L_HOOK_GetGameText(L_GT_NETWORK_MESSAGE_WRITE), MESSAGE_WRITE);
+    L_HOOK_AddMessage(L_HOOK_GetGameText(L_GAME_TEXT_NETWORK_MESSAGE_ALLIANCES), MESSAGE_ALLIANCES);
+    L_HOOK_AddMessage(L_HOOK_GetGameText(L_GAME_TEXT_NETWORK_MESSAGE_WRITE), MESSAGE_WRITE);
     return 1;
 }
 

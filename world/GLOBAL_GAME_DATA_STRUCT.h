@@ -28,11 +28,6 @@ enum eGLOBAL_GAME_MODE : u8 {
     GLOBAL_GAME_MODE_NETWORK = 2,
 };
 
-// Offsets of the network game texts (L_HOOK_GetGameText).
-constexpr u8 L_GT_NETWORK_MESSAGE_WRITE = 18;
-constexpr u8 L_GT_NETWORK_MESSAGE_RECEIVE = 19;
-constexpr u8 L_GT_NETWORK_MESSAGE_ALLIANCES = 20;
-
 // Package header slots of the game object (Package[] and PackagePayload[]).
 enum eGLOBAL_PACKAGE_SLOT : u8 {
     GLOBAL_PACKAGE_OUTGOING = 0,

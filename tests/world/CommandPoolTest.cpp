@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "WorldFill.h"
 #include "WorldHookRecorder.h"
 #include "WorldTestFile.h"
 #include "common/FixtureWorld.h"
@@ -68,18 +69,11 @@ std::vector<L_COMMAND_POOL_COMMANDO> EconomyCommands(u8 player, u32 n) {
 }
 
 // Houses, soldiers and groups written straight into their pools.
+// Each house stands on a tile of its own, in the field's middle row.
 u16 PutHouse(u8 type, u8 player, u8 mode) {
-    const u32 index = lpHOUSEPOOL->Pool.AddElement();
-    L_HOUSE *h = lpHOUSEPOOL->GetPtr(index);
-    memset(h, 0, sizeof *h);
-    h->Type = type;
-    h->Player = player;
-    h->X = 3;
-    h->Y = 3;
-    h->HitPoints = 100;
-    h->Mode = mode;
-    h->Index = u16(index);
-    return u16(index);
+    const u16 index = FillHouse(static_cast<u8>(1 + lpHOUSEPOOL->Pool.Used), 2, type, player, mode);
+    lpHOUSEPOOL->GetPtr(index)->HitPoints = 100;
+    return index;
 }
 
 u16 PutGroup(u8 player) {

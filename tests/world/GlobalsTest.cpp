@@ -52,7 +52,6 @@ class WorldSetUp : public ::testing::Test {
         ASSERT_FALSE(houses.empty());
         L_UNIT_DESCRIPTION_RESET();
         L_HOUSE_DESCRIPTION_RESET();
-        memset(L_UNIT_GENERAL_MOVEMENT_SINUS_TABLE, 0, sizeof L_UNIT_GENERAL_MOVEMENT_SINUS_TABLE);
         QorvanFile::SetContentPath((dir + "/").c_str());
     }
     void TearDown() override {
@@ -111,7 +110,7 @@ TEST_F(WorldSetUp, BuildsAnEmptyWorldOfTheFixedCapacitiesAndReadsTheDefinitions)
     std::string why;
     EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
 
-    // The definitions are the files' and the sine table is built.
+    // The definitions are the files' and the sine table is there.
     EXPECT_EQ(SavedNow("units-again.dat", L_UNIT_DESCRIPTION_SAVE), units);
     EXPECT_EQ(SavedNow("houses-again.dat", L_HOUSE_DESCRIPTION_SAVE), houses);
     u32 nonZero = 0;

@@ -238,7 +238,7 @@ TEST_F(Goals, TheTutorialWaitsForRoomAndForTheStepItSet) {
     CheckAt(320);
     EXPECT_EQ(r.Goal[0].Param[0], 1) << "nothing new while it waits";
 
-    lpSTATISTIC->GetPtr(0)->Houses[13] = 1;
+    lpSTATISTIC->AddHouse(0, 13);
     CheckAt(420);
     EXPECT_EQ(r.Goal[1].Type, GLOBAL_PLAYER_MISSION_STRUCT::EMPTY);
     EXPECT_EQ(r.Goal[0].Param[1], GLOBAL_PLAYER_MISSION_STRUCT::NO_WAIT) << "released in the same check";
