@@ -18,6 +18,9 @@
 #include "world/L_POOL.h"
 #include "world/L_UNIT.h"
 
+struct L_HOUSE;
+struct L_ORDER;
+
 class L_UNIT_POOL {
   public:
     static constexpr u32 CAPACITY = 2000;
@@ -81,14 +84,20 @@ class L_UNIT_POOL {
     void AccessOrder(u8 player);
     // The step through a house door (the flag is not read).
     void InitHouseMoving(u16 index, u8 direction, u8 flag, u8 doorYOffset, u8 doorXOffset);
+    // Into a finished house the unit steps from its door tile, unless the tile inside holds
+    // another unit (the caller's unit stays where it is and tries again on its next turn); at
+    // a building site it hands over its ware and is reset.
     void EnterHouse(u16 index, u16 house);
     // 1 when the unit could step out.
     u32 LeaveHouse(u16 index, u16 house);
     // The handlers of commands 3 (house door) and 10 (waiting in a house).
     void WorkOnEnterHouse(u16 index, L_UNIT *unit);
     void WorkOnUnitWaitingInHouse(u16 index, L_UNIT *unit);
-    // The visitor chain (command 10) and the inhabitant chain (command 11) of a house.
-    void AddUnitToHouse(u16 house, u16 index);
+    // The visitor chain (command 10) and the inhabitant chain (command 11) of a house. A
+    // chain is walked at most as many steps as the pool holds, so a broken one cannot loop.
+    // The school passes a third argument 0, which is not read: its new unit is a visitor and
+    // steps out when its time is up.
+    void AddUnitToHouse(u16 house, u16 index, u32 flag = 0);
     void RemoveUnitFromHouse(u16 house, u16 index, u16 next);
     void AddUnitToStayInHouse(u16 house, u16 index);
     void RemoveStayingUnitFromHouse(u16 house, u16 index);
@@ -122,6 +131,16 @@ class L_UNIT_POOL {
     void DirectConstruct(u16 index, u16 house);
     void DirectConstruct(u16 index, u8 x, u8 y);
 
+  private:
+    // Shared by the unit work (L_UNIT_POOL_WORK.cpp): the house or order an index names when
+    // it is in use, else null; a going unit's way list freed; a unit reset with its way list
+    // freed first.
+    static L_HOUSE *WorkHouse(u16 house);
+    static L_ORDER *WorkOrder(u16 order);
+    static void FreeWay(L_UNIT *unit);
+    static void ResetWorker(L_UNIT *unit);
+
+  public:
     // --- fighting (L_UNIT_POOL_FIGHT.cpp) ---
     // The handlers of commands 6 (fighting a unit), 4 (attacking a house), 5 (berserk).
     void WorkOnAttackingUnit(u16 index, L_UNIT *unit);
