@@ -386,53 +386,70 @@ void L_UNIT_POOL::WorkOnUnitWaitingInHouse(u16 index, L_UNIT *unit) {
 
 // --- the chains ---
 
+namespace {
+
+// Appends a unit to a house's chain (first at house offset firstAt, next at unit offset
+// nextAt). A unit already in it stays where it is; a chain that does not end within as many
+// steps as the pool holds is left alone; a link to a free record ends the chain there.
+void AppendToChain(L_UNIT_POOL &pool, L_HOUSE *h, u16 index, u32 firstAt, u32 nextAt) {
+    u16 tail = NONE, at = h->ModeU16(firstAt);
+    u32 steps = 0;
+    for (; steps < pool.Pool.Capacity && pool.Pool.IsValidIndex(at); steps++) {
+        if (at == index)
+            return;
+        tail = at;
+        at = pool.GetPtr(at)->CommandU16(nextAt);
+    }
+    if (steps == pool.Pool.Capacity)
+        return;
+    pool.GetPtr(index)->SetCommandU16(nextAt, NONE);
+    if (tail == NONE)
+        h->SetModeU16(firstAt, index);
+    else
+        pool.GetPtr(tail)->SetCommandU16(nextAt, index);
+}
+
+// Takes a unit out of a house's chain; next is what followed it.
+void UnlinkFromChain(L_UNIT_POOL &pool, L_HOUSE *h, u16 index, u16 next, u32 firstAt, u32 nextAt) {
+    u16 at = h->ModeU16(firstAt);
+    if (at == index) {
+        h->SetModeU16(firstAt, next);
+        return;
+    }
+    for (u32 steps = 0; steps < pool.Pool.Capacity && pool.Pool.IsValidIndex(at); steps++) {
+        L_UNIT *link = pool.GetPtr(at);
+        const u16 after = link->CommandU16(nextAt);
+        if (after == index) {
+            link->SetCommandU16(nextAt, next);
+            return;
+        }
+        at = after;
+    }
+}
+
+} // namespace
+
 void L_UNIT_POOL::AddUnitToHouse(u16 house, u16 index, u32) {
     L_UNIT *u = GetPtr(index);
+    L_HOUSE *h = WorkHouse(house);
+    // A unit already waiting in the house keeps its place (and its link) in the chain.
+    const bool inChain = u->Command == L_UNIT_COMMAND_IN_HOUSE && u->CommandU16(VISITOR_HOUSE) == house;
+    const u16 next = u->CommandU16(VISITOR_NEXT);
     u->Command = L_UNIT_COMMAND_IN_HOUSE;
     u->InitCommandData();
-    u->SetCommandU16(VISITOR_NEXT, NONE);
+    u->SetCommandU16(VISITOR_NEXT, inChain ? next : NONE);
     u->SetCommandU16(VISITOR_HOUSE, house);
     u->SetCommandU16(VISITOR_TIMER, 15);
     if (L_MAPPOS *t = Tile(u->X, u->Y))
         if (t->Unit == index)
             t->Unit = NONE;
-    L_HOUSE *h = WorkHouse(house);
-    if (!h)
-        return;
-    u16 at = h->ModeU16(HOUSE_FIRST_VISITOR);
-    if (!Pool.IsValidIndex(at)) {
-        h->SetModeU16(HOUSE_FIRST_VISITOR, index);
-        return;
-    }
-    for (u32 steps = 0; steps < Pool.Capacity && at != index; steps++) {
-        L_UNIT *link = GetPtr(at);
-        const u16 next = link->CommandU16(VISITOR_NEXT);
-        if (!Pool.IsValidIndex(next)) {
-            link->SetCommandU16(VISITOR_NEXT, index);
-            return;
-        }
-        at = next;
-    }
+    if (h)
+        AppendToChain(*this, h, index, HOUSE_FIRST_VISITOR, VISITOR_NEXT);
 }
 
 void L_UNIT_POOL::RemoveUnitFromHouse(u16 house, u16 index, u16 next) {
-    L_HOUSE *h = WorkHouse(house);
-    if (!h)
-        return;
-    u16 at = h->ModeU16(HOUSE_FIRST_VISITOR);
-    if (at == index) {
-        h->SetModeU16(HOUSE_FIRST_VISITOR, next);
-        return;
-    }
-    for (u32 steps = 0; steps < Pool.Capacity && Pool.IsValidIndex(at); steps++) {
-        L_UNIT *link = GetPtr(at);
-        const u16 after = link->CommandU16(VISITOR_NEXT);
-        if (after == index) {
-            link->SetCommandU16(VISITOR_NEXT, next);
-            return;
-        }
-        at = after;
-    }
+    if (L_HOUSE *h = WorkHouse(house))
+        UnlinkFromChain(*this, h, index, next, HOUSE_FIRST_VISITOR, VISITOR_NEXT);
 }
 
 void L_UNIT_POOL::AddUnitToStayInHouse(u16 house, u16 index) {
@@ -454,51 +471,23 @@ void L_UNIT_POOL::AddUnitToStayInHouse(u16 house, u16 index) {
             h->SetModeU8(HOUSE_WORKER_PRESENT, 1);
         }
     }
+    const bool inChain = u->Command == L_UNIT_COMMAND_STAYING && u->CommandU16(STAYING_HOUSE) == house;
+    const u16 next = u->CommandU16(STAYING_NEXT);
     u->Command = L_UNIT_COMMAND_STAYING;
     u->InitCommandData();
     u->SetCommandU16(STAYING_HOUSE, house);
-    u->SetCommandU16(STAYING_NEXT, NONE);
+    u->SetCommandU16(STAYING_NEXT, inChain ? next : NONE);
     if (L_MAPPOS *t = Tile(u->X, u->Y))
         if (t->Unit == index)
             t->Unit = NONE;
-    if (!h)
-        return;
-    u16 at = h->ModeU16(HOUSE_FIRST_INHABITANT);
-    if (!Pool.IsValidIndex(at)) {
-        h->SetModeU16(HOUSE_FIRST_INHABITANT, index);
-        return;
-    }
-    for (u32 steps = 0; steps < Pool.Capacity && at != index; steps++) {
-        L_UNIT *link = GetPtr(at);
-        const u16 next = link->CommandU16(STAYING_NEXT);
-        if (!Pool.IsValidIndex(next)) {
-            link->SetCommandU16(STAYING_NEXT, index);
-            return;
-        }
-        at = next;
-    }
+    if (h)
+        AppendToChain(*this, h, index, HOUSE_FIRST_INHABITANT, STAYING_NEXT);
 }
 
 void L_UNIT_POOL::RemoveStayingUnitFromHouse(u16 house, u16 index) {
     L_UNIT *u = GetPtr(index);
-    L_HOUSE *h = WorkHouse(house);
-    if (h) {
-        const u16 next = u->CommandU16(STAYING_NEXT);
-        u16 at = h->ModeU16(HOUSE_FIRST_INHABITANT);
-        if (at == index) {
-            h->SetModeU16(HOUSE_FIRST_INHABITANT, next);
-        } else {
-            for (u32 steps = 0; steps < Pool.Capacity && Pool.IsValidIndex(at); steps++) {
-                L_UNIT *link = GetPtr(at);
-                const u16 after = link->CommandU16(STAYING_NEXT);
-                if (after == index) {
-                    link->SetCommandU16(STAYING_NEXT, next);
-                    break;
-                }
-                at = after;
-            }
-        }
-    }
+    if (L_HOUSE *h = WorkHouse(house))
+        UnlinkFromChain(*this, h, index, u->CommandU16(STAYING_NEXT), HOUSE_FIRST_INHABITANT, STAYING_NEXT);
     u->InitMiscData();
     AddUnitToHouse(house, index);
 }
