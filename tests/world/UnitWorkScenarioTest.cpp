@@ -116,7 +116,7 @@ TEST_F(UnitWorkScenario, AHouseMarkedBesideAStorehouseIsBuiltAndItsSerfsAreIdleA
     EXPECT_EQ(JobOrders(house, Def(9).WorkerType), 1u) << "the finished hut asks for its worker";
     for (u16 s : serfs)
         EXPECT_EQ(U(s)->TypeU16(46), NONE);
-    EXPECT_EQ(H(store)->GetPtrToStock()->Amount[2], boards - Def(9).ConstructionWares[0])
+    EXPECT_EQ(+H(store)->GetPtrToStock()->Amount[2], boards - Def(9).ConstructionWares[0])
         << "the boards the hut needed came from the store";
     WriteHashForParent();
 }
@@ -163,8 +163,8 @@ TEST_F(UnitWorkScenario, AConstructorLaysAStreetWithItsBoardAFieldAndAVineyardWi
     });
     ASSERT_TRUE(done) << "tick " << GLOBAL_GAME_DATA.Tick;
     EXPECT_EQ(T(22, 16)->MapElement, 54) << "young vines";
-    EXPECT_EQ(H(store)->GetPtrToStock()->Amount[1], 2) << "one board for the street";
-    EXPECT_EQ(H(store)->GetPtrToStock()->Amount[2], 2) << "one stone for the vineyard";
+    EXPECT_EQ(+H(store)->GetPtrToStock()->Amount[1], 2) << "one board for the street";
+    EXPECT_EQ(+H(store)->GetPtrToStock()->Amount[2], 2) << "one stone for the vineyard";
     EXPECT_EQ(lpMARKINGPOOL->Markings[0], 0u) << "every marking taken up";
 }
 
