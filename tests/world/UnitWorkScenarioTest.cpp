@@ -131,6 +131,8 @@ TEST_F(UnitWorkScenario, ASerfCarriesAWareFromItsProducerToItsConsumer) {
     H(producer)->SetModeU8(37, 0);
     H(producer)->SetModeU8(18, 1);
     LayStreet(px, py, cx, cy);
+    // The player lets the sawmill keep a few logs in stock.
+    GLOBAL_GAME_DATA.Player[0].Economy.Value[0][0] = 4;
     const u16 serf = Unit(0, 12, 14);
 
     const bool done = TickUntil(3000, [&] { return H(consumer)->GetWareAmount(0) == 1 && Idle(serf); });
