@@ -50,6 +50,13 @@ const u8 L_UNIT_POOL_HOUSE_LEAVING_DIR[3] = {4, 3, 5};
 
 bool IsSoldier(const L_UNIT *u) { return u->Type >= 14 && u->Type <= 23; }
 
+// The slots a walk over a pool's records looks at: up to its highest used one.
+u32 Slots(const L_POOL &pool) {
+    if (!pool.Records || !pool.Capacity)
+        return 0;
+    return pool.HighestUsed < pool.Capacity ? pool.HighestUsed + 1 : pool.Capacity;
+}
+
 // The tile (x, y) when it is a valid position of the world's map, else null.
 L_MAPPOS *Tile(s32 x, s32 y) {
     return lpMAP && lpMAP->tiles && lpMAP->CheckValidLongPosition(x, y) ? lpMAP->GetMapPos(x, y) : nullptr;
@@ -116,16 +123,15 @@ void L_UNIT_POOL::UpdateOrders() {
 }
 
 void L_UNIT_POOL::AccessOrder(u8 player) {
-    if (!Pool.Records || !lpORDERPOOL)
+    if (!lpORDERPOOL)
         return;
-    const u32 last = Pool.HighestUsed < Pool.Capacity ? Pool.HighestUsed : Pool.Capacity - 1;
 
     // Job orders: the idle unit of the lowest index of each type.
     u16 available[L_UNIT_TYPES];
     for (u16 &a : available)
         a = NONE;
     bool any = false;
-    for (u32 i = 0; i <= last; i++) {
+    for (u32 i = 0; i < Slots(Pool); i++) {
         const L_UNIT *u = GetPtr(i);
         if (u->Type == 0xFF || u->Type >= L_UNIT_TYPES || u->Player != player ||
             u->Command != L_UNIT_COMMAND_WAITING || available[u->Type] != NONE)
@@ -158,7 +164,7 @@ void L_UNIT_POOL::AccessOrder(u8 player) {
     // Ware orders: the idle serfs, in index order.
     u16 serfs[MAX_IDLE_SERFS];
     u32 count = 0;
-    for (u32 i = 0; i <= last && count < MAX_IDLE_SERFS; i++) {
+    for (u32 i = 0; i < Slots(Pool) && count < MAX_IDLE_SERFS; i++) {
         const L_UNIT *u = GetPtr(i);
         if (u->Type == SERF && u->Player == player && u->Command == L_UNIT_COMMAND_WAITING)
             serfs[count++] = static_cast<u16>(i);
@@ -572,8 +578,7 @@ void L_UNIT_POOL::WorkOnEatingUnit(u16, L_UNIT *) {}
 // --- when an order or a house goes ---
 
 void L_UNIT_POOL::ResetWorkerForOrder(u8 player, u16 order) {
-    const u32 last = Pool.HighestUsed < Pool.Capacity ? Pool.HighestUsed : Pool.Capacity - 1;
-    for (u32 i = 0; Pool.Records && i <= last; i++) {
+    for (u32 i = 0; i < Slots(Pool); i++) {
         L_UNIT *u = GetPtr(i);
         if (u->Type == SERF && u->Player == player && u->TypeU16(SERF_ORDER) == order) {
             u->SetTypeU16(SERF_ORDER, NONE);
@@ -583,8 +588,7 @@ void L_UNIT_POOL::ResetWorkerForOrder(u8 player, u16 order) {
 }
 
 void L_UNIT_POOL::OrderRemoved(u16 order, u8 player) {
-    const u32 last = Pool.HighestUsed < Pool.Capacity ? Pool.HighestUsed : Pool.Capacity - 1;
-    for (u32 i = 0; Pool.Records && i <= last; i++) {
+    for (u32 i = 0; i < Slots(Pool); i++) {
         L_UNIT *u = GetPtr(i);
         if (u->Type != SERF || u->Player != player || u->TypeU16(SERF_ORDER) != order ||
             u->Command == L_UNIT_COMMAND_WAITING)
@@ -629,8 +633,7 @@ u32 L_UNIT_POOL::HouseRemoved(u16 index, u8 x, u8 y) {
 }
 
 void L_UNIT_POOL::SearchInhabitentOfHouseAndClearHome(u16 house) {
-    const u32 last = Pool.HighestUsed < Pool.Capacity ? Pool.HighestUsed : Pool.Capacity - 1;
-    for (u32 i = 0; Pool.Records && i <= last; i++) {
+    for (u32 i = 0; i < Slots(Pool); i++) {
         L_UNIT *u = GetPtr(i);
         if (u->Type < L_UNIT_TYPE_FIRST_ANIMAL && u->Home == house)
             u->Home = NONE;
@@ -638,8 +641,7 @@ void L_UNIT_POOL::SearchInhabitentOfHouseAndClearHome(u16 house) {
 }
 
 void L_UNIT_POOL::ResetAllUnitsEnteringHouse(u16 house) {
-    const u32 last = Pool.HighestUsed < Pool.Capacity ? Pool.HighestUsed : Pool.Capacity - 1;
-    for (u32 i = 0; Pool.Records && i <= last; i++) {
+    for (u32 i = 0; i < Slots(Pool); i++) {
         L_UNIT *u = GetPtr(i);
         if (u->Type == 0xFF || u->Command != L_UNIT_COMMAND_HOUSE_DOOR || u->CommandU16(DOOR_HOUSE) != house)
             continue;
@@ -659,8 +661,7 @@ void L_UNIT_POOL::ResetAllUnitsGoingToInn(u16 house) {
         return;
     u8 x = h->X, y = h->Y;
     h->GetAbsDoorPosition(x, y);
-    const u32 last = Pool.HighestUsed < Pool.Capacity ? Pool.HighestUsed : Pool.Capacity - 1;
-    for (u32 i = 0; Pool.Records && i <= last; i++) {
+    for (u32 i = 0; i < Slots(Pool); i++) {
         L_UNIT *u = GetPtr(i);
         if (u->Type == 0xFF || u->Player != h->Player || u->Command != L_UNIT_COMMAND_GOING || u->Mode != 1 ||
             u->CommandU8(GO_DEST_X) != x || u->CommandU8(GO_DEST_Y) != y)
@@ -671,8 +672,7 @@ void L_UNIT_POOL::ResetAllUnitsGoingToInn(u16 house) {
 }
 
 void L_UNIT_POOL::ResetAllHouseConstructors(u16 house) {
-    const u32 last = Pool.HighestUsed < Pool.Capacity ? Pool.HighestUsed : Pool.Capacity - 1;
-    for (u32 i = 0; Pool.Records && i <= last; i++) {
+    for (u32 i = 0; i < Slots(Pool); i++) {
         L_UNIT *u = GetPtr(i);
         if (u->Type != CONSTRUCTOR || u->Mode != 5 || u->TypeU16(BUILDER_WORD) != house)
             continue;

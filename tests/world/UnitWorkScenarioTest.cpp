@@ -84,18 +84,25 @@ class UnitWorkScenario : public testing::Test {
         lpMAP->ClearUpAll(0);
     }
     void TearDown() override { world.reset(); }
+    // A meadow with a storehouse at (8, 8) holding `each` boards and stones; its door.
+    u16 MeadowWithStore(u32 each, u8 &doorX, u8 &doorY) {
+        Build(Meadow(28, 22));
+        const u16 store = Place(11, 8, 8, doorX, doorY);
+        for (u8 ware : {1, 2})
+            for (u32 i = 0; i < each; i++)
+                H(store)->GetPtrToStock()->AddWareToStock(ware);
+        return store;
+    }
     std::unique_ptr<FixtureWorld> world;
 };
 
 TEST_F(UnitWorkScenario, AHouseMarkedBesideAStorehouseIsBuiltAndItsSerfsAreIdleAgain) {
     UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses, NeedOrders, NeedMarkings,
                    NeedMapChanges, NeedStocks);
-    Build(Meadow(28, 22));
     u8 sx, sy;
-    const u16 store = Place(11, 8, 8, sx, sy);
-    for (u8 ware : {1, 2})
-        for (u32 i = 0; i < 6; i++)
-            H(store)->GetPtrToStock()->AddWareToStock(ware);
+    const u16 store = MeadowWithStore(6, sx, sy);
+    if (HasFatalFailure())
+        return;
     const u16 boards = H(store)->GetPtrToStock()->Amount[2];
     // A woodcutter's hut: its marking stands on its entrance.
     const u8 mx = 18, my = 8;
@@ -146,12 +153,10 @@ TEST_F(UnitWorkScenario, ASerfCarriesAWareFromItsProducerToItsConsumer) {
 TEST_F(UnitWorkScenario, AConstructorLaysAStreetWithItsBoardAFieldAndAVineyardWithItsStone) {
     UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses, NeedOrders, NeedMarkings,
                    NeedMapChanges, NeedStocks);
-    Build(Meadow(28, 22));
     u8 sx, sy;
-    const u16 store = Place(11, 8, 8, sx, sy);
-    for (u8 ware : {1, 2})
-        for (u32 i = 0; i < 3; i++)
-            H(store)->GetPtrToStock()->AddWareToStock(ware);
+    const u16 store = MeadowWithStore(3, sx, sy);
+    if (HasFatalFailure())
+        return;
     LayStreet(sx, sy, sx + 4, sy);
     const u8 street = static_cast<u8>(sx + 5);
     ASSERT_NE(lpMARKINGPOOL->AddMarking(0, street, sy, L_MAPPOS_MARKING_STREET, 0), NONE);
@@ -220,6 +225,7 @@ TEST_F(UnitWorkScenario, AStoneCutterCutsUntilTheStoneIsGone) {
     std::vector<std::string> map = Meadow(28, 22);
     map[14][16] = 's';
     Build(map);
+    T(16, 14)->Pattern = 131; // four stones to cut
     u8 dx, dy;
     const u16 quarry = Place(14, 10, 8, dx, dy);
     Unit(10, 12, 16);
@@ -233,6 +239,7 @@ TEST_F(UnitWorkScenario, AStoneCutterCutsUntilTheStoneIsGone) {
     ASSERT_TRUE(stoneLeft());
     const bool done = TickUntil(20000, [&] { return !stoneLeft() && H(quarry)->Mode == 5; });
     EXPECT_TRUE(done) << "stone left " << stoneLeft() << ", quarry mode " << int(H(quarry)->Mode);
+    EXPECT_EQ(H(quarry)->ModeU8(18), 4) << "every stone cut came home";
 }
 
 TEST_F(UnitWorkScenario, ADoorBlockedOnEverySideKeepsAVisitorInUntilItOpens) {
