@@ -6,6 +6,7 @@
 // gives the group its turn (WorkOnGroup).
 #pragma once
 #include "framework/QorStored.h"
+#include "world/L_RECORD_FIELD.h"
 
 QOR_STORED_BEGIN
 struct L_UNIT_GROUP {
@@ -26,6 +27,26 @@ struct L_UNIT_GROUP {
     u8 CommandState[4];
     u32 Param[3]; // parameters of the new command
     u16 OwnIndex; // the group's pool index
+
+    static constexpr u32 MAX_MEMBERS = 80;
+    static constexpr u16 NONE = 0xFFFF;
+    static constexpr u32 COMMAND_STATE = 174; // record offset of CommandState
+    // Record offsets of the fields inside the command state, by command.
+    static constexpr u32 SEND_X = 174;      // 0 sending: u8 target
+    static constexpr u32 SEND_Y = 175;      //
+    static constexpr u32 SEND_DIR = 176;    //   u8 direction to face at the end, 255 keep
+    static constexpr u32 TARGET = 174;      // 2, 3 attacking: u16 unit or house
+    static constexpr u32 STORM_LINE = 174;  // 10 berserk: u16 line being sent
+    static constexpr u32 STORM_DELAY = 176; //   u16 group turns to wait before the next line
+    static constexpr u32 FORMED = 174;      // 13 idle: u32 1 once the formation was complete
+
+    // Typed access to the command state (record offsets 174..177).
+    u8 StateU8(u32 at) const { return L_RECORD_Get<u8>(CommandState, at, COMMAND_STATE, 4); }
+    u16 StateU16(u32 at) const { return L_RECORD_Get<u16>(CommandState, at, COMMAND_STATE, 4); }
+    u32 StateU32(u32 at) const { return L_RECORD_Get<u32>(CommandState, at, COMMAND_STATE, 4); }
+    void SetStateU8(u32 at, u8 v) { L_RECORD_Put<u8>(CommandState, at, COMMAND_STATE, 4, v); }
+    void SetStateU16(u32 at, u16 v) { L_RECORD_Put<u16>(CommandState, at, COMMAND_STATE, 4, v); }
+    void SetStateU32(u32 at, u32 v) { L_RECORD_Put<u32>(CommandState, at, COMMAND_STATE, 4, v); }
 
     // Command notes: each stores the new command and its parameters; 1.
     u32 SetNewCommand(u8 command, u32 p0, u32 p1, u32 p2);
@@ -53,8 +74,12 @@ struct L_UNIT_GROUP {
     u32 RemoveUnit(u16 unit);
     void CalculateNewGroupLeader();
     void CheckForValidLineAmount();
+    // The formation: the corner of the first line (anchor minus half a line), the leader's
+    // tile, and the place of the member in slot k (off the map when the formation reaches
+    // past its edge).
     void GetLeftUpperPositionFromLeader(s32 &x, s32 &y) const;
     void GetPositionFromLeader(s32 &x, s32 &y) const;
+    void GetMemberPosition(u32 slot, s32 &x, s32 &y) const;
     // Sends every member to its place: 1 when all stand there.
     u32 RecheckFormation();
     // One step of the formation's turn: 1 when a step was taken.
@@ -87,6 +112,11 @@ struct L_UNIT_GROUP {
     void HouseRemoved(u16 house);
     // For the computer player: 1 with (x, y) replaced by a member's tile, or 0.
     u32 GetNearestPositionForAIAttack(u8 &x, u8 &y) const;
+    // A group whose leader is gone: members that are no longer live soldiers of its own
+    // leave the list, and the rest elect a leader. 1 when members are left.
+    u32 ElectLeaderAfterLoss();
+    // 1 when the slot's unit is a member of this group.
+    u32 IsMember(u16 unit) const;
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_UNIT_GROUP, 192);
@@ -115,6 +145,35 @@ enum eL_UNIT_GROUP_COMMAND : u8 {
 
 // Per direction the column vector (cx, cy) and the row vector (rx, ry) of the formation.
 extern const s32 L_UNIT_GROUP_DIRECTION_MATRIX[8][4];
+
+// Record offsets of the soldier's fields that groups and fights read and write (the unit
+// record, L_UNIT.h): its command data while going, fighting or storming, and its type data.
+constexpr u32 L_UNIT_GROUP_UNIT_DEST_X = 34;        // going: u8 destination
+constexpr u32 L_UNIT_GROUP_UNIT_DEST_Y = 35;        //
+constexpr u32 L_UNIT_GROUP_UNIT_WAYLIST = 36;       //   u16 way list
+constexpr u32 L_UNIT_GROUP_UNIT_WALKING_STATE = 38; //   u8 walking state
+constexpr u32 L_UNIT_GROUP_UNIT_TARGET = 34;        // attacking: u16 unit or house
+constexpr u32 L_UNIT_GROUP_UNIT_PAUSE = 36;         //   u16 ticks between cycles
+constexpr u32 L_UNIT_GROUP_UNIT_STEPS = 34;         // berserk: u16 steps left
+constexpr u32 L_UNIT_GROUP_UNIT_BERSERK_FLAG = 36;  //   u32 1 while running with the bonus
+constexpr u32 L_UNIT_GROUP_UNIT_LEADER = 45;        // soldier: u16 1 for the leader
+constexpr u32 L_UNIT_GROUP_UNIT_GROUP = 47;         //   u16 group
+constexpr u32 L_UNIT_GROUP_UNIT_FOOD_PENDING = 50;  //   u32 a food order is on its way
+
+struct L_UNIT;
+
+// Distances between tiles: the one for choosing the nearest, trunc((|dx| + |dy|) x
+// 0.7071...), and the one of fighting ranges, the larger of |dx| and |dy|.
+u32 L_UNIT_GROUP_TileDistance(s32 dx, s32 dy);
+u32 L_UNIT_GROUP_RangeDistance(s32 dx, s32 dy);
+// The tile one step from (x, y) in direction d as the map cursor steps; false at the
+// map's edge.
+bool L_UNIT_GROUP_StepTile(u8 x, u8 y, u8 d, u8 &nx, u8 &ny);
+// 1 when the tile allows a step in direction d from it: a straight one always, a diagonal
+// one when the tile's flag bit for it (0x10 north-east .. 0x80 north-west) is set.
+bool L_UNIT_GROUP_StepAllowed(u8 x, u8 y, u8 d);
+// A going unit gives its way list back (the word becomes 0xFFFF); others are untouched.
+void L_UNIT_GROUP_FreeWaylist(L_UNIT *unit);
 
 // The group pool's slot callbacks: in use while the soldier class is not 0xFF.
 u32 L_UNIT_GROUP_InUse(const void *record);
