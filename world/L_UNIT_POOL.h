@@ -146,6 +146,11 @@ class L_UNIT_POOL {
     void WorkOnAttackingUnit(u16 index, L_UNIT *unit);
     void WorkOnHouseAttackingUnit(u16 index, L_UNIT *unit);
     void WorkOnBerserkingUnit(u16 index, L_UNIT *unit);
+    // The threshold of a melee blow: it hits when RandomValue(100) is below it. The attack,
+    // with the bonus against soldier class 3, times 5 - r for a blow from behind (r the
+    // target's direction less the attacker's, modulo 8, below 4), over the target's defence
+    // (0 counts as 1).
+    static u32 MeleeHitChance(const L_UNIT *attacker, const L_UNIT *target);
 
     // --- animals (L_UNIT_POOL_ANIMAL.cpp) ---
     // One decision of a standing animal with no target direction.
