@@ -387,7 +387,8 @@ TEST_F(DefinitionKit, TheValidatorRefusesBrokenUnits) {
          "action 6 direction 3 has 0"},
         {"directions of different lengths", [](UD &d) { d.Animation[1][5].FrameCount = 3; },
          "action 1: direction 5 has 3 frames"},
-        {"the hit frame after the last", [](UD &d) { d.HitFrame = 4; }, "hit frame 4 outside"},
+        {"the hit frame after the last", [](UD &d) { d.HitFrame = 6; },
+         "hit frame 6 outside"}, // six to a blow
         {"walking without a sprite", [](UD &d) { d.Animation[0][2].Frame[3] = 0xFFFF; },
          "action 0 direction 2"},
         {"dying without a sprite", [](UD &d) { d.Animation[3][7].Frame[0] = 0xFFFF; },

@@ -31,10 +31,13 @@ struct UnitSpec {
 const u8 NOC = 0; // no colour
 // Persons: hit points, attack, bonus against riders, defence, speed (step units a tick, 256
 // a tile), berserk bonus, sight. Soldiers hit with a chance of attack / defence percent.
-// Walking: a person crosses a tile in ten ticks (28), riders in seven. Fighting: a soldier
-// strikes about every six ticks and lands two to three blows in five, so a duel of two
-// equal soldiers of ten to eighteen hit points lasts some 120 to 200 ticks, ten to twenty
-// seconds at the usual game speed.
+// Walking: a person crosses a tile in ten ticks (28), riders in seven.
+// Fighting: a soldier strikes once in a cycle of six frames and a pause of up to three ticks
+// and hits every second blow from the front, so two equal soldiers of four to six hit points
+// have decided their duel in some 30 to 60 ticks, three to five seconds. A blow from behind
+// counts up to five-fold, spears have the better of riders. Bows and crossbows shoot every
+// 25 to 30 ticks from 3 to 11 tiles and hit two or three shots in four (attack / defence out
+// of 60): ten archers fell a soldier every two seconds or so. A tower's shot kills outright.
 const UnitSpec SPECS[35] = {
     {8,
      20,
@@ -191,8 +194,8 @@ const UnitSpec SPECS[35] = {
      ANIMAL_DEER,
      {HEAD_BARE, NOC, Grey(8), ITEM_NONE, false, NOC, false, false}},
     // Soldiers 14..23.
-    {10,
-     80,
+    {4,
+     100,
      0,
      2,
      28,
@@ -202,8 +205,8 @@ const UnitSpec SPECS[35] = {
      false,
      ANIMAL_DEER,
      {HEAD_CAP, Wood(4), Wood(2), ITEM_AXE, false, NOC, false, false}},
-    {12,
-     90,
+    {5,
+     110,
      0,
      2,
      28,
@@ -213,8 +216,8 @@ const UnitSpec SPECS[35] = {
      false,
      ANIMAL_DEER,
      {HEAD_HELMET, Grey(10), Wood(2), ITEM_AXE, true, Wood(8), false, false}},
-    {14,
-     100,
+    {6,
+     120,
      0,
      2,
      26,
@@ -224,8 +227,8 @@ const UnitSpec SPECS[35] = {
      false,
      ANIMAL_DEER,
      {HEAD_HELMET, Grey(11), Grey(6), ITEM_SWORD, true, Grey(11), true, false}},
-    {8,
-     60,
+    {3,
+     72,
      0,
      2,
      28,
@@ -235,8 +238,8 @@ const UnitSpec SPECS[35] = {
      false,
      ANIMAL_DEER,
      {HEAD_HOOD, Green(3), Green(1), ITEM_BOW, false, NOC, false, false}},
-    {10,
-     80,
+    {4,
+     90,
      0,
      2,
      26,
@@ -246,9 +249,9 @@ const UnitSpec SPECS[35] = {
      false,
      ANIMAL_DEER,
      {HEAD_HELMET, Grey(9), Grey(5), ITEM_CROSSBOW, false, NOC, true, false}},
-    {12,
-     80,
-     60,
+    {5,
+     100,
+     100,
      2,
      28,
      10,
@@ -257,9 +260,9 @@ const UnitSpec SPECS[35] = {
      false,
      ANIMAL_DEER,
      {HEAD_HELMET, Grey(10), Wood(4), ITEM_LANCE, false, NOC, false, false}},
-    {14,
-     90,
-     80,
+    {6,
+     110,
+     120,
      2,
      26,
      10,
@@ -268,10 +271,10 @@ const UnitSpec SPECS[35] = {
      false,
      ANIMAL_DEER,
      {HEAD_HELMET, Grey(11), Grey(6), ITEM_PIKE, false, NOC, true, false}},
-    {12,
-     90,
+    {6,
+     110,
      0,
-     2,
+     3,
      40,
      12,
      8,
@@ -279,8 +282,8 @@ const UnitSpec SPECS[35] = {
      false,
      ANIMAL_DEER,
      {HEAD_CAP, Player(6), Wood(3), ITEM_AXE, false, NOC, false, true}},
-    {16,
-     110,
+    {8,
+     130,
      0,
      3,
      36,
@@ -290,7 +293,7 @@ const UnitSpec SPECS[35] = {
      false,
      ANIMAL_DEER,
      {HEAD_PLUMED, Grey(12), Gold(4), ITEM_SWORD, true, Grey(11), true, true}},
-    {18,
+    {6,
      120,
      0,
      2,
@@ -321,6 +324,16 @@ const u8 WAITING_FRAME[8] = {3, 2, 2, 1, 6, 7, 6, 6};
 
 bool IsSoldier(u32 t) { return t >= 14 && t <= 23; }
 bool Shoots(u32 t) { return t == 13 || t == 17 || t == 18; }
+// The frame of the fighting action on which a blow or a shot lands: after the melee blow is
+// drawn back (frame 4); the bow looses in the middle of its 16 frames, the crossbow in the
+// middle of its 20 (their reloading sounds fall on frames 14 and 19).
+u8 FightingHitFrame(u32 t) {
+    if (t == 17)
+        return 8;
+    if (t == 18)
+        return 10;
+    return IsSoldier(t) ? 5 : 2;
+}
 
 // Screen steps of the eight directions.
 const s32 DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -382,12 +395,8 @@ void PlanType(Planner &p, u32 t, L_UNIT_DESCRIPTION_STRUCT &d) {
     d.BerserkBonus = s.berserk;
     d.Sight = s.sight;
     d.AnimalKind = s.animalKind;
-    d.HitFrame = 2;
+    d.HitFrame = FightingHitFrame(t);
     d.Sounds.Init();
-    // The world display draws the ware a serf carries over its walking body; no other type
-    // has an overlay (its overlay action stays "none", which the display reads as action 8).
-    d.OverlayFlag = t == L_UNIT_TYPE_SERF ? 1 : 0;
-    d.OverlayAction = 0xFF;
 
     auto draw = [&](u8 dir, Pose pose, u32 phase, Item carried) {
         return p.Sprite(PW, PH, HOT_X, HOT_Y, [&, dir, pose, phase, carried](MkCanvas &c) {
@@ -423,9 +432,23 @@ void PlanType(Planner &p, u32 t, L_UNIT_DESCRIPTION_STRUCT &d) {
             d.Animation[action][dir] = MkAnim(frames);
         }
     };
+    // A melee cycle of six frames: raised, swung back (frame 4, its sound) and struck (5).
+    auto fighting = [&]() {
+        for (u8 dir = 0; dir < 8; dir++) {
+            u16 pose[4];
+            for (u32 ph = 0; ph < 4; ph++)
+                pose[ph] = draw(dir, POSE_WORK, ph, ITEM_NONE);
+            d.Animation[1][dir] = MkAnim({pose[0], pose[0], pose[1], pose[1], pose[2], pose[3]});
+        }
+    };
 
     walking(0, POSE_WALK, ITEM_NONE);
-    cycle(1, POSE_WORK, 4, 1);
+    if (IsSoldier(t) && Shoots(t))
+        cycle(1, POSE_WORK, 4, t == 17 ? 4 : 5); // drawing, aiming, loosing and reloading
+    else if (IsSoldier(t))
+        fighting();
+    else
+        cycle(1, POSE_WORK, 4, 1);
     cycle(3, POSE_DIE, 3, 4);
     // Everything else shows the unit standing unless its trade fills it below.
     for (u32 a = 2; a < L_UNIT_ACTIONS; a++)
