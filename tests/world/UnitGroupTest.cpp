@@ -13,6 +13,7 @@
 #include "WorldTestFile.h"
 #include "common/FixtureWorld.h"
 #include "common/TestTmp.h"
+#include "world/L_MAPCHECK.h"
 #include "world/L_WAYLIST_POOL.h"
 
 namespace {
@@ -203,6 +204,7 @@ TEST(UnitGroupLeader, ALostLeaderIsReplacedAndTheGroupFreedOnlyWhenEmpty) {
     // With every soldier gone the group ends, and its player's count with it.
     for (u16 u : units)
         if (lpUNITPOOL->Pool.IsValidIndex(u)) {
+            L_UNIT_GROUP_FreeWaylist(SoldierUnit(u)); // forming up, they set out
             lpMAP->GetMapPos(SoldierUnit(u)->X, SoldierUnit(u)->Y)->Unit = 0xFFFF;
             lpUNITPOOL->Pool.RemoveElement(u);
         }
@@ -490,6 +492,42 @@ TEST(UnitGroupAttack, AHouseOfItsOwnOrOfAnAllyIsNoTarget) {
     EXPECT_EQ(group->SetAttackDestination(15, 4), 1u);
     EXPECT_EQ(+group->NewCommand, L_UNIT_GROUP_ATTACKING_HOUSE);
     EXPECT_EQ(group->StateU16(L_UNIT_GROUP::TARGET), enemy);
+}
+
+TEST(UnitGroupRanged, EachShooterTakesItsOwnTargetInRangeFacingItsShot) {
+    for (u8 distance : {6, 2}) {
+        FixtureWorld w(Open(30, 20));
+        ASSERT_TRUE(w.Ok()) << w.Error();
+        SKIP_UNLESS_UNIT_OPERATIONS();
+        // Three archers in a line facing east, three enemies (or one, too close) before them.
+        const u16 g = PutFormedGroup(17, 2, 0, 6, 10, 3, 3, 2);
+        std::vector<u16> enemies;
+        for (u8 y = 9; y <= 11; y++)
+            if (distance > 2 || y == 10)
+                enemies.push_back(PutSoldier(14, 1, static_cast<u8>(6 + distance), y, 6));
+        u16 listed[20];
+        if (L_MAPCHECK_SearchEnemiesForArcher(6, 10, 2, listed, 20, 0) == 0)
+            GTEST_SKIP() << "needs the archers' search of the map, which is not built yet";
+        L_UNIT_GROUP *group = SoldierGroup(g);
+        EXPECT_EQ(group->SearchForEnemies(), distance > 2 ? 1u : 0u) << int(distance);
+        std::vector<u16> targets;
+        for (u32 k = 0; k < 3; k++) {
+            const L_UNIT *u = SoldierUnit(group->Members[k]);
+            if (distance == 2) {
+                EXPECT_EQ(+u->Command, L_UNIT_COMMAND_WAITING) << "nobody shoots from 2 tiles";
+                continue;
+            }
+            ASSERT_EQ(+u->Command, L_UNIT_COMMAND_FIGHTING) << k;
+            targets.push_back(u->CommandU16(L_UNIT_GROUP_UNIT_TARGET));
+            EXPECT_EQ(+u->TargetDirection, 2) << "the trial shot's direction";
+            EXPECT_LT(u->CommandU16(L_UNIT_GROUP_UNIT_PAUSE), 20);
+        }
+        std::sort(targets.begin(), targets.end());
+        if (distance > 2) {
+            EXPECT_EQ(targets, enemies) << "each enemy taken once";
+        }
+        EXPECT_EQ(lpMISSILEPOOL->Pool.Used, 0u) << "the trial shots are taken back";
+    }
 }
 
 TEST(UnitGroupAttack, TheComputerPlayersPositionPrefersFightingMembers) {
