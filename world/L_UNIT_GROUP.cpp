@@ -342,11 +342,14 @@ void L_UNIT_GROUP::StartTurnLeft() { Direction = static_cast<u8>((Direction + 7)
 
 void L_UNIT_GROUP::RotateToDirection(u8 direction) { TurnTarget = direction; }
 
+u8 L_UNIT_GROUP::CommandsToBreakOff() const {
+    return SoldierClass == RANGED ? L_UNIT_COMMAND_WORKING : L_UNIT_COMMAND_BERSERK;
+}
+
 void L_UNIT_GROUP::StartStopping() {
-    const u8 below = SoldierClass == RANGED ? L_UNIT_COMMAND_WORKING : L_UNIT_COMMAND_BERSERK;
     for (u32 k = 0; k < Count; k++) {
         L_UNIT *u = Unit(Members[k]);
-        if (u->Command >= below)
+        if (u->Command >= CommandsToBreakOff())
             continue;
         L_UNIT_GROUP_FreeWaylist(u);
         u->ResetToNothing();
@@ -371,10 +374,9 @@ u32 L_UNIT_GROUP::StartSending(u8 x, u8 y) {
         lpWAYLISTPOOL->RemoveWaylist(way);
         return 0;
     }
-    const u8 below = SoldierClass == RANGED ? L_UNIT_COMMAND_WORKING : L_UNIT_COMMAND_BERSERK;
     for (u32 k = 0; k < Count; k++) {
         L_UNIT *u = Unit(Members[k]);
-        if (u->Command >= below)
+        if (u->Command >= CommandsToBreakOff())
             continue;
         L_UNIT_GROUP_FreeWaylist(u);
         u->Command = L_UNIT_COMMAND_GOING;

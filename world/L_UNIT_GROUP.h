@@ -115,8 +115,12 @@ struct L_UNIT_GROUP {
     // A group whose leader is gone: members that are no longer live soldiers of its own
     // leave the list, and the rest elect a leader. 1 when members are left.
     u32 ElectLeaderAfterLoss();
-    // 1 when the slot's unit is a member of this group.
+    // 1 when the unit is a member of this group.
     u32 IsMember(u16 unit) const;
+    // Members whose command is below this one break off what they do when the group stops
+    // or sets out (soldiers storming, fighting or in a house go on; a ranged group's
+    // shooters are called back too).
+    u8 CommandsToBreakOff() const;
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_UNIT_GROUP, 192);
