@@ -34,7 +34,7 @@ const u8 NOC = 0; // no colour
 // Walking: a person crosses a tile in ten ticks (28), riders in seven.
 // Fighting: a soldier strikes once in a cycle of six frames and a pause of up to three ticks
 // and hits every second blow from the front, so two equal soldiers of four to six hit points
-// have decided their duel in some 30 to 60 ticks, three to five seconds. A blow from behind
+// have decided their duel in some 40 to 80 ticks, four to seven seconds. A blow from behind
 // counts up to five-fold, spears have the better of riders. Bows and crossbows shoot every
 // 25 to 30 ticks from 3 to 11 tiles and hit two or three shots in four (attack / defence out
 // of 60): ten archers fell a soldier every two seconds or so. A tower's shot kills outright.
