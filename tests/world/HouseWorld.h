@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "WorldFill.h"
 #include "base/BOB_RESOURCE.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_HOUSE_POOL.h"
@@ -101,25 +102,7 @@ inline u32 JobOrdersTo(u16 house) {
 }
 
 // A unit of the type standing at (x, y), as the unit pool makes it.
-inline u16 PutUnit(u8 type, u8 x, u8 y, u8 player = 0) {
-    const u32 index = lpUNITPOOL->Pool.AddElement();
-    L_UNIT *u = lpUNITPOOL->GetPtr(index);
-    memset(u, 0, sizeof(*u));
-    u->Type = type;
-    u->Player = player;
-    u->HitPoints = 20;
-    u->X = x;
-    u->Y = y;
-    u->LastSprite = 0xFFFF;
-    u->Home = 0xFFFF;
-    u->Mind = 255;
-    if (type == 0) {
-        u->SetTypeU8(45, 255);
-        u->SetTypeU16(46, 0xFFFF);
-    }
-    lpMAP->GetMapPos(x, y)->Unit = static_cast<u16>(index);
-    return static_cast<u16>(index);
-}
+inline u16 PutUnit(u8 type, u8 x, u8 y, u8 player = 0) { return FillUnit(x, y, type, player); }
 
 // Small house sprites for every type at the slots the definitions name: the finished house
 // and the foundation 8 x 6 pixels (colour 100 + row, and 50), drawn from hot spot (-4, -6);

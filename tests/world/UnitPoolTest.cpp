@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "UnitTestSupport.h"
+#include "WorldFill.h"
 #include "WorldTestFile.h"
 #include "common/FixtureWorld.h"
 #include "common/TestTmp.h"
@@ -33,20 +34,7 @@ const std::vector<std::string> OPEN = {
 const std::vector<std::string> CORRIDOR = {"...........", "...........", "###########"};
 
 // A house record written by the test (the house pool's operations belong to the houses).
-u16 PutHouse(u8 type, u8 mode, u8 x, u8 y, u8 player = 0) {
-    const u32 h = lpHOUSEPOOL->Pool.AddElement();
-    L_HOUSE *house = lpHOUSEPOOL->GetPtr(h);
-    memset(house, 0, sizeof(L_HOUSE));
-    house->Type = type;
-    house->Mode = mode;
-    house->X = x;
-    house->Y = y;
-    house->Player = player;
-    house->Index = static_cast<u16>(h);
-    house->SetModeU16(33, L_UNIT::NONE);
-    house->SetModeU16(35, L_UNIT::NONE);
-    return static_cast<u16>(h);
-}
+u16 PutHouse(u8 type, u8 mode, u8 x, u8 y, u8 player = 0) { return FillHouse(x, y, type, player, mode); }
 
 TEST(UnitPoolAdd, PersonsAnimalsAndWhatIsRefused) {
     FixtureWorld w(OPEN, 2);
@@ -261,7 +249,9 @@ TEST(UnitPoolWalk, ASoldierStopsBeforeABesiegerOnItsDestination) {
     ASSERT_TRUE(w.Ok()) << w.Error();
     const u16 besieger = PutPerson(15, 5, 1, 0);
     U(besieger)->Command = L_UNIT_COMMAND_ATTACKING_HOUSE;
-    U(besieger)->SetCommandU16(L_UNIT::TARGET, L_UNIT::NONE);
+    const u16 house = PutHouse(2, 3, 6, 2, 1); // an enemy house beside it, far from falling
+    lpHOUSEPOOL->GetPtr(house)->HitPoints = 1000;
+    U(besieger)->SetCommandU16(L_UNIT::TARGET, house);
     const u16 a = PutPerson(14, 1, 1, 0, 2);
     ASSERT_EQ(U(a)->Goto(5, 1, 0, 0), 1u); // a soldier may head for an occupied tile
     ASSERT_TRUE(UnitTicks(200));

@@ -28,6 +28,13 @@ inline u16 FillUnit(u8 x, u8 y, u8 type, u8 player) {
     u->Y = y;
     u->LastSprite = 0xFFFF;
     u->Home = 0xFFFF;
+    u->Mind = 255;
+    if (type == 0) { // a serf carries nothing and holds no order
+        u->SetTypeU8(45, 255);
+        u->SetTypeU16(46, 0xFFFF);
+    }
+    if (type >= 14 && type <= 23) // a soldier no group has taken yet
+        u->SetTypeU16(L_UNIT::SOLDIER_GROUP, 0xFFFF);
     lpMAP->GetMapPos(x, y)->Unit = static_cast<u16>(index);
     return static_cast<u16>(index);
 }

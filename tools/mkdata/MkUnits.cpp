@@ -397,6 +397,10 @@ void PlanType(Planner &p, u32 t, L_UNIT_DESCRIPTION_STRUCT &d) {
     d.AnimalKind = s.animalKind;
     d.HitFrame = FightingHitFrame(t);
     d.Sounds.Init();
+    // The world display draws the ware a serf carries over its walking body; no other type
+    // has an overlay (its overlay action stays "none", which the display reads as action 8).
+    d.OverlayFlag = t == L_UNIT_TYPE_SERF ? 1 : 0;
+    d.OverlayAction = 0xFF;
 
     auto draw = [&](u8 dir, Pose pose, u32 phase, Item carried) {
         return p.Sprite(PW, PH, HOT_X, HOT_Y, [&, dir, pose, phase, carried](MkCanvas &c) {
