@@ -28,6 +28,7 @@
 #include "world/X_SOUND_SET.h"
 #include "world/ai/C_BUILDING.h"
 #include "world/ai/C_CENTRAL_CHARACTER_STRUCT.h"
+#include "world/ai/C_CENTRAL_STORED.h"
 #include "world/ai/C_MILITARY_STORED.h"
 
 namespace {
@@ -199,6 +200,12 @@ void EndianConvert_C_CENTRAL_CHARACTER_STRUCT(C_CENTRAL_CHARACTER_STRUCT *p) {
     Words(p, 0, 20);
     L(p, 22);
     W(p, 35);
+}
+
+void EndianConvert_C_CENTRAL(C_CENTRAL_STORED *p) {
+    EndianConvert_C_CENTRAL_CHARACTER_STRUCT(&p->Character);
+    L(p, 39);
+    Words(p, 43, 47);
 }
 
 void EndianConvert_C_CONSTRUCTION(C_CONSTRUCTION *p) {

@@ -26,6 +26,7 @@ struct GLOBAL_PLAYER_MISSION_STRUCT;
 struct SYS_NET_PACKAGE_HEADER;
 struct SYS_SOUND_OBJECT;
 struct C_CENTRAL_CHARACTER_STRUCT;
+struct C_CENTRAL_STORED;
 struct C_CONSTRUCTION;
 struct C_BUILDING;
 struct C_MILITARY_TROUP_STRUCT;
@@ -61,6 +62,8 @@ void EndianConvert_SYS_NET_PACKAGE_HEADER(SYS_NET_PACKAGE_HEADER *p);
 void EndianConvert_SYS_RECT(SYS_RECT *p);
 void EndianConvert_SYS_SOUND_OBJECT(SYS_SOUND_OBJECT *p);
 void EndianConvert_C_CENTRAL_CHARACTER_STRUCT(C_CENTRAL_CHARACTER_STRUCT *p);
+// A computer player's own fields, the end of its save block.
+void EndianConvert_C_CENTRAL(C_CENTRAL_STORED *p);
 void EndianConvert_C_CONSTRUCTION(C_CONSTRUCTION *p);
 void EndianConvert_C_BUILDING(C_BUILDING *p);
 void EndianConvert_C_MILITARY_TROUP_STRUCT(C_MILITARY_TROUP_STRUCT *p);

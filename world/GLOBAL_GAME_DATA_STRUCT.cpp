@@ -114,7 +114,7 @@ u32 ReadTransferredGame(GLOBAL_GAME_DATA_STRUCT &game, void *file) {
             continue;
         C_CENTRAL *central = new C_CENTRAL(file);
         game.ComputerPlayer[p] = central;
-        if (!central->Loaded())
+        if (!central->Loaded() || central->Player != p)
             return 0;
     }
     if (!L_GLOBALS_LoadAll(file))
@@ -408,6 +408,10 @@ bool GLOBAL_GAME_DATA_STRUCT::CheckIntegrity(std::string *why) const {
             fault = "game: a stored computer-player slot is not 0";
         else if (ComputerPlayer[p] && !r.Computer)
             fault = "game: a computer player for a player without the computer flag";
+        else if (ComputerPlayer[p] && ComputerPlayer[p]->Player != p)
+            fault = "game: a computer player plays for another player";
+        else if (ComputerPlayer[p])
+            ComputerPlayer[p]->CheckIntegrity(&fault); // names its fault when it has one
         if (p >= PlayerCount || !fault.empty())
             continue;
         for (u8 g = 0; fault.empty() && g < 10; g++) {

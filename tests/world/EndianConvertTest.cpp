@@ -31,6 +31,7 @@
 #include "world/X_MAPELEMENT_STRUCT.h"
 #include "world/ai/C_BUILDING.h"
 #include "world/ai/C_CENTRAL_CHARACTER_STRUCT.h"
+#include "world/ai/C_CENTRAL_STORED.h"
 #include "world/ai/C_MILITARY_STORED.h"
 
 namespace {
@@ -146,6 +147,8 @@ std::vector<MapCase> Cases() {
                  Fields().L(0).L(4).L(8).L(12).L(20).W(16).W(18).W(24)});
     c.push_back({"C_CENTRAL_CHARACTER_STRUCT", 37, M(EndianConvert_C_CENTRAL_CHARACTER_STRUCT), nullptr,
                  Fields().Words(0, 20).L(22).W(35)});
+    c.push_back({"C_CENTRAL", 49, M(EndianConvert_C_CENTRAL), nullptr,
+                 Fields().Words(1, 21).L(23).W(36).L(39).Words(43, 47)});
     c.push_back({"C_CONSTRUCTION", 38, M(EndianConvert_C_CONSTRUCTION), nullptr,
                  Fields().L(2).W(8).Rect(10).W(30).W(32).W(34).W(36)});
     c.push_back({"C_BUILDING", 106, M(EndianConvert_C_BUILDING), nullptr,

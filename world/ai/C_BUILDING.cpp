@@ -15,7 +15,3 @@ void C_BUILDING::HouseIsFinished() {} // TODO(later)
 void C_BUILDING::HouseIsRemoved(u8, u8, u8, u32) {} // TODO(later)
 
 void C_BUILDING::RecheckAllHouses() {} // TODO(later)
-
-u32 C_BUILDING::Save(void *) { return 0; } // TODO(later)
-
-u32 C_BUILDING::Load(void *) { return 0; } // TODO(later)

@@ -31,7 +31,11 @@ struct C_BUILDING {
     // The arguments are not read.
     void HouseIsRemoved(u8 houseType, u8 x, u8 y, u32 flag);
     void RecheckAllHouses();
+    // The 106 bytes (C_CENTRAL_SAVE.cpp, with the computer player's whole save block); 1
+    // written.
     u32 Save(void *file);
+    // 1, or 0 and nothing changed when the record is cut short or an index is out of range
+    // (C_BLOCK_CheckBuilding).
     u32 Load(void *file);
 };
 QOR_STORED_END

@@ -44,7 +44,3 @@ void C_MILITARY::WorkOnAttacking() {} // TODO(later)
 u8 C_MILITARY::GetNearestEnemy() { return 255; } // TODO(later)
 
 u32 C_MILITARY::GetAttackDestination(u8, u8 &, u8 &, u32, u32, u16) { return 0; } // TODO(later)
-
-u32 C_MILITARY::Save(void *) { return 0; } // TODO(later)
-
-u32 C_MILITARY::Load(void *) { return 0; } // TODO(later)

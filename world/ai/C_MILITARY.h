@@ -5,6 +5,7 @@
 // One class, one source per concern:
 //   C_MILITARY.cpp         records, the phase cycle, troops, threats, town defence, attacks
 //   C_MILITARY_SUPPLY.cpp  weapons, training, food, joining groups and line formation
+//   C_CENTRAL_SAVE.cpp     Save and Load, with the computer player's whole save block
 #pragma once
 #include "framework/QorRect.h"
 #include "world/ai/C_MILITARY_STORED.h"
@@ -42,7 +43,10 @@ class C_MILITARY : public C_MILITARY_STORED {
     u8 GetNearestEnemy();
     // 1 with (x, y) the destination of an attack on the enemy.
     u32 GetAttackDestination(u8 enemy, u8 &x, u8 &y, u32 houses, u32 groups, u16 range);
+    // The 1386 bytes, owner slot 0; 1 written.
     u32 Save(void *file);
+    // 1, or 0 and nothing changed when the record is cut short or an index is out of range
+    // (C_BLOCK_CheckMilitary). The owner stays as it is.
     u32 Load(void *file);
 
     // --- supply phases (C_MILITARY_SUPPLY.cpp) ---
