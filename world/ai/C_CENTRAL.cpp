@@ -102,15 +102,7 @@ void C_CENTRAL::WorkOnAI() {
         BuildCountdown = static_cast<u16>(BuildCountdown - 1);
     } else {
         BuildCountdown = Character.BuildReload;
-        if (Building->Construction.State != CONSTRUCTION_IDLE) {
-            BusyCounter = BusyCounter >= BUSY_WRAP ? 0 : BusyCounter + 1;
-        } else {
-            BusyCounter = 0;
-            if (lpSTATISTIC && Player < lpSTATISTIC->PlayerCount &&
-                lpSTATISTIC->GetPtr(Player)->ConstructionsAll < Character.MaxConstructions)
-                ChooseHouse();
-        }
-        Building->WorkOnHouseConstructions();
+        WorkOnBuilding();
     }
 
     if (PersonnelCountdown == 0) {
@@ -128,6 +120,21 @@ void C_CENTRAL::WorkOnAI() {
     }
 }
 
+u8 C_CENTRAL::WorkOnBuilding() {
+    if (!Building || !Economy)
+        return NO_HOUSE;
+    u8 chosen = NO_HOUSE;
+    if (Building->Construction.State != CONSTRUCTION_IDLE) {
+        BusyCounter = BusyCounter >= BUSY_WRAP ? 0 : BusyCounter + 1;
+    } else {
+        BusyCounter = 0;
+        if (Counted() && lpSTATISTIC->GetPtr(Player)->ConstructionsAll < Character.MaxConstructions)
+            chosen = ChooseHouse();
+    }
+    Building->WorkOnHouseConstructions();
+    return chosen;
+}
+
 u32 C_CENTRAL::Blocked(u8 type) const { return Building->Block[type] != 0 ? 1 : 0; }
 
 u32 C_CENTRAL::ShareDue(u8 type, u16 divisor) const {
@@ -139,7 +146,11 @@ u32 C_CENTRAL::ShareDue(u8 type, u16 divisor) const {
     return count < (static_cast<s32>(s->HousesAll) - count) / divisor ? 1 : 0;
 }
 
-void C_CENTRAL::ChooseHouse() {
+u32 C_CENTRAL::Counted() const { return lpSTATISTIC && Player < lpSTATISTIC->PlayerCount ? 1 : 0; }
+
+u8 C_CENTRAL::ChooseHouse() {
+    if (!Building || !Economy || !Counted())
+        return NO_HOUSE;
     const L_STATISTIC_STRUCT *s = lpSTATISTIC->GetPtr(Player);
 
     // The first houses, in their order; a refused or blocked entry keeps its place.
@@ -147,13 +158,13 @@ void C_CENTRAL::ChooseHouse() {
         const u8 type = C_CENTRAL_FIRST_HOUSE_SEQUENCE[FirstSequence];
         if (!Blocked(type) && Building->AddHouseToBuild(type)) {
             FirstSequence++;
-            return;
+            return type;
         }
     }
     // A first house the player has lost (or never got).
     for (u8 type : C_CENTRAL_FIRST_HOUSE_SEQUENCE)
         if (s->Houses[type] == 0 && !Blocked(type) && Building->AddHouseToBuild(type))
-            return;
+            return type;
 
     // From here on the builder's answer is not looked at.
     const struct {
@@ -163,10 +174,8 @@ void C_CENTRAL::ChooseHouse() {
                    {HOUSE_LOOKOUT_TOWER, Character.TowerDivisor},
                    {HOUSE_STOREHOUSE, Character.StorehouseDivisor}};
     for (const auto &share : shares)
-        if (ShareDue(share.type, share.divisor)) {
-            Building->AddHouseToBuild(share.type);
-            return;
-        }
+        if (ShareDue(share.type, share.divisor))
+            return Hand(share.type);
 
     u8 wanted[WANTED_WARES];
     Economy->SearchMostWantedResources(wanted, WANTED_WARES);
@@ -174,17 +183,19 @@ void C_CENTRAL::ChooseHouse() {
         if (ware >= 27)
             continue;
         const u8 type = C_CENTRAL_HOUSE_WARE_SUPPLEMENT[ware];
-        if (type != 255 && !Blocked(type)) {
-            Building->AddHouseToBuild(type);
-            return;
-        }
+        if (type != NO_HOUSE && !Blocked(type))
+            return Hand(type);
     }
 
     for (u8 type : C_CENTRAL_NECESSARY_HOUSE_SEQUENCE)
-        if (s->Houses[type] == 0 && !Blocked(type)) {
-            Building->AddHouseToBuild(type);
-            return;
-        }
+        if (s->Houses[type] == 0 && !Blocked(type))
+            return Hand(type);
+    return NO_HOUSE;
+}
+
+u8 C_CENTRAL::Hand(u8 type) {
+    Building->AddHouseToBuild(type);
+    return type;
 }
 
 void C_CENTRAL::AddIrration(u16 group, u8 x, u8 y) {

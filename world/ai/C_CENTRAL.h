@@ -40,6 +40,7 @@ class C_CENTRAL : public C_CENTRAL_STORED {
     static constexpr u32 SAVE_BLOCK_SIZE = 1544;
     static constexpr u8 FIRST_SEQUENCE_LENGTH = 16;
     static constexpr u32 BUSY_WRAP = 149; // the busy counter goes from here back to 0
+    static constexpr u8 NO_HOUSE = 255;
 
     u32 BuildAllowed; // 1 at construction; 0 after the mission's SET_AI_NO_BUILD
     C_BUILDING *Building;
@@ -63,6 +64,13 @@ class C_CENTRAL : public C_CENTRAL_STORED {
     void Destruct();
     // One step of the computer player.
     void WorkOnAI();
+    // A build step (its countdown ran out and building is allowed): unless the builder is
+    // busy or enough sites are under way, a house type is chosen and handed to the builder;
+    // then the builder works. The type handed over, NO_HOUSE none.
+    u8 WorkOnBuilding();
+    // The house type to build next by the rules of a build step, handed to the builder;
+    // NO_HOUSE none.
+    u8 ChooseHouse();
     // An enemy group seen near the town / gone (handed to the army's threat records).
     void AddIrration(u16 group, u8 x, u8 y);
     void CheckForLostIrration(u16 group);
@@ -101,8 +109,10 @@ class C_CENTRAL : public C_CENTRAL_STORED {
     // The parts, new and constructed for the player, linked back to this object.
     void MakeParts();
     void LinkParts();
-    // Step 2 of a build step: one house type handed to the builder.
-    void ChooseHouse();
+    // 1 when the statistics count the player.
+    u32 Counted() const;
+    // Hands a type to the builder without looking at its answer; the type.
+    u8 Hand(u8 type);
     // 1 when the builder has given up the type for good.
     u32 Blocked(u8 type) const;
     // 1 when a house of type t is due by its share: count < (finished - count) / divisor.
