@@ -103,6 +103,24 @@ TEST(Central, TheGameStepsItsComputerPlayersOnTickThreeOfTen) {
     }
 }
 
+TEST(Central, TheWorldCheckHoldsComputerPlayersToTheRulesOfTheirSaveBlock) {
+    FixtureWorld world(FIELD, 2);
+    ASSERT_TRUE(world.Ok()) << world.Error();
+    ComputerPlayers players{P};
+    C_CENTRAL &c = players[P];
+    std::string why;
+    ASSERT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
+    c.Building->Construction.State = 9;
+    EXPECT_FALSE(L_WORLD_CheckIntegrity(&why));
+    EXPECT_NE(why.find("computer player"), std::string::npos) << why;
+    c.Building->Construction.State = 255;
+    c.Player = 0;
+    EXPECT_FALSE(L_WORLD_CheckIntegrity(&why)) << "the computer player of player 1 plays for player 0";
+    c.Player = P;
+    c.Personnel->Central = nullptr;
+    EXPECT_FALSE(L_WORLD_CheckIntegrity(&why)) << "a part without its owner";
+}
+
 // A player whose first houses all stand, so that the first two rules find nothing: the
 // houses of the case on top of one of each first type, three towers, three storehouses and
 // town halls to make up the total.
