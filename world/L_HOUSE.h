@@ -55,9 +55,10 @@ struct L_HOUSE {
                          FIRST_INHABITANT = 35, WORKER_AT_HOME = 37, DELIVERIES_ACCEPTED = 38, REPAIR = 39,
                          WORKER_PRESENT = 40;
     // Record offsets of the type data used by construction and the house pool.
-    static constexpr u32 WEAPON_ORDERS = 41, JOB_COUNTDOWN = 43, STOCK = 41, PENS = 41, SCHOOL_TRAINING = 41,
-                         SCHOOL_TYPE = 42, SCHOOL_QUEUE = 43, TOWER_TARGET = 41, BARRACKS_WARES = 41,
-                         RECRUITS = 52, INN_GUESTS = 41, INN_MEALS = 53, INN_GUEST_COUNT = 59;
+    static constexpr u32 WEAPON_ORDERS = 41, WEAPON_LAST_SLOT = 45, JOB_X = 41, JOB_Y = 42,
+                         JOB_COUNTDOWN = 43, STOCK = 41, PENS = 41, SCHOOL_TRAINING = 41, SCHOOL_TYPE = 42,
+                         SCHOOL_QUEUE = 43, TOWER_TARGET = 41, BARRACKS_WARES = 41, RECRUITS = 52,
+                         INN_GUESTS = 41, INN_MEALS = 53, INN_GUEST_COUNT = 59;
     static constexpr u8 NO_SLOT = 255;
 
     // The definition of the house's type (the type of a house in use is always below 29; a
@@ -135,12 +136,17 @@ struct L_HOUSE {
     void InformComputerPlayerFinished() const;
 
     // --- production and the special houses (L_HOUSE_PRODUCTION.cpp) ---
+    // 1 when a production cycle can start now (output room, worker at home, inputs).
     u32 CheckForNewProduction();
+    // Starts one cycle, or what the type does instead (outdoor job, pen, school, shot, guests).
     void StartProduction();
     // One house tick in mode 4.
     void WorkOnProducing();
+    // Ends a cycle: timer := rest time, the outputs (or the new unit) and the next mode.
     void FinishProduction();
+    // Animation counter 0 and the action (255 none); the sound of its first frame.
     void SetProductionAnim(u8 action);
+    // Sends the worker out on outdoor job 0..4 (from mode 3).
     void StartOutdoorJob(u8 job);
     // An outdoor worker came home with a result.
     void StartOutdoorHouseProduction();
@@ -149,26 +155,33 @@ struct L_HOUSE {
     // The first inhabitant whose home this is (and, when asked, whose food is 39 or less),
     // 0xFFFF none.
     u16 SearchInhabitent(u32 hungryOnly) const;
-    // School.
+    // School: the training takes one ware of the first input slot (0 when it is empty);
+    // aborting gives ware 7 back (only while training). The queue holds five unit types,
+    // 255 empty; only the types a school makes are queued (L_HOUSE_SchoolCanMake).
     u32 SchoolStartTraining(u8 unitType);
     void SchoolAbortTraining();
     u32 CanAddJobToQueue() const;
     void AddJobToQueue(u8 unitType);
     void RemoveJobFromQueue(u8 slot);
-    // Barracks.
+    // Barracks: soldier types 14..23, military wares 16..26 (others do nothing). A soldier is
+    // trained only when a group of its player takes it; refused, nothing is used up.
     u32 CanTrainUnit(u8 unitType) const;
     u32 TrainUnit(u8 unitType);
     void IncrementArmament(u8 ware);
     u32 DecrementArmament(u8 ware);
-    // Inn.
+    // Inn: meal byte of seat 0..5: bits 0-4 the kinds 0..4 eaten in this visit, bits 5-7 the
+    // kind eaten now (4 none; a larger value, from a save, reads as 4).
     void SetFoodFlag(u8 seat, u8 kind);
     u32 CheckFoodFlag(u8 seat, u8 kind) const;
     void ClearFoodFlags(u8 seat);
     void SetFoodType(u8 seat, u8 kind);
+    u8 GetFoodType(u8 seat) const;
     // Takes one ware from the first input slot with stock; 255 none.
     u8 GetNextFoodInHouse();
+    // Units without a seat and with food below 40 go to eat elsewhere.
     void SendOutNonEatingUnits();
-    // Lookout tower.
+    // Lookout tower: the first attackable enemy in range becomes the target (1); a shot at
+    // it (1, 0 when it cannot be attacked); a target gone.
     u32 SearchForEnemies();
     u32 WorkOnAttacking();
     void TargetKilled(u16 unit);
@@ -220,3 +233,7 @@ extern const u8 L_HOUSE_WEAPON_NECESSITY[11][3][2];
 extern const u8 L_HOUSE_WEAPON_UNIT_NECESSITY[10][4];
 // Nourishment of food kinds 0..3 (ware 8 kind 0, ware 10 kind 1, ware 13 kind 2).
 extern const u16 L_HOUSE_FOOD_AMOUNT[4];
+// The unit types a school makes, in the order the school offers them.
+extern const u8 L_HOUSE_SCHOOL_UNIT_TYPES[13];
+// 1 when a school makes the unit type.
+u32 L_HOUSE_SchoolCanMake(u8 unitType);

@@ -537,7 +537,7 @@ void L_HOUSE_POOL::FreeAllOrderFromHouse(u16 index) {
 // --- commands ---
 
 void L_HOUSE_POOL::CreateJob(u8 player, u8 unitType) {
-    if (player >= 8 || unitType >= 35)
+    if (player >= 8 || !L_HOUSE_SchoolCanMake(unitType))
         return;
     for (u32 i = 0; Pool.Used && i <= Pool.HighestUsed; i++) {
         if (!Pool.IsValidIndex(i))
@@ -555,14 +555,8 @@ void L_HOUSE_POOL::ToggleSchool(u16 index, u32) {
     if (!Pool.IsValidIndex(index))
         return;
     L_HOUSE *h = GetPtr(index);
-    if (h->Type != 13 || h->Mode < 2 || !h->TypeU8(L_HOUSE::SCHOOL_TRAINING))
-        return;
-    // The training is given up: the ware it took comes back.
-    h->AddResource(7);
-    h->Mode = 3;
-    h->SetModeU16(L_HOUSE::ANIM_COUNTER, 0);
-    h->SetTypeU8(L_HOUSE::SCHOOL_TRAINING, 0);
-    h->SetModeU16(L_HOUSE::TIMER, h->Definition().RestTime);
+    if (h->Type == 13 && h->Mode >= 2)
+        h->SchoolAbortTraining();
 }
 
 // The order count of a weapon workshop's output slot moves up by step while it is below

@@ -114,8 +114,13 @@ class L_HOUSE_POOL {
 
   public:
     // --- production (L_HOUSE_POOL_PRODUCTION.cpp) ---
-    // Every tick: animation counters and the farm sounds.
+    // Every tick: the production actions of the houses in mode 4, the sounds of their
+    // frames, and the farm sounds (drawn from the world's generator, heard or not).
     void WorkOnAllHouseAnimCounter();
 };
+
+// The sounds of a pig farm and a stable, by the draw 0..7 that picks one.
+extern const u8 L_HOUSE_POOL_PIGFARM_SOUNDS[8];
+extern const u8 L_HOUSE_POOL_STABLE_SOUNDS[8];
 
 extern L_HOUSE_POOL *lpHOUSEPOOL;

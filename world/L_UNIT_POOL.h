@@ -44,6 +44,10 @@ class L_UNIT_POOL {
 
     // A new unit on tile (x, y): its index, or 0xFFFF.
     u16 AddUnit(u8 type, u8 player, u8 x, u8 y);
+    // A new soldier's group: a group of its own, or with the group pool full the first
+    // group of its player and class that takes it. false: no group took it (a new unit and a
+    // trained recruit are then not made).
+    bool JoinAGroup(u16 index);
     // A new unit on the first free place near one of the player's storehouses, or 0xFFFF.
     u16 AddUnitNearByStock(u8 type, u8 player);
     // Takes a unit out without dying; index := 0xFFFF; 1.
@@ -95,9 +99,9 @@ class L_UNIT_POOL {
     void WorkOnUnitWaitingInHouse(u16 index, L_UNIT *unit);
     // The visitor chain (command 10) and the inhabitant chain (command 11) of a house. A
     // chain is walked at most as many steps as the pool holds, so a broken one cannot loop.
-    // The school passes a third argument 0, which is not read: its new unit is a visitor and
-    // steps out when its time is up.
-    void AddUnitToHouse(u16 house, u16 index, u32 flag = 0);
+    // AddUnitToHouse makes the unit a waiting visitor; with visitor 0 (the school's new unit)
+    // it joins the inhabitant chain instead, as AddUnitToStayInHouse.
+    void AddUnitToHouse(u16 house, u16 index, u32 visitor = 1);
     void RemoveUnitFromHouse(u16 house, u16 index, u16 next);
     void AddUnitToStayInHouse(u16 house, u16 index);
     void RemoveStayingUnitFromHouse(u16 house, u16 index);
@@ -171,9 +175,6 @@ class L_UNIT_POOL {
 
   private:
     // L_UNIT_POOL.cpp
-    // A new soldier's group: a group of its own, or with the group pool full the first
-    // group of its player and class that takes it.
-    bool JoinAGroup(u16 index);
     // Takes a unit out of everything that names it or that it holds: way list, orders,
     // group, a house's chain and an inn seat, fighters and groups aiming at it, a tower.
     void DetachUnit(u16 index, L_UNIT *unit);

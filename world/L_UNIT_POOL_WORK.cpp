@@ -435,7 +435,11 @@ void UnlinkFromChain(L_UNIT_POOL &pool, L_HOUSE *h, u16 index, u16 next, u32 fir
 
 } // namespace
 
-void L_UNIT_POOL::AddUnitToHouse(u16 house, u16 index, u32) {
+void L_UNIT_POOL::AddUnitToHouse(u16 house, u16 index, u32 visitor) {
+    if (!visitor) {
+        AddUnitToStayInHouse(house, index);
+        return;
+    }
     L_UNIT *u = GetPtr(index);
     L_HOUSE *h = WorkHouse(house);
     // A unit already waiting in the house keeps its place (and its link) in the chain.

@@ -351,17 +351,18 @@ TEST(HouseCommands, TheSchoolQueueAndItsAbortedTraining) {
     const u8 empty = 255;
 
     lpHOUSEPOOL->CreateJob(0, 35); // no such unit type
-    lpHOUSEPOOL->CreateJob(8, 14); // no such player
+    lpHOUSEPOOL->CreateJob(0, 14); // a soldier: the barracks trains those
+    lpHOUSEPOOL->CreateJob(8, 1);  // no such player
     EXPECT_EQ(House(school)->TypeU8(L_HOUSE::SCHOOL_QUEUE), empty);
-    lpHOUSEPOOL->CreateJob(0, 14);
+    lpHOUSEPOOL->CreateJob(0, 1);
     EXPECT_EQ(House(busy)->TypeU8(L_HOUSE::SCHOOL_QUEUE), empty) << "training: passed over";
-    EXPECT_EQ(House(school)->TypeU8(L_HOUSE::SCHOOL_QUEUE), 14);
+    EXPECT_EQ(House(school)->TypeU8(L_HOUSE::SCHOOL_QUEUE), 1);
     EXPECT_EQ(House(other)->TypeU8(L_HOUSE::SCHOOL_QUEUE), empty);
-    lpHOUSEPOOL->CreateJob(0, 15);
-    EXPECT_EQ(House(school)->TypeU8(L_HOUSE::SCHOOL_QUEUE), 15) << "slot 0 replaced";
+    lpHOUSEPOOL->CreateJob(0, 4);
+    EXPECT_EQ(House(school)->TypeU8(L_HOUSE::SCHOOL_QUEUE), 4) << "slot 0 replaced";
     House(school)->SetModeU8(L_HOUSE::INPUT_STOCK, 0);
-    lpHOUSEPOOL->CreateJob(0, 16);
-    EXPECT_EQ(House(school)->TypeU8(L_HOUSE::SCHOOL_QUEUE), 15) << "no ware to pay with";
+    lpHOUSEPOOL->CreateJob(0, 5);
+    EXPECT_EQ(House(school)->TypeU8(L_HOUSE::SCHOOL_QUEUE), 4) << "no ware to pay with";
 
     lpHOUSEPOOL->ToggleSchool(school, 0); // not training: nothing
     EXPECT_EQ(House(school)->GetWareAmount(7), 0);

@@ -178,8 +178,6 @@ TEST_F(UnitWorkScenario, AConstructorLaysAStreetWithItsBoardAFieldAndAVineyardWi
 // The outdoor workers' houses each get their worker from an idle unit of its type and send
 // it out on their own.
 TEST_F(UnitWorkScenario, ALumberjackFellsItsTreeAndThenPlantsNewOnes) {
-    UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses, NeedOrders, NeedSearches,
-                   NeedMapChanges, NeedProduction);
     std::vector<std::string> map = Meadow(28, 22);
     map[8][14] = 'T';
     Build(map);
@@ -201,8 +199,6 @@ TEST_F(UnitWorkScenario, ALumberjackFellsItsTreeAndThenPlantsNewOnes) {
 }
 
 TEST_F(UnitWorkScenario, AFarmerSowsHisFieldsAndHarvestsThem) {
-    UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses, NeedOrders, NeedSearches,
-                   NeedMapChanges, NeedProduction);
     Build(Meadow(28, 22));
     u8 dx, dy;
     const u16 farm = Place(8, 8, 8, dx, dy);
@@ -220,8 +216,6 @@ TEST_F(UnitWorkScenario, AFarmerSowsHisFieldsAndHarvestsThem) {
 }
 
 TEST_F(UnitWorkScenario, AStoneCutterCutsUntilTheStoneIsGone) {
-    UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses, NeedOrders, NeedSearches,
-                   NeedMapChanges, NeedProduction);
     std::vector<std::string> map = Meadow(28, 22);
     map[14][16] = 's';
     Build(map);

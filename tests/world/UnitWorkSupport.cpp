@@ -1,7 +1,5 @@
 #include "UnitWorkSupport.h"
 
-#include "tools/mkdata/MkDefines.h"
-
 namespace unitwork {
 
 namespace {
@@ -20,7 +18,6 @@ const PartnerName NAMES[] = {
     {&Partners::markings, "the markings (L_MARKING_POOL)"},
     {&Partners::searches, "the map searches (L_MAPCHECK)"},
     {&Partners::stocks, "the stocks (L_STOCK_POOL)"},
-    {&Partners::production, "the houses' production (L_HOUSE production)"},
     {&Partners::sounds, "the game object's positional sound (GLOBAL_GAME_DATA_STRUCT)"},
     {&Partners::groups, "the unit groups (L_UNIT_GROUP_POOL)"},
 };
@@ -82,16 +79,6 @@ Partners Probe() {
     p.markings = lpMARKINGPOOL->AddMarking(0, 6, 22, L_MAPPOS_MARKING_STREET, 0) != NONE;
     bCoord found[4];
     p.searches = L_MAPCHECK_SearchForObject(L_MAPCHECK_SEARCH_WALK, 20, 20, found, 0) > 0;
-
-    // A woodcutter with its worker at home and a tree beside it.
-    const u16 woodcutter = PutHouse(9, 24, 18);
-    const u16 worker = PutUnit(1, 24, 18);
-    U(worker)->Home = woodcutter;
-    lpUNITPOOL->AddUnitToStayInHouse(woodcutter, worker);
-    T(27, 18)->MapElement = MkDefines_MatureTree(0);
-    lpMAP->UpdateAll();
-    H(woodcutter)->StartOutdoorJob(0);
-    p.production = U(worker)->Mode == 6;
 
     L_WORLD_HOOKS hooks = {};
     hooks.Play2DObject = HearSound;

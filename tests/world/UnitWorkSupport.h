@@ -206,7 +206,6 @@ struct Partners {
     bool markings = false;   // markings are placed
     bool searches = false;   // the ring search finds free ground
     bool stocks = false;     // a storehouse has its stock
-    bool production = false; // houses send their outdoor workers out
     bool sounds = false;     // a sound at a tile reaches the sound hook
     bool groups = false;     // the group pool founds groups
 
@@ -226,7 +225,6 @@ constexpr bool Partners::*NeedMapChanges = &Partners::mapChanges;
 constexpr bool Partners::*NeedMarkings = &Partners::markings;
 constexpr bool Partners::*NeedSearches = &Partners::searches;
 constexpr bool Partners::*NeedStocks = &Partners::stocks;
-constexpr bool Partners::*NeedProduction = &Partners::production;
 constexpr bool Partners::*NeedSounds = &Partners::sounds;
 constexpr bool Partners::*NeedGroups = &Partners::groups;
 
