@@ -24,6 +24,8 @@
 //   L_HOUSE.cpp             construction, wares, door, hit points and damage
 //   L_HOUSE_PRODUCTION.cpp  production, school, barracks, inn and tower
 #pragma once
+#include <string>
+
 #include "framework/QorStored.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 #include "world/L_RECORD_FIELD.h"
@@ -185,6 +187,10 @@ struct L_HOUSE {
     u32 SearchForEnemies();
     u32 WorkOnAttacking();
     void TargetKilled(u16 unit);
+    // The units the type data names: an inn's seats hold units staying in it and its guest
+    // count is the seats taken; a tower's target is a unit in use. "" when they agree, else
+    // what is wrong.
+    std::string CheckProductionData() const;
 
   private:
     template <typename T> T Mod(u32 at) const {

@@ -775,6 +775,9 @@ bool L_HOUSE_POOL::CheckIntegrity(std::string *why) const {
         } else {
             if (lpUNITPOOL && (!CheckChain(h, i, true, c) || !CheckChain(h, i, false, c)))
                 return false;
+            const std::string production = lpUNITPOOL ? h.CheckProductionData() : std::string();
+            if (!production.empty())
+                return c.Fail(i, production);
             if (h.Type == 11) {
                 const u16 stock = h.TypeU16(L_HOUSE::STOCK);
                 if (stock != NONE && (!lpSTOCKPOOL || !lpSTOCKPOOL->Pool.IsValidIndex(stock) ||

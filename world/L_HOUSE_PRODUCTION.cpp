@@ -823,3 +823,31 @@ void L_HOUSE::TargetKilled(u16 unit) {
     if (Mode == 4)
         Mode = 3;
 }
+
+// --- the integrity check ---
+
+std::string L_HOUSE::CheckProductionData() const {
+    if (Mode < 2)
+        return "";
+    if (Type == INN) {
+        u32 taken = 0;
+        for (u8 g = 0; g < INN_SEATS; g++) {
+            const u16 guest = TypeU16(INN_GUESTS + 2 * g);
+            if (guest == NONE)
+                continue;
+            taken++;
+            const L_UNIT *u = Unit(guest);
+            if (!u || u->Command != L_UNIT_COMMAND_STAYING || u->CommandU16(L_UNIT::STAYING_HOUSE) != Index)
+                return "seat " + std::to_string(g) + " holds unit " + std::to_string(guest) +
+                       ", no guest here";
+        }
+        if (taken != TypeU8(INN_GUEST_COUNT))
+            return "counts " + std::to_string(TypeU8(INN_GUEST_COUNT)) + " guests on " +
+                   std::to_string(taken) + " seats";
+    } else if (Type == TOWER) {
+        const u16 target = TypeU16(TOWER_TARGET);
+        if (target != NONE && !Unit(target))
+            return "aims at unit " + std::to_string(target) + ", which is gone";
+    }
+    return "";
+}

@@ -752,6 +752,46 @@ TEST_F(Inn, SixSeatsAndTheHungryWithoutOne) {
     EXPECT_EQ(Chain(inn, true).back(), waiting);
 }
 
+// The world check reads the seats and the tower's target.
+TEST_F(Production, TheCheckFindsSeatsAndTargetsThatNameNobody) {
+    struct Case {
+        const char *what;
+        void (*breakIt)(u16 inn, u16 guest, u16 tower);
+        const char *says;
+    } cases[] = {
+        {"nothing", [](u16, u16, u16) {}, ""},
+        {"a seat of a guest who left",
+         [](u16 inn, u16 guest, u16) {
+             House(inn)->SetModeU16(L_HOUSE::FIRST_INHABITANT, NONE);
+             U(guest)->Command = L_UNIT_COMMAND_WAITING;
+         },
+         "no guest here"},
+        {"a guest count", [](u16 inn, u16, u16) { House(inn)->SetTypeU8(L_HOUSE::INN_GUEST_COUNT, 2); },
+         "2 guests on 1 seats"},
+        {"a target that is gone",
+         [](u16, u16, u16 tower) { House(tower)->SetTypeU16(L_HOUSE::TOWER_TARGET, 1999); }, "which is gone"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Build();
+        const u16 inn = Ready(house_test::INN, 10, 8);
+        Stock(inn, 8, 1);
+        const u16 guest = MoveIn(inn, 0, NONE, 20);
+        U(guest)->Mode = 1;
+        HouseTicks(1);
+        ASSERT_EQ(House(inn)->TypeU16(L_HOUSE::INN_GUESTS), guest);
+        const u16 tower = Ready(TOWER, 20, 8);
+        House(tower)->SetTypeU16(L_HOUSE::TOWER_TARGET, guest);
+        ASSERT_EQ(house_test::Broken(), "");
+        c.breakIt(inn, guest, tower);
+        const std::string why = house_test::Broken();
+        if (*c.says == 0)
+            EXPECT_EQ(why, "");
+        else
+            EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+}
+
 // --- the lookout tower ---
 
 TEST_F(Production, TheLookoutTowerShootsAndLosesItsTarget) {
