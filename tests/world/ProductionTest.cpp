@@ -13,6 +13,7 @@
 #include "WorldHookRecorder.h"
 #include "common/FixtureWorld.h"
 #include "framework/QorvanApp.h"
+#include "world/L_MISSILE_POOL.h"
 #include "world/L_STATISTIC.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/X_MAPELEMENT_STRUCT.h"
@@ -46,7 +47,8 @@ std::vector<std::string> Meadow(u32 width = 40, u32 height = 24) {
 u16 MoveIn(u16 house, u8 type, u16 home, u8 food = 150) {
     u8 x, y;
     House(house)->GetAbsDoorPosition(x, y);
-    const u16 u = house_test::PutUnit(type, x, y, House(house)->Player);
+    const u16 u = lpUNITPOOL->AddUnit(type, House(house)->Player, x, y);
+    EXPECT_NE(u, NONE);
     U(u)->Food = food;
     U(u)->Home = home;
     U(u)->Action = U(u)->WalkingAction = 255;
@@ -814,6 +816,11 @@ TEST_F(Production, TheLookoutTowerShootsAndLosesItsTarget) {
     EXPECT_EQ(tower->Mode, 4) << "reloading";
     EXPECT_EQ(tower->ModeU16(L_HOUSE::TIMER), d.ProductionTime);
     EXPECT_EQ(tower->GetWareAmount(1), 1) << "a shot costs a stone";
+    ASSERT_EQ(lpMISSILEPOOL->Pool.Used, 1u);
+    EXPECT_EQ(lpMISSILEPOOL->GetPtr(0)->Kind, 13);
+    EXPECT_EQ(lpMISSILEPOOL->GetPtr(0)->TargetX, 15);
+    EXPECT_EQ(lpMISSILEPOOL->GetPtr(0)->TargetY, 12);
+    EXPECT_EQ(std::count(rec.placedSounds.begin(), rec.placedSounds.end(), 0x45), 1);
 
     u16 gone = enemy;
     lpUNITPOOL->RemoveUnit(gone);
