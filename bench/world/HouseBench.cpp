@@ -1,11 +1,13 @@
 // The house pool's share of the logic tick, each next to a baseline in the same run: the
 // house tick of a town of idle houses against one plain pass over the same records, and the
 // destination search of an exported ware among a hundred consumers against the one street
-// search it ends with.
+// search it ends with; and the per-tick pass of the production actions over a town whose
+// houses all produce, against a pass that only counts their animation counters up.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
+#include "bench/common/BenchRatio.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_GLOBALS.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
@@ -108,5 +110,32 @@ void BM_StreetSearchToTheWinner(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_StreetSearchToTheWinner);
+
+// Every house of the full town producing, its five actions of four frames each.
+void BM_HouseAnimCounterBusyTown(benchmark::State &state) {
+    Town town(true);
+    for (u8 type : {PRODUCER, CONSUMER})
+        for (X_ANIMATION &a : L_HOUSE_DESCRIPTION[type].Animation) {
+            a.FrameCount = 4;
+            for (u16 f = 0; f < 4; f++)
+                a.Frame[f] = static_cast<u16>(100 + f);
+        }
+    for (u32 i = 0; i <= lpHOUSEPOOL->Pool.HighestUsed; i++) {
+        L_HOUSE *h = lpHOUSEPOOL->GetPtr(i);
+        h->Mode = 4;
+        h->SetProductionAnim(0);
+    }
+    // Baseline: one pass over the same records that counts each animation counter up.
+    auto countUp = [] {
+        for (u32 i = 0; i <= lpHOUSEPOOL->Pool.HighestUsed; i++) {
+            L_HOUSE *h = lpHOUSEPOOL->GetPtr(i);
+            if (h->Type != 0xFF && h->Mode == 4)
+                h->SetModeU16(L_HOUSE::ANIM_COUNTER, static_cast<u16>(h->ModeU16(L_HOUSE::ANIM_COUNTER) + 1));
+        }
+    };
+    state.counters["x_count_up"] = BenchMedianRatio(
+        state, [] { lpHOUSEPOOL->WorkOnAllHouseAnimCounter(); }, countUp);
+}
+BENCHMARK(BM_HouseAnimCounterBusyTown);
 
 } // namespace
