@@ -656,6 +656,9 @@ TEST_F(Barracks, ATrainedSoldierHasAGroupOfItsPlayerAndLeaves) {
     EXPECT_EQ(+GLOBAL_GAME_DATA.EndCounter[7], 1);
     EXPECT_TRUE(Chain(barracks, true).empty());
     EXPECT_EQ(Chain(barracks, false), std::vector<u16>{recruit}) << "it steps out";
+    ASSERT_TRUE(unitwork::WorldTicks(200));
+    EXPECT_TRUE(Chain(barracks, false).empty());
+    EXPECT_EQ(+lpMAP->GetMapPos(soldier->X, soldier->Y)->Unit, recruit) << "outside, on its tile";
 }
 
 // --- the inn ---
