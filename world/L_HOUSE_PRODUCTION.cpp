@@ -5,7 +5,7 @@
 // ends it (FinishProduction). The outdoor producers send their worker out instead, the pens
 // grow animals, the school turns its ware into a new unit, the inn feeds its guests and the
 // lookout tower shoots; the barracks trains soldiers only on command.
-#include <cstring>
+#include <string>
 
 #include "framework/QorvanApp.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
@@ -121,6 +121,23 @@ const u8 (*Recipe(u8 ware))[2] {
     return L_HOUSE_WEAPON_NECESSITY[ware - FIRST_MILITARY_WARE];
 }
 
+// 1 when the house's inputs hold a recipe (the amount of each ware in the ware's first slot).
+bool RecipeMet(const L_HOUSE &h, const u8 (*recipe)[2]) {
+    for (u32 p = 0; p < 3; p++)
+        if (recipe[p][0] != L_HOUSE_NO_WARE && h.GetWareAmount(recipe[p][0]) < recipe[p][1])
+            return false;
+    return true;
+}
+
+// The first seat of the inn that the unit holds (0xFFFF: the first free seat); INN_SEATS
+// when there is none.
+u8 FindSeat(const L_HOUSE &h, u16 unit) {
+    for (u8 g = 0; g < INN_SEATS; g++)
+        if (h.TypeU16(L_HOUSE::INN_GUESTS + 2 * g) == unit)
+            return g;
+    return INN_SEATS;
+}
+
 // The food kind of an inn's ware; a ware that is no food is worth nothing.
 u8 FoodKind(u8 ware) {
     switch (ware) {
@@ -205,13 +222,7 @@ u32 L_HOUSE::CheckForNewProduction() {
     if (IsWeaponWorkshop(Type)) {
         for (u32 s = 0; s < 4; s++) {
             const auto *recipe = Recipe(d.OutputWare[s]);
-            if (!recipe || TypeU8(WEAPON_ORDERS + s) == 0)
-                continue;
-            bool met = true;
-            for (u32 k = 0; k < 3; k++)
-                if (recipe[k][0] != L_HOUSE_NO_WARE && GetWareAmount(recipe[k][0]) < recipe[k][1])
-                    met = false;
-            if (met)
+            if (recipe && TypeU8(WEAPON_ORDERS + s) && RecipeMet(*this, recipe))
                 return 1;
         }
         return 0;
@@ -258,13 +269,7 @@ static u32 StartWeapon(L_HOUSE &h) {
         const u32 s = (last + k) % 4;
         const auto *recipe = Recipe(d.OutputWare[s]);
         const u8 orders = h.TypeU8(L_HOUSE::WEAPON_ORDERS + s);
-        if (!recipe || orders == 0)
-            continue;
-        bool met = true;
-        for (u32 p = 0; p < 3; p++)
-            if (recipe[p][0] != L_HOUSE_NO_WARE && h.GetWareAmount(recipe[p][0]) < recipe[p][1])
-                met = false;
-        if (!met)
+        if (!recipe || orders == 0 || !RecipeMet(h, recipe))
             continue;
         // Each slot holding a recipe ware gives the amount, or what it holds when a second
         // slot of the same ware has less.
@@ -288,15 +293,9 @@ static u32 StartWeapon(L_HOUSE &h) {
 static void ServeGuests(L_HOUSE &h) {
     const HD &d = h.Definition();
     ForEachInhabitant(h, [&](u16 index, L_UNIT *u) {
-        u8 seat = INN_SEATS;
-        for (u8 g = 0; g < INN_SEATS; g++)
-            if (h.TypeU16(L_HOUSE::INN_GUESTS + 2 * g) == index)
-                seat = g;
+        const u8 seat = FindSeat(h, index);
         if (seat == INN_SEATS) {
-            u8 free = INN_SEATS;
-            for (u8 g = INN_SEATS; g-- > 0;)
-                if (h.TypeU16(L_HOUSE::INN_GUESTS + 2 * g) == NONE)
-                    free = g;
+            const u8 free = FindSeat(h, NONE);
             if (free == INN_SEATS || h.TypeU8(L_HOUSE::INN_GUEST_COUNT) >= INN_SEATS)
                 return true;
             const u8 ware = h.GetNextFoodInHouse();
@@ -782,10 +781,7 @@ u8 L_HOUSE::GetNextFoodInHouse() {
 
 void L_HOUSE::SendOutNonEatingUnits() {
     ForEachInhabitant(*this, [&](u16 index, L_UNIT *u) {
-        for (u8 g = 0; g < INN_SEATS; g++)
-            if (TypeU16(INN_GUESTS + 2 * g) == index)
-                return true;
-        if (u->Food < HUNGRY + 1)
+        if (FindSeat(*this, index) == INN_SEATS && u->Food <= HUNGRY)
             SendOutToEat(*this, index, u);
         return true;
     });
