@@ -82,10 +82,7 @@ class Production : public ::testing::Test {
         ASSERT_TRUE(world->Ok()) << world->Error();
         lpMAP->ClearUpAll(0); // player 0 sees everything: its sounds are heard
     }
-    void SetUp() override {
-        unitwork::Ready(); // asks what is built before any world of ours exists
-        Build();
-    }
+    void SetUp() override { Build(); }
     void TearDown() override { world.reset(); }
     // A finished house with its worker at home, idle and about to decide (timer 0).
     u16 Ready(u8 type, u8 x, u8 y, u8 player = 0) {
@@ -639,8 +636,6 @@ TEST_F(Barracks, AFullGroupPoolRefusesTheTrainingBeforeAnyWareIsUsed) {
 }
 
 TEST_F(Barracks, ATrainedSoldierHasAGroupOfItsPlayerAndLeaves) {
-    if (!unitwork::Ready().groups)
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     const u16 recruits = lpSTATISTIC->GetPtr(0)->Units[13];
     ASSERT_EQ(House(barracks)->TrainUnit(14), 1u);
     const L_UNIT *soldier = U(recruit);
