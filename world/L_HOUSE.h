@@ -239,7 +239,5 @@ extern const u8 L_HOUSE_WEAPON_NECESSITY[11][3][2];
 extern const u8 L_HOUSE_WEAPON_UNIT_NECESSITY[10][4];
 // Nourishment of food kinds 0..3 (ware 8 kind 0, ware 10 kind 1, ware 13 kind 2).
 extern const u16 L_HOUSE_FOOD_AMOUNT[4];
-// The unit types a school makes, in the order the school offers them.
-extern const u8 L_HOUSE_SCHOOL_UNIT_TYPES[13];
-// 1 when a school makes the unit type.
+// 1 when a school makes the unit type: every person that is no soldier (0..13).
 u32 L_HOUSE_SchoolCanMake(u8 unitType);

@@ -43,14 +43,8 @@ const u8 L_HOUSE_WEAPON_UNIT_NECESSITY[10][4] = {
 
 const u16 L_HOUSE_FOOD_AMOUNT[4] = {50, 100, 150, 0};
 
-const u8 L_HOUSE_SCHOOL_UNIT_TYPES[13] = {0, 9, 10, 1, 5, 4, 6, 3, 7, 2, 12, 11, 13};
-
-u32 L_HOUSE_SchoolCanMake(u8 unitType) {
-    for (u8 t : L_HOUSE_SCHOOL_UNIT_TYPES)
-        if (t == unitType)
-            return 1;
-    return 0;
-}
+// Every person that is no soldier: soldiers come from the barracks, animals from nowhere.
+u32 L_HOUSE_SchoolCanMake(u8 unitType) { return unitType < 14 ? 1 : 0; }
 
 namespace {
 

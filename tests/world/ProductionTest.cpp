@@ -471,19 +471,19 @@ TEST_F(Production, TheSchoolQueueTakesOnlyWhatASchoolMakes) {
             q.push_back(school->TypeU8(L_HOUSE::SCHOOL_QUEUE + i));
         return q;
     };
-    for (u8 type : {1, 14, 35, 255, 4, 13, 0, 9, 2})
+    for (u8 type : {1, 14, 24, 35, 255, 4, 13, 8, 0, 2})
         school->AddJobToQueue(type);
-    EXPECT_EQ(queue(), (std::vector<u8>{1, 4, 13, 0, 9})) << "no soldiers, animals or unknown types";
+    EXPECT_EQ(queue(), (std::vector<u8>{1, 4, 13, 8, 0})) << "no soldiers, animals or unknown types";
     EXPECT_EQ(school->CanAddJobToQueue(), 0u);
     school->RemoveJobFromQueue(1);
-    EXPECT_EQ(queue(), (std::vector<u8>{1, 13, 0, 9, 255}));
+    EXPECT_EQ(queue(), (std::vector<u8>{1, 13, 8, 0, 255}));
     school->RemoveJobFromQueue(4); // empty
     school->RemoveJobFromQueue(5); // no such slot
     school->RemoveJobFromQueue(255);
-    EXPECT_EQ(queue(), (std::vector<u8>{1, 13, 0, 9, 255}));
+    EXPECT_EQ(queue(), (std::vector<u8>{1, 13, 8, 0, 255}));
     EXPECT_EQ(school->CanAddJobToQueue(), 1u);
     school->RemoveJobFromQueue(0);
-    EXPECT_EQ(queue(), (std::vector<u8>{13, 0, 9, 255, 255}));
+    EXPECT_EQ(queue(), (std::vector<u8>{13, 8, 0, 255, 255}));
 }
 
 // A school trains the first unit of its queue with one training ware; the new unit moves
