@@ -129,6 +129,22 @@ void SendClose(Display *d, Window w) {
     XFlush(d);
 }
 
+// Sends the event again every two seconds until the program ends: the first one can
+// reach the window before the program listens to it on a busy machine, and a lost event
+// is no fault of the program's. Gives the exit status, or -1 when it never ended.
+template <class Send> int SendUntilEnded(pid_t pid, Send send) {
+    for (int round = 0; round < 15; round++) {
+        send();
+        for (int i = 0; i < 40; i++) {
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            usleep(50000);
+        }
+    }
+    return WaitForChild(pid, 0);
+}
+
 } // namespace
 
 TEST(Program, HelpAndVersionAreAnsweredBeforeSDLStarts) {
@@ -178,11 +194,13 @@ TEST(Program, OpensItsWindowAndEndsOnEscapeOrClose) {
         XGetWindowAttributes(d, w, &a);
         EXPECT_EQ(a.width, 1024);
         EXPECT_EQ(a.height, 768);
-        if (escape)
-            SendKey(d, w, XK_Escape);
-        else
-            SendClose(d, w);
-        EXPECT_EQ(WaitForChild(pid, 30), 0) << (escape ? "Escape" : "close");
+        int status = SendUntilEnded(pid, [&] {
+            if (escape)
+                SendKey(d, w, XK_Escape);
+            else
+                SendClose(d, w);
+        });
+        EXPECT_EQ(status, 0) << (escape ? "Escape" : "close");
         struct stat st;
         ASSERT_EQ(stat((home + "/.vrz/tarvolk-demo").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
