@@ -1,0 +1,15 @@
+// The 22 language-dependent ids of the game's text library: consecutive from a base that
+// is 283 for English and 281 for every other language, set whenever the language is chosen.
+#pragma once
+#include "framework/QorTypes.h"
+
+extern u32 GT_MESSAGE_SET_ALLIANCE, GT_MESSAGE_SET_ALLIANCE_HELP, GT_MESSAGE_PLAYER_ALLIED,
+    GT_MESSAGE_PLAYER_HOSTILE, GT_MESSAGE_QUARRY_NO_RESOURCE, GT_MESSAGE_COALMINE_NO_RESOURCE,
+    GT_MESSAGE_IRONMINE_NO_RESOURCE, GT_MESSAGE_GOLDMINE_NO_RESOURCE, GT_MESSAGE_HOUSE_NO_INHABITENT,
+    GT_MESSAGE_UNIT_HAVE_TO_EAT, GT_ECONOMY_IRON_HELP, GT_ECONOMY_IRON_INFO, GT_ECONOMY_COAL_HELP,
+    GT_ECONOMY_COAL_INFO, GT_ECONOMY_BOARD_HELP, GT_ECONOMY_BOARD_INFO, GT_ECONOMY_GRAIN_HELP,
+    GT_ECONOMY_GRAIN_INFO, GT_NETWORK_MESSAGE_WRITE, GT_NETWORK_MESSAGE_RECEIVE, GT_NETWORK_MESSAGE_ALLIANCES,
+    GT_PAUSE;
+
+// Sets the 22 ids from the preferences' language (TarvolkPrefs.Language).
+void SetMessageConstants();
