@@ -8,9 +8,13 @@
 #include "display/X_DISPLAY_SOURCE.h"
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
+#include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_MAPCHECK.h"
 #include "world/L_MAPCURSOR.h"
+#include "world/L_MARKING_POOL.h"
 #include "world/L_MISSILE.h"
+#include "world/L_MISSILE_POOL.h"
 #include "world/L_POOL.h"
 #include "world/L_UNIT.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
@@ -325,10 +329,9 @@ void X_BOBDISPLAY::Draw(GFX_VIEW *view, u32 x, u32 y) {
             DisplayHouseCursor(&sub, houseType, mx, my);
         else if (lpMAP->CheckValidLongPosition(mx, my))
             DisplayFieldCursor(&sub, mx, my,
-                               X_DISPLAY_WORLD.CanMark
-                                   ? X_DISPLAY_WORLD.CanMark(LocalPlayer, kind, static_cast<u8>(mx),
-                                                             static_cast<u8>(my), houseType)
-                                   : 0);
+                               lpMARKINGPOOL ? lpMARKINGPOOL->CanMark(LocalPlayer, kind, static_cast<u8>(mx),
+                                                                      static_cast<u8>(my), houseType)
+                                             : 0);
     }
 }
 
@@ -425,7 +428,7 @@ void X_BOBDISPLAY::DrawUnit(GFX_VIEW *view, s32 x, s32 y, u16 index) {
 }
 
 void X_BOBDISPLAY::DrawBuilding(GFX_VIEW *view, s32 x, s32 y, u16 index) {
-    const L_POOL *pool = X_DISPLAY_WORLD.Houses;
+    const L_POOL *pool = lpHOUSEPOOL ? &lpHOUSEPOOL->Pool : nullptr;
     if (!pool || index >= pool->Capacity)
         return;
     const L_HOUSE *house = reinterpret_cast<const L_HOUSE *>(pool->GetElementPtr(index));
@@ -440,8 +443,7 @@ void X_BOBDISPLAY::DrawBuilding(GFX_VIEW *view, s32 x, s32 y, u16 index) {
     };
 
     if (house->Mode == 1) {
-        GFX_BOB *picture =
-            X_DISPLAY_WORLD.ConstructionPicture ? X_DISPLAY_WORLD.ConstructionPicture(index) : nullptr;
+        const GFX_BOB *picture = lpHOUSEPOOL->GetPicture(index);
         if (picture)
             picture->Put(view, x, y);
         // What was delivered and not yet used lies in one pile per construction ware.
@@ -525,7 +527,7 @@ void X_BOBDISPLAY::DrawBuilding(GFX_VIEW *view, s32 x, s32 y, u16 index) {
 }
 
 void X_BOBDISPLAY::DrawMissiles(GFX_VIEW *view, s32 x, s32 y) {
-    const L_POOL *pool = X_DISPLAY_WORLD.Missiles;
+    const L_POOL *pool = lpMISSILEPOOL ? &lpMISSILEPOOL->Pool : nullptr;
     if (!pool || !pool->Records || !Units)
         return;
     for (u32 i = 0; i <= pool->HighestUsed && i < pool->Capacity; i++) {
@@ -564,9 +566,8 @@ void X_BOBDISPLAY::DisplayHouseCursor(GFX_VIEW *view, u8 type, s32 x, s32 y) {
     const L_HOUSE_DESCRIPTION_STRUCT &desc = L_HOUSE_DESCRIPTION[type];
     u8 result[100];
     memset(result, 5, sizeof result);
-    if (X_DISPLAY_WORLD.CanBuildHouseMarking && x >= 0 && y >= 0 && x <= 255 && y <= 255)
-        X_DISPLAY_WORLD.CanBuildHouseMarking(static_cast<u8>(x), static_cast<u8>(y), type, LocalPlayer,
-                                             result);
+    if (x >= 0 && y >= 0 && x <= 255 && y <= 255)
+        L_MAPCHECK_CanBuildHouseMarking(static_cast<u8>(x), static_cast<u8>(y), type, LocalPlayer, result);
     const s32 ox = x - 5 - desc.EntranceX, oy = y - 5 - desc.EntranceY;
     for (s32 row = 0; row < 10; row++)
         for (s32 col = 0; col < 10; col++) {

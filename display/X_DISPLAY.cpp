@@ -132,8 +132,8 @@ void X_DISPLAY::ChangeGamma(u8 level) {
 }
 
 void X_DISPLAY::UpdatePlayerMapColors() {
-    const GLOBAL_GAME_DATA_STRUCT *game = X_DISPLAY_WORLD.Game;
-    if (!Palette || !game)
+    const GLOBAL_GAME_DATA_STRUCT *game = &GLOBAL_GAME_DATA;
+    if (!Palette)
         return;
     for (u32 p = 0; p < 8; p++) {
         const u8 c = game->PlayerMapColor[p];
@@ -145,13 +145,13 @@ void X_DISPLAY::UpdatePlayerMapColors() {
 void X_DISPLAY::UpdatePlayerRemap() {
     if (!PlayerRemap[0])
         return;
-    const GLOBAL_GAME_DATA_STRUCT *game = X_DISPLAY_WORLD.Game;
+    const GLOBAL_GAME_DATA_STRUCT *game = &GLOBAL_GAME_DATA;
     for (u32 p = 0; p < 8; p++) {
         u8 *remap = PlayerRemap[p];
         for (u32 i = 0; i < 256; i++)
             remap[i] = static_cast<u8>(i);
         const u8 *colours = X_DISPLAY_PLAYER_DEFAULT_REMAP[p];
-        if (game && game->PlayerRemap[p][0] != 0xFF)
+        if (game->PlayerRemap[p][0] != 0xFF)
             colours = game->PlayerRemap[p];
         memcpy(remap + 24, colours, 8);
         for (u32 k = 0; k < 2; k++) {

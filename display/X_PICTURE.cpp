@@ -12,6 +12,7 @@
 #include "display/X_DISPLAY_SOURCE.h"
 #include "display/X_MAPDISPLAY.h"
 #include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_POOL.h"
 #include "world/L_UNIT.h"
@@ -147,7 +148,7 @@ u32 X_PICTURE::SaveView(const char *path, s32 centreX, s32 centreY) {
 void X_PICTURE::DefaultCamera(s32 &x, s32 &y) {
     x = lpMAP ? static_cast<s32>(lpMAP->width / 2) : 0;
     y = lpMAP ? static_cast<s32>(lpMAP->height / 2) : 0;
-    const L_POOL *houses = X_DISPLAY_WORLD.Houses;
+    const L_POOL *houses = lpHOUSEPOOL ? &lpHOUSEPOOL->Pool : nullptr;
     if (!houses || !houses->Records)
         return;
     u32 best = 8;

@@ -2,7 +2,7 @@
 // the map view draws them, 1024 x 768 pixels, with no window and no game screen around it.
 // The headless runner's --picture FILE (--camera X,Y) writes one with SaveView.
 //
-// The picture reads the current world (lpMAP, lpUNITPOOL and X_DISPLAY_WORLD, the local
+// The picture reads the current world (the world's globals and the game object, the local
 // player's view) and the display's files from the content folder (palette of brightness
 // 2, textures, light table, the three sprite resources). It leaves the world as it found
 // it: the tiles' changed bits and the units' last drawn sprites are put back.

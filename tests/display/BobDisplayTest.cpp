@@ -101,11 +101,12 @@ TEST_F(BobDisplay, AConstructionSiteShowsItsPictureAndOnePilePerWareWithSurplus)
         L_HOUSE_DESCRIPTION[4].WarePosition[1][n][0] = static_cast<s32>(4 * n);
         L_HOUSE_DESCRIPTION[4].WarePosition[1][n][1] = 12;
     }
-    static GFX_BOB picture;
-    std::vector<u8> p(8 * 4, 90);
-    picture.Construct(8, 4, p.data());
-    X_DISPLAY_WORLD.ConstructionPicture = [](u16) { return &picture; };
     L_HOUSE *site = AddHouse(4, 0, 5, 3, 1);
+    // The house pool keeps the site's construction picture beside it.
+    GFX_BOB *picture = new GFX_BOB;
+    std::vector<u8> p(8 * 4, 90);
+    picture->Construct(8, 4, p.data());
+    housePool.SetPicture(site->Index, picture);
     site->ModeData[9] = 5;  // delivered boards
     site->ModeData[13] = 2; // boards used: 3 lie at the site
     site->ModeData[10] = 1; // one stone delivered and used
@@ -118,7 +119,6 @@ TEST_F(BobDisplay, AConstructionSiteShowsItsPictureAndOnePilePerWareWithSurplus)
     for (u8 c = 60; c < 76; c++)
         piles += screen.Count(c);
     EXPECT_EQ(piles, 4u);
-    picture.Destruct();
 }
 
 TEST_F(BobDisplay, StocksPensGuestsWorkAndDamageOfAFinishedHouse) {
@@ -304,18 +304,17 @@ TEST_F(BobDisplay, TheFieldCursorShowsTheOutlineOrOnlyTheRefusal) {
     TestAddSprite(gui, 476, 1, 40, 11); // horizontal edge, stored transposed
     TestAddSprite(gui, 477, 1, 40, 12); // vertical edge
     TestAddSprite(gui, 478, 6, 6, 13, -3, -3);
-    static u32 allowed;
     X_DISPLAY_WORLD.MarkingMode = [](u8 &kind, u8 &type) {
         kind = L_MAPPOS_MARKING_FIELD;
         type = 0;
         return 1u;
     };
-    X_DISPLAY_WORLD.CanMark = [](u8, u8, u8, u8, u8) { return allowed; };
-    allowed = 0;
+    // The marking pool's verdict: a field needs ground for fields.
+    map.GetMapPos(4, 3)->Flags = 0;
     Draw();
     EXPECT_GT(screen.Count(13), 0u);
     EXPECT_EQ(screen.Count(11) + screen.Count(12), 0u);
-    allowed = 1;
+    map.GetMapPos(4, 3)->Flags = 8;
     Draw();
     EXPECT_EQ(screen.Count(13), 0u);
     EXPECT_EQ(screen.At(4 * 40 + 20, 3 * 40 + 39), 11); // bottom edge one pixel higher
@@ -324,10 +323,10 @@ TEST_F(BobDisplay, TheFieldCursorShowsTheOutlineOrOnlyTheRefusal) {
 }
 
 TEST_F(BobDisplay, TheHouseCursorMarksEachFootprintCellByItsVerdict) {
-    cursor.x = 10;
-    cursor.y = 8;
-    L_HOUSE_DESCRIPTION[6].EntranceX = 1;
-    L_HOUSE_DESCRIPTION[6].EntranceY = 2;
+    cursor.x = 7;
+    cursor.y = 4;
+    TestAddSprite(gui, 476, 1, 40, 11); // the field outline of a body cell that fits
+    TestAddSprite(gui, 477, 1, 40, 12);
     for (u16 s = 478; s <= 481; s++)
         TestAddSprite(gui, s, 2, 2, static_cast<u8>(s - 400), -1, -1);
     X_DISPLAY_WORLD.MarkingMode = [](u8 &kind, u8 &type) {
@@ -335,19 +334,28 @@ TEST_F(BobDisplay, TheHouseCursorMarksEachFootprintCellByItsVerdict) {
         type = 6;
         return 1u;
     };
-    X_DISPLAY_WORLD.CanBuildHouseMarking = [](u8, u8, u8, u8, u8 *result) {
-        result[0] = 1;  // cell (0, 0): tile (10 - 5 - 1, 8 - 5 - 2) = (4, 1)
-        result[12] = 2; // cell (2, 1): tile (6, 2)
-        result[23] = 3; // (3, 2): (7, 3)
-        result[34] = 4; // (4, 3): (8, 4)
-        return 0u;
-    };
+    // The world's site check judges each cell: cell (col, row) is tile (1 + col, row - 3).
+    L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[6];
+    d.EntranceX = 1;
+    d.EntranceY = 2;
+    d.Footprint[4][2] = L_HOUSE_DESCRIPTION_STRUCT::CELL_CLEARANCE; // tile (3, 1)
+    d.Footprint[5][4] = L_HOUSE_DESCRIPTION_STRUCT::CELL_BUILDING;  // tile (5, 2)
+    d.Footprint[6][3] = L_HOUSE_DESCRIPTION_STRUCT::CELL_BUILDING;  // tile (4, 3)
+    d.Footprint[7][6] = L_HOUSE_DESCRIPTION_STRUCT::CELL_BUILDING;  // tile (7, 4), the cursor's
+    map.GetMapPos(3, 1)->SetBuilding(1);                            // a house in the clearance: refused
+    map.GetMapPos(5, 2)->Flags = 0;                                 // not flat enough: refused
+    map.GetMapPos(4, 3)->Flags = 2;                                 // fits: the field outline
+    map.GetMapPos(7, 4)->Flags = 2;                                 // the cursor's own cell fits
     Draw();
-    EXPECT_EQ(screen.At(4 * 40 + 20, 1 * 40 + 20), 78);
-    EXPECT_EQ(screen.At(6 * 40 + 20, 2 * 40 + 20), 81);
-    EXPECT_EQ(screen.At(7 * 40 + 20, 3 * 40 + 20), 80);
-    EXPECT_EQ(screen.At(8 * 40 + 20, 4 * 40 + 20), 79);
-    EXPECT_EQ(screen.Count(78) + screen.Count(79) + screen.Count(80) + screen.Count(81), 4u * 4);
+    EXPECT_EQ(screen.At(3 * 40 + 20, 1 * 40 + 20), 78);
+    EXPECT_EQ(screen.At(5 * 40 + 20, 2 * 40 + 20), 78);
+    EXPECT_EQ(screen.At(4 * 40 + 20, 3 * 40 + 39), 11);
+    EXPECT_EQ(screen.At(7 * 40 + 20, 4 * 40 + 20), 80);
+    EXPECT_EQ(screen.Count(78) + screen.Count(80), 3u * 4);
+    map.GetMapPos(7, 4)->Flags = 0; // ... and now it does not
+    Draw();
+    EXPECT_EQ(screen.At(7 * 40 + 20, 4 * 40 + 20), 81);
+    EXPECT_EQ(screen.Count(80), 0u);
 }
 
 TEST_F(BobDisplay, BytesBeyondTheirTablesDrawNothingOrTheLastFrame) {

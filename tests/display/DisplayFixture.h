@@ -1,6 +1,6 @@
-// A small world for the display tests: a map, a unit pool, house and missile records and
-// a game object, installed as the display's sources and removed again; tiny colour tables,
-// texture pages and sprites built in memory.
+// A small world for the display tests: a map, a unit pool, a house pool, a missile pool and
+// a marking pool installed as the world's globals, and the game object cleared, all put back
+// afterwards; tiny colour tables, texture pages and sprites built in memory.
 #pragma once
 #include <cstring>
 #include <memory>
@@ -15,8 +15,11 @@
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
+#include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_MARKING_POOL.h"
 #include "world/L_MISSILE.h"
+#include "world/L_MISSILE_POOL.h"
 #include "world/L_POOL.h"
 #include "world/L_UNIT.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
@@ -27,10 +30,6 @@
 
 inline u32 TestUnitInUse(const void *r) { return static_cast<const L_UNIT *>(r)->Type != 0xFF; }
 inline void TestUnitClear(void *r) { static_cast<L_UNIT *>(r)->Type = 0xFF; }
-inline u32 TestHouseInUse(const void *r) { return static_cast<const L_HOUSE *>(r)->Type != 0xFF; }
-inline void TestHouseClear(void *r) { static_cast<L_HOUSE *>(r)->Type = 0xFF; }
-inline u32 TestMissileInUse(const void *r) { return static_cast<const L_MISSILE *>(r)->Kind != 0xFF; }
-inline void TestMissileClear(void *r) { static_cast<L_MISSILE *>(r)->Kind = 0xFF; }
 
 // A pixel buffer with a view over it.
 struct TestScreen {
@@ -82,10 +81,18 @@ class DisplayWorld : public ::testing::Test {
   protected:
     L_MAP map;
     L_UNIT_POOL units;
-    L_POOL houses, missiles;
-    GLOBAL_GAME_DATA_STRUCT game;
+    L_HOUSE_POOL housePool;
+    L_MISSILE_POOL missilePool;
+    L_MARKING_POOL markings;
+    L_POOL &houses = housePool.Pool;
+    L_POOL &missiles = missilePool.Pool;
+    GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
     L_MAP *savedMap = nullptr;
     L_UNIT_POOL *savedUnits = nullptr;
+    L_HOUSE_POOL *savedHouses = nullptr;
+    L_MISSILE_POOL *savedMissiles = nullptr;
+    L_MARKING_POOL *savedMarkings = nullptr;
+    std::vector<u8> savedGame;
     X_DISPLAY_SOURCE savedSource{};
 
     // A level map, every tile explored by every player, light 16.
@@ -102,22 +109,28 @@ class DisplayWorld : public ::testing::Test {
         X_PATTERN().CalculateTextureCoordinates();
         savedMap = lpMAP;
         savedUnits = lpUNITPOOL;
+        savedHouses = lpHOUSEPOOL;
+        savedMissiles = lpMISSILEPOOL;
+        savedMarkings = lpMARKINGPOOL;
         savedSource = X_DISPLAY_WORLD;
+        savedGame.resize(sizeof(GLOBAL_GAME_DATA_STORED));
+        memcpy(savedGame.data(), &game.Stored(), savedGame.size());
         MakeMap(24, 24);
         lpMAP = &map;
         ASSERT_EQ(units.Pool.Construct(64, sizeof(L_UNIT), TestUnitInUse, TestUnitClear), 1u);
-        ASSERT_EQ(houses.Construct(16, sizeof(L_HOUSE), TestHouseInUse, TestHouseClear), 1u);
-        ASSERT_EQ(missiles.Construct(16, sizeof(L_MISSILE), TestMissileInUse, TestMissileClear), 1u);
+        ASSERT_EQ(housePool.Construct(16), 1u);
+        ASSERT_EQ(missilePool.Construct(16), 1u);
+        ASSERT_EQ(markings.Construct(16), 1u);
         lpUNITPOOL = &units;
+        lpHOUSEPOOL = &housePool;
+        lpMISSILEPOOL = &missilePool;
+        lpMARKINGPOOL = &markings;
         memset(&game.Stored(), 0, sizeof(GLOBAL_GAME_DATA_STORED));
         for (u32 p = 0; p < 8; p++) {
             game.PlayerRemap[p][0] = 0xFF;
             game.PlayerMapColor[p] = 0xFF;
         }
         X_DISPLAY_WORLD = X_DISPLAY_SOURCE{};
-        X_DISPLAY_WORLD.Game = &game;
-        X_DISPLAY_WORLD.Houses = &houses;
-        X_DISPLAY_WORLD.Missiles = &missiles;
         L_UNIT_DESCRIPTION_RESET();
         L_HOUSE_DESCRIPTION_RESET();
         X_MAPELEMENT_RESET();
@@ -126,6 +139,10 @@ class DisplayWorld : public ::testing::Test {
     void TearDown() override {
         lpMAP = savedMap;
         lpUNITPOOL = savedUnits;
+        lpHOUSEPOOL = savedHouses;
+        lpMISSILEPOOL = savedMissiles;
+        lpMARKINGPOOL = savedMarkings;
+        memcpy(&game.Stored(), savedGame.data(), savedGame.size());
         X_DISPLAY_WORLD = savedSource;
         L_UNIT_DESCRIPTION_RESET();
         L_HOUSE_DESCRIPTION_RESET();
