@@ -29,8 +29,10 @@
 #include "tools/mkdata/MkTextures.h"
 #include "tools/mkdata/MkTrees.h"
 #include "tools/mkdata/MkUnits.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
+#include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_POOL.h"
 #include "world/L_UNIT.h"
@@ -181,8 +183,8 @@ std::vector<std::pair<std::string, std::vector<u8>>> ReadArchive(const std::vect
 }
 
 TEST_F(DisplayKit, SpeechCoversEveryNameTheSoundPoolAsksForAndIsTheSameEveryRun) {
-    // Every name of the two tables and the alarms has a line (without speaking them all:
-    // the whole archive takes espeak-ng many seconds).
+    // Every name of the two tables, the alarms and the briefings of the kit's missions has a
+    // line (without speaking them all: the whole archive takes espeak-ng many seconds).
     const std::vector<MkSpeechLine> lines = MkSpeech_Lines();
     std::set<std::string> names;
     for (const MkSpeechLine &l : lines) {
@@ -198,6 +200,8 @@ TEST_F(DisplayKit, SpeechCoversEveryNameTheSoundPoolAsksForAndIsTheSameEveryRun)
             EXPECT_EQ(names.count(name), 1u) << name;
     for (const char *alarm : {"units00", "units01", "town00", "town01", "citiz00", "citiz01"})
         EXPECT_EQ(names.count(alarm), 1u) << alarm;
+    for (const char *briefing : {"briefings/miss01", "briefings/miss02"})
+        EXPECT_EQ(names.count(briefing), 1u) << briefing;
     EXPECT_EQ(names.size(), lines.size());
 
     // A few lines spoken twice give the same archive; the members are named as the game's
@@ -245,8 +249,6 @@ TEST_F(DisplayKit, SerfsCarryTheirWareAsAnOverlayAndNoOtherTypeHasOne) {
     EXPECT_EQ(L_UNIT_DESCRIPTION[14].OverlayAction & 0xFF, 0xFFu);
 }
 
-u32 InUseHouse(const void *r) { return static_cast<const L_HOUSE *>(r)->Type != 0xFF; }
-void ClearHouse(void *r) { static_cast<L_HOUSE *>(r)->Type = 0xFF; }
 u32 InUseUnit(const void *r) { return static_cast<const L_UNIT *>(r)->Type != 0xFF; }
 void ClearUnit(void *r) { static_cast<L_UNIT *>(r)->Type = 0xFF; }
 
@@ -274,8 +276,9 @@ TEST_F(DisplayKit, APictureOfTheFirstMissionsMapFromTheKitsFiles) {
         map.tiles[i].Reconnaissance = 0x01;
     L_UNIT_POOL units;
     ASSERT_EQ(units.Pool.Construct(16, sizeof(L_UNIT), InUseUnit, ClearUnit), 1u);
-    L_POOL houses;
-    ASSERT_EQ(houses.Construct(4, sizeof(L_HOUSE), InUseHouse, ClearHouse), 1u);
+    L_HOUSE_POOL housePool;
+    ASSERT_EQ(housePool.Construct(4), 1u);
+    L_POOL &houses = housePool.Pool;
     const s32 cx = static_cast<s32>(map.width / 2), cy = static_cast<s32>(map.height / 2);
     // A finished storehouse and a serf carrying a ware beside it.
     L_HOUSE *store = reinterpret_cast<L_HOUSE *>(houses.GetElementPtr(houses.AddElement()));
@@ -298,11 +301,18 @@ TEST_F(DisplayKit, APictureOfTheFirstMissionsMapFromTheKitsFiles) {
 
     L_MAP *savedMap = lpMAP;
     L_UNIT_POOL *savedUnits = lpUNITPOOL;
+    L_HOUSE_POOL *savedHouses = lpHOUSEPOOL;
     const X_DISPLAY_SOURCE savedSource = X_DISPLAY_WORLD;
     lpMAP = &map;
     lpUNITPOOL = &units;
+    lpHOUSEPOOL = &housePool;
     X_DISPLAY_WORLD = X_DISPLAY_SOURCE{};
-    X_DISPLAY_WORLD.Houses = &houses;
+    // The players' colours as a game that was set up has them: not remapped.
+    u8 savedRemap[8];
+    for (u32 p = 0; p < 8; p++) {
+        savedRemap[p] = GLOBAL_GAME_DATA.PlayerRemap[p][0];
+        GLOBAL_GAME_DATA.PlayerRemap[p][0] = 0xFF;
+    }
     map.GetMapPos(10, 10)->Changed = 0x05;
     s32 x = 0, y = 0;
     X_PICTURE::DefaultCamera(x, y);
@@ -312,7 +322,10 @@ TEST_F(DisplayKit, APictureOfTheFirstMissionsMapFromTheKitsFiles) {
     const u32 saved = X_PICTURE::SaveView(bmp.c_str(), x, y);
     lpMAP = savedMap;
     lpUNITPOOL = savedUnits;
+    lpHOUSEPOOL = savedHouses;
     X_DISPLAY_WORLD = savedSource;
+    for (u32 p = 0; p < 8; p++)
+        GLOBAL_GAME_DATA.PlayerRemap[p][0] = savedRemap[p];
     ASSERT_EQ(saved, 1u);
 
     // The world is as it was: changed bits and the serf's last sprite.

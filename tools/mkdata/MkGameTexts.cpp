@@ -166,6 +166,12 @@ std::vector<MkText> MkTexts_Game() {
         {508, "A pig farm raises pigs on grain. Build one."},
         {509, "Build a butcher to make sausages for the inn."},
         {510, "Well done! Your town can feed itself now."},
+        // Goals of the missions.
+        {511, "The town of the Red Lord has fallen."},
+        {512, "The town of the Grey Lord has fallen."},
+        {513, "Your town has fallen. The valley is lost."},
+        {514, "The bandits of the forest are beaten. The road is safe again!"},
+        {515, "Winter has come, and the town cannot feed itself."},
         // Names of the music pieces.
         {540, "The Green Valley"},
         {541, "Market Day"},

@@ -1,8 +1,12 @@
 #include "tools/mkdata/MkMaps.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "framework/QorvanMemory.h"
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkDefines.h"
 #include "tools/mkdata/MkOutput.h"
@@ -14,8 +18,6 @@
 const char *const MK_MAP_FIRST_MISSION = "data/mission/mission1.map";
 
 namespace {
-
-const s32 W = 128, H = 128;
 
 // The kit's own generator (xorshift32): the same bytes on every run and every machine.
 struct MkRandom {
@@ -44,8 +46,8 @@ s32 Dist(s32 x, s32 y, s32 cx, s32 cy) { return ISqrt((x - cx) * (x - cx) + (y -
 struct MkNoise {
     s32 cell, cols;
     std::vector<u8> lattice;
-    MkNoise(MkRandom &rnd, s32 c) : cell(c), cols(W / c + 2) {
-        lattice.resize(cols * (H / c + 2));
+    MkNoise(MkRandom &rnd, s32 c, s32 w, s32 h) : cell(c), cols(w / c + 2) {
+        lattice.resize(cols * (h / c + 2));
         for (u8 &v : lattice)
             v = static_cast<u8>(rnd.Below(256));
     }
@@ -58,33 +60,29 @@ struct MkNoise {
     }
 };
 
-struct Mountain {
-    s32 x, y, radius, peak;
-};
-const Mountain MOUNTAINS[] = {{102, 24, 30, 78}, {78, 12, 18, 52}, {18, 106, 17, 62}};
-const s32 LAKE_X = 66, LAKE_Y = 84, LAKE_R = 13;
-const s32 POND_X = 30, POND_Y = 76, POND_R = 5;
 const s32 WATER_HEIGHT = 6;
-const s32 STARTS[2][3] = {{34, 42, 20}, {98, 94, 22}}; // x, y, ground height
 
 struct Generator {
+    const MkMapSpec &spec;
     L_MAP &map;
-    MkRandom rnd{0x7A2F1D35u};
-    std::vector<s32> h = std::vector<s32>(W * H);
-    std::vector<u8> water = std::vector<u8>(W * H);     // 1 water, 2 deep water
-    std::vector<u8> fixedTile = std::vector<u8>(W * H); // resources and mine ground
+    const s32 W, H;
+    MkRandom rnd;
+    std::vector<s32> h;
+    std::vector<u8> water;     // 1 water, 2 deep water
+    std::vector<u8> fixedTile; // resources and mine ground
 
-    explicit Generator(L_MAP &m) : map(m) {}
+    Generator(const MkMapSpec &s, L_MAP &m)
+        : spec(s), map(m), W(s.width), H(s.height), rnd(s.seed), h(W * H), water(W * H), fixedTile(W * H) {}
     s32 &Hgt(s32 x, s32 y) { return h[y * W + x]; }
     L_MAPPOS *T(s32 x, s32 y) { return map.GetMapPos(x, y); }
     bool Inside(s32 x, s32 y) const { return x >= 0 && y >= 0 && x < W && y < H; }
 
     void Heights() {
-        MkNoise n32(rnd, 32), n16(rnd, 16), n8(rnd, 8);
+        MkNoise n32(rnd, 32, W, H), n16(rnd, 16, W, H), n8(rnd, 8, W, H);
         for (s32 y = 0; y < H; y++)
             for (s32 x = 0; x < W; x++) {
                 s32 v = 14 + n32.At(x, y) * 10 / 255 + n16.At(x, y) * 5 / 255;
-                for (const Mountain &m : MOUNTAINS) {
+                for (const MkMapMountain &m : spec.mountains) {
                     s32 d = Dist(x, y, m.x, m.y);
                     if (d < m.radius)
                         v += (m.peak * (m.radius - d) / m.radius) * (300 + n8.At(x, y)) / 400;
@@ -92,32 +90,30 @@ struct Generator {
                 Hgt(x, y) = v;
             }
         // Flat town ground around the start positions.
-        for (const auto &s : STARTS)
+        const s32 flat = spec.townRadius;
+        for (const MkMapStart &s : spec.starts)
             for (s32 y = 0; y < H; y++)
                 for (s32 x = 0; x < W; x++) {
-                    s32 d = Dist(x, y, s[0], s[1]);
-                    if (d < 10)
-                        Hgt(x, y) = s[2] + (Hgt(x, y) - s[2]) / 8;
-                    else if (d < 16)
-                        Hgt(x, y) = (Hgt(x, y) * (d - 9) + s[2] * (16 - d)) / 7;
+                    s32 d = Dist(x, y, s.x, s.y);
+                    if (d < flat)
+                        Hgt(x, y) = s.height + (Hgt(x, y) - s.height) / 8;
+                    else if (d < flat + 6)
+                        Hgt(x, y) = (Hgt(x, y) * (d - flat + 1) + s.height * (flat + 6 - d)) / 7;
                 }
-        // The lake and the pond: a flat water surface, banks rising from it.
-        auto basin = [&](s32 cx, s32 cy, s32 r) {
+        // Lakes: a flat water surface, banks rising from it.
+        for (const MkMapCircle &l : spec.lakes)
             for (s32 y = 0; y < H; y++)
                 for (s32 x = 0; x < W; x++) {
-                    s32 d = Dist(x, y, cx, cy);
-                    if (d < r) {
+                    s32 d = Dist(x, y, l.x, l.y);
+                    if (d < l.r) {
                         Hgt(x, y) = WATER_HEIGHT;
-                        water[y * W + x] = d < r - 5 ? 2 : 1;
-                    } else if (d < r + 6) {
-                        s32 bank = WATER_HEIGHT + 2 + (d - r) * 2;
+                        water[y * W + x] = d < l.r - 5 ? 2 : 1;
+                    } else if (d < l.r + 6) {
+                        s32 bank = WATER_HEIGHT + 2 + (d - l.r) * 2;
                         if (Hgt(x, y) > bank)
                             Hgt(x, y) = (Hgt(x, y) + bank) / 2;
                     }
                 }
-        };
-        basin(LAKE_X, LAKE_Y, LAKE_R);
-        basin(POND_X, POND_Y, POND_R);
         for (s32 &v : h)
             v = v < 0 ? 0 : (v > 100 ? 100 : v);
     }
@@ -132,8 +128,15 @@ struct Generator {
     }
 
     bool NearStart(s32 x, s32 y, s32 r) {
-        for (const auto &s : STARTS)
-            if (Dist(x, y, s[0], s[1]) < r)
+        for (const MkMapStart &s : spec.starts)
+            if (Dist(x, y, s.x, s.y) < r)
+                return true;
+        return false;
+    }
+
+    bool InGrove(s32 x, s32 y) {
+        for (const MkMapCircle &g : spec.groves)
+            if (Dist(x, y, g.x, g.y) < g.r)
                 return true;
         return false;
     }
@@ -146,8 +149,18 @@ struct Generator {
         t->SetMapElementRandom(static_cast<u8>(rnd.Below(4)));
     }
 
+    void Forest(s32 x, s32 y, s32 hv, u32 treeChance) {
+        T(x, y)->Pattern = Pick(12, 8);
+        if (rnd.Below(100) < treeChance) {
+            u8 species = hv >= 30 ? static_cast<u8>(8 + rnd.Below(5)) : static_cast<u8>(rnd.Below(7));
+            Plant(x, y, MkDefines_MatureTree(species));
+        } else if (rnd.Below(6) == 0) {
+            Plant(x, y, Pick(80, 8));
+        }
+    }
+
     void Terrain() {
-        MkNoise forest(rnd, 16), forestFine(rnd, 8), heath(rnd, 32), deco(rnd, 8);
+        MkNoise forest(rnd, 16, W, H), forestFine(rnd, 8, W, H), heath(rnd, 32, W, H), deco(rnd, 8, W, H);
         for (s32 y = 0; y < H; y++)
             for (s32 x = 0; x < W; x++) {
                 L_MAPPOS *t = T(x, y);
@@ -165,6 +178,7 @@ struct Generator {
                             shore = true;
                 s32 hv = Hgt(x, y);
                 u8 slope = Slope(x, y);
+                bool town = NearStart(x, y, spec.townRadius + 2);
                 if (shore) {
                     t->Pattern = Pick(38, 6);
                 } else if (hv >= 40 && slope >= 25) {
@@ -181,19 +195,13 @@ struct Generator {
                         Plant(x, y, MkDefines_MatureTree(static_cast<u8>(8 + rnd.Below(5))));
                     else if (rnd.Below(16) == 0)
                         Plant(x, y, Pick(10, 10));
+                } else if (!town && InGrove(x, y)) {
+                    Forest(x, y, hv, 75);
                 } else {
                     s32 f = forest.At(x, y) + forestFine.At(x, y) / 3;
-                    bool town = NearStart(x, y, 12);
-                    bool steppe = x > 80 && y > 104 - (x - 80) / 3 && !town;
+                    bool steppe = spec.steppe && x > W - 48 && y > H - 24 - (x - (W - 48)) / 3 && !town;
                     if (f > 200 && !town) {
-                        t->Pattern = Pick(12, 8);
-                        if (rnd.Below(100) < 62) {
-                            u8 species =
-                                hv >= 30 ? static_cast<u8>(8 + rnd.Below(5)) : static_cast<u8>(rnd.Below(7));
-                            Plant(x, y, MkDefines_MatureTree(species));
-                        } else if (rnd.Below(6) == 0) {
-                            Plant(x, y, Pick(80, 8));
-                        }
+                        Forest(x, y, hv, 62);
                     } else if (steppe) {
                         t->Pattern = Pick(26, 6);
                         if (rnd.Below(18) == 0)
@@ -241,6 +249,8 @@ struct Generator {
     }
 
     void AddRegion(const Box &box, u8 kind) {
+        if (box.r < 0)
+            return;
         SYS_RECT r;
         r.left = box.l;
         r.top = box.t;
@@ -338,36 +348,143 @@ struct Generator {
     }
 
     void Resources() {
-        StoneHill(48, 26, 9);
-        StoneHill(56, 58, 7);
-        StoneHill(22, 88, 8);
-        StoneHill(84, 66, 6);
+        for (const MkMapCircle &s : spec.stoneHills)
+            StoneHill(s.x, s.y, s.r);
         StoneEdges();
-        CoalField(76, 44, 4, 3);
-        CoalField(14, 64, 3, 3);
-        OreFaces(86, 44, 5, 148, 166, C_REGION_IRON);
-        OreFaces(24, 93, 4, 144, 171, C_REGION_GOLD);
+        for (const MkMapRect &c : spec.coalFields)
+            CoalField(c.x, c.y, c.w, c.h);
+        for (const MkMapRect &o : spec.ironFaces)
+            OreFaces(o.x, o.y, o.w, 148, 166, C_REGION_IRON);
+        for (const MkMapRect &o : spec.goldFaces)
+            OreFaces(o.x, o.y, o.w, 144, 171, C_REGION_GOLD);
     }
 
+    // No element on the town ground: houses and streets need it bare.
     void ClearTownGround() {
         for (s32 y = 0; y < H; y++)
             for (s32 x = 0; x < W; x++)
-                if (NearStart(x, y, 7) && !fixedTile[y * W + x])
+                if (NearStart(x, y, spec.townRadius) && !fixedTile[y * W + x])
                     T(x, y)->MapElement = X_MAPELEMENT_NONE;
     }
 };
 
-} // namespace
-
-void MkMaps_FirstMissionStart(u32 player, u8 &x, u8 &y) {
-    x = static_cast<u8>(STARTS[player % 2][0]);
-    y = static_cast<u8>(STARTS[player % 2][1]);
+MkMapSpec FirstSpec() {
+    MkMapSpec s;
+    s.width = s.height = 128;
+    s.seed = 0x7A2F1D35u;
+    s.townRadius = 14;
+    s.starts = {{34, 42, 20}, {98, 94, 22}};
+    s.mountains = {{102, 24, 30, 78}, {78, 12, 18, 52}, {18, 106, 17, 62}};
+    s.lakes = {{66, 84, 13}, {30, 76, 5}};
+    s.groves = {{16, 34, 7}, {112, 100, 6}};
+    s.steppe = true;
+    s.stoneHills = {{48, 26, 9}, {56, 58, 7}, {22, 88, 8}, {84, 66, 6}, {40, 60, 7}, {84, 104, 7}};
+    s.coalFields = {{76, 44, 4, 3}, {14, 64, 3, 3}};
+    s.ironFaces = {{86, 44, 5, 0}};
+    s.goldFaces = {{24, 93, 4, 0}};
+    return s;
 }
 
-bool MkMaps_BuildFirstMission(L_MAP &map) {
-    if (!map.Construct(W, H, 0))
+// Three towns around a central lake: the player in the north-west, the computer players in
+// the north-east and the south; mountains with ore between them.
+MkMapSpec DemoSpec() {
+    MkMapSpec s;
+    s.width = s.height = 144;
+    s.seed = 0x51C3E8A9u;
+    s.townRadius = 14;
+    s.starts = {{36, 40, 20}, {110, 42, 22}, {74, 112, 18}};
+    s.mountains = {{74, 14, 20, 72}, {16, 112, 18, 64}, {132, 118, 20, 66}, {74, 66, 8, 30}};
+    s.lakes = {{50, 76, 9}, {100, 80, 8}};
+    s.groves = {{16, 40, 8}, {40, 64, 6}, {130, 40, 8}, {104, 20, 6}, {52, 124, 8}, {96, 104, 6}};
+    s.steppe = false;
+    s.stoneHills = {{54, 28, 8}, {20, 56, 7}, {92, 30, 8}, {126, 60, 7}, {90, 124, 8}, {58, 98, 7}};
+    s.coalFields = {{60, 24, 4, 3}, {118, 102, 3, 3}, {26, 96, 3, 3}};
+    s.ironFaces = {{66, 31, 5, 0}, {120, 98, 4, 0}};
+    s.goldFaces = {{22, 99, 4, 0}};
+    return s;
+}
+
+// A settlement in the south; the great forest fills the north, where the bandits hide.
+MkMapSpec ForestRoadSpec() {
+    MkMapSpec s;
+    s.width = s.height = 112;
+    s.seed = 0x2D9B4F17u;
+    s.townRadius = 14;
+    s.starts = {{56, 86, 18}, {56, 22, 24}};
+    s.mountains = {{100, 100, 16, 60}, {10, 12, 14, 55}};
+    s.lakes = {{20, 70, 7}};
+    s.groves = {{28, 40, 14}, {84, 40, 14}, {56, 50, 8}, {34, 96, 7}};
+    s.steppe = false;
+    s.stoneHills = {{78, 94, 8}, {36, 78, 7}};
+    s.coalFields = {{88, 86, 3, 3}};
+    s.ironFaces = {{90, 83, 4, 0}};
+    s.goldFaces = {};
+    return s;
+}
+
+// Two valleys divided by a river with three fords, three towns in each; stone and ore in the
+// hills at the ends of the river.
+MkMapSpec TwinValleysSpec() {
+    MkMapSpec s;
+    s.width = s.height = 176;
+    s.seed = 0x6E1A7C53u;
+    s.townRadius = 14;
+    s.starts = {{36, 34, 20}, {36, 88, 20}, {36, 142, 20}, {140, 34, 22}, {140, 88, 22}, {140, 142, 22}};
+    s.mountains = {{88, 12, 18, 70}, {88, 164, 18, 70}};
+    s.lakes = {{88, 40, 8}, {88, 66, 8}, {88, 112, 8}, {88, 138, 8}};
+    s.groves = {{14, 50, 7}, {14, 104, 7}, {14, 160, 6}, {162, 50, 7}, {162, 104, 7}, {162, 160, 6}};
+    s.steppe = false;
+    s.stoneHills = {{56, 20, 7}, {56, 74, 7}, {56, 128, 7}, {120, 20, 7}, {120, 74, 7}, {120, 128, 7}};
+    s.coalFields = {{66, 26, 3, 3}, {108, 148, 3, 3}};
+    s.ironFaces = {{78, 29, 4, 0}, {96, 29, 4, 0}};
+    s.goldFaces = {{84, 149, 4, 0}};
+    return s;
+}
+
+// Two towns facing each other across a hill with stone and ore.
+MkMapSpec DuelSpec() {
+    MkMapSpec s;
+    s.width = 112;
+    s.height = 96;
+    s.seed = 0x3B8E2D61u;
+    s.townRadius = 14;
+    s.starts = {{24, 48, 20}, {88, 48, 20}};
+    s.mountains = {{56, 20, 14, 60}};
+    s.lakes = {{56, 74, 7}};
+    s.groves = {{10, 26, 7}, {102, 70, 7}};
+    s.steppe = false;
+    s.stoneHills = {{30, 74, 7}, {82, 22, 7}};
+    s.coalFields = {{46, 36, 3, 3}};
+    s.ironFaces = {{58, 33, 4, 0}};
+    s.goldFaces = {};
+    return s;
+}
+
+} // namespace
+
+const MkMapSpec &MkMaps_Spec(MkMapId id) {
+    static const MkMapSpec specs[MK_MAPS] = {FirstSpec(), DemoSpec(), ForestRoadSpec(), TwinValleysSpec(),
+                                             DuelSpec()};
+    return specs[id < MK_MAPS ? id : 0];
+}
+
+const char *MkMaps_Name(MkMapId id) {
+    static const char *const names[MK_MAPS] = {"data\\mission\\mission1.map", "data\\mission\\mission0.map",
+                                               "data\\mission\\mission2.map", "data\\mission\\mmission0.map",
+                                               "data\\mission\\mmission1.map"};
+    return names[id < MK_MAPS ? id : 0];
+}
+
+void MkMaps_FirstMissionStart(u32 player, u8 &x, u8 &y) {
+    const MkMapStart &s = MkMaps_Spec(MK_MAP_FIRST).starts[player % 2];
+    x = static_cast<u8>(s.x);
+    y = static_cast<u8>(s.y);
+}
+
+bool MkMaps_Build(const MkMapSpec &spec, L_MAP &map) {
+    if (!map.Construct(static_cast<u32>(spec.width), static_cast<u32>(spec.height), 0))
         return false;
-    Generator g(map);
+    Generator g(spec, map);
     g.Heights();
     g.Terrain();
     g.Resources();
@@ -378,6 +495,24 @@ bool MkMaps_BuildFirstMission(L_MAP &map) {
     map.ClearChangedWords();
     map.ClearTempCalcWords();
     return true;
+}
+
+bool MkMaps_BuildFirstMission(L_MAP &map) { return MkMaps_Build(MkMaps_Spec(MK_MAP_FIRST), map); }
+
+std::vector<u8> MkMaps_Bytes(const L_MAP &map, const char *scratchFolder) {
+    const std::string relative = "mkdata-map.tmp";
+    const L_MAP *m = &map;
+    if (!MkOutput::Write(scratchFolder, relative.c_str(),
+                         MkSave([m](void *file) { return const_cast<L_MAP *>(m)->WriteToFile(file); })))
+        return {};
+    const std::string path = MkOutput::Path(scratchFolder, relative.c_str());
+    u8 *block = static_cast<u8 *>(QorvanMemory::FileToMemory(path.c_str()));
+    std::vector<u8> bytes;
+    if (block)
+        bytes.assign(block, block + QorvanMemory::MemorySize(block));
+    QorvanMemory::FreeMemory(block);
+    remove(path.c_str());
+    return bytes;
 }
 
 bool MkMaps_Write(const char *dataFolder) {

@@ -60,9 +60,11 @@ std::vector<MkText> MkTexts_Setup() {
         {62, "Weapons made"},
         {63, "Soldiers trained"},
         {64, "Time played"},
-        // The network map of the demo: its name and details.
+        // The network maps: their names and details.
         {100, "Twin Valleys"},
-        {150, "Two valleys divided by a river, with stone and ore in the hills."},
+        {150, "Two valleys divided by a river, with stone and ore in the hills. For two to six players."},
+        {101, "The Duel"},
+        {151, "Two towns face each other across a hill with stone and ore. For two players."},
         // Briefings of missions 1..20 (179 + mission).
         {180, "THE NEW SETTLEMENT||Our people have reached the valley of Tarvolk. Build a "
               "storehouse town, train workers at the school and feed them at the inn.||Build "

@@ -11,7 +11,9 @@
 #include "display/X_SOUND_POOL.h"
 #include "framework/QorvanMemory.h"
 #include "tools/mkdata/MkData.h"
+#include "tools/mkdata/MkMissions.h"
 #include "tools/mkdata/MkOutput.h"
+#include "tools/mkdata/MkTexts.h"
 
 extern char **environ;
 
@@ -157,6 +159,29 @@ bool Convert(const std::vector<u8> &in, std::vector<u8> &out) {
     return true;
 }
 
+// The briefing of a mission as it is spoken: its text of the menu's library, the title and
+// the paragraphs as sentences.
+std::string BriefingText(u32 mission) {
+    for (const MkText &t : MkTexts_Setup()) {
+        if (t.id != 179 + mission)
+            continue;
+        std::string spoken;
+        const std::string text = t.text;
+        for (size_t i = 0; i < text.size(); i++) {
+            if (text[i] != '|')
+                spoken += text[i];
+            else if (i + 1 < text.size() && text[i + 1] == '|' && !spoken.empty() && spoken.back() != '.') {
+                spoken += ". ";
+                i++;
+            } else if (!spoken.empty() && spoken.back() != ' ') {
+                spoken += ' ';
+            }
+        }
+        return spoken;
+    }
+    return "";
+}
+
 } // namespace
 
 std::vector<MkSpeechLine> MkSpeech_Lines() {
@@ -180,6 +205,17 @@ std::vector<MkSpeechLine> MkSpeech_Lines() {
             add(name);
     for (const auto &alarm : ALARMS)
         lines[alarm.first] = {alarm.first, alarm.second, HERALD.voice, HERALD.pitch, HERALD.speed};
+    // The briefings the main menu plays for the missions the kit has.
+    for (u32 m : MkMissions_Briefed()) {
+        char name[32];
+        snprintf(name, sizeof name, "briefings/miss%2.2u", m);
+        const std::string text = BriefingText(m);
+        if (text.empty()) {
+            fprintf(stderr, "mkdata: no briefing text for mission %u\n", m);
+            ok = false;
+        }
+        lines[name] = {name, text, HERALD.voice, HERALD.pitch, HERALD.speed};
+    }
     std::vector<MkSpeechLine> sorted;
     if (ok)
         for (const auto &l : lines)

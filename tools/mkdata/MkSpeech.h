@@ -1,9 +1,9 @@
 // The kit's speech archive data/sfx/speech-eng.wav: every speech member the sound pool names
-// (the soldiers' answers by type, kind and variant, the other persons' two lines) and the
-// three alarms' two calls each, spoken by espeak-ng, one voice per soldier type, as 8-bit
-// mono PCM at 11025 Hz with the silence around the words trimmed. espeak-ng speaks the
-// same bytes every run for the same text and voice, so the archive is deterministic too.
-// Texts written for this game.
+// (the soldiers' answers by type, kind and variant, the other persons' two lines), the three
+// alarms' two calls each and the briefings of the kit's missions, spoken by espeak-ng, one
+// voice per soldier type, as 8-bit mono PCM at 11025 Hz with the silence around the words
+// trimmed. espeak-ng speaks the same bytes every run for the same text and voice, so the
+// archive is deterministic too. Texts written for this game.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,0 +1,463 @@
+#include "tools/mkdata/MkMissions.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "tools/mkdata/MkArchive.h"
+#include "tools/mkdata/MkData.h"
+#include "tools/mkdata/MkDefines.h"
+#include "tools/mkdata/MkHouses.h"
+#include "tools/mkdata/MkOutput.h"
+#include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
+#include "world/L_MAP.h"
+#include "world/L_MAPCHECK.h"
+#include "world/L_MISSION.h"
+
+namespace {
+
+// House types, wares and unit types the missions name.
+enum : u8 {
+    SAWMILL = 0,
+    BAKERY = 7,
+    FARM = 8,
+    WOODCUTTER = 9,
+    STOREHOUSE = 11,
+    SCHOOL = 13,
+    QUARRY = 14,
+    PIG_FARM = 16,
+    BARRACKS = 21,
+    MILL = 22,
+    BUTCHER = 25,
+    INN = 27,
+};
+enum : u8 {
+    LOGS = 0,
+    STONE = 1,
+    BOARDS = 2,
+    IRON = 6,
+    GOLD = 7,
+    BREAD = 8,
+    GRAIN = 9,
+    SAUSAGES = 10,
+    WINE = 13,
+    AXE = 20,
+    WOODEN_SHIELD = 16,
+};
+enum : u8 {
+    SERF = 0,
+    CARPENTER = 8,
+    BUILDER = 9,
+    MILITIA = 14,
+    AXE_FIGHTER = 15,
+    SWORDSMAN = 16,
+    BOWMAN = 17,
+    DEER = 24,
+    DUCK = 30,
+    FISH = 32,
+};
+// Goal texts of the game's text library.
+enum : u16 {
+    TEXT_RED_TOWN_FALLEN = 511,
+    TEXT_GREY_TOWN_FALLEN = 512,
+    TEXT_OWN_TOWN_FALLEN = 513,
+    TEXT_BANDITS_BEATEN = 514,
+    TEXT_WINTER = 515,
+};
+
+// The layout's extent from the storehouse: the road rows lie 1 and 7 below its entrance row,
+// the houses run east to this column.
+const s32 ROW_B = 6, EAST = 20;
+
+// The game's own site check on a copy of the map that every player has explored.
+class SiteCheck {
+  public:
+    explicit SiteCheck(const MkMapSpec &spec) {
+        ok = MkMaps_Build(spec, map);
+        for (u32 i = 0; ok && i < map.width * map.height; i++)
+            map.tiles[i].Reconnaissance = 0xFF;
+        saved = lpMAP;
+        lpMAP = &map;
+    }
+    ~SiteCheck() { lpMAP = saved; }
+    SiteCheck(const SiteCheck &) = delete;
+    SiteCheck &operator=(const SiteCheck &) = delete;
+
+    bool Fits(u8 type, s32 x, s32 y, u8 player) const {
+        const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[type];
+        const s32 ex = x + d.EntranceX, ey = y + d.EntranceY;
+        return ok && map.CheckValidLongPosition(ex, ey) &&
+               L_MAPCHECK_CanBuildHouseMarking(static_cast<u8>(ex), static_cast<u8>(ey), type, player,
+                                               nullptr);
+    }
+    const L_MAP &Map() const { return map; }
+    bool ok = false;
+
+  private:
+    L_MAP map;
+    L_MAP *saved = nullptr;
+};
+
+// A town round its start: the storehouse, row A north of the first road, row B between the
+// roads. A house whose site the check refuses is left out.
+MkMissionTown LayOut(const SiteCheck &check, u8 position, u8 player, bool computer, const MkMapStart &start,
+                     const std::vector<u8> &rowA, const std::vector<u8> &rowB) {
+    MkMissionTown town;
+    town.position = position;
+    town.computer = computer;
+    town.start = start;
+    const s32 ox = start.x - 8, oy = start.y - 2;
+    if (check.Fits(STOREHOUSE, ox, oy, player))
+        town.houses.push_back({STOREHOUSE, static_cast<u8>(ox), static_cast<u8>(oy)});
+    auto row = [&](const std::vector<u8> &types, s32 left, s32 y) {
+        for (u8 t : types) {
+            const MkHouseSpec &s = MkHouses_Spec(t);
+            if (left + s.width - 1 > ox + EAST)
+                break;
+            const s32 x = left + s.entranceColumn;
+            if (check.Fits(t, x, y, player))
+                town.houses.push_back({t, static_cast<u8>(x), static_cast<u8>(y)});
+            left += s.width + 1;
+        }
+    };
+    row(rowA, ox + 5, oy);
+    row(rowB, ox, oy + ROW_B);
+    for (s32 x = ox - 2; x <= ox + EAST; x++) {
+        town.streets.push_back({static_cast<u8>(x), static_cast<u8>(oy + 1)});
+        town.streets.push_back({static_cast<u8>(x), static_cast<u8>(oy + ROW_B + 1)});
+    }
+    for (s32 y = oy + 2; y <= oy + ROW_B; y++)
+        town.streets.push_back({static_cast<u8>(ox - 2), static_cast<u8>(y)});
+    // One worker for every house that needs one, so the houses start working.
+    std::vector<std::pair<u8, u16>> workers;
+    for (const MkMissionHouse &h : town.houses) {
+        const u8 worker = L_HOUSE_DESCRIPTION[h.type].WorkerType;
+        if (worker == 255 || h.type == BARRACKS)
+            continue;
+        bool counted = false;
+        for (auto &w : workers)
+            if (w.first == worker) {
+                w.second++;
+                counted = true;
+            }
+        if (!counted)
+            workers.push_back({worker, 1});
+    }
+    town.units = workers;
+    return town;
+}
+
+// A soldier group on the town ground south of the second road.
+MkMissionGroup GroupBelow(const MkMapStart &start, u8 type, s32 dx, u8 count) {
+    return {type, static_cast<u8>(start.x + dx), static_cast<u8>(start.y + ROW_B + 2), 4, 3, count};
+}
+
+class Script {
+  public:
+    std::ostringstream out;
+    void Line(const std::string &text) { out << text << "\n"; }
+    template <typename... A> void Key(const char *keyword, A... args) {
+        out << "!" << keyword;
+        ((out << " " << +args), ...);
+        out << "\n";
+    }
+};
+
+// The script lines of one town (the current player is set by the caller).
+void WriteTown(Script &s, const MkMissionTown &town, bool network) {
+    const MkMapStart &st = town.start;
+    if (town.computer) {
+        s.Key("SET_AI_PLAYER");
+        s.Key("SET_AI_START_POSITION", st.x, st.y);
+    } else {
+        s.Key("CLEAR_UP", st.x, st.y, 16);
+    }
+    for (const MkMissionHouse &h : town.houses) {
+        if (h.type == STOREHOUSE)
+            s.Key("SET_STOCK", h.x, h.y);
+        else
+            s.Key("SET_HOUSE", h.type, h.x, h.y);
+    }
+    for (const auto &t : town.streets)
+        s.Key("SET_STREET", t.first, t.second);
+    for (const auto &w : town.wares)
+        s.Key("ADD_WARE", w.first, w.second);
+    if (network && !town.moreWares.empty()) {
+        s.Line("!IF MEDIUM_WARES");
+        for (const auto &w : town.moreWares)
+            s.Key("ADD_WARE", w.first, w.second);
+        s.Line("!ENDIF");
+        s.Line("!IF MANY_WARES");
+        for (const auto &w : town.moreWares)
+            s.Key("ADD_WARE", w.first, w.second);
+        s.Line("!ENDIF");
+    }
+    for (const auto &u : town.units)
+        for (u16 i = 0; i < u.second; i++)
+            s.Key("SET_UNIT_BY_STOCK", u.first);
+    for (const MkMissionGroup &g : town.groups) {
+        s.Key("SET_GROUP", g.type, g.x, g.y, g.direction, g.perLine, g.count);
+        s.Key("SET_GROUP_FOOD");
+    }
+    if (!town.computer)
+        s.Key("CENTER_SCREEN", st.x, st.y);
+}
+
+// A computer player that builds and trains; with an attack tick, one that attacks from then.
+void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 attackTick) {
+    s.Line("!SET_AI_CHARACTER CONSTRUCTORS " + std::to_string(constructors));
+    s.Line("!SET_AI_CHARACTER RECRUTS " + std::to_string(recruits));
+    s.Line("!SET_AI_CHARACTER WORKER_FACTOR 3");
+    s.Line("!SET_AI_CHARACTER TOWN_DEFENSE 30");
+    s.Line("!SET_AI_CHARACTER ATTACK_FACTOR 2");
+    s.Line("!SET_AI_CHARACTER TROUP_PARAM 0 6 3");
+    s.Line("!SET_AI_CHARACTER TROUP_PARAM 1 6 3");
+    s.Line("!SET_AI_CHARACTER RECRUT_COUNT " + std::to_string(attackTick / 2));
+    if (attackTick == 0)
+        return;
+    s.Line("!SET_AI_ATTACK TYPE 2");
+    s.Line("!SET_AI_ATTACK COUNTER " + std::to_string(attackTick));
+    s.Line("!SET_AI_ATTACK TARGET 2");
+    s.Line("!SET_AI_ATTACK TOTAL_AMOUNT 9");
+    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 6");
+    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 1 3");
+    s.Line("!COPY_AI_ATTACK 0");
+}
+
+// Fish and ducks in the lakes, deer in the groves, where the ground is theirs.
+void WriteAnimals(Script &s, const MkMapSpec &spec, const L_MAP &map) {
+    auto water = [&](s32 x, s32 y) {
+        if (!map.CheckValidLongPosition(x, y))
+            return false;
+        const u8 p = map.GetMapPos(x, y)->Pattern;
+        return p >= 44 && p <= 51;
+    };
+    auto walkable = [&](s32 x, s32 y) {
+        return map.CheckValidLongPosition(x, y) && (map.GetMapPos(x, y)->Flags & 1);
+    };
+    for (const MkMapCircle &l : spec.lakes) {
+        if (water(l.x, l.y))
+            s.Key("SET_UNIT", FISH, l.x, l.y);
+        if (water(l.x + 2, l.y + 1))
+            s.Key("SET_UNIT", FISH, l.x + 2, l.y + 1);
+        if (water(l.x - 2, l.y))
+            s.Key("SET_UNIT", DUCK, l.x - 2, l.y);
+    }
+    for (const MkMapCircle &g : spec.groves)
+        for (s32 d = 0; d <= 3; d++)
+            if (walkable(g.x + d, g.y)) {
+                s.Key("SET_UNIT", DEER, g.x + d, g.y);
+                break;
+            }
+}
+
+const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20},  {STONE, 40},    {BOARDS, 40}, {GOLD, 10},
+                                                    {BREAD, 20}, {SAUSAGES, 10}, {WINE, 10},   {GRAIN, 10}};
+const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60},
+                                                       {GOLD, 10}, {BREAD, 20}, {SAUSAGES, 10}};
+
+MkMission Demo() {
+    MkMission m;
+    m.name = "data\\mission\\mission0.dat";
+    m.map = MK_MAP_DEMO;
+    m.network = false;
+    m.players = 3;
+    const MkMapSpec &spec = MkMaps_Spec(m.map);
+    SiteCheck check(spec);
+    MkMissionTown human = LayOut(check, 0, 0, false, spec.starts[0], {SCHOOL, INN, SAWMILL},
+                                 {WOODCUTTER, QUARRY, FARM, MILL, BAKERY});
+    human.wares = TOWN_WARES;
+    human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
+    human.groups = {GroupBelow(spec.starts[0], MILITIA, 0, 6)};
+    m.towns.push_back(human);
+    for (u8 p = 1; p <= 2; p++) {
+        MkMissionTown rival = LayOut(check, p, p, true, spec.starts[p], {}, {WOODCUTTER, QUARRY, SAWMILL});
+        rival.wares = BUILDER_WARES;
+        rival.units.insert(rival.units.begin(), {{SERF, 8}, {BUILDER, 4}});
+        rival.groups = {GroupBelow(spec.starts[p], AXE_FIGHTER, 0, 6)};
+        m.towns.push_back(rival);
+    }
+
+    Script s;
+    s.Line("Mission 0: three towns round the lake. The player holds the north-west, the Red");
+    s.Line("Lord the north-east and the Grey Lord the south.");
+    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
+    s.Key("SET_MAX_PLAYER", m.players);
+    s.Key("SET_HUMAN_PLAYER", 0);
+    for (const MkMissionTown &t : m.towns) {
+        s.Key("SET_CURR_PLAYER", t.position);
+        WriteTown(s, t, false);
+        if (t.computer)
+            WriteCharacter(s, 4, 6, 30000 + 6000 * t.position);
+    }
+    s.Key("SET_CURR_PLAYER", 0);
+    WriteAnimals(s, spec, check.Map());
+    s.Line("Won when both rival towns have fallen, lost with the own town; the tutorial helps.");
+    s.Key("ADD_GOAL", 3, 1, TEXT_RED_TOWN_FALLEN, 1);
+    s.Key("ADD_GOAL", 3, 1, TEXT_GREY_TOWN_FALLEN, 2);
+    s.Key("ADD_LOST_GOAL", 3, 0, TEXT_OWN_TOWN_FALLEN, 0);
+    s.Key("ADD_GOAL", 1, 0, 0);
+    m.script = s.out.str();
+    return m;
+}
+
+MkMission NewSettlement() {
+    MkMission m;
+    m.name = "data\\mission\\mission1.dat";
+    m.map = MK_MAP_FIRST;
+    m.network = false;
+    m.players = 2;
+    const MkMapSpec &spec = MkMaps_Spec(m.map);
+    SiteCheck check(spec);
+    MkMissionTown human = LayOut(check, 0, 0, false, spec.starts[0], {SCHOOL}, {WOODCUTTER, QUARRY, SAWMILL});
+    human.wares = TOWN_WARES;
+    human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
+    m.towns.push_back(human);
+    MkMissionTown neighbour = LayOut(check, 1, 1, true, spec.starts[1], {SCHOOL}, {WOODCUTTER, QUARRY});
+    neighbour.wares = BUILDER_WARES;
+    neighbour.units.insert(neighbour.units.begin(), {{SERF, 8}, {BUILDER, 3}});
+    m.towns.push_back(neighbour);
+
+    Script s;
+    s.Line("Mission 1: the new settlement. A friendly neighbour settles the south-east.");
+    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
+    s.Key("SET_MAX_PLAYER", m.players);
+    s.Key("SET_HUMAN_PLAYER", 0);
+    for (const MkMissionTown &t : m.towns) {
+        s.Key("SET_CURR_PLAYER", t.position);
+        s.Key("SET_ALLIANCE", 1 - t.position, 1);
+        WriteTown(s, t, false);
+        if (t.computer) {
+            WriteCharacter(s, 3, 0, 0);
+            s.Key("SET_AI_DEFENSE", t.start.x, t.start.y + 8, 4, 0, 12, 1);
+        }
+    }
+    s.Key("SET_CURR_PLAYER", 0);
+    WriteAnimals(s, spec, check.Map());
+    s.Line("The food chain before winter: an inn, a farm, a mill and a bakery.");
+    s.Key("ADD_GOAL", 0, 1, 0, INN, 1);
+    s.Key("ADD_GOAL", 0, 1, 0, FARM, 1);
+    s.Key("ADD_GOAL", 0, 1, 0, MILL, 1);
+    s.Key("ADD_GOAL", 0, 1, 0, BAKERY, 1);
+    s.Key("ADD_LOST_GOAL", 2, 0, TEXT_WINTER, 120000);
+    m.script = s.out.str();
+    return m;
+}
+
+MkMission ForestRoad() {
+    MkMission m;
+    m.name = "data\\mission\\mission2.dat";
+    m.map = MK_MAP_FOREST_ROAD;
+    m.network = false;
+    m.players = 2;
+    const MkMapSpec &spec = MkMaps_Spec(m.map);
+    SiteCheck check(spec);
+    MkMissionTown human =
+        LayOut(check, 0, 0, false, spec.starts[0], {SCHOOL, INN, BARRACKS}, {WOODCUTTER, QUARRY, SAWMILL});
+    human.wares = TOWN_WARES;
+    human.wares.push_back({IRON, 10});
+    human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
+    human.groups = {GroupBelow(spec.starts[0], SWORDSMAN, -4, 6), GroupBelow(spec.starts[0], BOWMAN, 4, 3)};
+    m.towns.push_back(human);
+    // The bandits build nothing: a camp of soldiers in the forest.
+    MkMissionTown bandits;
+    bandits.position = 1;
+    bandits.computer = true;
+    bandits.start = spec.starts[1];
+    bandits.groups = {GroupBelow(spec.starts[1], AXE_FIGHTER, -4, 9),
+                      GroupBelow(spec.starts[1], MILITIA, 4, 9)};
+    m.towns.push_back(bandits);
+
+    Script s;
+    s.Line("Mission 2: the forest road. Bandits camp in the great forest to the north.");
+    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
+    s.Key("SET_MAX_PLAYER", m.players);
+    s.Key("SET_HUMAN_PLAYER", 0);
+    s.Key("SET_CURR_PLAYER", 0);
+    WriteTown(s, human, false);
+    s.Key("ADD_WEAPON", AXE, 4);
+    s.Key("ADD_WEAPON", WOODEN_SHIELD, 4);
+    s.Key("SET_CURR_PLAYER", 1);
+    WriteTown(s, bandits, false);
+    s.Key("SET_AI_NO_BUILD");
+    s.Line("!SET_AI_ATTACK TYPE 1");
+    s.Line("!SET_AI_ATTACK COUNTER 24000");
+    s.Line("!SET_AI_ATTACK TARGET 3");
+    s.Key("SET_AI_ATTACK POSITION", spec.starts[0].x, spec.starts[0].y);
+    s.Line("!SET_AI_ATTACK TOTAL_AMOUNT 18");
+    s.Key("COPY_AI_ATTACK", 0);
+    s.Key("ADD_ATTACK_MAIN_POS", 0, spec.starts[0].x, spec.starts[0].y - 20);
+    s.Key("ADD_ATTACK_SUB_POS", 0, 0, spec.starts[0].x, spec.starts[0].y - 10);
+    s.Key("SET_CURR_PLAYER", 0);
+    WriteAnimals(s, spec, check.Map());
+    s.Line("Won when the bandit army is beaten, lost with the own town.");
+    s.Key("ADD_GOAL", 4, 1, TEXT_BANDITS_BEATEN, 1);
+    s.Key("ADD_LOST_GOAL", 3, 0, TEXT_OWN_TOWN_FALLEN, 0);
+    m.script = s.out.str();
+    return m;
+}
+
+// A network map: seats by position, wares by the lobby's option.
+MkMission Network(const char *name, MkMapId id, const char *about) {
+    MkMission m;
+    m.name = name;
+    m.map = id;
+    m.network = true;
+    const MkMapSpec &spec = MkMaps_Spec(id);
+    m.players = static_cast<u8>(spec.starts.size());
+    SiteCheck check(spec);
+    Script s;
+    s.Line(about);
+    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
+    s.Key("SET_MULTIPLAYER");
+    s.Key("SET_MAX_PLAYER", m.players);
+    s.Key("DISTRIBUTE_MULTIPLAYER_POSITIONS");
+    for (u8 p = 0; p < m.players; p++) {
+        MkMissionTown town = LayOut(check, p, p, false, spec.starts[p], {SCHOOL, INN}, {WOODCUTTER, QUARRY});
+        town.wares = BUILDER_WARES;
+        town.moreWares = {{BOARDS, 30}, {STONE, 30}, {BREAD, 10}};
+        town.units.insert(town.units.begin(), {{SERF, 8}, {BUILDER, 3}});
+        town.groups = {GroupBelow(spec.starts[p], MILITIA, 0, 6)};
+        s.Key("SET_CURR_PLAYER", p);
+        s.Line("!IF VALID_PLAYER");
+        WriteTown(s, town, true);
+        s.Line("!ENDIF");
+        m.towns.push_back(town);
+    }
+    m.script = s.out.str();
+    return m;
+}
+
+} // namespace
+
+std::vector<MkMission> MkMissions_All() {
+    MkDefines_FillTables();
+    MkHouses_FillTables();
+    return {Demo(), NewSettlement(), ForestRoad(),
+            Network("data\\mission\\mmission0.dat", MK_MAP_TWIN_VALLEYS,
+                    "Network map 0, Twin Valleys: six seats, three on each side of the river."),
+            Network("data\\mission\\mmission1.dat", MK_MAP_DUEL, "Network map 1, The Duel: two seats.")};
+}
+
+std::vector<u32> MkMissions_Briefed() { return {1, 2}; }
+
+bool MkMissions_Write(const char *dataFolder) {
+    const std::vector<MkMission> missions = MkMissions_All();
+    std::vector<MkArchiveMember> members;
+    for (const MkMission &m : missions) {
+        MkArchiveMember script{m.name, std::vector<u8>(m.script.begin(), m.script.end())};
+        L_MISSION_Scramble(script.bytes.data(), static_cast<u32>(script.bytes.size()));
+        members.push_back(std::move(script));
+    }
+    for (u8 id = 0; id < MK_MAPS; id++) {
+        L_MAP map;
+        if (!MkMaps_Build(MkMaps_Spec(static_cast<MkMapId>(id)), map))
+            return false;
+        MkArchiveMember member{MkMaps_Name(static_cast<MkMapId>(id)), MkMaps_Bytes(map, dataFolder)};
+        if (member.bytes.empty())
+            return false;
+        members.push_back(std::move(member));
+    }
+    return MkArchive_Write(dataFolder, "data/missions-eng.dat", members);
+}
+
+MKDATA_WRITER(missions, 320, MkMissions_Write);
