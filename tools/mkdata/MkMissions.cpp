@@ -169,6 +169,9 @@ void WriteTown(Script &s, const MkMissionTown &town, bool network) {
         s.Key("SET_AI_PLAYER");
         s.Key("SET_AI_START_POSITION", st.x, st.y);
     } else {
+        // A network map's seats are taken by the lobby; a mission's human player joins here.
+        if (!network)
+            s.Key("ENABLE_PLAYER", town.position);
         s.Key("CLEAR_UP", st.x, st.y, 16);
     }
     for (const MkMissionHouse &h : town.houses) {
@@ -223,8 +226,10 @@ void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 attackTick) {
     s.Line("!COPY_AI_ATTACK 0");
 }
 
-// Fish and ducks in the lakes, deer in the groves, where the ground is theirs.
-void WriteAnimals(Script &s, const MkMapSpec &spec, const L_MAP &map) {
+// Fish and ducks in the lakes, deer in the groves, where the ground is theirs. With a share
+// (seat, seats) only every seats-th lake and grove from the seat's on: a network map lets
+// each seat that is taken bring the animals of its part.
+void WriteAnimals(Script &s, const MkMapSpec &spec, const L_MAP &map, u32 seat = 0, u32 seats = 1) {
     auto water = [&](s32 x, s32 y) {
         if (!map.CheckValidLongPosition(x, y))
             return false;
@@ -234,7 +239,8 @@ void WriteAnimals(Script &s, const MkMapSpec &spec, const L_MAP &map) {
     auto walkable = [&](s32 x, s32 y) {
         return map.CheckValidLongPosition(x, y) && (map.GetMapPos(x, y)->Flags & 1);
     };
-    for (const MkMapCircle &l : spec.lakes) {
+    for (size_t i = seat; i < spec.lakes.size(); i += seats) {
+        const MkMapCircle &l = spec.lakes[i];
         if (water(l.x, l.y))
             s.Key("SET_UNIT", FISH, l.x, l.y);
         if (water(l.x + 2, l.y + 1))
@@ -242,12 +248,14 @@ void WriteAnimals(Script &s, const MkMapSpec &spec, const L_MAP &map) {
         if (water(l.x - 2, l.y))
             s.Key("SET_UNIT", DUCK, l.x - 2, l.y);
     }
-    for (const MkMapCircle &g : spec.groves)
+    for (size_t i = seat; i < spec.groves.size(); i += seats) {
+        const MkMapCircle &g = spec.groves[i];
         for (s32 d = 0; d <= 3; d++)
             if (walkable(g.x + d, g.y)) {
                 s.Key("SET_UNIT", DEER, g.x + d, g.y);
                 break;
             }
+    }
 }
 
 const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20},  {STONE, 40},    {BOARDS, 40}, {GOLD, 10},
@@ -270,7 +278,7 @@ MkMission Demo() {
     human.groups = {GroupBelow(spec.starts[0], MILITIA, 0, 6)};
     m.towns.push_back(human);
     for (u8 p = 1; p <= 2; p++) {
-        MkMissionTown rival = LayOut(check, p, p, true, spec.starts[p], {}, {WOODCUTTER, QUARRY, SAWMILL});
+        MkMissionTown rival = LayOut(check, p, p, true, spec.starts[p], {INN}, {WOODCUTTER, QUARRY, SAWMILL});
         rival.wares = BUILDER_WARES;
         rival.units.insert(rival.units.begin(), {{SERF, 8}, {BUILDER, 4}});
         rival.groups = {GroupBelow(spec.starts[p], AXE_FIGHTER, 0, 6)};
@@ -420,6 +428,7 @@ MkMission Network(const char *name, MkMapId id, const char *about) {
         s.Key("SET_CURR_PLAYER", p);
         s.Line("!IF VALID_PLAYER");
         WriteTown(s, town, true);
+        WriteAnimals(s, spec, check.Map(), p, m.players);
         s.Line("!ENDIF");
         m.towns.push_back(town);
     }

@@ -1,0 +1,190 @@
+// The kit's missions loaded by the game's own loader from the kit's missions archive: every
+// script sets up exactly the towns the kit describes (houses, streets, units, wares, who the
+// computer runs), the network maps seat whoever the lobby holds, and the demo's mission can
+// be won and lost by its goals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "HeadlessData.h"
+#include "tools/headless/HeadlessGame.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
+#include "world/L_MAP.h"
+#include "world/L_NET_SESSION.h"
+#include "world/L_STATISTIC.h"
+#include "world/L_STOCK.h"
+#include "world/L_UNIT.h"
+#include "world/L_UNIT_GROUP_POOL.h"
+#include "world/L_UNIT_POOL.h"
+#include "world/L_WORLD_CHECK.h"
+
+namespace {
+
+// A lobby whose first seats are taken, each at its own position, with many wares.
+class Lobby : public L_NET_SESSION {
+  public:
+    explicit Lobby(u8 seats) : seats(seats) {}
+    void GetTable(u8 *out) override { memset(out, 0, TABLE_SIZE); }
+    u32 SetTable(const u8 *, u32) override { return 0; }
+    u32 GetSlotUsed(u8 slot) override { return slot < seats; }
+    u32 GetSlotHost(u8 slot) override { return slot == 0; }
+    void SetSlotUsed(u8, u32) override {}
+    void SetSlotHost(u8, u32) override {}
+    const char *GetSlotName(u8) override { return ""; }
+    u32 GetSlotUserId(u8 slot) override { return 100 + slot; }
+    u8 GetSlotPosition(u8 slot) override { return slot; }
+    u32 GetMapNumber() override { return 0; }
+    u8 GetWareOption() override { return 2; }
+    u8 GetRandomPositions() override { return 0; }
+
+  private:
+    u8 seats;
+};
+
+std::string Slashes(std::string name) {
+    for (char &c : name)
+        if (c == '\\')
+            c = '/';
+    return name;
+}
+
+// Soldiers can be placed only once the group pool founds groups.
+bool GroupsBuilt() {
+    for (u32 g = 0; lpUNITGROUPPOOL && g < lpUNITGROUPPOOL->Pool.Capacity; g++)
+        if (lpUNITGROUPPOOL->Pool.IsValidIndex(g))
+            return true;
+    return false;
+}
+
+// The town as the world holds it against the kit's description of it.
+void ExpectTown(const MkMission &m, const MkMissionTown &t, u8 player, u8 wareFactor) {
+    const GLOBAL_GAME_DATA_STRUCT &g = GLOBAL_GAME_DATA;
+    SCOPED_TRACE(m.name + " player " + std::to_string(player));
+    EXPECT_EQ(+g.Player[player].Active, 1u);
+    EXPECT_EQ(g.Player[player].Computer != 0, t.computer);
+    EXPECT_EQ(g.GetCentral(player) != nullptr, t.computer);
+    const L_STATISTIC_STRUCT *s = lpSTATISTIC->GetPtr(player);
+    EXPECT_EQ(+s->HousesAll, t.houses.size());
+    for (const MkMissionHouse &h : t.houses) {
+        const u16 index = lpMAP->GetMapPos(h.x, h.y)->House;
+        ASSERT_NE(index, 0xFFFF) << "house type " << int(h.type) << " at " << int(h.x) << "," << int(h.y);
+        const L_HOUSE *house = lpHOUSEPOOL->GetPtr(index);
+        EXPECT_EQ(house->Type, h.type);
+        EXPECT_EQ(house->Player, player);
+        EXPECT_GE(house->Mode, 2);
+    }
+    for (const auto &st : t.streets)
+        EXPECT_TRUE(lpMAP->GetMapPos(st.first, st.second)->IsStreet())
+            << int(st.first) << "," << int(st.second);
+    u32 units[35] = {};
+    for (const auto &u : t.units)
+        units[u.first] += u.second;
+    const bool groups = GroupsBuilt();
+    for (const MkMissionGroup &gr : t.groups)
+        units[gr.type] += groups ? gr.count : 0;
+    for (u32 type = 0; type < 35; type++)
+        EXPECT_EQ(+s->Units[type], units[type]) << "unit type " << type;
+    if (t.houses.empty() || t.houses[0].type != 11)
+        return;
+    const L_STOCK *stock =
+        lpHOUSEPOOL->GetPtr(lpMAP->GetMapPos(t.houses[0].x, t.houses[0].y)->House)->GetPtrToStock();
+    ASSERT_NE(stock, nullptr);
+    u32 wares[27] = {};
+    for (const auto &w : t.wares)
+        wares[w.first] += w.second;
+    for (const auto &w : t.moreWares)
+        wares[w.first] += wareFactor * w.second;
+    for (u32 w = 0; w < 27; w++)
+        EXPECT_EQ(+stock->Amount[w], wares[w]) << "ware " << w;
+}
+
+TEST(KitMissions, EveryScriptSetsUpTheTownsTheKitDescribes) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    for (const MkMission &m : MkMissions_All()) {
+        Lobby lobby(m.players);
+        L_NET_SESSION *saved = lpNETSESSION;
+        if (m.network)
+            lpNETSESSION = &lobby;
+        HeadlessGame game;
+        std::string why;
+        const bool started = game.Start(data, Slashes(m.name), why);
+        lpNETSESSION = saved;
+        ASSERT_TRUE(started) << m.name << ": " << why;
+        EXPECT_EQ(GLOBAL_GAME_DATA.PlayerCount, m.players) << m.name;
+        ASSERT_EQ(m.towns.size(), m.players) << m.name;
+        for (const MkMissionTown &t : m.towns)
+            ExpectTown(m, t, t.position, m.network ? 2 : 0);
+        // Single-player missions have goals for the player; network games end by towns.
+        u32 goals = 0;
+        for (const GLOBAL_PLAYER_MISSION_STRUCT &goal : GLOBAL_GAME_DATA.Player[0].Goal)
+            goals += goal.Type != 0xFF;
+        EXPECT_EQ(goals > 0, !m.network) << m.name;
+        // Animals live on the map.
+        u32 animals = 0;
+        for (u32 i = 0; i < lpUNITPOOL->Pool.Capacity; i++)
+            animals += lpUNITPOOL->Pool.IsValidIndex(i) && lpUNITPOOL->GetPtr(i)->Type >= 24;
+        EXPECT_GT(animals, 0u) << m.name;
+        std::string fault;
+        EXPECT_TRUE(L_WORLD_CheckIntegrity(&fault)) << m.name << ": " << fault;
+        for (u32 tick = 0; tick < 120 && fault.empty(); tick++) {
+            game.Tick();
+            EXPECT_TRUE(L_WORLD_CheckIntegrity(&fault)) << m.name << " tick " << tick << ": " << fault;
+        }
+    }
+}
+
+// The town that falls: every house of the player destroyed.
+void DestroyTown(u8 player) {
+    for (u32 i = 0; i < lpHOUSEPOOL->Pool.Capacity; i++)
+        if (lpHOUSEPOOL->Pool.IsValidIndex(i) && lpHOUSEPOOL->GetPtr(i)->Player == player)
+            lpHOUSEPOOL->DestroyHouse(static_cast<u16>(i));
+}
+
+// Ticks until the goals decide (2 won, 3 lost) or the limit has passed (1).
+u32 PlayUntilDecided(HeadlessGame &game, u32 limit) {
+    std::string fault;
+    for (u32 i = 0; i < limit; i++) {
+        const u32 result = game.Tick();
+        EXPECT_TRUE(L_WORLD_CheckIntegrity(&fault)) << fault;
+        if (result != 1 || !fault.empty())
+            return result;
+    }
+    return 1;
+}
+
+TEST(KitMissions, TheDemosMissionIsWonWithBothRivalTownsAndLostWithTheOwn) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    HeadlessGame game;
+    std::string why;
+    ASSERT_TRUE(game.Start(data, 0, why)) << why;
+    // The player's goals: both rival towns must fall, the own must not; the tutorial helps.
+    const GLOBAL_PLAYER_MISSION_STRUCT *goal = GLOBAL_GAME_DATA.Player[0].Goal;
+    EXPECT_EQ(goal[0].Type, 3);
+    EXPECT_EQ(goal[0].Param[0], 1);
+    EXPECT_EQ(+goal[0].MustDo, 1u);
+    EXPECT_EQ(goal[1].Type, 3);
+    EXPECT_EQ(goal[1].Param[0], 2);
+    EXPECT_EQ(+goal[1].MustDo, 1u);
+    EXPECT_EQ(goal[2].Type, 3);
+    EXPECT_EQ(goal[2].Param[0], 0);
+    EXPECT_EQ(+goal[2].IsDefeat, 1u);
+    EXPECT_EQ(goal[3].Type, 1);
+    EXPECT_EQ(GLOBAL_GAME_DATA.LocalPlayer, 0);
+    // Undecided while every town stands; one rival town is not enough.
+    EXPECT_EQ(PlayUntilDecided(game, 300), 1u);
+    DestroyTown(1);
+    EXPECT_EQ(PlayUntilDecided(game, 300), 1u);
+    DestroyTown(2);
+    EXPECT_EQ(PlayUntilDecided(game, 300), 2u);
+
+    ASSERT_TRUE(game.Start(data, 0, why)) << why;
+    DestroyTown(0);
+    EXPECT_EQ(PlayUntilDecided(game, 300), 3u);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "tools/headless/HeadlessGame.h"
+
+#include <cstdio>
+
+#include "framework/QorvanFile.h"
+#include "game/GlobalPrefs.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_GLOBALS.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
+#include "world/L_MAP.h"
+#include "world/L_MISSION.h"
+#include "world/L_STATISTIC.h"
+#include "world/L_STOCK.h"
+#include "world/L_STOCK_POOL.h"
+#include "world/L_WORLD_CHECK.h"
+#include "world/L_WORLD_HOOKS.h"
+
+namespace {
+
+// What a game cannot start without: the world's definitions and the missions archive.
+const char *const REQUIRED[] = {"data/defines/unit.dat", "data/defines/houses.dat",
+                                "data/defines/mapelem.dat", "data/defines/pattern.dat"};
+
+} // namespace
+
+bool HeadlessGame::Start(const std::string &dataFolder, u32 mission, std::string &why) {
+    char name[64];
+    snprintf(name, sizeof name, "data/mission/mission%u.dat", mission);
+    return Start(dataFolder, name, why);
+}
+
+bool HeadlessGame::Start(const std::string &dataFolder, const std::string &scriptName, std::string &why) {
+    Stop();
+    const std::string content =
+        dataFolder.empty() || dataFolder.back() == '/' ? dataFolder : dataFolder + "/";
+    if (content.size() >= 200) {
+        why = "the data folder's name is too long";
+        return false;
+    }
+    QorvanFile::SetContentPath(content.c_str());
+    for (const char *file : REQUIRED)
+        if (!QorvanFile::FileExists(file, QORFILE_READ)) {
+            why = content + file + " not found (is " + dataFolder + " a data folder the data kit wrote?)";
+            return false;
+        }
+    TarvolkPrefs.SetLanguage();
+    if (TarvolkPrefs.MissionsCount == 0) {
+        why = TarvolkPrefs.ArchiveError()[0] ? TarvolkPrefs.ArchiveError() : "the missions archive is empty";
+        return false;
+    }
+
+    // The world reads its scripts and the maps they name from the missions archive.
+    L_WORLD_HOOKS hooks = {};
+    hooks.LoadMission = TarvolkLoadMissionScript;
+    L_WORLD_SetHooks(&hooks);
+    L_MAP_OpenMapFile = TarvolkOpenMapFile;
+
+    GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
+    // A single-player script gives the game its mission number; any other plays as 0.
+    u32 mission = 0;
+    sscanf(scriptName.c_str(), "data/mission/mission%u.dat", &mission);
+    if (!game.InitAllData(GLOBAL_GAME_MODE_MISSION, mission)) {
+        why = std::string("the game could not be built: ") + L_GLOBALS_Error();
+        return false;
+    }
+    running = true;
+    if (L_GLOBALS_Error()[0]) {
+        why = L_GLOBALS_Error();
+        Stop();
+        return false;
+    }
+    L_MISSION script;
+    if (!script.Construct(scriptName.c_str(), 0)) {
+        why = script.Error();
+        Stop();
+        return false;
+    }
+    if (lpMAP)
+        lpMAP->RebuildAllLights();
+    return true;
+}
+
+u32 HeadlessGame::Tick() { return running ? GLOBAL_GAME_DATA.WorkOnLogicTick() : 1; }
+
+void HeadlessGame::Stop() {
+    if (!running)
+        return;
+    GLOBAL_GAME_DATA.RemoveAllData();
+    L_WORLD_SetHooks(nullptr);
+    L_MAP_OpenMapFile = nullptr;
+    running = false;
+}
+
+u32 HeadlessGame::CurrentTick() const { return GLOBAL_GAME_DATA.Tick; }
+
+std::string HeadlessGame::Hash() const { return L_WORLD_Hash(); }
+
+std::vector<HeadlessPlayer> HeadlessGame::Statistics() const {
+    std::vector<HeadlessPlayer> players;
+    const GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
+    for (u8 p = 0; p < game.PlayerCount && p < 8; p++) {
+        HeadlessPlayer r{};
+        r.player = p;
+        r.computer = game.Player[p].Computer != 0;
+        if (lpSTATISTIC && p < lpSTATISTIC->PlayerCount) {
+            const L_STATISTIC_STRUCT *s = lpSTATISTIC->GetPtr(p);
+            r.houses = s->HousesAll;
+            r.sites = s->ConstructionsAll;
+            for (u8 t = 0; t < 35; t++) {
+                const u32 n = s->Units[t];
+                if (!n)
+                    continue;
+                r.units.push_back({t, n});
+                if (t >= 14 && t <= 23)
+                    r.soldiers += n;
+            }
+        }
+        u32 wares[27] = {};
+        if (lpSTOCKPOOL)
+            for (u32 i = 0; i < lpSTOCKPOOL->Pool.Capacity; i++) {
+                if (!lpSTOCKPOOL->Pool.IsValidIndex(i))
+                    continue;
+                const L_STOCK *stock = lpSTOCKPOOL->GetPtr(i);
+                if (stock->Player != p)
+                    continue;
+                for (u8 w = 0; w < 27; w++)
+                    wares[w] += stock->Amount[w];
+            }
+        for (u8 w = 0; w < 27; w++)
+            if (wares[w])
+                r.wares.push_back({w, wares[w]});
+        players.push_back(r);
+    }
+    return players;
+}

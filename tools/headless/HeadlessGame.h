@@ -1,0 +1,50 @@
+// A game with no screen and no sound device: a mission of a data folder (the folder that
+// holds data/, as the data kit writes it) loaded into the world and stepped tick by tick
+// with the game object's own logic tick. The headless runner, its tests and the benchmark of
+// the tick use it.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/QorTypes.h"
+
+struct HeadlessPlayer {
+    u8 player;
+    bool computer;
+    u32 houses;                            // finished
+    u32 sites;                             // under construction
+    u32 soldiers;                          // unit types 14..23
+    std::vector<std::pair<u8, u32>> units; // by type, types with none left out
+    std::vector<std::pair<u8, u32>> wares; // in the player's storehouses, by ware
+};
+
+class HeadlessGame {
+  public:
+    HeadlessGame() {}
+    ~HeadlessGame() { Stop(); }
+    HeadlessGame(const HeadlessGame &) = delete;
+    HeadlessGame &operator=(const HeadlessGame &) = delete;
+
+    // The data folder becomes the content folder; the language and both archives are read,
+    // the world gets its ways into the missions archive, the game object builds a game in
+    // mission mode and the script "data/mission/mission<n>.dat" fills it. false, with the
+    // reason, when the data folder, a definition file, the missions archive or the mission
+    // cannot be had (nothing is left running then).
+    bool Start(const std::string &dataFolder, u32 mission, std::string &why);
+    // The same with a script of the missions archive named in full ("data/mission/...").
+    bool Start(const std::string &dataFolder, const std::string &script, std::string &why);
+    // One logic tick: 1 the game goes on, 2 won, 3 lost.
+    u32 Tick();
+    // Ends the game and frees the world.
+    void Stop();
+    bool Running() const { return running; }
+
+    u32 CurrentTick() const;
+    std::string Hash() const;
+    // Every player below the player count.
+    std::vector<HeadlessPlayer> Statistics() const;
+
+  private:
+    bool running = false;
+};

@@ -1,0 +1,243 @@
+// tarvolk-headless DATA_FOLDER [options]: plays a mission with no screen and no sound device
+// and prints what happened (see Usage below).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "base/TEXT_LIB.h"
+#include "display/X_PICTURE.h"
+#include "game/GlobalPrefs.h"
+#include "tools/headless/HeadlessGame.h"
+#include "world/L_WORLD_CHECK.h"
+
+namespace {
+
+const char USAGE[] =
+    "usage: tarvolk-headless DATA_FOLDER [options]\n"
+    "Plays a mission of the data folder (the folder that holds data/, as tools/mkdata writes it)\n"
+    "with no screen and no sound device, then prints each player's houses, construction sites,\n"
+    "units, soldiers and wares, the outcome of the mission's goals once decided, and the hash\n"
+    "of the world.\n"
+    "  --mission N      the mission to play (data/mission/missionN.dat), 0 by default\n"
+    "  --ticks T        logic ticks to run, 0 by default; a decided outcome ends the run early\n"
+    "  --json           print one JSON object instead of text\n"
+    "  --hash-every K   print the world hash every K ticks\n"
+    "  --check          check the world's integrity after every tick; stop at the first fault\n"
+    "  --picture FILE   write the view of the last tick, 1024 x 768, as an 8-bit BMP\n"
+    "  --camera X,Y     the tile the picture centres on (default: the first player's storehouse)\n"
+    "  --help, --version\n"
+    "Exit status: 0 after a run, 1 when the data or the mission cannot be loaded or a check\n"
+    "fails, 2 for a wrong command line.\n";
+
+struct Options {
+    std::string data;
+    u32 mission = 0;
+    u32 ticks = 0;
+    bool json = false;
+    u32 hashEvery = 0;
+    bool check = false;
+    std::string picture;
+    bool camera = false;
+    s32 cameraX = 0, cameraY = 0;
+};
+
+bool Number(const char *text, u32 &value) {
+    if (!text || !*text)
+        return false;
+    char *end = nullptr;
+    const unsigned long long v = strtoull(text, &end, 10);
+    if (*end || v > 0xFFFFFFFFull || text[0] == '-')
+        return false;
+    value = static_cast<u32>(v);
+    return true;
+}
+
+// The options that take a value, by name; the rest are flags. New options join the table.
+int Parse(int argc, char **argv, Options &o) {
+    struct Valued {
+        const char *name;
+        bool (*take)(Options &, const char *);
+    };
+    static const Valued VALUED[] = {
+        {"--mission", [](Options &o, const char *v) { return Number(v, o.mission); }},
+        {"--ticks", [](Options &o, const char *v) { return Number(v, o.ticks); }},
+        {"--hash-every", [](Options &o, const char *v) { return Number(v, o.hashEvery) && o.hashEvery > 0; }},
+        {"--picture", [](Options &o, const char *v) { return (o.picture = v).size() > 0; }},
+        {"--camera",
+         [](Options &o, const char *v) {
+             int x = 0, y = 0, used = 0;
+             if (sscanf(v, "%d,%d%n", &x, &y, &used) != 2 || v[used] || x < 0 || y < 0 || x > 255 || y > 255)
+                 return false;
+             o.camera = true;
+             o.cameraX = x;
+             o.cameraY = y;
+             return true;
+         }},
+    };
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (!strcmp(a, "--json")) {
+            o.json = true;
+            continue;
+        }
+        if (!strcmp(a, "--check")) {
+            o.check = true;
+            continue;
+        }
+        bool known = false;
+        for (const Valued &v : VALUED) {
+            if (strcmp(a, v.name))
+                continue;
+            known = true;
+            if (i + 1 >= argc || !v.take(o, argv[i + 1])) {
+                fprintf(stderr, "tarvolk-headless: %s needs a %s value\n%s", a,
+                        strcmp(a, "--camera") ? "proper" : "X,Y tile", USAGE);
+                return 2;
+            }
+            i++;
+        }
+        if (known)
+            continue;
+        if (a[0] == '-' || !o.data.empty()) {
+            fprintf(stderr, "tarvolk-headless: unknown argument %s\n%s", a, USAGE);
+            return 2;
+        }
+        o.data = a;
+    }
+    if (o.data.empty()) {
+        fprintf(stderr, "tarvolk-headless: no data folder given\n%s", USAGE);
+        return 2;
+    }
+    return 0;
+}
+
+// Names from the game's text library, numbers where it has none.
+class Names {
+  public:
+    explicit Names(const char *code) : texts(("data/misc/text." + std::string(code)).c_str()) {}
+    std::string House(u32 t) const { return Name(1 + t, "house ", t); }
+    std::string Ware(u32 w) const { return Name(40 + w, "ware ", w); }
+    std::string Unit(u32 u) const { return Name(70 + u, "unit ", u); }
+
+  private:
+    TEXT_LIB texts;
+    std::string Name(u32 id, const char *kind, u32 n) const {
+        const char *t = texts.GetString(static_cast<u16>(id));
+        return t && *t ? t : kind + std::to_string(n);
+    }
+};
+
+const char *Outcome(u32 result) { return result == 2 ? "won" : result == 3 ? "lost" : nullptr; }
+
+void PrintText(const HeadlessGame &game, const Options &o, u32 result, const Names &names) {
+    printf("mission %u, tick %u\n", o.mission, game.CurrentTick());
+    for (const HeadlessPlayer &p : game.Statistics()) {
+        printf("player %u (%s): houses %u, sites %u, soldiers %u\n", p.player,
+               p.computer ? "computer" : "human", p.houses, p.sites, p.soldiers);
+        std::string line;
+        for (const auto &u : p.units)
+            line += (line.empty() ? "" : ", ") + names.Unit(u.first) + " " + std::to_string(u.second);
+        printf("  units: %s\n", line.empty() ? "none" : line.c_str());
+        line.clear();
+        for (const auto &w : p.wares)
+            line += (line.empty() ? "" : ", ") + names.Ware(w.first) + " " + std::to_string(w.second);
+        printf("  wares: %s\n", line.empty() ? "none" : line.c_str());
+    }
+    printf("outcome: %s\n", Outcome(result) ? Outcome(result) : "not decided");
+    printf("hash: %s\n", game.Hash().c_str());
+}
+
+// Units and wares as objects keyed by their type number.
+std::string JsonCounts(const std::vector<std::pair<u8, u32>> &counts) {
+    std::string out = "{";
+    for (size_t i = 0; i < counts.size(); i++)
+        out +=
+            (i ? ", \"" : "\"") + std::to_string(counts[i].first) + "\": " + std::to_string(counts[i].second);
+    return out + "}";
+}
+
+void PrintJson(const HeadlessGame &game, u32 result) {
+    const char *outcome = Outcome(result);
+    printf("{\"tick\": %u, \"hash\": \"%s\", \"outcome\": %s%s%s, \"players\": [", game.CurrentTick(),
+           game.Hash().c_str(), outcome ? "\"" : "", outcome ? outcome : "null", outcome ? "\"" : "");
+    const std::vector<HeadlessPlayer> players = game.Statistics();
+    for (size_t i = 0; i < players.size(); i++) {
+        const HeadlessPlayer &p = players[i];
+        printf("%s{\"player\": %u, \"computer\": %s, \"houses\": %u, \"sites\": %u, \"units\": %s, "
+               "\"soldiers\": %u, \"wares\": %s}",
+               i ? ", " : "", p.player, p.computer ? "true" : "false", p.houses, p.sites,
+               JsonCounts(p.units).c_str(), p.soldiers, JsonCounts(p.wares).c_str());
+    }
+    printf("]}\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+            fputs(USAGE, stdout);
+            return 0;
+        }
+        if (!strcmp(argv[i], "--version") || !strcmp(argv[i], "-v")) {
+            puts("tarvolk-headless 1.32");
+            return 0;
+        }
+    }
+    Options o;
+    if (const int bad = Parse(argc, argv, o))
+        return bad;
+
+    HeadlessGame game;
+    std::string why;
+    if (!game.Start(o.data, o.mission, why)) {
+        fprintf(stderr, "tarvolk-headless: %s\n", why.c_str());
+        return 1;
+    }
+    // A progress line for a person watching a long run.
+    const bool progress = isatty(fileno(stdout)) && o.ticks >= 10000;
+    auto last = std::chrono::steady_clock::now();
+    u32 result = 1;
+    for (u32 t = 0; t < o.ticks && result == 1; t++) {
+        result = game.Tick();
+        if (o.check) {
+            std::string fault;
+            if (!L_WORLD_CheckIntegrity(&fault)) {
+                fprintf(stderr, "tarvolk-headless: tick %u: %s\n", game.CurrentTick(), fault.c_str());
+                game.Stop();
+                return 1;
+            }
+        }
+        if (o.hashEvery && game.CurrentTick() % o.hashEvery == 0)
+            printf("%stick %u hash %s\n", progress ? "\r\033[K" : "", game.CurrentTick(),
+                   game.Hash().c_str());
+        if (progress && std::chrono::steady_clock::now() - last > std::chrono::milliseconds(250)) {
+            last = std::chrono::steady_clock::now();
+            printf("\r\033[Ktick %u of %u", t + 1, o.ticks);
+            fflush(stdout);
+        }
+    }
+    if (progress)
+        printf("\r\033[K");
+
+    if (!o.picture.empty()) {
+        s32 x = o.cameraX, y = o.cameraY;
+        if (!o.camera)
+            X_PICTURE::DefaultCamera(x, y);
+        if (!X_PICTURE::SaveView(o.picture.c_str(), x, y)) {
+            fprintf(stderr, "tarvolk-headless: the picture %s could not be written\n", o.picture.c_str());
+            game.Stop();
+            return 1;
+        }
+    }
+    if (o.json)
+        PrintJson(game, result);
+    else
+        PrintText(game, o, result, Names(TarvolkPrefs.Code));
+    game.Stop();
+    return 0;
+}
