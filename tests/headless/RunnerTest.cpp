@@ -1,0 +1,194 @@
+// The runner program itself, started in fresh processes on the kit's data: the same world
+// after 20,000 ticks of the demo's mission in two runs, its JSON report, the hash every K
+// ticks with the world check on, pictures of the view that show the game going on, and the
+// refusals with their reasons and exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "HeadlessData.h"
+#include "common/TestFiles.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+// The runner with the arguments; its exit status and what it wrote. Its standard error goes
+// to a file, so neither pipe can fill up while the other is read.
+RunResult Runner(const std::vector<std::string> &args) {
+    RunResult r;
+    char errPath[] = "/tmp/tarvolk-headless-err.XXXXXX";
+    const int errFd = mkstemp(errPath);
+    int out[2];
+    if (errFd < 0 || pipe(out) != 0)
+        return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(errFd, 2);
+        close(out[0]);
+        std::vector<char *> argv{const_cast<char *>(TARVOLK_HEADLESS)};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TARVOLK_HEADLESS, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    r.out = ReadAll(out[0]);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    lseek(errFd, 0, SEEK_SET);
+    r.err = ReadAll(errFd);
+    close(errFd);
+    unlink(errPath);
+    return r;
+}
+
+// The value after "key": in a JSON text, up to the next comma or brace.
+std::string JsonValue(const std::string &json, const std::string &key) {
+    const size_t at = json.find("\"" + key + "\": ");
+    if (at == std::string::npos)
+        return "";
+    const size_t start = at + key.size() + 4;
+    return json.substr(start, json.find_first_of(",}", start) - start);
+}
+
+TEST(Runner, TwoFreshRunsOfTheDemosMissionAgreeAfter20000Ticks) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const std::vector<std::string> args = {data, "--mission", "0", "--ticks", "20000", "--json"};
+    const RunResult first = Runner(args), second = Runner(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+    const std::string hash = JsonValue(first.out, "hash");
+    EXPECT_EQ(hash.size(), 34u) << first.out; // 32 hex digits in quotes
+    EXPECT_EQ(JsonValue(first.out, "tick"), "20000");
+    EXPECT_EQ(JsonValue(first.out, "outcome"), "null");
+    // Three players, each with every key; the two computer players after the human.
+    for (const char *key : {"\"player\": 0", "\"player\": 1", "\"player\": 2", "\"computer\": false"})
+        EXPECT_NE(first.out.find(key), std::string::npos) << key;
+    for (const char *key : {"houses", "sites", "units", "soldiers", "wares"})
+        EXPECT_FALSE(JsonValue(first.out, key).empty()) << key;
+    EXPECT_EQ(first.out.back(), '\n');
+}
+
+TEST(Runner, HashesEveryKTicksWithTheWorldCheckedAfterEachTick) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const RunResult r = Runner({data, "--ticks", "300", "--hash-every", "100", "--check"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> hashes;
+    size_t at = 0;
+    while ((at = r.out.find(" hash ", at)) != std::string::npos) {
+        hashes.push_back(r.out.substr(at + 6, 32));
+        at += 6;
+    }
+    ASSERT_EQ(hashes.size(), 3u) << r.out;
+    EXPECT_NE(hashes[0], hashes[1]);
+    EXPECT_NE(r.out.find("tick 300 hash " + hashes[2]), std::string::npos);
+    EXPECT_NE(r.out.find("hash: " + hashes[2]), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("player 0 (human): houses 9"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("outcome: not decided"), std::string::npos);
+}
+
+// The 8-bit picture's pixels; empty when the file is no 1024 x 768 BMP of the runner.
+std::vector<u8> Pixels(const std::string &path) {
+    const std::vector<u8> file = TestReadBytes(path);
+    const size_t offset = 14 + 40 + 1024;
+    if (file.size() != offset + 1024u * 768u || file[0] != 'B' || file[28] != 8)
+        return {};
+    return std::vector<u8>(file.begin() + offset, file.end());
+}
+
+TEST(Runner, PicturesOfTheDemosMissionShowTheTownAndChangeAsItWorks) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const std::string dir = TestTmpDir();
+    const std::string start = dir + "/tick0.bmp", later = dir + "/tick2000.bmp";
+    const RunResult a = Runner({data, "--ticks", "0", "--picture", start});
+    const RunResult b = Runner({data, "--ticks", "2000", "--picture", later});
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const std::vector<u8> first = Pixels(start), second = Pixels(later);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    // Not blank: terrain, trees, houses and people in many colours.
+    EXPECT_GT(std::set<u8>(first.begin(), first.end()).size(), 60u);
+    // The people have moved and carried: thousands of pixels differ, not the whole view.
+    u32 differ = 0;
+    for (size_t i = 0; i < first.size(); i++)
+        differ += first[i] != second[i];
+    EXPECT_GT(differ, 2000u);
+    EXPECT_LT(differ, first.size() / 2);
+    // Elsewhere on the map by camera.
+    const std::string elsewhere = dir + "/camera.bmp";
+    const RunResult c = Runner({data, "--picture", elsewhere, "--camera", "48,44"});
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_NE(Pixels(elsewhere), first);
+}
+
+TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const std::string dir = TestTmpDir();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {{dir + "/nothing"}, 1, "not found"},
+        {{data, "--mission", "7"}, 1, "mission7.dat not found"},
+        {{data, "--ticks", "-5"}, 2, "--ticks"},
+        {{data, "--camera", "3"}, 2, "--camera"},
+        {{data, "--frobnicate"}, 2, "unknown argument"},
+        {{}, 2, "no data folder"},
+    };
+    for (const Case &c : cases) {
+        const RunResult r = Runner(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    const RunResult help = Runner({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: tarvolk-headless"), std::string::npos);
+
+    // A data folder whose missions archive is broken: refused, with the archive's fault.
+    const std::string broken = dir + "/broken";
+    ASSERT_TRUE(MkDefines_Write(broken.c_str()) && MkHouses_Write(broken.c_str()) &&
+                MkUnits_Write(broken.c_str()));
+    std::vector<u8> archive = TestReadBytes(data + "/data/missions-eng.dat");
+    archive.resize(40);
+    FILE *f = fopen((broken + "/data/missions-eng.dat").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(archive.data(), 1, archive.size(), f);
+    fclose(f);
+    const RunResult r = Runner({broken});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("missions-eng.dat refused"), std::string::npos) << r.err;
+}
+
+} // namespace
