@@ -38,15 +38,21 @@ bool HeadlessGame::Start(const std::string &dataFolder, const std::string &scrip
         why = "the data folder's name is too long";
         return false;
     }
+    const char *before = QorvanFile::GetContentPath();
+    savedContent = before ? before : "";
     QorvanFile::SetContentPath(content.c_str());
+    // From here on Stop puts everything back.
+    running = true;
     for (const char *file : REQUIRED)
         if (!QorvanFile::FileExists(file, QORFILE_READ)) {
             why = content + file + " not found (is " + dataFolder + " a data folder the data kit wrote?)";
+            Stop();
             return false;
         }
     TarvolkPrefs.SetLanguage();
     if (TarvolkPrefs.MissionsCount == 0) {
         why = TarvolkPrefs.ArchiveError()[0] ? TarvolkPrefs.ArchiveError() : "the missions archive is empty";
+        Stop();
         return false;
     }
 
@@ -62,9 +68,9 @@ bool HeadlessGame::Start(const std::string &dataFolder, const std::string &scrip
     sscanf(scriptName.c_str(), "data/mission/mission%u.dat", &mission);
     if (!game.InitAllData(GLOBAL_GAME_MODE_MISSION, mission)) {
         why = std::string("the game could not be built: ") + L_GLOBALS_Error();
+        Stop();
         return false;
     }
-    running = true;
     if (L_GLOBALS_Error()[0]) {
         why = L_GLOBALS_Error();
         Stop();
@@ -89,6 +95,7 @@ void HeadlessGame::Stop() {
     GLOBAL_GAME_DATA.RemoveAllData();
     L_WORLD_SetHooks(nullptr);
     L_MAP_OpenMapFile = nullptr;
+    QorvanFile::SetContentPath(savedContent.c_str());
     running = false;
 }
 

@@ -36,7 +36,7 @@ class HeadlessGame {
     bool Start(const std::string &dataFolder, const std::string &script, std::string &why);
     // One logic tick: 1 the game goes on, 2 won, 3 lost.
     u32 Tick();
-    // Ends the game and frees the world.
+    // Ends the game, frees the world and gives the content folder back.
     void Stop();
     bool Running() const { return running; }
 
@@ -47,4 +47,5 @@ class HeadlessGame {
 
   private:
     bool running = false;
+    std::string savedContent; // the content folder before Start
 };
