@@ -400,6 +400,27 @@ TEST_F(MissionTest, AGroupInAWalledInPlaceTakesWhatFitsAndStops) {
     EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
 }
 
+TEST_F(MissionTest, AGroupStopsGrowingWhenTheUnitPoolIsFull) {
+    FixtureWorld w(Meadow(64, 40), 2);
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    if (!GroupsBuilt())
+        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
+    // Deer on every tile of the first rows until three places are left in the pool.
+    const u32 free = 3;
+    for (u8 y = 1; lpUNITPOOL->Pool.Used < lpUNITPOOL->Pool.Capacity - free; y++)
+        for (u8 x = 1; x < 64 && lpUNITPOOL->Pool.Used < lpUNITPOOL->Pool.Capacity - free; x++)
+            ASSERT_NE(lpUNITPOOL->AddUnit(24, 0, x, y), 0xFFFF);
+    MissionScripts scripts;
+    ASSERT_EQ(scripts.Run("!SET_GROUP 14 30 37 0 5 10 !SET_GROUP_FOOD"), 1u);
+    EXPECT_EQ(lpUNITPOOL->Pool.Used, lpUNITPOOL->Pool.Capacity);
+    const u16 leader = lpMAP->GetMapPos(28, 37)->Unit;
+    ASSERT_NE(leader, 0xFFFF);
+    const u16 group = lpUNITPOOL->GetPtr(leader)->TypeU16(L_UNIT::SOLDIER_GROUP);
+    EXPECT_EQ(+lpUNITGROUPPOOL->GetPtr(group)->Count, free);
+    std::string why;
+    EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
+}
+
 TEST_F(MissionTest, AScriptWhoseMapCannotBeReadIsRefusedBeforeAnythingRuns) {
     FixtureWorld w(Meadow(), 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
