@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HeadlessData.h"
+#include "common/TestLobby.h"
 #include "tools/headless/HeadlessGame.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_HOUSE.h"
@@ -22,27 +23,6 @@
 #include "world/L_WORLD_CHECK.h"
 
 namespace {
-
-// A lobby whose first seats are taken, each at its own position, with many wares.
-class Lobby : public L_NET_SESSION {
-  public:
-    explicit Lobby(u8 seats) : seats(seats) {}
-    void GetTable(u8 *out) override { memset(out, 0, TABLE_SIZE); }
-    u32 SetTable(const u8 *, u32) override { return 0; }
-    u32 GetSlotUsed(u8 slot) override { return slot < seats; }
-    u32 GetSlotHost(u8 slot) override { return slot == 0; }
-    void SetSlotUsed(u8, u32) override {}
-    void SetSlotHost(u8, u32) override {}
-    const char *GetSlotName(u8) override { return ""; }
-    u32 GetSlotUserId(u8 slot) override { return 100 + slot; }
-    u8 GetSlotPosition(u8 slot) override { return slot; }
-    u32 GetMapNumber() override { return 0; }
-    u8 GetWareOption() override { return 2; }
-    u8 GetRandomPositions() override { return 0; }
-
-  private:
-    u8 seats;
-};
 
 std::string Slashes(std::string name) {
     for (char &c : name)
@@ -105,7 +85,10 @@ TEST(KitMissions, EveryScriptSetsUpTheTownsTheKitDescribes) {
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
     for (const MkMission &m : MkMissions_All()) {
-        Lobby lobby(m.players);
+        // Every seat taken, each at its own position, with many wares.
+        TestLobby lobby;
+        lobby.seats = m.players;
+        lobby.wares = 2;
         L_NET_SESSION *saved = lpNETSESSION;
         if (m.network)
             lpNETSESSION = &lobby;

@@ -11,6 +11,7 @@
 #include "MissionSupport.h"
 #include "WorldTestFile.h"
 #include "common/FixtureWorld.h"
+#include "common/TestLobby.h"
 #include "common/TestTmp.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_HOUSE.h"
@@ -457,24 +458,6 @@ TEST_F(MissionTest, AScriptWhoseMapCannotBeReadIsRefusedBeforeAnythingRuns) {
     EXPECT_EQ(ActiveMask(), 0x0Bu);
 }
 
-// A lobby of three seats with their start positions drawn: seat 0 holds position 2, seat 1
-// position 0, seat 2 position 1; this peer sits in seat 2.
-class ThreeSeats : public L_NET_SESSION {
-  public:
-    void GetTable(u8 *out) override { memset(out, 0, TABLE_SIZE); }
-    u32 SetTable(const u8 *, u32) override { return 0; }
-    u32 GetSlotUsed(u8 slot) override { return slot < 3; }
-    u32 GetSlotHost(u8 slot) override { return slot == 0; }
-    void SetSlotUsed(u8, u32) override {}
-    void SetSlotHost(u8, u32) override {}
-    const char *GetSlotName(u8) override { return ""; }
-    u32 GetSlotUserId(u8 slot) override { return 100 + slot; }
-    u8 GetSlotPosition(u8 slot) override { return slot == 0 ? 2 : slot == 1 ? 0 : 1; }
-    u32 GetMapNumber() override { return 0; }
-    u8 GetWareOption() override { return 2; }
-    u8 GetRandomPositions() override { return 1; }
-};
-
 class Peer : public L_NET_TRANSPORT {
   public:
     u32 SendMessageToAll(const u8 *, u32) override { return 1; }
@@ -488,7 +471,15 @@ class Peer : public L_NET_TRANSPORT {
 TEST_F(MissionTest, ANetworkScriptSpeaksOfPositionsAndEachSeatTakesItsOwn) {
     FixtureWorld w(Meadow(), 1);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    ThreeSeats lobby;
+    // Three seats with their start positions drawn: seat 0 holds position 2, seat 1 position
+    // 0, seat 2 position 1; this peer sits in seat 2.
+    TestLobby lobby;
+    lobby.seats = 3;
+    lobby.positions[0] = 2;
+    lobby.positions[1] = 0;
+    lobby.positions[2] = 1;
+    lobby.wares = 2;
+    lobby.random = 1;
     Peer peer;
     L_NET_SESSION *savedLobby = lpNETSESSION;
     lpNETSESSION = &lobby;
