@@ -7,6 +7,8 @@
 // Saved (save games): u16 count, then all 500 main records (9000 bytes) little-endian; the
 // local buffer is not stored.
 #pragma once
+#include <cstring>
+
 #include "world/L_COMMAND_POOL_COMMANDO.h"
 #include "world/SYS_NET_PACKAGE_HEADER.h"
 
@@ -57,8 +59,13 @@ class L_COMMAND_POOL {
 
     L_COMMAND_POOL() { Clear(); }
 
-    // Both counts 0.
-    void Construct() { Clear(); }
+    // Both counts 0 and both queues cleared: the world's hash reads every slot of Main, and
+    // no byte of the world may depend on what the memory held before.
+    void Construct() {
+        Clear();
+        memset(Main, 0, sizeof Main);
+        memset(Local, 0, sizeof Local);
+    }
     void Destruct() { Clear(); }
     void Clear() {
         Count = 0;

@@ -3,7 +3,9 @@
 // packages (merging, refusing what their bytes do not hold) and the save section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,22 @@ class CommandPoolTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(world.Ok()) << world.Error(); }
     u8 Cell(u8 player, u8 row, u8 column) const { return game.Player[player].Economy.Value[row][column]; }
 };
+
+// The world hash and a save read every slot of the queue: a pool built over memory that held
+// anything else hashes and saves as one built over zeros (the runner's optimised and
+// sanitizer builds once parted at tick 0 on this).
+TEST(CommandPoolMemory, AConstructedPoolHoldsNoByteOfWhatTheMemoryHeldBefore) {
+    std::vector<u8> memory(sizeof(L_COMMAND_POOL), 0xA5);
+    L_COMMAND_POOL *pool = new (memory.data()) L_COMMAND_POOL;
+    pool->Construct();
+    const u8 *slots = reinterpret_cast<const u8 *>(pool->Main);
+    EXPECT_EQ(std::count(slots, slots + sizeof pool->Main, 0),
+              static_cast<std::ptrdiff_t>(sizeof pool->Main));
+    slots = reinterpret_cast<const u8 *>(pool->Local);
+    EXPECT_EQ(std::count(slots, slots + sizeof pool->Local, 0),
+              static_cast<std::ptrdiff_t>(sizeof pool->Local));
+    pool->~L_COMMAND_POOL();
+}
 
 TEST_F(CommandPoolTest, AddNewCommandRefusesBeyondItsLimitsAndForPlayersNotInTheGame) {
     for (u32 i = 0; i < 500; i++)
