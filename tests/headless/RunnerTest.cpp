@@ -1,5 +1,6 @@
 // The runner program itself, started in fresh processes on the kit's data: the same world
-// after 20,000 ticks of the demo's mission in two runs, its JSON report, the hash every K
+// after 20,000 ticks of the demo's mission in two runs whose fresh memory holds different
+// bytes, its JSON report, the hash every K
 // ticks with the world check on, pictures of the view that show the game going on, and the
 // refusals with their reasons and exit statuses.
 #include <gtest/gtest.h>
@@ -32,8 +33,11 @@ std::string ReadAll(int fd) {
 }
 
 // The runner with the arguments; its exit status and what it wrote. Its standard error goes
-// to a file, so neither pipe can fill up while the other is read.
-RunResult Runner(const std::vector<std::string> &args) {
+// to a file, so neither pipe can fill up while the other is read. With otherMemory the
+// runner's fresh memory is filled with another byte than usual (by the sanitizer's
+// allocator, or by the C library's), so no byte that the world forgot to set can give the
+// same report twice.
+RunResult Runner(const std::vector<std::string> &args, bool otherMemory = false) {
     RunResult r;
     char errPath[] = "/tmp/tarvolk-headless-err.XXXXXX";
     const int errFd = mkstemp(errPath);
@@ -45,6 +49,13 @@ RunResult Runner(const std::vector<std::string> &args) {
         dup2(out[1], 1);
         dup2(errFd, 2);
         close(out[0]);
+        if (otherMemory) {
+            const char *asan = getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                                        "malloc_fill_byte=90:max_malloc_fill_size=1073741824";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+            setenv("MALLOC_PERTURB_", "90", 1);
+        }
         std::vector<char *> argv{const_cast<char *>(TARVOLK_HEADLESS)};
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
@@ -78,7 +89,7 @@ TEST(Runner, TwoFreshRunsOfTheDemosMissionAgreeAfter20000Ticks) {
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
     const std::vector<std::string> args = {data, "--mission", "0", "--ticks", "20000", "--json"};
-    const RunResult first = Runner(args), second = Runner(args);
+    const RunResult first = Runner(args), second = Runner(args, true);
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(first.out, second.out);
