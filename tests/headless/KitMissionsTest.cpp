@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HeadlessData.h"
+#include "common/TestFiles.h"
 #include "common/TestLobby.h"
 #include "tools/headless/HeadlessGame.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
@@ -118,6 +119,20 @@ TEST(KitMissions, EveryScriptSetsUpTheTownsTheKitDescribes) {
             EXPECT_TRUE(L_WORLD_CheckIntegrity(&fault)) << m.name << " tick " << tick << ": " << fault;
         }
     }
+}
+
+TEST(KitMissions, TheArchiveIsTheSameEveryRunAndItsScriptsAreScrambled) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const std::string again = TestTmpDir();
+    ASSERT_TRUE(MkMissions_Write(again.c_str()));
+    const std::vector<u8> first = TestReadBytes(data + "/data/missions-eng.dat");
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == TestReadBytes(again + "/data/missions-eng.dat"));
+    // No keyword stands in the archive as plain text.
+    const std::string bytes(first.begin(), first.end());
+    EXPECT_EQ(bytes.find("SET_MAP"), std::string::npos);
+    EXPECT_NE(bytes.find("data\\mission\\mission0.dat"), std::string::npos);
 }
 
 // The town that falls: every house of the player destroyed.
