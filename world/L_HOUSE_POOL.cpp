@@ -699,8 +699,8 @@ struct Check {
 };
 
 // Walks one of a house's unit chains: every link a unit in use with the command and house
-// word that put it there, and no longer than the unit pool.
-bool CheckChain(const L_HOUSE &h, u32 index, bool visitors, Check &c) {
+// word that put it there, and no longer than the unit pool. members counts the links.
+bool CheckChain(const L_HOUSE &h, u32 index, bool visitors, Check &c, u32 &members) {
     const u8 command = visitors ? L_UNIT_COMMAND_IN_HOUSE : L_UNIT_COMMAND_STAYING;
     const u32 houseAt = visitors ? 36 : 34, nextAt = visitors ? 34 : 36;
     const char *name = visitors ? "visitor" : "inhabitant";
@@ -711,8 +711,51 @@ bool CheckChain(const L_HOUSE &h, u32 index, bool visitors, Check &c) {
             return c.Fail(index, std::string(name) + " chain broken at unit " + std::to_string(unit));
         if (u->Command != command || u->CommandU16(houseAt) != index)
             return c.Fail(index, std::string(name) + " " + std::to_string(unit) + " is not in this house");
+        members++;
         unit = u->CommandU16(nextAt);
     }
+    return true;
+}
+
+// Unit -> house: every unit inside a house is one of the links the chains counted, so none
+// claims a house whose chain does not hold it.
+bool CheckUnitsInHouses(u32 visitors, u32 inhabitants, std::string &why) {
+    if (!lpUNITPOOL)
+        return true;
+    u32 inside = 0, staying = 0;
+    for (u32 i = 0; lpUNITPOOL->Pool.Used && i <= lpUNITPOOL->Pool.HighestUsed; i++) {
+        const L_UNIT *u = Unit(static_cast<u16>(i));
+        if (u && u->Command == L_UNIT_COMMAND_IN_HOUSE)
+            inside++;
+        else if (u && u->Command == L_UNIT_COMMAND_STAYING)
+            staying++;
+    }
+    if (inside == visitors && staying == inhabitants)
+        return true;
+    why = "house pool: " + std::to_string(inside) + " visitors and " + std::to_string(staying) +
+          " inhabitants, the houses' chains hold " + std::to_string(visitors) + " and " +
+          std::to_string(inhabitants);
+    return false;
+}
+
+// Tile -> house: a tile's house word names a house in use that stands there.
+bool CheckTileWords(const L_POOL &pool, std::string &why) {
+    if (!lpMAP || !lpMAP->tiles)
+        return true;
+    for (u32 y = 0; y < lpMAP->height; y++)
+        for (u32 x = 0; x < lpMAP->width; x++) {
+            const u16 index = lpMAP->GetMapPos(static_cast<s32>(x), static_cast<s32>(y))->House;
+            if (index == NONE)
+                continue;
+            const L_HOUSE *h = pool.IsValidIndex(index)
+                                   ? reinterpret_cast<const L_HOUSE *>(pool.GetElementPtr(index))
+                                   : nullptr;
+            if (!h || h->X != x || h->Y != y) {
+                why = "house pool: tile " + std::to_string(x) + "," + std::to_string(y) + " names house " +
+                      std::to_string(index) + ", which does not stand there";
+                return false;
+            }
+        }
     return true;
 }
 
@@ -740,6 +783,7 @@ bool L_HOUSE_POOL::CheckIntegrity(std::string *why) const {
                 promised[o->Source * L_HOUSE_WARES + o->Ware]++;
         }
 
+    u32 visitors = 0, inhabitants = 0; // units in the houses' chains
     for (u32 i = 0; Pool.Used && i <= Pool.HighestUsed; i++) {
         const GFX_BOB *picture = GetPicture(i);
         if (!Pool.IsValidIndex(i)) {
@@ -773,7 +817,8 @@ bool L_HOUSE_POOL::CheckIntegrity(std::string *why) const {
                 if (give[w])
                     return c.Fail(i, "a site is the source of an order");
         } else {
-            if (lpUNITPOOL && (!CheckChain(h, i, true, c) || !CheckChain(h, i, false, c)))
+            if (lpUNITPOOL &&
+                (!CheckChain(h, i, true, c, visitors) || !CheckChain(h, i, false, c, inhabitants)))
                 return false;
             const std::string production = lpUNITPOOL ? h.CheckProductionData() : std::string();
             if (!production.empty())
@@ -821,5 +866,5 @@ bool L_HOUSE_POOL::CheckIntegrity(std::string *why) const {
                 return c.Fail(i, "receives ware orders for wares it does not take");
         }
     }
-    return true;
+    return CheckUnitsInHouses(visitors, inhabitants, c.why) && CheckTileWords(Pool, c.why);
 }

@@ -83,15 +83,16 @@ class L_POOL {
     bool CheckIntegrity() const;
 };
 
-// Replaces a pool by the image of T records in the file, as the owners' Load do: the image
-// is read into a temporary, every record converted to host order with convert and checked
-// with valid, and only an image that passes whole replaces the pool, with the two callbacks
-// installed: 1. Otherwise 0 and the pool unchanged.
+// Replaces a constructed pool of T records by the image in the file, as the owners' Load
+// do: the image is read into a temporary (ReadPoolImage: of this pool's capacity and record
+// size), every record converted to host order with convert and checked with valid, and only
+// an image that passes whole replaces the pool, with the two callbacks installed: 1.
+// Otherwise 0 and the pool unchanged.
 template <typename T>
 u32 L_POOL_LoadRecords(L_POOL &pool, void *file, L_POOL_IN_USE_FUNCTION inUse, L_POOL_CLEAR_FUNCTION clearUse,
                        void (*convert)(T *), bool (*valid)(const T &)) {
     L_POOL loaded;
-    if (!loaded.ReadFromFile(file, sizeof(T), L_POOL::MAX_CAPACITY, inUse))
+    if (pool.ElementSize != sizeof(T) || !pool.ReadPoolImage(file, loaded))
         return 0;
     for (u32 i = 0; i < loaded.Capacity; i++) {
         T *record = reinterpret_cast<T *>(loaded.GetElementPtr(i));

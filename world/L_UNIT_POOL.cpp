@@ -744,7 +744,7 @@ bool ValidRecord(const L_UNIT &u, u32 unitCapacity) {
 
 u32 L_UNIT_POOL::Load(void *file) {
     L_POOL loaded;
-    if (!loaded.ReadFromFile(file, sizeof(L_UNIT), CAPACITY, L_UNIT_InUse))
+    if (!Pool.ReadPoolImage(file, loaded))
         return 0;
     EndianConvert_Array(EndianConvert_L_UNIT, loaded.Records, loaded.Capacity);
     for (u32 i = 0; i < loaded.Capacity; i++) {
@@ -756,10 +756,7 @@ u32 L_UNIT_POOL::Load(void *file) {
             (u.TypeU8(L_UNIT::SERF_WARE) > 26 && u.TypeU8(L_UNIT::SERF_WARE) != 255))
             return 0;
     }
-    loaded.InUse = L_UNIT_InUse;
-    loaded.ClearUse = L_UNIT_ClearUse;
     Pool.Swap(loaded);
-    ClearUnbackedTileWords();
     return 1;
 }
 

@@ -69,9 +69,10 @@ class L_UNIT_POOL {
     // The pool image, records little-endian; 0 without a file or when a write fails.
     u32 Save(void *file);
     // Replaces the pool by the image in the file (the map must be loaded). An image that is
-    // cut short or inconsistent, or whose records hold a type, player, direction, action or
-    // index out of range, or stand off the map, is refused: 0 and the pool unchanged. After
-    // a load, tile words that no loaded unit backs are cleared.
+    // cut short or inconsistent, of another capacity, or whose records hold a type, player,
+    // direction, action or index out of range, or stand off the map, is refused: 0 and the
+    // pool unchanged. The map's unit words are left as they are: whether they agree with the
+    // loaded units is the integrity check's, which a save game's loader runs on the whole.
     u32 Load(void *file);
     // Clears every tile's unit word that does not name a live unit standing on that tile
     // outside a house (a map from a file, or a map under a fresh pool, may carry stale ones).

@@ -155,7 +155,11 @@ TEST(StockCheck, EveryStockBelongsToAStorehouseThatNamesIt) {
     } cases[] = {
         {"the house names another stock", [](u16 stock, L_HOUSE *h) { h->SetTypeU16(41, stock + 1); }},
         {"the house is no storehouse", [](u16, L_HOUSE *h) { h->Type = 12; }},
-        {"the house is gone", [](u16, L_HOUSE *h) { lpHOUSEPOOL->Pool.RemoveElement(h->Index); }},
+        {"the house is gone",
+         [](u16, L_HOUSE *h) {
+             lpMAP->GetMapPos(h->X, h->Y)->House = L_HOUSE_POOL::NONE;
+             lpHOUSEPOOL->Pool.RemoveElement(h->Index);
+         }},
         {"another player's stock", [](u16 stock, L_HOUSE *) { lpSTOCKPOOL->GetPtr(stock)->Player = 2; }},
         {"a stock of no player", [](u16 stock, L_HOUSE *) { lpSTOCKPOOL->GetPtr(stock)->Player = 8; }},
     };

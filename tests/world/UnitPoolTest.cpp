@@ -267,8 +267,11 @@ TEST(UnitPoolDispatcher, ResetsNoneAndStayingCommands) {
     U(reset)->Command = L_UNIT_COMMAND_RESET;
     U(reset)->Home = 4;
     U(none)->Command = L_UNIT_COMMAND_NONE;
-    U(staying)->Command = L_UNIT_COMMAND_STAYING;
-    lpMAP->GetMapPos(5, 1)->Unit = L_UNIT::NONE; // inside a house: on no tile
+    // Inside a house: in its chain of inhabitants and on no tile.
+    const u16 house = PutHouse(1, 3, 7, 4);
+    lpMAP->GetMapPos(7, 4)->House = house;
+    lpUNITPOOL->AddUnitToStayInHouse(house, staying);
+    ASSERT_EQ(U(staying)->Command, L_UNIT_COMMAND_STAYING);
     const L_UNIT before = *U(none);
     ASSERT_TRUE(UnitTicks(3));
     EXPECT_EQ(U(reset)->Command, L_UNIT_COMMAND_WAITING);
@@ -626,13 +629,16 @@ TEST(UnitPoolImage, RefusesRecordsTheWorldCannotFollow) {
     EXPECT_EQ(LoadPool(dir + "/cut.img"), 0u);
     EXPECT_EQ(lpUNITPOOL->Load(nullptr), 0u);
 
-    // Tile words that no loaded unit backs are cleared.
+    // Tile words that no loaded unit backs stay for the integrity check to name (a save
+    // game's loader refuses them); a map from a file has them cleared.
     w.Tile(9, 1)->Unit = 1999;
     w.Tile(9, 2)->Unit = 0; // unit 0 stands elsewhere
     ASSERT_EQ(LoadPool(dir + "/units.img"), 1u);
+    std::string why;
+    EXPECT_FALSE(lpUNITPOOL->CheckIntegrity(&why));
+    L_WORLD_ClearUnbackedTileWords();
     EXPECT_EQ(+w.Tile(9, 1)->Unit, L_UNIT::NONE);
     EXPECT_EQ(+w.Tile(9, 2)->Unit, L_UNIT::NONE);
-    std::string why;
     EXPECT_TRUE(lpUNITPOOL->CheckIntegrity(&why)) << why;
 }
 

@@ -308,6 +308,7 @@ TEST_F(WaylistPoolTest, PoolImageAndItsRefusals) {
     EXPECT_EQ(QorvanEndian::GetWordLSB(&image[20 + 240]), 0u); // the freed one
 
     L_WAYLIST_POOL loaded;
+    ASSERT_EQ(loaded.Construct(), 1u);
     f = WorldTestOpen(path, QORFILE_READ);
     ASSERT_EQ(loaded.Load(f), 1u);
     QorvanFile::FileClose(f);
@@ -329,6 +330,7 @@ TEST_F(WaylistPoolTest, PoolImageAndItsRefusals) {
         {"a cursor past its runs", 20 + 244 + 242, 2, 0},
         {"direction 8", 20 + 244 + 1, 8, 0},
         {"used count off", 4, 3, 0},
+        {"a capacity of 999", 0, 0xE7, 0},
     };
     for (const Broken &b : broken) {
         std::vector<u8> bad = image;
