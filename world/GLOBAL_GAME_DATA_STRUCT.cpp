@@ -1,12 +1,14 @@
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "framework/QorvanFile.h"
 #include "framework/QorvanMemory.h"
 #include "framework/QorvanOS.h"
 #include "world/C_REGION_POOL.h"
-#include "world/EndianConvert.h"
+#include "world/GLOBAL_GAME_SAVE.h"
 #include "world/GLOBAL_PLAYER_IRRATION_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
 #include "world/L_GLOBALS.h"
@@ -16,7 +18,6 @@
 #include "world/L_MAPMODIFY.h"
 #include "world/L_MISSILE_POOL.h"
 #include "world/L_NET_SESSION.h"
-#include "world/L_READER.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_HOOKS.h"
@@ -81,22 +82,19 @@ u8 OwnLobbySlot(L_NET_TRANSPORT &connection) {
     return NO_SLOT;
 }
 
-// The transferred save of a network game that continues a saved one: the game object's
-// tick, player records and player count, the computer players and the world. Outside
-// input: it is checked before it is taken, and any refusal stops the start.
+// The transferred save of a network game that continues a saved one. A peer's file is
+// outside input: it is read and checked whole like any save game, and only then are the
+// game object's tick, player records and player count, the computer players and the world
+// taken from it (its messages are not). Any refusal stops the start.
 u32 ReadTransferredGame(GLOBAL_GAME_DATA_STRUCT &game, void *file) {
-    L_READER reader(file);
-    GLOBAL_GAME_DATA_STORED image;
-    reader.Read(&image, sizeof image);
-    if (reader.Error())
+    GLOBAL_GAME_SAVE save;
+    if (!save.Read(file)) {
+        fprintf(stderr, "temp.sav refused: %s\n", save.Error().c_str());
         return 0;
-    EndianConvert_GLOBAL_GAME_DATA_STRUCT(&image);
-    if (image.PlayerCount == 0 || image.PlayerCount > 8)
+    }
+    const GLOBAL_GAME_DATA_STORED &image = save.Image;
+    if (image.PlayerCount == 0)
         return 0;
-    for (const GLOBAL_PLAYER_DATA_STRUCT &r : image.Player)
-        for (const GLOBAL_PLAYER_MISSION_STRUCT &goal : r.Goal)
-            if (goal.Type != GLOBAL_PLAYER_MISSION_STRUCT::EMPTY && !goal.IsValid())
-                return 0;
     // A peer that has no place in the lobby has no player to play.
     const u8 local = OwnLobbySlot(*game.Connection);
     if (local == NO_SLOT || local >= image.PlayerCount)
@@ -105,20 +103,13 @@ u32 ReadTransferredGame(GLOBAL_GAME_DATA_STRUCT &game, void *file) {
     game.Tick = image.Tick;
     game.DueTick = FIRST_DUE_TICK + image.Tick;
     memcpy(game.Player, image.Player, sizeof game.Player);
-    for (GLOBAL_PLAYER_DATA_STRUCT &r : game.Player)
-        r.Central = 0;
     game.PlayerCount = image.PlayerCount;
     game.LocalPlayer = local;
-    for (u8 p = 0; p < 8; p++) {
-        if (!game.Player[p].Computer)
-            continue;
-        C_CENTRAL *central = new C_CENTRAL(file);
-        game.ComputerPlayer[p] = central;
-        if (!central->Loaded() || central->Player != p)
-            return 0;
-    }
-    if (!L_GLOBALS_LoadAll(file))
-        return 0;
+    // The computer players and the world change places with the empty ones the set-up
+    // built, which go with the save object.
+    std::swap_ranges(save.ComputerPlayer, save.ComputerPlayer + 8, game.ComputerPlayer);
+    L_GLOBALS_SwapWorld(save.World);
+    L_GLOBALS_StartLoadedWorld();
     L_HOOK_NewMap();
     L_HOOK_SetViewCursor(image.MinimapX, image.MinimapY);
     return 1;
@@ -350,8 +341,7 @@ u32 GLOBAL_GAME_DATA_STRUCT::WorkOnLogicTick() {
                 return result;
             GLOBAL_SERVER_QUIT = 1;
         }
-        // TODO(later): the save game writes a temporary file and renames it over the slot,
-        // so a failed autosave never destroys the last one.
+        // A failed autosave keeps the last one (SaveGame replaces a slot's file only whole).
         if (AutosaveDue())
             SaveGame(AUTOSAVE_SLOT);
     }
@@ -397,6 +387,8 @@ bool GLOBAL_GAME_DATA_STRUCT::CheckIntegrity(std::string *why) const {
     std::string fault;
     if (PlayerCount > 8)
         fault = "game: player count above 8";
+    else if (LocalPlayer >= 8)
+        fault = "game: local player above 7";
     else if (NetConnection != 0)
         fault = "game: the stored connection slot is not 0";
     for (u32 i = 0; fault.empty() && i < GLOBAL_PACKAGE_SLOTS; i++)

@@ -106,11 +106,17 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     void AddIrration(u8 player, u16 group, u8 x, u8 y, u8 kind);
 
     // --- save games (GLOBAL_GAME_DATA_STRUCT_SAVE.cpp) ---
-    // Writes "game%3.3d.sav" ("gamem%3.3d.sav" in a network game) in the storage folder: 1
-    // written, 0 failed (the old file then stays).
+    // Writes "game%3.3d.sav" ("gamem%3.3d.sav" in a network game) in the storage folder,
+    // through a temporary file renamed over the slot's once complete and flushed: 1 written;
+    // 0 failed (reported on stderr and by SaveGameError), the slot's old file unchanged.
     u32 SaveGame(u16 slot);
-    // Reads "game%3.3d.sav" into the running game: 1 read, 0 refused (the game unchanged).
+    // Reads "game%3.3d.sav" from the storage folder, checks it whole and only then makes it
+    // the running game (a mission game, the generator seeded with 666): 1 loaded; 0 when it
+    // does not open or is refused (reported on stderr and by SaveGameError), the running
+    // game unchanged.
     u32 LoadGame(u16 slot);
+    // Why the last SaveGame or LoadGame failed, "" when it did not.
+    static const char *SaveGameError();
 
     // --- network lock-step (GLOBAL_GAME_DATA_STRUCT_NETWORK.cpp) ---
     // The turn loop, run by the logic tick of a network game in place of the direct

@@ -1,6 +1,155 @@
-// Save games of the game object.
+// Save games of the game object: the file names, the replacement of a slot's file, and what
+// a loaded game sets up around the world it read. The sections themselves are read, checked
+// and written by GLOBAL_GAME_SAVE.
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 
-u32 GLOBAL_GAME_DATA_STRUCT::SaveGame(u16) { return 0; } // TODO(later)
+#include <fcntl.h>
+#include <unistd.h>
 
-u32 GLOBAL_GAME_DATA_STRUCT::LoadGame(u16) { return 0; } // TODO(later)
+#include <cstdio>
+#include <string>
+
+#include "framework/QorvanFile.h"
+#include "framework/QorvanMemory.h"
+#include "framework/QorvanOS.h"
+#include "world/GLOBAL_GAME_SAVE.h"
+#include "world/GLOBAL_PLAYER_IRRATION_STRUCT.h"
+#include "world/L_GLOBALS.h"
+#include "world/L_MAPCURSOR.h"
+#include "world/L_WORLD_HOOKS.h"
+
+namespace {
+
+constexpr u8 WRITE_FLAGS = QORFILE_STORAGE | QORFILE_WRITE;
+constexpr u8 READ_FLAGS = QORFILE_STORAGE | QORFILE_READ;
+
+std::string LastError;
+
+std::string SlotName(const char *format, u16 slot) {
+    char name[32];
+    snprintf(name, sizeof name, format, slot);
+    return name;
+}
+
+void Report(const std::string &text) {
+    LastError = text;
+    fprintf(stderr, "%s\n", text.c_str());
+}
+
+// The bytes of a closed file on the disk itself, not only handed to the system: a save that
+// is renamed over the last one must not turn out empty after a crash of the machine.
+bool SyncToDisk(const char *path) {
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+// Writes the running game into a temporary file beside the slot's file and renames it over
+// the slot only when the whole save was written and flushed, so a failed save leaves the
+// slot's old file as it was. true, or false with why set.
+bool ReplaceSlotFile(const std::string &name, std::string &why) {
+    const size_t size = sizeof(QorFileObject::name);
+    const std::string temporary = name + ".tmp";
+    char temporaryPath[size], targetPath[size];
+    if (temporary.size() >= size) {
+        why = "the name is too long";
+        return false;
+    }
+    snprintf(temporaryPath, size, "%s", temporary.c_str());
+    snprintf(targetPath, size, "%s", name.c_str());
+    if (!QorvanFile::ModifyPath(temporaryPath, WRITE_FLAGS, size) ||
+        !QorvanFile::ModifyPath(targetPath, WRITE_FLAGS, size)) {
+        why = "the path does not fit";
+        return false;
+    }
+    void *file = QorvanFile::FileOpen(temporary.c_str(), WRITE_FLAGS);
+    if (!file) {
+        why = "cannot create " + temporary;
+        return false;
+    }
+    bool ok = GLOBAL_GAME_SAVE::Write(file, &why) != 0;
+    if (!QorvanFile::FileClose(file) && ok) {
+        why = "not every byte reached the disk";
+        ok = false;
+    }
+    if (ok && !SyncToDisk(temporaryPath)) {
+        why = "the file could not be flushed to the disk";
+        ok = false;
+    }
+    if (ok && rename(temporaryPath, targetPath) != 0) {
+        why = "cannot rename " + temporary + " over it";
+        ok = false;
+    }
+    if (!ok)
+        remove(temporaryPath);
+    return ok;
+}
+
+} // namespace
+
+const char *GLOBAL_GAME_DATA_STRUCT::SaveGameError() { return LastError.c_str(); }
+
+u32 GLOBAL_GAME_DATA_STRUCT::SaveGame(u16 slot) {
+    LastError.clear();
+    const std::string name =
+        SlotName(GameMode == GLOBAL_GAME_MODE_NETWORK ? "gamem%3.3d.sav" : "game%3.3d.sav", slot);
+    // A loaded game shows the place that was on screen.
+    s32 x, y, width, height;
+    L_HOOK_GetViewCursor(x, y, width, height);
+    MinimapX = static_cast<u8>(x);
+    MinimapY = static_cast<u8>(y);
+    std::string why;
+    if (!ReplaceSlotFile(name, why)) {
+        Report("save game " + name + " not written: " + why);
+        return 0;
+    }
+    return 1;
+}
+
+u32 GLOBAL_GAME_DATA_STRUCT::LoadGame(u16 slot) {
+    LastError.clear();
+    const std::string name = SlotName("game%3.3d.sav", slot);
+    void *file = QorvanFile::FileOpen(name.c_str(), READ_FLAGS);
+    if (!file) {
+        Report("save game " + name + " does not open");
+        return 0;
+    }
+    GLOBAL_GAME_SAVE loaded;
+    const u32 read = loaded.Read(file);
+    QorvanFile::FileClose(file);
+    if (!read) {
+        Report("save game " + name + " refused: " + loaded.Error());
+        return 0;
+    }
+
+    // The file passed whole: it becomes the running game, and what ran goes with `loaded`.
+    loaded.Swap();
+    // A loaded game runs as a mission game, whatever it was saved from: the connection and
+    // the package payloads of a network game are let go.
+    GameMode = GLOBAL_GAME_MODE_MISSION;
+    delete Connection;
+    Connection = nullptr;
+    for (u8 *&payload : PackagePayload) {
+        QorvanMemory::FreeMemory(payload);
+        payload = nullptr;
+    }
+    // The first frame after loading runs no catch-up.
+    FrameTime = SpriteTimer = LogicTimer = MapTimer = QorvanOS::Time();
+    L_GLOBALS_StartLoadedWorld();
+
+    L_HOOK_LoadMessages(loaded.Messages);
+    L_HOOK_RefreshAllMessages();
+    L_HOOK_RepaintMinimap();
+    GLOBAL_PLAYER_IRRATION.Init();
+    L_HOOK_NewMap();
+    if (lpMAPCURSOR)
+        lpMAPCURSOR->SetNewMap();
+    L_HOOK_SetViewCursor(MinimapX, MinimapY);
+    L_HOOK_SetPanelPlayer(LocalPlayer);
+    L_HOOK_RebuildGameHandler();
+    L_HOOK_RestorePalette();
+    return 1;
+}

@@ -17,3 +17,8 @@ struct G_MESSAGE {
 QOR_STORED_END
 QOR_STORED_SIZE(G_MESSAGE, 11);
 QOR_STORED_OFFSET(G_MESSAGE, Text, 5);
+
+// The pool's callbacks: in use while the text slot is not 0; freeing sets it to 0 (the text
+// itself goes with whoever removes the record).
+u32 G_MESSAGE_InUse(const void *record);
+void G_MESSAGE_ClearUse(void *record);

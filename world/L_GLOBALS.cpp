@@ -1,7 +1,9 @@
 #include "world/L_GLOBALS.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "framework/QorvanApp.h"
 #include "framework/QorvanFile.h"
@@ -108,11 +110,12 @@ u32 L_GLOBALS_LoadDefinitions(const char *path, u32 (*load)(void *file), const c
     return ok ? 1 : 0;
 }
 
-u32 L_GLOBALS_InitGameData() {
+namespace {
+
+// Every world object but the map cursor, over the existing map (lpMAP), in the fixed order;
+// the world globals must be null. 0 when an object could not be had (what was made stays).
+u32 ConstructWorldObjects() {
     u32 ok = 1;
-    lpMAPCURSOR = new L_MAPCURSOR;
-    lpMAPCURSOR->Construct(1, 1);
-    lpMAPCURSOR->SetPosition(10, 10);
     lpUNITPOOL = new L_UNIT_POOL;
     ok &= lpUNITPOOL->Construct(L_UNIT_POOL::CAPACITY);
     lpHOUSEPOOL = new L_HOUSE_POOL;
@@ -128,7 +131,6 @@ u32 L_GLOBALS_InitGameData() {
     lpCURSOR = new L_CURSOR;
     lpCURSOR->Construct(lpMAP ? lpMAP->width : 0, lpMAP ? lpMAP->height : 0, 0, 0);
     lpMAPMODIFY = new L_MAPMODIFY;
-    QorvanApp::Randomize(666);
     lpSTATISTIC = new L_STATISTIC;
     ok &= lpSTATISTIC->Construct(8);
     lpCOMMANDPOOL = new L_COMMAND_POOL;
@@ -137,12 +139,11 @@ u32 L_GLOBALS_InitGameData() {
     ok &= lpUNITGROUPPOOL->Construct(L_UNIT_GROUP_POOL::CAPACITY);
     lpMISSILEPOOL = new L_MISSILE_POOL;
     ok &= lpMISSILEPOOL->Construct(L_MISSILE_POOL::CAPACITY);
-    // The pools are empty: whatever unit or house the map's tiles name is a leftover.
-    L_WORLD_ClearUnbackedTileWords();
     return ok;
 }
 
-void L_GLOBALS_DeleteGameData() {
+// Deletes every world object but the map cursor and sets their globals to null.
+void DeleteWorldObjects() {
     delete lpUNITPOOL;
     delete lpWAYLISTPOOL;
     delete lpHOUSEPOOL;
@@ -155,12 +156,31 @@ void L_GLOBALS_DeleteGameData() {
     delete lpSTATISTIC;
     delete lpUNITGROUPPOOL;
     delete lpMISSILEPOOL;
+    delete lpMAP;
+    L_MAPCURSOR *mapCursor = lpMAPCURSOR;
+    L_GLOBALS_ClearGameData();
+    lpMAPCURSOR = mapCursor;
+}
+
+} // namespace
+
+u32 L_GLOBALS_InitGameData() {
+    lpMAPCURSOR = new L_MAPCURSOR;
+    lpMAPCURSOR->Construct(1, 1);
+    lpMAPCURSOR->SetPosition(10, 10);
+    const u32 ok = ConstructWorldObjects();
+    QorvanApp::Randomize(666);
+    // The pools are empty: whatever unit or house the map's tiles name is a leftover.
+    L_WORLD_ClearUnbackedTileWords();
+    return ok;
+}
+
+void L_GLOBALS_DeleteGameData() {
+    DeleteWorldObjects();
     if (lpMAPCURSOR)
         lpMAPCURSOR->Destruct();
     delete lpMAPCURSOR;
     lpMAPCURSOR = nullptr;
-    delete lpMAP;
-    L_GLOBALS_ClearGameData();
 }
 
 void L_GLOBALS_DestructAll() {
@@ -197,26 +217,119 @@ u32 L_GLOBALS_SaveAll(void *file) {
     return ok ? 1 : 0;
 }
 
-// TODO(later): the save-game loader checks the whole file before anything of the running
-// world changes; this reads the parts in order and stops at the first one refused.
-u32 L_GLOBALS_LoadAll(void *file) {
-    if (!file || !WorldComplete() || !lpMAP->Load(file))
-        return 0;
-    QorvanApp::Randomize(666);
+void L_GLOBALS_SwapWorld(L_GLOBALS_WORLD &world) {
+    std::swap(lpMAP, world.Map);
+    std::swap(lpUNITPOOL, world.UnitPool);
+    std::swap(lpHOUSEPOOL, world.HousePool);
+    std::swap(lpWAYLISTPOOL, world.WaylistPool);
+    std::swap(lpORDERPOOL, world.OrderPool);
+    std::swap(lpSTOCKPOOL, world.StockPool);
+    std::swap(lpMARKINGPOOL, world.MarkingPool);
+    std::swap(lpCURSOR, world.Cursor);
+    std::swap(lpMAPMODIFY, world.MapModify);
+    std::swap(lpSTATISTIC, world.Statistic);
+    std::swap(lpCOMMANDPOOL, world.CommandPool);
+    std::swap(lpUNITGROUPPOOL, world.UnitGroupPool);
+    std::swap(lpMISSILEPOOL, world.MissilePool);
+}
+
+void L_GLOBALS_DeleteWorld(L_GLOBALS_WORLD &world) {
+    L_GLOBALS_SwapWorld(world);
+    DeleteWorldObjects();
+    L_GLOBALS_SwapWorld(world);
+}
+
+namespace {
+
+// Reads the world section into the world under the globals, which are null: the map, the
+// objects built over it, then the pools in their order. true, or false with why set.
+bool ReadWorld(void *file, std::string &why) {
+    lpMAP = new L_MAP;
+    if (!lpMAP->Load(file)) {
+        why = "the map";
+        return false;
+    }
+    if (!ConstructWorldObjects()) {
+        why = "no memory for the world";
+        return false;
+    }
     L_READER reader(file);
     for (u32 i = 0; i < 3; i++)
         reader.WordLSB();
-    if (reader.Error())
+    if (reader.Error()) {
+        why = "the three words after the map";
+        return false;
+    }
+    const struct Part {
+        const char *name;
+        std::function<u32()> load;
+    } parts[] = {
+        {"the units", [file] { return lpUNITPOOL->Load(file); }},
+        {"the way lists", [file] { return lpWAYLISTPOOL->Load(file); }},
+        {"the orders", [file] { return lpORDERPOOL->Load(file); }},
+        {"the stocks", [file] { return lpSTOCKPOOL->Load(file); }},
+        {"the commands", [file] { return lpCOMMANDPOOL->Load(file); }},
+        {"the markings", [file] { return lpMARKINGPOOL->Load(file); }},
+        {"the unit groups", [file] { return lpUNITGROUPPOOL->Load(file); }},
+        {"the missiles", [file] { return lpMISSILEPOOL->Load(file); }},
+        {"the houses", [file] { return lpHOUSEPOOL->Load(file); }},
+        {"the statistics", [file] { return lpSTATISTIC->Load(file); }},
+    };
+    for (const Part &part : parts)
+        if (!part.load()) {
+            why = part.name;
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+u32 L_GLOBALS_ReadAll(void *file, L_GLOBALS_WORLD &world, std::string *why) {
+    std::string local;
+    std::string &w = why ? *why : local;
+    w.clear();
+    if (!file) {
+        w = "no file";
         return 0;
-    if (!lpUNITPOOL->Load(file) || !lpWAYLISTPOOL->Load(file) || !lpORDERPOOL->Load(file) ||
-        !lpSTOCKPOOL->Load(file) || !lpCOMMANDPOOL->Load(file) || !lpMARKINGPOOL->Load(file) ||
-        !lpUNITGROUPPOOL->Load(file) || !lpMISSILEPOOL->Load(file) || !lpHOUSEPOOL->Load(file) ||
-        !lpSTATISTIC->Load(file))
+    }
+    // The running world steps aside while the new one is read under the globals, where the
+    // pools' loaders look for the map and each other.
+    L_GLOBALS_WORLD running;
+    L_GLOBALS_SwapWorld(running);
+    const bool ok = ReadWorld(file, w);
+    L_GLOBALS_SwapWorld(world);
+    L_GLOBALS_SwapWorld(running);
+    if (ok)
+        return 1;
+    L_GLOBALS_DeleteWorld(world);
+    return 0;
+}
+
+void L_GLOBALS_StartLoadedWorld() {
+    QorvanApp::Randomize(666);
+    if (lpMAPCURSOR) {
+        lpMAPCURSOR->SetNewMap();
+        lpMAPCURSOR->SetPosition(10, 10);
+    }
+    if (lpCURSOR && lpMAP)
+        lpCURSOR->Construct(lpMAP->width, lpMAP->height, 0, 0);
+}
+
+u32 L_GLOBALS_LoadAll(void *file, std::string *why) {
+    std::string local;
+    std::string &w = why ? *why : local;
+    L_GLOBALS_WORLD loaded;
+    if (!L_GLOBALS_ReadAll(file, loaded, &w))
         return 0;
-    lpMAPCURSOR->SetNewMap();
-    lpMAPCURSOR->SetPosition(10, 10);
-    lpCURSOR->Construct(lpMAP->width, lpMAP->height, 0, 0);
-    // A save's map is outside input: tile words that no loaded record backs go.
-    L_WORLD_ClearUnbackedTileWords();
+    L_GLOBALS_SwapWorld(loaded);
+    if (!L_WORLD_CheckIntegrity(&w)) {
+        L_GLOBALS_SwapWorld(loaded);
+        L_GLOBALS_DeleteWorld(loaded);
+        return 0;
+    }
+    // loaded now holds the world that ran before.
+    L_GLOBALS_DeleteWorld(loaded);
+    L_GLOBALS_StartLoadedWorld();
     return 1;
 }

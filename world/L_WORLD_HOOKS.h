@@ -14,6 +14,8 @@
 #pragma once
 #include "framework/QorTypes.h"
 
+class L_MESSAGE_SECTION;
+
 // The game's language-dependent text ids, as offsets from GT_MESSAGE_SET_ALLIANCE.
 enum eL_GAME_TEXT : u8 {
     L_GAME_TEXT_SET_ALLIANCE = 0,
@@ -64,9 +66,11 @@ struct L_WORLD_HOOKS {
     // AddMessage(text, kind, x, y): 0xFF, 0xFF for no place. The message index, 0xFFFF when
     // the pool is full.
     u16 (*AddMessage)(const char *text, u8 kind, u8 x, u8 y);
-    // The message section of a save game.
-    u32 (*SaveMessages)(void *file);
-    u32 (*LoadMessages)(void *file);
+    // The message section of a save game (L_MESSAGE_SECTION): SaveMessages fills the empty
+    // section with the pool's messages (1 done); LoadMessages hands the pool the checked
+    // section of a game just loaded (it may take the records and texts out of it).
+    u32 (*SaveMessages)(L_MESSAGE_SECTION &section);
+    void (*LoadMessages)(L_MESSAGE_SECTION &section);
 
     // --- In-game desktop (GGUI_DESKTOP) ---
     void (*RefreshAllMessages)();
@@ -165,12 +169,14 @@ inline const char *L_HOOK_GetGameText(u8 n) {
 inline u16 L_HOOK_AddMessage(const char *text, u8 kind, u8 x = 0xFF, u8 y = 0xFF) {
     return L_WORLD_Hooks.AddMessage ? L_WORLD_Hooks.AddMessage(text, kind, x, y) : 0;
 }
-// Absent: nothing written or read, reported as done (a headless save has no messages).
-inline u32 L_HOOK_SaveMessages(void *file) {
-    return L_WORLD_Hooks.SaveMessages ? L_WORLD_Hooks.SaveMessages(file) : 1;
+// Absent: the section stays empty, done (a headless game has no messages).
+inline u32 L_HOOK_SaveMessages(L_MESSAGE_SECTION &section) {
+    return L_WORLD_Hooks.SaveMessages ? L_WORLD_Hooks.SaveMessages(section) : 1;
 }
-inline u32 L_HOOK_LoadMessages(void *file) {
-    return L_WORLD_Hooks.LoadMessages ? L_WORLD_Hooks.LoadMessages(file) : 1;
+// Absent: the loaded messages are dropped.
+inline void L_HOOK_LoadMessages(L_MESSAGE_SECTION &section) {
+    if (L_WORLD_Hooks.LoadMessages)
+        L_WORLD_Hooks.LoadMessages(section);
 }
 inline void L_HOOK_RefreshAllMessages() {
     if (L_WORLD_Hooks.RefreshAllMessages)

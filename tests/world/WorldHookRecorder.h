@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "world/L_MESSAGE_SECTION.h"
 #include "world/L_WORLD_HOOKS.h"
 
 class WorldHookRecorder {
@@ -16,6 +17,17 @@ class WorldHookRecorder {
         u8 kind, x, y;
     };
 
+    // A message of the message pool as a save game carries it.
+    struct StoredMessage {
+        u32 serial;
+        u8 kind;
+        std::string text;
+        u8 x, y;
+        bool operator==(const StoredMessage &o) const {
+            return serial == o.serial && kind == o.kind && text == o.text && x == o.x && y == o.y;
+        }
+    };
+
     // What the world called.
     std::vector<u16> sounds;                    // PlayObject
     std::vector<std::string> speech;            // Play2DFileFromDisk
@@ -23,6 +35,14 @@ class WorldHookRecorder {
     std::vector<std::pair<s32, s32>> viewMoves; // SetViewCursor
     std::vector<u16> placedSounds;              // Play2DObject
     u32 refreshes = 0, playerUpdates = 0, ends = 0, desktopWorks = 0, viewsBuilt = 0, viewsDestroyed = 0;
+    // The set-up after a loaded game, in order: "messages", "minimap", "map", "panel <player>",
+    // "handler", "palette".
+    std::vector<std::string> loadSteps;
+
+    // The message pool seen by save games: SaveMessages writes these (slots 0, 1, ... in
+    // order) with the next serial; LoadMessages replaces them by the loaded ones.
+    std::vector<StoredMessage> storedMessages;
+    u32 nextSerial = 0;
 
     // What the hooks answer.
     bool messagePoolFull = false;
@@ -86,6 +106,28 @@ class WorldHookRecorder {
             return current->viewsResult;
         };
         h.DestroyGameViews = [] { current->viewsDestroyed++; };
+        h.SaveMessages = [](L_MESSAGE_SECTION &section) -> u32 {
+            section.NextSerial = current->nextSerial;
+            for (const StoredMessage &m : current->storedMessages)
+                if (section.Add(m.serial, m.kind, m.text.c_str(), m.x, m.y) == 0xFFFF)
+                    return 0;
+            return 1;
+        };
+        h.LoadMessages = [](L_MESSAGE_SECTION &section) {
+            current->loadSteps.push_back("messages");
+            current->nextSerial = section.NextSerial;
+            current->storedMessages.clear();
+            for (u32 i = 0; i < L_MESSAGE_SECTION::CAPACITY; i++)
+                if (section.Pool.IsValidIndex(i)) {
+                    const G_MESSAGE *m = reinterpret_cast<const G_MESSAGE *>(section.Pool.GetElementPtr(i));
+                    current->storedMessages.push_back({m->Serial, m->Kind, section.Text[i], m->X, m->Y});
+                }
+        };
+        h.RepaintMinimap = [] { current->loadSteps.push_back("minimap"); };
+        h.NewMap = [] { current->loadSteps.push_back("map"); };
+        h.SetPanelPlayer = [](u8 player) { current->loadSteps.push_back("panel " + std::to_string(player)); };
+        h.RebuildGameHandler = [] { current->loadSteps.push_back("handler"); };
+        h.RestorePalette = [] { current->loadSteps.push_back("palette"); };
         h.AutosaveEnabled = []() -> u32 { return current->autosave; };
         h.FramesPerSecond = []() -> u32 { return current->fps; };
         L_WORLD_SetHooks(&h);
