@@ -186,14 +186,12 @@ u32 L_MISSILE_POOL::Save(void *file) {
 
 u32 L_MISSILE_POOL::Load(void *file) {
     L_POOL loaded;
-    if (!loaded.ReadFromFile(file, sizeof(L_MISSILE), L_POOL::MAX_CAPACITY, L_MISSILE_InUse))
+    if (!Pool.ReadPoolImage(file, loaded))
         return 0;
     EndianConvert_Array(EndianConvert_L_MISSILE, loaded.Records, loaded.Capacity);
     for (u32 i = 0; i < loaded.Capacity; i++)
         if (!ValidMissile(*reinterpret_cast<const L_MISSILE *>(loaded.GetElementPtr(i))))
             return 0;
-    loaded.InUse = L_MISSILE_InUse;
-    loaded.ClearUse = L_MISSILE_ClearUse;
     Pool.Swap(loaded);
     BuildArcTable();
     return 1;

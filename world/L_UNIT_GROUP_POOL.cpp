@@ -142,7 +142,7 @@ u32 L_UNIT_GROUP_POOL::Load(void *file) {
     if (in.Error())
         return 0;
     L_POOL loaded;
-    if (!loaded.ReadFromFile(file, sizeof(L_UNIT_GROUP), L_POOL::MAX_CAPACITY, L_UNIT_GROUP_InUse))
+    if (!Pool.ReadPoolImage(file, loaded))
         return 0;
     EndianConvert_Array(EndianConvert_L_UNIT_GROUP, loaded.Records, loaded.Capacity);
     u16 found[8] = {};
@@ -156,8 +156,6 @@ u32 L_UNIT_GROUP_POOL::Load(void *file) {
     // The per-player counts decide whose groups take turns: they must be the records'.
     if (memcmp(found, counts, sizeof(found)) != 0)
         return 0;
-    loaded.InUse = L_UNIT_GROUP_InUse;
-    loaded.ClearUse = L_UNIT_GROUP_ClearUse;
     Pool.Swap(loaded);
     memcpy(GroupCount, counts, sizeof(GroupCount));
     memcpy(Cursor, cursors, sizeof(Cursor));
