@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -523,6 +525,32 @@ TEST_F(SaveTown, ANetworkGameStartsFromTheTransferredSaveOnlyWhenItPassesWhole) 
     EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
     game.RemoveAllData();
     lpNETSESSION = nullptr;
+}
+
+// Bytes of a save changed at random, one or two at a time, in the first records of every
+// section: a file is refused, or it is a world the game runs on with its checks holding
+// (under the sanitizers: with no fault of memory either).
+TEST_F(SaveTown, ChangedBytesAreRefusedOrGiveAWorldThatRunsOn) {
+    ASSERT_TRUE(Ticks(450));
+    const std::vector<u8> bytes = Saved(6);
+    const std::vector<Section> sections = Sections();
+    std::mt19937 random(2024);
+    u32 accepted = 0;
+    for (u32 n = 0; n < 40; n++) {
+        std::vector<u8> bad = bytes;
+        const Section &s = sections[random() % sections.size()];
+        const size_t at = s.start + random() % std::min<size_t>(s.size, 1500);
+        bad[at] = static_cast<u8>(random());
+        if (random() % 2 && at + 1 < bad.size())
+            bad[at + 1] = static_cast<u8>(random() % 3 == 0 ? 0xFF : random() % 8);
+        if (!LoadBytes(bad))
+            continue;
+        accepted++;
+        SCOPED_TRACE(s.name + " byte " + std::to_string(at - s.start));
+        ASSERT_TRUE(Ticks(50));
+        ASSERT_EQ(LoadBytes(bytes), 1u);
+    }
+    EXPECT_GT(accepted, 0u);
 }
 
 TEST(SaveGameMessages, WithoutAMessagePoolASaveCarriesAnEmptySectionAndALoadSkipsIt) {
