@@ -1,9 +1,10 @@
-// Save games: a running town of two players (a storehouse each, a house site with its orders,
-// serfs and a constructor at work, two armies fighting with arrows in flight, animals, a
-// queued command, messages) saved, loaded and saved again byte for byte; a loaded game that
-// runs on like the game that never stopped; the generator after a load; the file names; a
-// failed save that keeps the slot's old file; and every truncation and a table of corrupted
-// fields refused with the running game unchanged.
+// Save games: a running town of two players (a storehouse each, house sites with their
+// orders, serfs and constructors at work, two armies fighting with arrows in flight, animals,
+// a computer player, a queued command, messages) saved, loaded and saved again byte for
+// byte; a loaded game that runs on like the game that never stopped; the generator after a
+// load; the file names; a failed save that keeps the slot's old file; the network start from
+// a transferred save; and every truncation, a table of corrupted fields and bytes changed at
+// random refused, or taken only as a whole world, with the running game unchanged.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -44,6 +45,7 @@
 #include "world/L_WAYLIST_POOL.h"
 #include "world/L_WORLD_CHECK.h"
 #include "world/X_MAPELEMENT_STRUCT.h"
+#include "world/ai/C_CENTRAL.h"
 
 namespace {
 
@@ -110,6 +112,12 @@ class SaveTown : public ::testing::Test {
                                 {24, 0, 20, 18}, {24, 0, 24, 19}, {25, 0, 22, 12}};
         for (const auto &p : people)
             ASSERT_NE(lpUNITPOOL->AddUnit(p[0], p[1], p[2], p[3]), NONE) << int(p[2]) << "," << int(p[3]);
+        // Player 1 is a computer player.
+        game.ComputerPlayer[1] = new C_CENTRAL;
+        game.ComputerPlayer[1]->Construct(1);
+        game.Player[1].Computer = 1;
+        game.Player[1].StartX = 31;
+        game.Player[1].StartY = 8;
         // Archers of player 0 and swordsmen of player 1 march on each other.
         archers = Army(17, 0, 4, 23, 2);
         swordsmen = Army(14, 1, 36, 23, 6);
@@ -209,6 +217,15 @@ class SaveTown : public ::testing::Test {
         const std::string p = dir + "/part";
         std::vector<Section> s = {
             {"game object", 0, sizeof(GLOBAL_GAME_DATA_STORED)},
+            {"computer players", 0,
+             WrittenSize(p,
+                         [](void *f) {
+                             for (u8 player = 0; player < 8; player++)
+                                 if (GLOBAL_GAME_DATA.Player[player].Computer &&
+                                     !GLOBAL_GAME_DATA.GetCentral(player)->Save(f))
+                                     return 0u;
+                             return 1u;
+                         })},
             {"map", 0, WrittenSize(p, [](void *f) { return lpMAP->WriteToFile(f); })},
             {"three words", 0, 6},
             {"units", 0, WrittenSize(p, [](void *f) { return lpUNITPOOL->Save(f); })},
@@ -448,6 +465,7 @@ TEST_F(SaveTown, CorruptedFieldsAreRefusedAndTheGameGoesOn) {
         {"nine players", at("game object", 124), 9, 1, "player count"},
         {"local player 8", at("game object", 125), 8, 1, "local player"},
         {"a goal of type 9", at("game object", 852 + 833), 9, 1, "goal"},
+        {"a computer player for another player", at("computer players", 1495), 0, 1, "plays for player 0"},
         {"a map of 300 columns", at("map", 0), 300, 4, "the map"},
         {"a map element past the table", tile(3, 3, 5), X_MAPELEMENT_COUNT, 1, "the map"},
         {"a tile names a free unit", tile(3, 3, 7), 1999, 2, "names a free or unknown unit"},
