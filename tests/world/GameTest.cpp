@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeNetwork.h"
+#include "WorldFill.h"
 #include "WorldHookRecorder.h"
 #include "WorldTestFile.h"
 #include "common/DrivenClock.h"
@@ -182,12 +183,7 @@ class GameFrame : public ::testing::Test {
         savedOS = QorvanOS::OS;
         QorvanOS::OS = &clock;
         game.GameMode = GLOBAL_GAME_MODE_MISSION;
-        GLOBAL_PLAYER_MISSION_STRUCT never;
-        never.Clear();
-        never.Type = GLOBAL_GOAL_TIME;
-        never.MustDo = 1;
-        memset(never.Param, 0xFF, 4);
-        game.Player[0].AddNewMissionGoal(never);
+        game.Player[0].AddNewMissionGoal(UnendingGoal());
     }
     void TearDown() override {
         QorvanOS::OS = savedOS;

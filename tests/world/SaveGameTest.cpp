@@ -21,6 +21,7 @@
 
 #include "FakeNetwork.h"
 #include "SoldierTestSupport.h"
+#include "WorldFill.h"
 #include "WorldHookRecorder.h"
 #include "WorldTestFile.h"
 #include "common/FixtureWorld.h"
@@ -89,13 +90,7 @@ class SaveTown : public ::testing::Test {
         lpMAP->ClearUpAll(0);
         lpMAP->ClearUpAll(1);
         game.GameMode = GLOBAL_GAME_MODE_MISSION;
-        // A must-do goal that never comes: the game goes on.
-        GLOBAL_PLAYER_MISSION_STRUCT never;
-        never.Clear();
-        never.Type = GLOBAL_GOAL_TIME;
-        never.MustDo = 1;
-        memset(never.Param, 0xFF, 4);
-        ASSERT_NE(game.Player[0].AddNewMissionGoal(never), 0xFF);
+        ASSERT_NE(game.Player[0].AddNewMissionGoal(UnendingGoal()), 0xFF);
 
         // Player 0 builds a woodcutter's hut beside its storehouse; player 1 keeps one with
         // idle serfs and a constructor for the sites the script marks later.

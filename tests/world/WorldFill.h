@@ -9,12 +9,23 @@
 
 #include "common/TestFiles.h"
 #include "framework/QorvanFile.h"
+#include "world/GLOBAL_PLAYER_MISSION_STRUCT.h"
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_UNIT.h"
 #include "world/L_UNIT_POOL.h"
+
+// A must-do time goal that never comes: a game whose player keeps it goes on.
+inline GLOBAL_PLAYER_MISSION_STRUCT UnendingGoal() {
+    GLOBAL_PLAYER_MISSION_STRUCT goal;
+    goal.Clear();
+    goal.Type = GLOBAL_GOAL_TIME;
+    goal.MustDo = 1;
+    memset(goal.Param, 0xFF, 4);
+    return goal;
+}
 
 // A unit standing on (x, y), waiting; its index.
 inline u16 FillUnit(u8 x, u8 y, u8 type, u8 player) {
