@@ -111,6 +111,8 @@ u32 ReadTransferredGame(GLOBAL_GAME_DATA_STRUCT &game, void *file) {
     L_GLOBALS_SwapWorld(save.World);
     L_GLOBALS_StartLoadedWorld();
     L_HOOK_NewMap();
+    if (lpMAPCURSOR)
+        lpMAPCURSOR->SetNewMap();
     L_HOOK_SetViewCursor(image.MinimapX, image.MinimapY);
     return 1;
 }

@@ -275,11 +275,18 @@ bool ReadWorld(void *file, std::string &why) {
         {"the houses", [file] { return lpHOUSEPOOL->Load(file); }},
         {"the statistics", [file] { return lpSTATISTIC->Load(file); }},
     };
+    // The statistics take their player count from the file: a save keeps the world's eight,
+    // whose records every player's goals and computer player read.
+    const u8 statisticPlayers = lpSTATISTIC->PlayerCount;
     for (const Part &part : parts)
         if (!part.load()) {
             why = part.name;
             return false;
         }
+    if (lpSTATISTIC->PlayerCount != statisticPlayers) {
+        why = "the statistics of " + std::to_string(lpSTATISTIC->PlayerCount) + " players";
+        return false;
+    }
     return true;
 }
 

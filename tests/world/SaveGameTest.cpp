@@ -128,6 +128,10 @@ class SaveTown : public ::testing::Test {
         ASSERT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
     }
     void TearDown() override {
+        for (C_CENTRAL *&central : game.ComputerPlayer) {
+            delete central;
+            central = nullptr;
+        }
         world.reset();
         QorvanFile::SetStoragePath(savedStorage.c_str());
     }
@@ -502,6 +506,16 @@ TEST_F(SaveTown, CorruptedFieldsAreRefusedAndTheGameGoesOn) {
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
         ASSERT_EQ(L_WORLD_Hash(), hash) << c.what;
     }
+    // Statistics of fewer players than the world keeps, the file shortened to match.
+    const Section &statistics = Named(sections, "statistics");
+    std::vector<u8> fewer = bytes;
+    fewer[statistics.start] = 2;
+    fewer.erase(fewer.begin() + static_cast<long>(statistics.start + 1 + 2 * sizeof(L_STATISTIC_STRUCT)),
+                fewer.begin() + static_cast<long>(statistics.start + statistics.size));
+    EXPECT_EQ(LoadBytes(fewer), 0u);
+    EXPECT_NE(std::string(GLOBAL_GAME_DATA_STRUCT::SaveGameError()).find("statistics of 2 players"),
+              std::string::npos);
+    ASSERT_EQ(L_WORLD_Hash(), hash);
     EXPECT_EQ(LoadBytes(bytes), 1u) << "the file as it was loads";
 }
 
@@ -511,11 +525,13 @@ TEST_F(SaveTown, ANetworkGameStartsFromTheTransferredSaveOnlyWhenItPassesWhole) 
     ASSERT_TRUE(Ticks(120));
     const std::vector<u8> bytes = Saved(1);
     const std::string hash = L_WORLD_Hash();
+    std::vector<u8> broken = bytes;
+    broken[Named(Sections(), "units").start + 4] ^= 1; // the used count
     FakeSession session;
     session.map = 50;
     lpNETSESSION = &session;
-    std::vector<u8> broken = bytes;
-    broken[Named(Sections(), "units").start + 4] ^= 1; // the used count
+    // The game is built anew from nothing, as after the lobby.
+    game.RemoveAllData();
     WorldTestWriteBytes(dir + "/temp.sav", broken);
     EXPECT_EQ(game.InitAllData(GLOBAL_GAME_MODE_NETWORK, 0, new FakeTransport(false, 101, nullptr)), 0u);
     EXPECT_EQ(lpMAP, nullptr) << "the start is torn down";
