@@ -115,7 +115,10 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // does not open or is refused (reported on stderr and by SaveGameError), the running
     // game unchanged.
     u32 LoadGame(u16 slot);
-    // Why the last SaveGame or LoadGame failed, "" when it did not.
+    // The same for a file of any name in the storage folder (the headless runner's).
+    u32 SaveGameFile(const char *name);
+    u32 LoadGameFile(const char *name);
+    // Why the last save or load failed, "" when it did not.
     static const char *SaveGameError();
 
     // --- network lock-step (GLOBAL_GAME_DATA_STRUCT_NETWORK.cpp) ---

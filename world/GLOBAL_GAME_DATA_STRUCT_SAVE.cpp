@@ -47,10 +47,10 @@ bool SyncToDisk(const char *path) {
     return ok;
 }
 
-// Writes the running game into a temporary file beside the slot's file and renames it over
-// the slot only when the whole save was written and flushed, so a failed save leaves the
-// slot's old file as it was. true, or false with why set.
-bool ReplaceSlotFile(const std::string &name, std::string &why) {
+// Writes the running game into a temporary file beside the named one and renames it over
+// that only when the whole save was written and flushed, so a failed save leaves the old
+// file as it was. true, or false with why set.
+bool ReplaceSaveFile(const std::string &name, std::string &why) {
     const size_t size = sizeof(QorFileObject::name);
     const std::string temporary = name + ".tmp";
     char temporaryPath[size], targetPath[size];
@@ -93,35 +93,41 @@ bool ReplaceSlotFile(const std::string &name, std::string &why) {
 const char *GLOBAL_GAME_DATA_STRUCT::SaveGameError() { return LastError.c_str(); }
 
 u32 GLOBAL_GAME_DATA_STRUCT::SaveGame(u16 slot) {
+    return SaveGameFile(
+        SlotName(GameMode == GLOBAL_GAME_MODE_NETWORK ? "gamem%3.3d.sav" : "game%3.3d.sav", slot).c_str());
+}
+
+u32 GLOBAL_GAME_DATA_STRUCT::SaveGameFile(const char *name) {
     LastError.clear();
-    const std::string name =
-        SlotName(GameMode == GLOBAL_GAME_MODE_NETWORK ? "gamem%3.3d.sav" : "game%3.3d.sav", slot);
     // A loaded game shows the place that was on screen.
     s32 x, y, width, height;
     L_HOOK_GetViewCursor(x, y, width, height);
     MinimapX = static_cast<u8>(x);
     MinimapY = static_cast<u8>(y);
     std::string why;
-    if (!ReplaceSlotFile(name, why)) {
-        Report("save game " + name + " not written: " + why);
+    if (!ReplaceSaveFile(name, why)) {
+        Report(std::string("save game ") + name + " not written: " + why);
         return 0;
     }
     return 1;
 }
 
 u32 GLOBAL_GAME_DATA_STRUCT::LoadGame(u16 slot) {
+    return LoadGameFile(SlotName("game%3.3d.sav", slot).c_str());
+}
+
+u32 GLOBAL_GAME_DATA_STRUCT::LoadGameFile(const char *name) {
     LastError.clear();
-    const std::string name = SlotName("game%3.3d.sav", slot);
-    void *file = QorvanFile::FileOpen(name.c_str(), READ_FLAGS);
+    void *file = QorvanFile::FileOpen(name, READ_FLAGS);
     if (!file) {
-        Report("save game " + name + " does not open");
+        Report(std::string("save game ") + name + " does not open");
         return 0;
     }
     GLOBAL_GAME_SAVE loaded;
     const u32 read = loaded.Read(file);
     QorvanFile::FileClose(file);
     if (!read) {
-        Report("save game " + name + " refused: " + loaded.Error());
+        Report(std::string("save game ") + name + " refused: " + loaded.Error());
         return 0;
     }
 
