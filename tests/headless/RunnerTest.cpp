@@ -1,7 +1,7 @@
 // The runner program itself, started in fresh processes on the kit's data: the same world
 // after 20,000 ticks of the demo's mission in two runs whose fresh memory holds different
-// bytes, its JSON report, the hash every K
-// ticks with the world check on, pictures of the view that show the game going on, and the
+// bytes, its JSON report, the hash every K ticks with the world check on, pictures of the
+// view that show the game going on, a game saved by one run and loaded by another, and the
 // refusals with their reasons and exit statuses.
 #include <gtest/gtest.h>
 
@@ -200,6 +200,69 @@ TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
     const RunResult r = Runner({broken});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("missions-eng.dat refused"), std::string::npos) << r.err;
+}
+
+// A game saved at tick 300 by one run and loaded by another, both fresh processes (the second
+// with its fresh memory filled otherwise), runs on to the same report after 5,000 more ticks;
+// the loaded game saved again at once gives the same bytes.
+TEST(Runner, AGameSavedByOneRunAndLoadedByAnotherRunsOnToTheSameWorld) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const std::string dir = TestTmpDir();
+    const std::string first = dir + "/tick300.sav", again = dir + "/again.sav";
+    const RunResult goneOn = Runner({data, "--ticks", "5300", "--save-at", "300", first, "--json"});
+    ASSERT_EQ(goneOn.status, 0) << goneOn.err;
+    const RunResult loaded =
+        Runner({data, "--load", first, "--save-at", "300", again, "--ticks", "5000", "--json"}, true);
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_EQ(JsonValue(loaded.out, "tick"), "5300");
+    EXPECT_EQ(loaded.out, goneOn.out);
+    const std::vector<u8> bytes = TestReadBytes(first);
+    EXPECT_GT(bytes.size(), 8796u);
+    EXPECT_TRUE(bytes == TestReadBytes(again));
+    // The text report says where the save went.
+    const RunResult text = Runner({data, "--load", first, "--save-at", "301", again, "--ticks", "1"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("saved tick 301 to " + again), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("mission 0, tick 301"), std::string::npos) << text.out;
+}
+
+TEST(Runner, RefusesSavesItCannotLoadOrWriteWithTheReason) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const std::string dir = TestTmpDir();
+    const std::string good = dir + "/good.sav", cut = dir + "/cut.sav";
+    ASSERT_EQ(Runner({data, "--save-at", "0", good}).status, 0);
+    std::vector<u8> bytes = TestReadBytes(good);
+    ASSERT_GT(bytes.size(), 9000u);
+    bytes.resize(9000);
+    FILE *f = fopen(cut.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {{data, "--load", dir + "/none.sav"}, 1, "does not open"},
+        {{data, "--load", cut}, 1, "refused"},
+        {{data, "--load", dir}, 1, "save game"},
+        {{data, "--ticks", "10", "--save-at", "20", dir + "/late.sav"}, 1, "did not reach tick 20"},
+        {{data, "--save-at", "0", dir + "/no/such/folder.sav"}, 1, "not written"},
+        {{data, "--save-at", "0", dir + "/"}, 1, "names no file"},
+        {{data, "--save-at", "0"}, 2, "--save-at needs a TICK and a FILE"},
+        {{data, "--save-at", "x", good}, 2, "--save-at"},
+        {{data, "--mission", "0", "--load", good}, 2, "exclude each other"},
+    };
+    for (const Case &c : cases) {
+        const RunResult r = Runner(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args.back() << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_TRUE(TestReadBytes(dir + "/late.sav").empty());
 }
 
 } // namespace

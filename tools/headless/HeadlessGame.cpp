@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "framework/QorvanApp.h"
 #include "framework/QorvanFile.h"
 #include "game/GlobalPrefs.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
@@ -30,7 +31,7 @@ bool HeadlessGame::Start(const std::string &dataFolder, u32 mission, std::string
     return Start(dataFolder, name, why);
 }
 
-bool HeadlessGame::Start(const std::string &dataFolder, const std::string &scriptName, std::string &why) {
+bool HeadlessGame::Prepare(const std::string &dataFolder, std::string &why) {
     Stop();
     const std::string content =
         dataFolder.empty() || dataFolder.back() == '/' ? dataFolder : dataFolder + "/";
@@ -61,7 +62,12 @@ bool HeadlessGame::Start(const std::string &dataFolder, const std::string &scrip
     hooks.LoadMission = TarvolkLoadMissionScript;
     L_WORLD_SetHooks(&hooks);
     L_MAP_OpenMapFile = TarvolkOpenMapFile;
+    return true;
+}
 
+bool HeadlessGame::Start(const std::string &dataFolder, const std::string &scriptName, std::string &why) {
+    if (!Prepare(dataFolder, why))
+        return false;
     GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
     // A single-player script gives the game its mission number; any other plays as 0.
     u32 mission = 0;
@@ -87,6 +93,64 @@ bool HeadlessGame::Start(const std::string &dataFolder, const std::string &scrip
     return true;
 }
 
+namespace {
+
+// The game's save and load work on a name in the storage folder: for the time of one call
+// the storage folder is the folder of the path given. Hands the call the file's name and
+// gives its result.
+bool InFolderOf(const std::string &path, std::string &why, u32 (*call)(const char *name)) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) {
+        why = path + " names no file";
+        return false;
+    }
+    // The temporary file of a save adds four characters.
+    if (folder.size() + name.size() + 4 >= sizeof(QorFileObject::name)) {
+        why = path + ": the path is too long";
+        return false;
+    }
+    const char *before = QorvanFile::GetStoragePath();
+    const std::string storage = before ? before : "";
+    QorvanFile::SetStoragePath(folder.c_str());
+    const bool ok = call(name.c_str()) != 0;
+    QorvanFile::SetStoragePath(storage.c_str());
+    if (!ok)
+        why = GLOBAL_GAME_DATA_STRUCT::SaveGameError();
+    return ok;
+}
+
+} // namespace
+
+bool HeadlessGame::StartFromSave(const std::string &dataFolder, const std::string &savePath,
+                                 std::string &why) {
+    if (!Prepare(dataFolder, why))
+        return false;
+    // An empty game, as the game builds one before it loads a save into it.
+    if (!GLOBAL_GAME_DATA.InitAllData(GLOBAL_GAME_MODE_MISSION, 0) || L_GLOBALS_Error()[0]) {
+        why = std::string("the game could not be built: ") + L_GLOBALS_Error();
+        Stop();
+        return false;
+    }
+    if (!InFolderOf(savePath, why, [](const char *name) { return GLOBAL_GAME_DATA.LoadGameFile(name); })) {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessGame::Save(const std::string &savePath, std::string &why) {
+    if (!running) {
+        why = "no game is running";
+        return false;
+    }
+    if (!InFolderOf(savePath, why, [](const char *name) { return GLOBAL_GAME_DATA.SaveGameFile(name); }))
+        return false;
+    QorvanApp::Randomize(666);
+    return true;
+}
+
 u32 HeadlessGame::Tick() { return running ? GLOBAL_GAME_DATA.WorkOnLogicTick() : 1; }
 
 void HeadlessGame::Stop() {
@@ -100,6 +164,8 @@ void HeadlessGame::Stop() {
 }
 
 u32 HeadlessGame::CurrentTick() const { return GLOBAL_GAME_DATA.Tick; }
+
+u32 HeadlessGame::Mission() const { return GLOBAL_GAME_DATA.MissionNumber; }
 
 std::string HeadlessGame::Hash() const { return L_WORLD_Hash(); }
 

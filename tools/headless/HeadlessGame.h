@@ -34,6 +34,15 @@ class HeadlessGame {
     bool Start(const std::string &dataFolder, u32 mission, std::string &why);
     // The same with a script of the missions archive named in full ("data/mission/...").
     bool Start(const std::string &dataFolder, const std::string &script, std::string &why);
+    // The same, but the game comes from the save game at savePath (any path) instead of a
+    // script: false, with the loader's reason, when the file does not open or is refused.
+    bool StartFromSave(const std::string &dataFolder, const std::string &savePath, std::string &why);
+    // Writes the running game as a save game at savePath (any path; replaced only when the
+    // whole save was written) and goes on as a game loaded from that file does: the world's
+    // generator is seeded again with 666, as a load seeds it, so the game that goes on and a
+    // game loaded from the file run alike. false, with the reason, when nothing was written
+    // (the game then goes on untouched).
+    bool Save(const std::string &savePath, std::string &why);
     // One logic tick: 1 the game goes on, 2 won, 3 lost.
     u32 Tick();
     // Ends the game, frees the world and gives the content folder back.
@@ -41,6 +50,8 @@ class HeadlessGame {
     bool Running() const { return running; }
 
     u32 CurrentTick() const;
+    // The game object's mission number (a loaded game's from its save).
+    u32 Mission() const;
     std::string Hash() const;
     // Every player below the player count.
     std::vector<HeadlessPlayer> Statistics() const;
@@ -48,4 +59,7 @@ class HeadlessGame {
   private:
     bool running = false;
     std::string savedContent; // the content folder before Start
+    // The data folder as the content folder, its definitions, language and archives, and the
+    // world's hooks: true, or false with why and nothing left running.
+    bool Prepare(const std::string &dataFolder, std::string &why);
 };

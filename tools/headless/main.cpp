@@ -23,7 +23,11 @@ const char USAGE[] =
     "units, soldiers and wares, the outcome of the mission's goals once decided, and the hash\n"
     "of the world.\n"
     "  --mission N      the mission to play (data/mission/missionN.dat), 0 by default\n"
+    "  --load FILE      play on from a save game instead of a mission\n"
     "  --ticks T        logic ticks to run, 0 by default; a decided outcome ends the run early\n"
+    "  --save-at TICK FILE\n"
+    "                   write a save game when the game reaches TICK, then play on as a game\n"
+    "                   loaded from it would (its random numbers start again as after a load)\n"
     "  --json           print one JSON object instead of text\n"
     "  --hash-every K   print the world hash every K ticks\n"
     "  --check          check the world's integrity after every tick; stop at the first fault\n"
@@ -31,11 +35,16 @@ const char USAGE[] =
     "  --camera X,Y     the tile the picture centres on (default: the first player's storehouse)\n"
     "  --help, --version\n"
     "Exit status: 0 after a run, 1 when the data or the mission cannot be loaded or a check\n"
-    "fails, 2 for a wrong command line.\n";
+    "fails, or a save game cannot be loaded or written, 2 for a wrong command line.\n";
 
 struct Options {
     std::string data;
     u32 mission = 0;
+    bool missionGiven = false;
+    std::string load;
+    bool saveAt = false;
+    u32 saveTick = 0;
+    std::string saveFile;
     u32 ticks = 0;
     bool json = false;
     u32 hashEvery = 0;
@@ -63,7 +72,8 @@ int Parse(int argc, char **argv, Options &o) {
         bool (*take)(Options &, const char *);
     };
     static const Valued VALUED[] = {
-        {"--mission", [](Options &o, const char *v) { return Number(v, o.mission); }},
+        {"--mission", [](Options &o, const char *v) { return o.missionGiven = Number(v, o.mission); }},
+        {"--load", [](Options &o, const char *v) { return (o.load = v).size() > 0; }},
         {"--ticks", [](Options &o, const char *v) { return Number(v, o.ticks); }},
         {"--hash-every", [](Options &o, const char *v) { return Number(v, o.hashEvery) && o.hashEvery > 0; }},
         {"--picture", [](Options &o, const char *v) { return (o.picture = v).size() > 0; }},
@@ -86,6 +96,17 @@ int Parse(int argc, char **argv, Options &o) {
         }
         if (!strcmp(a, "--check")) {
             o.check = true;
+            continue;
+        }
+        // The one option with two values.
+        if (!strcmp(a, "--save-at")) {
+            if (i + 2 >= argc || !Number(argv[i + 1], o.saveTick) || !argv[i + 2][0]) {
+                fprintf(stderr, "tarvolk-headless: --save-at needs a TICK and a FILE\n%s", USAGE);
+                return 2;
+            }
+            o.saveAt = true;
+            o.saveFile = argv[i + 2];
+            i += 2;
             continue;
         }
         bool known = false;
@@ -112,6 +133,10 @@ int Parse(int argc, char **argv, Options &o) {
         fprintf(stderr, "tarvolk-headless: no data folder given\n%s", USAGE);
         return 2;
     }
+    if (o.missionGiven && !o.load.empty()) {
+        fprintf(stderr, "tarvolk-headless: --mission and --load exclude each other\n%s", USAGE);
+        return 2;
+    }
     return 0;
 }
 
@@ -133,8 +158,8 @@ class Names {
 
 const char *Outcome(u32 result) { return result == 2 ? "won" : result == 3 ? "lost" : nullptr; }
 
-void PrintText(const HeadlessGame &game, const Options &o, u32 result, const Names &names) {
-    printf("mission %u, tick %u\n", o.mission, game.CurrentTick());
+void PrintText(const HeadlessGame &game, u32 result, const Names &names) {
+    printf("mission %u, tick %u\n", game.Mission(), game.CurrentTick());
     for (const HeadlessPlayer &p : game.Statistics()) {
         printf("player %u (%s): houses %u, sites %u, soldiers %u\n", p.player,
                p.computer ? "computer" : "human", p.houses, p.sites, p.soldiers);
@@ -194,8 +219,26 @@ int main(int argc, char **argv) {
 
     HeadlessGame game;
     std::string why;
-    if (!game.Start(o.data, o.mission, why)) {
+    if (!(o.load.empty() ? game.Start(o.data, o.mission, why) : game.StartFromSave(o.data, o.load, why))) {
         fprintf(stderr, "tarvolk-headless: %s\n", why.c_str());
+        return 1;
+    }
+    // The save at its tick; false when it could not be written.
+    bool saved = false;
+    auto saveWhenDue = [&]() {
+        if (!o.saveAt || saved || game.CurrentTick() != o.saveTick)
+            return true;
+        if (!game.Save(o.saveFile, why)) {
+            fprintf(stderr, "tarvolk-headless: tick %u: %s\n", game.CurrentTick(), why.c_str());
+            return false;
+        }
+        saved = true;
+        if (!o.json)
+            printf("saved tick %u to %s\n", game.CurrentTick(), o.saveFile.c_str());
+        return true;
+    };
+    if (!saveWhenDue()) {
+        game.Stop();
         return 1;
     }
     // A progress line for a person watching a long run.
@@ -215,6 +258,10 @@ int main(int argc, char **argv) {
         if (o.hashEvery && game.CurrentTick() % o.hashEvery == 0)
             printf("%stick %u hash %s\n", progress ? "\r\033[K" : "", game.CurrentTick(),
                    game.Hash().c_str());
+        if (!saveWhenDue()) {
+            game.Stop();
+            return 1;
+        }
         if (progress && std::chrono::steady_clock::now() - last > std::chrono::milliseconds(250)) {
             last = std::chrono::steady_clock::now();
             printf("\r\033[Ktick %u of %u", t + 1, o.ticks);
@@ -223,6 +270,12 @@ int main(int argc, char **argv) {
     }
     if (progress)
         printf("\r\033[K");
+    if (o.saveAt && !saved) {
+        fprintf(stderr, "tarvolk-headless: the game did not reach tick %u; %s not written\n", o.saveTick,
+                o.saveFile.c_str());
+        game.Stop();
+        return 1;
+    }
 
     if (!o.picture.empty()) {
         s32 x = o.cameraX, y = o.cameraY;
@@ -237,7 +290,7 @@ int main(int argc, char **argv) {
     if (o.json)
         PrintJson(game, result);
     else
-        PrintText(game, o, result, Names(TarvolkPrefs.Code));
+        PrintText(game, result, Names(TarvolkPrefs.Code));
     game.Stop();
     return 0;
 }
