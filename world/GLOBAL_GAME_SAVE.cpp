@@ -34,13 +34,7 @@ u32 Refuse(std::string *why, const std::string &what) {
 
 GLOBAL_GAME_SAVE::GLOBAL_GAME_SAVE() : ComputerPlayer() { memset(&Image, 0, sizeof Image); }
 
-GLOBAL_GAME_SAVE::~GLOBAL_GAME_SAVE() {
-    for (C_CENTRAL *&central : ComputerPlayer) {
-        delete central;
-        central = nullptr;
-    }
-    L_GLOBALS_DeleteWorld(World);
-}
+GLOBAL_GAME_SAVE::~GLOBAL_GAME_SAVE() { Release(); }
 
 void GLOBAL_GAME_SAVE::Release() {
     for (C_CENTRAL *&central : ComputerPlayer) {
