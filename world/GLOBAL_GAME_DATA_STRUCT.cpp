@@ -73,13 +73,7 @@ void LoadMapDefinitions() {
 
 // The lobby slot of this peer: in use and of this peer's user id; NO_SLOT without one.
 u8 OwnLobbySlot(L_NET_TRANSPORT &connection) {
-    if (!lpNETSESSION)
-        return NO_SLOT;
-    const u32 own = connection.GetOwnId();
-    for (u8 s = 0; s < L_NET_SESSION::SLOTS; s++)
-        if (lpNETSESSION->GetSlotUsed(s) && lpNETSESSION->GetSlotUserId(s) == own)
-            return s;
-    return NO_SLOT;
+    return lpNETSESSION ? lpNETSESSION->SlotOfUser(connection.GetOwnId()) : NO_SLOT;
 }
 
 // The transferred save of a network game that continues a saved one. A peer's file is

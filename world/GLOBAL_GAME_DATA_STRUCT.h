@@ -123,7 +123,10 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
 
     // --- network lock-step (GLOBAL_GAME_DATA_STRUCT_NETWORK.cpp) ---
     // The turn loop, run by the logic tick of a network game in place of the direct
-    // command execution.
+    // command execution: one network step on most ticks; at the due tick it waits (pausing
+    // 1 ms, pumping the window's events) until the turn is here, executes it and moves the
+    // due tick on by 3. No time limit: the wait ends with the turn, with the host's going
+    // or with the window closed. Then the received chat lines go to the message pool.
     void WorkOnNetworkTurn();
     // One package (header, then its payload) to the host (toHost not 0) or to everybody:
     // the transport's result, or 0 without memory or connection.
@@ -142,6 +145,11 @@ u32 GLOBAL_GAME_DATA_MessageCallback(const L_NET_MESSAGE &message);
 // The network error box (nothing calls it): kind 0 names the user of the message; 1 closed
 // with Space, 0 with F1 (kind 2).
 u32 GLOBAL_NETWORK_EXCEPTION_HANDLER(u8 kind, const L_NET_MESSAGE *message);
+
+// Debug builds: after every turn a network game executes, the tick and the world's hash
+// (L_WORLD_Hash) go here, so the logs of two peers show the turn at which they parted. By
+// default a line "net turn: tick T world HASH" on stderr; null: nothing is hashed.
+extern void (*GLOBAL_NETWORK_TURN_LOG)(u32 tick, const char *hash);
 
 extern GLOBAL_GAME_DATA_STRUCT GLOBAL_GAME_DATA;
 // The network host wants to stop / has stopped the turn exchange.

@@ -1,18 +1,599 @@
 // The network lock-step of the game object and its package protocol.
+//
+// Every peer runs the whole world; the host collects each turn's commands from the clients
+// (0x13), merges them behind one another with its own and sends the merged list to all
+// (0x15), and every peer executes it at the same due tick. A turn is 3 ticks.
+//
+// Everything a peer sends is outside input. A package is taken only when its header and
+// payload hold exactly the bytes that arrived, and only from the peer that may send it: the
+// host takes a client's commands only from the session table's user of the slot the package
+// names and only commands of that slot's player; clients take merged turns and session
+// tables only from the host; a chat line is named by the slot of the user who sent it.
+// Whatever fails a check is ignored without a reply, like a package of another turn.
+#include <cstdio>
+#include <cstring>
+
+#include "framework/QorvanApp.h"
+#include "framework/QorvanEndian.h"
+#include "framework/QorvanMemory.h"
+#include "framework/QorvanOS.h"
+#include "world/EndianConvert.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_COMMAND_POOL.h"
+#include "world/L_NET_SESSION.h"
+#include "world/L_WORLD_CHECK.h"
+#include "world/L_WORLD_HOOKS.h"
 
-void GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn() {} // TODO(later)
+namespace {
 
-u32 GLOBAL_GAME_DATA_STRUCT::SendPackage(const SYS_NET_PACKAGE_HEADER &, const u8 *, u32, u32) {
-    return 0; // TODO(later)
+constexpr u32 HEADER_SIZE = sizeof(SYS_NET_PACKAGE_HEADER);
+constexpr u32 TURN_TICKS = 3;
+constexpr u32 TIMEOUT_MS = 6000;
+constexpr u32 SLOTS = L_NET_SESSION::SLOTS;
+constexpr u8 NO_SLOT = L_NET_SESSION::NO_SLOT;
+
+enum ePACKAGE_TYPE : u32 {
+    PACKAGE_COMMANDS = 0x13, // a client's commands for a turn
+    PACKAGE_CHAT = 0x14,
+    PACKAGE_TURN = 0x15,    // the merged commands of a turn
+    PACKAGE_SESSION = 0x17, // the session table, from a new host
+    PACKAGE_NONE = 0xFFFFFFFF,
+};
+
+// Network states. Host: collecting the clients' packages, merged package to be sent, sent
+// and waiting for the turn to execute. Client: own package to be sent, waiting for the
+// merged package, merged package here and waiting for the turn to execute.
+enum eNET_STATE : u16 {
+    HOST_COLLECTING = 0,
+    CLIENT_WAITING = 1,
+    BUILT_TO_SEND = 2,
+    TURN_WAITING = 3,
+};
+
+// A chat payload: six u32 recipient flags (player slots 0..5), then the text and its zero.
+constexpr u32 CHAT_RECIPIENT_BYTES = 4 * SLOTS;
+constexpr u8 CHAT_MESSAGE_KIND = 4;
+constexpr u16 CHAT_SOUND = 32;
+// The network error box's texts: title 479, then 480 + kind.
+constexpr u16 NETWORK_ERROR_TEXT = 480;
+
+// A received package: its header in host order and its payload (null when empty). Valid
+// while the message is.
+struct RECEIVED_PACKAGE {
+    SYS_NET_PACKAGE_HEADER Header;
+    const u8 *Payload;
+};
+
+// false for bytes that are no package: shorter than a header, or a payload length other
+// than the bytes after the header.
+bool ReadPackage(const L_NET_MESSAGE &message, RECEIVED_PACKAGE &package) {
+    if (!message.Data || message.Length < HEADER_SIZE)
+        return false;
+    memcpy(&package.Header, message.Data, HEADER_SIZE);
+    EndianConvert_SYS_NET_PACKAGE_HEADER(&package.Header);
+    package.Header.Payload = 0;
+    if (package.Header.Length != message.Length - HEADER_SIZE)
+        return false;
+    package.Payload = package.Header.Length ? message.Data + HEADER_SIZE : nullptr;
+    return true;
 }
 
-u32 GLOBAL_GAME_DATA_STRUCT::SendNewGameMessage(const char *, const u32[6]) { return 0; } // TODO(later)
+// A command payload as a peer may send it: empty (a sender without memory sends none), or
+// u16 count and exactly count records, at most maxCount of them, and when player is not
+// NO_SLOT every command of that player.
+bool CommandPayloadValid(const RECEIVED_PACKAGE &package, u32 maxCount, u8 player) {
+    const u32 length = package.Header.Length;
+    if (length == 0)
+        return true;
+    if (length < 2)
+        return false;
+    const u32 count = QorvanEndian::GetWordLSB(package.Payload);
+    if (count > maxCount || length != 2 + count * sizeof(L_COMMAND_POOL_COMMANDO))
+        return false;
+    if (player != NO_SLOT)
+        for (u32 i = 0; i < count; i++)
+            if (package.Payload[2 + i * sizeof(L_COMMAND_POOL_COMMANDO)] != player)
+                return false;
+    return true;
+}
 
-u32 GLOBAL_GAME_DATA_STRUCT::CheckForReceivedGameMessageAndRemove(char *&) { return 0; } // TODO(later)
+// A copy of n bytes in a new block of the framework's allocator, with `extra` zero bytes
+// behind them; null without memory.
+u8 *CopyPayload(const u8 *bytes, u32 n, u32 extra = 0) {
+    u8 *copy = static_cast<u8 *>(QorvanMemory::AllocMemory(n + extra));
+    if (!copy)
+        return nullptr;
+    if (n)
+        memcpy(copy, bytes, n);
+    memset(copy + n, 0, extra);
+    return copy;
+}
 
-u32 GLOBAL_GAME_DATA_NETWORK_THREAD(GLOBAL_GAME_DATA_STRUCT *) { return 0; } // TODO(later)
+void FreePayload(GLOBAL_GAME_DATA_STRUCT &game, u32 slot) {
+    QorvanMemory::FreeMemory(game.PackagePayload[slot]);
+    game.PackagePayload[slot] = nullptr;
+}
 
-u32 GLOBAL_GAME_DATA_MessageCallback(const L_NET_MESSAGE &) { return 1; } // TODO(later)
+// A header to keep or send: the fields that mean something, every other byte 0.
+SYS_NET_PACKAGE_HEADER NewHeader(u32 type, u32 turn, u8 sender, u32 length) {
+    SYS_NET_PACKAGE_HEADER header;
+    memset(&header, 0, sizeof header);
+    header.Type = type;
+    header.Turn = turn;
+    header.Sender = sender;
+    header.Length = length;
+    return header;
+}
 
-u32 GLOBAL_NETWORK_EXCEPTION_HANDLER(u8, const L_NET_MESSAGE *) { return 1; } // TODO(later)
+// The length of `format` with up to two "%s" replaced by first and second, "%%" by '%';
+// any other '%' stands as it is. Writes the text (and its zero) to `out` when not null.
+// Texts come from the text library, so they are never used as printf formats.
+u32 FormatTwo(const char *format, const char *first, const char *second, char *out) {
+    const char *args[2] = {first, second};
+    u32 used = 0, n = 0;
+    auto put = [&](const char *s, u32 len) {
+        if (out)
+            memcpy(out + n, s, len);
+        n += len;
+    };
+    for (const char *p = format; *p; p++) {
+        if (p[0] == '%' && p[1] == 's' && used < 2) {
+            put(args[used], static_cast<u32>(strlen(args[used])));
+            used++;
+            p++;
+        } else if (p[0] == '%' && p[1] == '%') {
+            put("%", 1);
+            p++;
+        } else {
+            put(p, 1);
+        }
+    }
+    if (out)
+        out[n] = 0;
+    return n;
+}
+
+// The formatted text in a new block of the framework's allocator of the size it needs;
+// null without memory.
+char *FormatText(const char *format, const char *first, const char *second) {
+    const u32 n = FormatTwo(format, first, second, nullptr);
+    char *text = static_cast<char *>(QorvanMemory::AllocMemory(n + 1));
+    if (text)
+        FormatTwo(format, first, second, text);
+    return text;
+}
+
+// The user id of the peer whose turns and tables a client takes: the host of the session
+// table; while the table names none (the old host has left and the new one's table is not
+// here yet), the host the transport knows.
+u32 CurrentHost(GLOBAL_GAME_DATA_STRUCT &game) {
+    const u32 host = lpNETSESSION ? lpNETSESSION->HostUser() : 0;
+    return host ? host : game.Connection->GetHostId();
+}
+
+// 0x13 on the host: a client's commands for the turn being collected.
+void TakeClientCommands(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message,
+                        const RECEIVED_PACKAGE &p) {
+    const u8 slot = p.Header.Sender;
+    if (p.Header.Turn != game.TurnSequence || slot >= SLOTS || game.Player[slot].TurnReceived)
+        return;
+    // Only the user who holds the slot speaks for it, and only for its own player.
+    if (!lpNETSESSION || lpNETSESSION->SlotOfUser(message.User) != slot)
+        return;
+    if (!CommandPayloadValid(p, L_COMMAND_POOL::MAX_LOCAL, slot))
+        return;
+    const u32 index = GLOBAL_PACKAGE_FROM_SLOT + slot;
+    FreePayload(game, index);
+    game.Package[index] = p.Header;
+    if (p.Header.Length) {
+        game.PackagePayload[index] = CopyPayload(p.Payload, p.Header.Length);
+        // Without memory the turn goes on without this player's commands.
+        if (!game.PackagePayload[index])
+            QorvanApp::Abort();
+    }
+    game.Player[slot].TurnReceived = 1;
+}
+
+// 0x14: a chat line, kept in the first free inbox slot when it is for the local player.
+void TakeChat(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message, const RECEIVED_PACKAGE &p) {
+    // The sender is whoever holds the slot of the user it came from, not what it claims.
+    const u8 from = lpNETSESSION ? lpNETSESSION->SlotOfUser(message.User) : NO_SLOT;
+    if (from == NO_SLOT || p.Header.Length <= CHAT_RECIPIENT_BYTES || game.LocalPlayer >= SLOTS)
+        return;
+    if (QorvanEndian::GetLongLSB(p.Payload + 4 * game.LocalPlayer) == 0)
+        return;
+    for (u32 i = GLOBAL_PACKAGE_CHAT_IN; i < GLOBAL_PACKAGE_CHAT_OUT; i++) {
+        if (game.PackagePayload[i])
+            continue;
+        game.Package[i] = p.Header;
+        game.Package[i].Sender = from;
+        // A zero behind the bytes ends a text that came without one.
+        game.PackagePayload[i] = CopyPayload(p.Payload, p.Header.Length, 1);
+        if (game.PackagePayload[i])
+            game.Package[i].Length = p.Header.Length + 1;
+        return;
+    }
+    // All four slots hold unread lines: this one is dropped.
+}
+
+// 0x15 on a client: the merged commands of the turn it waits for.
+void TakeTurn(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message, const RECEIVED_PACKAGE &p) {
+    if (message.User != CurrentHost(game) || p.Header.Turn != game.TurnSequence)
+        return;
+    if (!CommandPayloadValid(p, L_COMMAND_POOL::MAX_MAIN, NO_SLOT) || !lpCOMMANDPOOL)
+        return;
+    if (p.Header.Length)
+        lpCOMMANDPOOL->SetTotalCommandData(p.Header, p.Payload);
+    else
+        lpCOMMANDPOOL->Count = 0; // the host had no memory for its list: an empty turn
+    game.TurnArrived = 1;
+}
+
+// 0x17 on a client: the session table of a new host; the exchange starts again.
+void TakeSessionTable(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message,
+                      const RECEIVED_PACKAGE &p) {
+    if (message.User != CurrentHost(game) || p.Header.Length != L_NET_SESSION::TABLE_SIZE || !lpNETSESSION)
+        return;
+    if (!lpNETSESSION->SetTable(p.Payload, p.Header.Length))
+        return;
+    game.TurnSequence = 1;
+    game.SendNow = 1;
+    game.NetState = BUILT_TO_SEND;
+    game.TurnReady = game.TurnArrived = game.ResendRequest = game.TimeOut = game.InStep = 0;
+}
+
+void TakePackage(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message) {
+    RECEIVED_PACKAGE p;
+    if (!ReadPackage(message, p))
+        return;
+    const bool host = game.Connection->IsHost() != 0;
+    switch (p.Header.Type) {
+    case PACKAGE_COMMANDS:
+        if (host)
+            TakeClientCommands(game, message, p);
+        break;
+    case PACKAGE_CHAT:
+        TakeChat(game, message, p);
+        break;
+    case PACKAGE_TURN:
+        if (!host)
+            TakeTurn(game, message, p);
+        break;
+    case PACKAGE_SESSION:
+        if (!host)
+            TakeSessionTable(game, message, p);
+        break;
+    default:
+        break;
+    }
+}
+
+// A user left: its slot is freed and its player drops out, so the host stops waiting
+// for it at once.
+void UserLeft(GLOBAL_GAME_DATA_STRUCT &game, u32 user) {
+    const u8 slot = lpNETSESSION ? lpNETSESSION->SlotOfUser(user) : NO_SLOT;
+    if (slot == NO_SLOT)
+        return;
+    lpNETSESSION->SetSlotUsed(slot, 0);
+    lpNETSESSION->SetSlotHost(slot, 0);
+    game.Player[slot].Active = 0;
+    game.Player[slot].TurnReceived = 1;
+}
+
+// This peer has become the host: the old host's slot goes, this peer's slot is the host's,
+// and the exchange starts again at sequence 1 with the session table sent to everybody.
+void BecameHost(GLOBAL_GAME_DATA_STRUCT &game) {
+    game.SendNow = game.TurnReady = game.TurnArrived = game.ResendRequest = game.TimeOut = game.InStep = 0;
+    game.NetState = HOST_COLLECTING;
+    for (u32 s = 0; s < SLOTS; s++)
+        game.Player[s].TurnReceived = 0;
+    game.TurnSequence = 1;
+    if (!lpNETSESSION)
+        return;
+    for (u8 s = 0; s < SLOTS; s++)
+        if (lpNETSESSION->GetSlotUsed(s) && lpNETSESSION->GetSlotHost(s)) {
+            lpNETSESSION->SetSlotUsed(s, 0);
+            lpNETSESSION->SetSlotHost(s, 0);
+            game.Player[s].Active = 0;
+            game.Player[s].TurnReceived = 1;
+            break;
+        }
+    if (game.LocalPlayer < SLOTS)
+        lpNETSESSION->SetSlotHost(game.LocalPlayer, 1);
+
+    FreePayload(game, GLOBAL_PACKAGE_OUTGOING);
+    const u32 size = L_NET_SESSION::TABLE_SIZE;
+    game.Package[GLOBAL_PACKAGE_OUTGOING] =
+        NewHeader(PACKAGE_SESSION, game.TurnSequence, game.LocalPlayer, size);
+    u8 *table = static_cast<u8 *>(QorvanMemory::AllocMemory(size));
+    if (!table)
+        return;
+    lpNETSESSION->GetTable(table);
+    game.PackagePayload[GLOBAL_PACKAGE_OUTGOING] = table;
+    game.SendPackage(game.Package[GLOBAL_PACKAGE_OUTGOING], table, 0, 1);
+}
+
+// Every active player other than the local one has sent its package for this turn.
+bool AllReceived(const GLOBAL_GAME_DATA_STRUCT &game) {
+    for (u32 s = 0; s < SLOTS; s++)
+        if (s != game.LocalPlayer && game.Player[s].Active && !game.Player[s].TurnReceived)
+            return false;
+    return true;
+}
+
+// Send now: the host merges the turn (slots 0..5 in order, its own commands last), a
+// client packs its own commands; or a host that wants to stop stops the exchange.
+void BuildOutgoing(GLOBAL_GAME_DATA_STRUCT &game) {
+    FreePayload(game, GLOBAL_PACKAGE_OUTGOING);
+    SYS_NET_PACKAGE_HEADER &out = game.Package[GLOBAL_PACKAGE_OUTGOING];
+    u8 *&payload = game.PackagePayload[GLOBAL_PACKAGE_OUTGOING];
+    if (!game.Connection->IsHost()) {
+        out = NewHeader(PACKAGE_COMMANDS, game.TurnSequence, game.LocalPlayer, 0);
+        if (lpCOMMANDPOOL)
+            lpCOMMANDPOOL->MoveBufferToPackage(out, payload);
+        game.TurnSequence++;
+    } else if (GLOBAL_SERVER_QUIT) {
+        // The due tick 0 is never reached again: no further turn executes.
+        GLOBAL_SERVER_IS_FINISHED = 1;
+        game.DueTick = 0;
+        out.Type = PACKAGE_NONE;
+    } else {
+        for (u32 s = 0; s < SLOTS; s++) {
+            const u32 index = GLOBAL_PACKAGE_FROM_SLOT + s;
+            if (s == game.LocalPlayer || !game.Player[s].Active || !game.PackagePayload[index])
+                continue;
+            if (lpCOMMANDPOOL)
+                lpCOMMANDPOOL->AddPackageToCommandData(game.Package[index], game.PackagePayload[index]);
+            FreePayload(game, index);
+        }
+        if (lpCOMMANDPOOL)
+            lpCOMMANDPOOL->MoveThisCommandBuffer();
+        game.TurnSequence++;
+        out = NewHeader(PACKAGE_TURN, game.TurnSequence, game.LocalPlayer, 0);
+        if (lpCOMMANDPOOL)
+            lpCOMMANDPOOL->GetTotalCommandPackage(out, payload);
+    }
+    game.SendNow = 0;
+}
+
+void LogTurn(const GLOBAL_GAME_DATA_STRUCT &game) {
+#ifndef NDEBUG
+    if (GLOBAL_NETWORK_TURN_LOG)
+        GLOBAL_NETWORK_TURN_LOG(game.Tick, L_WORLD_Hash().c_str());
+#else
+    (void)game;
+#endif
+}
+
+void LogTurnToStderr(u32 tick, const char *hash) {
+    fprintf(stderr, "net turn: tick %u world %s\n", tick, hash);
+}
+
+} // namespace
+
+void (*GLOBAL_NETWORK_TURN_LOG)(u32 tick, const char *hash) = LogTurnToStderr;
+
+void GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn() {
+    if (!Connection)
+        return;
+    u32 leave = 1;
+    u32 deadline = QorvanOS::Time() + TIMEOUT_MS;
+    NetTickCleared = 0;
+    for (;;) {
+        GLOBAL_GAME_DATA_NETWORK_THREAD(this);
+        if (SendNow)
+            BuildOutgoing(*this);
+        if (Tick == DueTick) {
+            leave = 0;
+            if (TurnReady) {
+                if (lpCOMMANDPOOL)
+                    lpCOMMANDPOOL->WorkOnAllCommands();
+                LogTurn(*this);
+                leave = 1;
+                TurnReady = 0;
+                DueTick += TURN_TICKS;
+            } else if (QorvanOS::Time() >= deadline) {
+                // Nobody reads the flag: there is no time limit, the wait goes on.
+                TimeOut = 1;
+                deadline = QorvanOS::Time() + TIMEOUT_MS;
+            }
+        }
+        QorvanOS::Pause(1);
+        if (linuxserverdisconnected || leave)
+            break;
+        // Waiting for the turn: the window stays alive and can be closed, which ends the
+        // wait (the program is ending; the turn never executes).
+        L_HOOK_PumpInput();
+        if (!QorvanApp::AppContinue)
+            break;
+    }
+    // The time spent waiting is not made up.
+    LogicTimer = QorvanOS::Time() + LogicPeriod() / 2;
+    char *text;
+    while (CheckForReceivedGameMessageAndRemove(text)) {
+        L_HOOK_AddMessage(text, CHAT_MESSAGE_KIND);
+        L_HOOK_RefreshAllMessages();
+        L_HOOK_PlayObject(CHAT_SOUND);
+        QorvanMemory::FreeMemory(text);
+    }
+}
+
+u32 GLOBAL_GAME_DATA_STRUCT::SendPackage(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload, u32 toHost,
+                                         u32) {
+    if (!Connection)
+        return 0;
+    const u32 length = payload ? header.Length : 0;
+    if (length > 0xFFFFFFFFu - HEADER_SIZE)
+        return 0;
+    u8 *buffer = static_cast<u8 *>(QorvanMemory::AllocMemory(HEADER_SIZE + length));
+    if (!buffer)
+        return 0;
+    // A fresh header: the reserved bytes and the payload slot go out as 0.
+    SYS_NET_PACKAGE_HEADER wire = NewHeader(header.Type, header.Turn, header.Sender, length);
+    EndianConvert_SYS_NET_PACKAGE_HEADER(&wire);
+    memcpy(buffer, &wire, HEADER_SIZE);
+    if (length)
+        memcpy(buffer + HEADER_SIZE, payload, length);
+    const u32 sent = toHost ? Connection->SendMessageToServer(buffer, HEADER_SIZE + length)
+                            : Connection->SendMessageToAll(buffer, HEADER_SIZE + length);
+    QorvanMemory::FreeMemory(buffer);
+    return sent;
+}
+
+u32 GLOBAL_GAME_DATA_STRUCT::SendNewGameMessage(const char *text, const u32 recipients[6]) {
+    if (PackagePayload[GLOBAL_PACKAGE_CHAT_OUT])
+        return 0;
+    if (!text)
+        text = "";
+    const u32 n = static_cast<u32>(strlen(text));
+    const u32 size = CHAT_RECIPIENT_BYTES + n + 1;
+    u8 *payload = static_cast<u8 *>(QorvanMemory::AllocMemory(size));
+    if (!payload)
+        return 0;
+    for (u32 s = 0; s < SLOTS; s++)
+        QorvanEndian::PutLongLSB(payload + 4 * s, recipients ? recipients[s] : 0);
+    memcpy(payload + CHAT_RECIPIENT_BYTES, text, n + 1);
+    Package[GLOBAL_PACKAGE_CHAT_OUT] = NewHeader(PACKAGE_CHAT, 0, LocalPlayer, size);
+    PackagePayload[GLOBAL_PACKAGE_CHAT_OUT] = payload;
+    const u32 sent = SendPackage(Package[GLOBAL_PACKAGE_CHAT_OUT], payload, 0, 1);
+    FreePayload(*this, GLOBAL_PACKAGE_CHAT_OUT);
+    return sent ? 1 : 0;
+}
+
+u32 GLOBAL_GAME_DATA_STRUCT::CheckForReceivedGameMessageAndRemove(char *&text) {
+    text = nullptr;
+    for (u32 i = GLOBAL_PACKAGE_CHAT_IN; i < GLOBAL_PACKAGE_CHAT_OUT; i++) {
+        if (Package[i].Type != PACKAGE_CHAT || !PackagePayload[i])
+            continue;
+        const u8 from = Package[i].Sender;
+        const char *name = lpNETSESSION && from < SLOTS ? lpNETSESSION->GetSlotName(from) : "";
+        const char *line = reinterpret_cast<const char *>(PackagePayload[i] + CHAT_RECIPIENT_BYTES);
+        text = FormatText(L_HOOK_GetGameText(L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE), name, line);
+        FreePayload(*this, i);
+        Package[i].Type = PACKAGE_NONE;
+        // Without memory this line is lost; the next one may still be shown.
+        if (text)
+            return 1;
+    }
+    return 0;
+}
+
+u32 GLOBAL_GAME_DATA_NETWORK_THREAD(GLOBAL_GAME_DATA_STRUCT *game) {
+    if (!game || !game->Connection)
+        return 0;
+    GLOBAL_GAME_DATA_STRUCT &g = *game;
+    L_NET_TRANSPORT &net = *g.Connection;
+    g.InStep = 0;
+    g.TimeOut = 0;
+    if (net.IsHost()) {
+        switch (g.NetState) {
+        case HOST_COLLECTING:
+            net.WorkOnMessages(GLOBAL_GAME_DATA_MessageCallback);
+            if (!AllReceived(g))
+                break; // the host waits
+            for (u32 s = 0; s < SLOTS; s++)
+                g.Player[s].TurnReceived = 0;
+            g.NetState = BUILT_TO_SEND;
+            g.SendNow = 1;
+            break;
+        case BUILT_TO_SEND:
+            if (g.SendNow)
+                break;
+            if (g.Package[GLOBAL_PACKAGE_OUTGOING].Type != PACKAGE_NONE)
+                g.SendPackage(g.Package[GLOBAL_PACKAGE_OUTGOING], g.PackagePayload[GLOBAL_PACKAGE_OUTGOING],
+                              0, 1);
+            g.TurnReady = 1;
+            g.NetState = TURN_WAITING;
+            break;
+        case TURN_WAITING:
+            if (!g.TurnReady)
+                g.NetState = HOST_COLLECTING;
+            break;
+        default:
+            break;
+        }
+    } else {
+        switch (g.NetState) {
+        case BUILT_TO_SEND:
+            if (g.SendNow)
+                break;
+            g.SendPackage(g.Package[GLOBAL_PACKAGE_OUTGOING], g.PackagePayload[GLOBAL_PACKAGE_OUTGOING], 1,
+                          1);
+            g.NetState = CLIENT_WAITING;
+            break;
+        case CLIENT_WAITING:
+            if (!net.IsThereAnyMessage())
+                break;
+            g.TurnArrived = 0;
+            net.WorkOnMessages(GLOBAL_GAME_DATA_MessageCallback);
+            if (net.IsHost())
+                break;
+            if (g.TurnArrived) {
+                g.TurnReady = 1;
+                g.NetState = TURN_WAITING;
+            }
+            break;
+        case TURN_WAITING:
+            if (g.TurnReady)
+                break;
+            g.NetState = BUILT_TO_SEND;
+            g.SendNow = 1;
+            break;
+        default:
+            break;
+        }
+    }
+    g.InStep = 1;
+    return 0;
+}
+
+u32 GLOBAL_GAME_DATA_MessageCallback(const L_NET_MESSAGE &message) {
+    GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
+    if (!game.Connection)
+        return 1;
+    switch (message.Kind) {
+    case L_NET_MESSAGE_DATA:
+        TakePackage(game, message);
+        break;
+    case L_NET_MESSAGE_USER_LEFT:
+        UserLeft(game, message.User);
+        break;
+    case L_NET_MESSAGE_SERVER_GONE:
+        linuxserverdisconnected = 1;
+        break;
+    case L_NET_MESSAGE_NEW_HOST:
+        BecameHost(game);
+        break;
+    default:
+        break;
+    }
+    // A package must be sent before anything more is taken.
+    return game.SendNow ? 0 : 1;
+}
+
+u32 GLOBAL_NETWORK_EXCEPTION_HANDLER(u8 kind, const L_NET_MESSAGE *message) {
+    if (kind > 2)
+        return 1;
+    const char *format = L_HOOK_GetString(static_cast<u16>(NETWORK_ERROR_TEXT + kind));
+    // The box keeps its own copy of the text while it is up.
+    char *text = nullptr;
+    if (kind == 0) {
+        // The player who left: the slot that had the user's id (its in-use word may be
+        // cleared already).
+        u8 slot = NO_SLOT;
+        for (u8 s = 0; lpNETSESSION && message && message->User && s < SLOTS && slot == NO_SLOT; s++)
+            if (lpNETSESSION->GetSlotUserId(s) == message->User)
+                slot = s;
+        if (slot == NO_SLOT)
+            return 1;
+        text = FormatText(format, lpNETSESSION->GetSlotName(slot), "");
+    } else {
+        text = reinterpret_cast<char *>(
+            CopyPayload(reinterpret_cast<const u8 *>(format), u32(strlen(format)), 1));
+    }
+    if (!text)
+        return 1;
+    const u32 result = L_HOOK_NetworkErrorBox(text, kind);
+    QorvanMemory::FreeMemory(text);
+    return result;
+}

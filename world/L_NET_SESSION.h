@@ -33,6 +33,12 @@ class L_NET_SESSION {
     virtual u32 GetMapNumber() = 0; // 0..49 a network map, 50 and above a saved game
     virtual u8 GetWareOption() = 0; // 0..2
     virtual u8 GetRandomPositions() = 0;
+
+    // The slot in use that the user holds, NO_SLOT when none.
+    u8 SlotOfUser(u32 user);
+    // The user id of the first slot in use marked as the host's, 0 when none is.
+    u32 HostUser();
+    static constexpr u8 NO_SLOT = 0xFF;
 };
 
 // The lobby's table; null while the game layer has installed none.

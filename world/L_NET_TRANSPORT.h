@@ -44,4 +44,10 @@ class L_NET_TRANSPORT {
     virtual u32 GetOwnId() = 0;
     // 1 while this peer runs the session's server (it changes on a fail-over).
     virtual u32 IsHost() = 0;
+    // The user id of the peer that runs the session's server as the transport knows it now
+    // (after a fail-over: the new host), 0 when it cannot tell. The lock-step takes a
+    // client's turn and session packages only from the host; it asks here only while the
+    // session table names no host (between the old host's leaving and the new host's
+    // table).
+    virtual u32 GetHostId() { return 0; }
 };

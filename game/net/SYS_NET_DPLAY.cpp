@@ -1,5 +1,6 @@
 #include "game/net/SYS_NET_DPLAY.h"
 
+#include "framework/QorvanEndian.h"
 #include "framework/QorvanMemory.h"
 #include "framework/QorvanString.h"
 
@@ -49,7 +50,9 @@ SYS_LIST_NODE *NodeAt(SYS_LIST &list, u16 i) {
 
 } // namespace
 
-SYS_NET_DPLAY::SYS_NET_DPLAY() : HostAddress(nullptr), Live(false) { Clear(); }
+SYS_NET_DPLAY::SYS_NET_DPLAY() : HostAddress(nullptr), GameTakesMessages(false), Live(false), EarlyBytes(0) {
+    Clear();
+}
 
 SYS_NET_DPLAY::~SYS_NET_DPLAY() {
     if (Live)
@@ -94,6 +97,8 @@ void SYS_NET_DPLAY::Destruct() {
     QorvanMemory::FreeMemory(SessionText);
     QorvanMemory::FreeMemory(ErrorText);
     QorvanMemory::FreeMemory(InfoText);
+    EarlyPackages.clear();
+    EarlyBytes = 0;
     if (Orsk_Lpnet == this)
         Orsk_Lpnet = nullptr;
     Live = false;
@@ -300,9 +305,28 @@ void SYS_NET_DPLAY::WorkOnSystemMessage(SYS_NET_MESSAGE *message) {
         IsHost = 1;
 }
 
+// A game package while the game does not take the messages yet: kept, within the limits.
+// true when the message was one: a 56-byte package header whose payload length (byte 9)
+// is the rest of the message, of a type no lobby message has.
+bool SYS_NET_DPLAY::KeepEarlyPackage(const SYS_NET_MESSAGE *message) {
+    const u32 header = 56;
+    if (GameTakesMessages || message->type != SYS_NET_MESSAGE_DATA || message->length < header ||
+        QorvanEndian::GetLongLSB(message->data + 9) != message->length - header)
+        return false;
+    const u32 type = QorvanEndian::GetLongLSB(message->data);
+    if (type != 0x13 && type != 0x14 && type != 0x15 && type != 0x17)
+        return false;
+    if (EarlyPackages.size() < EARLY_PACKAGES && message->length <= EARLY_BYTES - EarlyBytes) {
+        EarlyPackages.push_back(
+            {message->user, std::vector<u8>(message->data, message->data + message->length)});
+        EarlyBytes += message->length;
+    }
+    return true;
+}
+
 u32 SYS_NET_DPLAY::WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *)) {
     while (SYS_NET_MESSAGE *message = GetMessage()) {
-        if (callback)
+        if (!KeepEarlyPackage(message) && callback)
             callback(message);
         tethra_message_dispose(message);
         if (SYS_NET_DPLAY_StopMessageWork && SYS_NET_DPLAY_StopMessageWork())

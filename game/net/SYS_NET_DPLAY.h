@@ -8,6 +8,9 @@
 // The host address belongs to the lobby, which sets it before CreatePlayer: Clear keeps it
 // and Destruct does not free it.
 #pragma once
+#include <deque>
+#include <vector>
+
 #include "base/SYS_LIST.h"
 #include "framework/QorTypes.h"
 #include "tethra/tethra.h"
@@ -29,6 +32,13 @@ struct SYS_NET_DPLAY_ERROR {
     char Text[300]; // its text; an entry whose text begins with '@' ends the table
 };
 extern const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[];
+
+// A game package that arrived while the lobby still reads the messages: its copy, kept
+// until the game's transport takes it.
+struct SYS_NET_EARLY_PACKAGE {
+    u32 User; // the sender's user id
+    std::vector<u8> Data;
+};
 
 // One found session: the finder's identifier (a framework block, pointer-sized) and name.
 struct SYS_NET_SESSION_ENTRY {
@@ -52,6 +62,12 @@ class SYS_NET_DPLAY {
     s32 LastResult;     // the library's result of the last call
     s32 LastResultCopy; // taken by ErrorLog; 1 after Clear
     char *InfoText;
+    // Game packages kept while the lobby read the messages, oldest first; at most
+    // EARLY_PACKAGES of them and EARLY_BYTES in all (more are dropped).
+    std::deque<SYS_NET_EARLY_PACKAGE> EarlyPackages;
+    bool GameTakesMessages; // set by the game's transport: every message goes to the callback
+    static constexpr u32 EARLY_PACKAGES = 256;
+    static constexpr u32 EARLY_BYTES = 4u << 20;
 
     SYS_NET_DPLAY();
     ~SYS_NET_DPLAY();
@@ -93,6 +109,11 @@ class SYS_NET_DPLAY {
     // A received message or null; the caller disposes of it (tethra_message_dispose).
     SYS_NET_MESSAGE *GetMessage();
     void WorkOnSystemMessage(SYS_NET_MESSAGE *message);
+    // Until the game takes the messages (GameTakesMessages), a data message that is a game
+    // package (a 56-byte package header of type 0x13, 0x14, 0x15 or 0x17, which no lobby
+    // message uses, and its payload) is kept in EarlyPackages instead of going to the
+    // callback: a client that has started its game sends its first turn while the host
+    // still waits in the lobby for the other starts, and that turn must not be lost.
     u32 WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *));
     bool IsThereAnyMessage(u32);
 
@@ -102,6 +123,8 @@ class SYS_NET_DPLAY {
 
   private:
     bool Live; // constructed and not yet destructed: the destructor tears down
+    u32 EarlyBytes;
+    bool KeepEarlyPackage(const SYS_NET_MESSAGE *message);
     u32 Checked(s32 result);
     u32 Send(u32 target, const u8 *data, u32 length);
 };
@@ -109,8 +132,9 @@ class SYS_NET_DPLAY {
 // The session object while it exists, else null.
 extern SYS_NET_DPLAY *Orsk_Lpnet;
 
-// Set by the game object while a network game runs: non-zero when message work must stop
-// after the current message (a package must be sent first). Null: never stop early.
+// Set by the game's transport (SYS_NET_TRANSPORT) while a network game runs: non-zero when
+// message work must stop after the current message (a package must be sent first). Null:
+// never stop early.
 extern u32 (*SYS_NET_DPLAY_StopMessageWork)();
 
 int SYS_NET_DPLAY_SearchPlayer(int id, const char *name, u32 flags, void *context);
