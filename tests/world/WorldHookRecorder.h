@@ -4,6 +4,7 @@
 // One recorder at a time; it uninstalls itself.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class WorldHookRecorder {
     std::vector<std::pair<s32, s32>> viewMoves; // SetViewCursor
     std::vector<u16> placedSounds;              // Play2DObject
     u32 refreshes = 0, playerUpdates = 0, ends = 0, desktopWorks = 0, viewsBuilt = 0, viewsDestroyed = 0;
+    u32 pumps = 0;                       // PumpInput
+    std::vector<std::string> errorBoxes; // NetworkErrorBox
     // The set-up after a loaded game, in order: "messages", "minimap", "map", "panel <player>",
     // "handler", "palette".
     std::vector<std::string> loadSteps;
@@ -52,9 +55,15 @@ class WorldHookRecorder {
     u32 autosave = 0;
     u32 fps = 28;
     s32 viewX = 0, viewY = 0, viewWidth = 20, viewHeight = 19;
+    // Texts (GetString) and game texts (GetGameText) by number; a number not here reads
+    // "text N" or "game text N".
+    std::map<u16, std::string> strings;
+    std::map<u8, std::string> gameTexts;
     // Called from inside PlayObject, after the sound was recorded (commands issued while the
     // queue runs, say).
     std::function<void(u16)> onSound;
+    // Called from inside PumpInput (a peer waiting for its turn pumps the window's events).
+    std::function<void()> onPump;
 
     WorldHookRecorder() {
         current = this;
@@ -74,11 +83,13 @@ class WorldHookRecorder {
             return current->speechPlays ? 1 : 0;
         };
         h.GetString = [](u16 id) -> const char * {
-            current->text = "text " + std::to_string(id);
+            const auto it = current->strings.find(id);
+            current->text = it != current->strings.end() ? it->second : "text " + std::to_string(id);
             return current->text.c_str();
         };
         h.GetGameText = [](u8 n) -> const char * {
-            current->text = "game text " + std::to_string(n);
+            const auto it = current->gameTexts.find(n);
+            current->text = it != current->gameTexts.end() ? it->second : "game text " + std::to_string(n);
             return current->text.c_str();
         };
         h.AddMessage = [](const char *text, u8 kind, u8 x, u8 y) -> u16 {
@@ -101,6 +112,15 @@ class WorldHookRecorder {
         };
         h.SetViewCursor = [](s32 x, s32 y) { current->viewMoves.push_back({x, y}); };
         h.EndGame = [] { current->ends++; };
+        h.NetworkErrorBox = [](const char *text, u8) -> u32 {
+            current->errorBoxes.push_back(text);
+            return 1;
+        };
+        h.PumpInput = [] {
+            current->pumps++;
+            if (current->onPump)
+                current->onPump();
+        };
         h.CreateGameViews = [](u8) -> u32 {
             current->viewsBuilt++;
             return current->viewsResult;

@@ -1,0 +1,652 @@
+// The network lock-step of one peer against a scripted transport: the packages it sends,
+// the host's merge and its order, what the host and the clients take and what they
+// ignore (wrong turn, wrong sender, wrong lengths, commands of another player), a user
+// leaving, the host's going, a new host's restart, chat and the waiting turn loop.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "WorldHookRecorder.h"
+#include "common/DrivenClock.h"
+#include "common/FixtureWorld.h"
+#include "framework/OSGeneric.h"
+#include "framework/QorvanApp.h"
+#include "framework/QorvanEndian.h"
+#include "framework/QorvanMemory.h"
+#include "framework/QorvanOS.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_COMMAND_POOL.h"
+#include "world/L_NET_SESSION.h"
+#include "world/L_WORLD_CHECK.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+const u32 HEADER = 56;
+enum : u32 { COMMANDS = 0x13, CHAT = 0x14, TURN = 0x15, SESSION = 0x17 };
+// Lobby slot s is held by user USER + s; slot 0 is the host's.
+const u32 USER = 100;
+
+// A transport the test drives: it hands out the messages the test queued, in order, and
+// records what the game sends. Like the session object, it becomes the host on kind 14.
+class ScriptedNet : public L_NET_TRANSPORT {
+  public:
+    struct Sent {
+        bool toHost;
+        Bytes bytes;
+    };
+    struct Incoming {
+        u32 kind, user;
+        Bytes bytes;
+    };
+    bool host = false;
+    u32 own = USER;
+    u32 hostId = USER;
+    std::deque<Incoming> inbox;
+    std::vector<Sent> sent;
+
+    void Data(u32 user, const Bytes &bytes) { inbox.push_back({L_NET_MESSAGE_DATA, user, bytes}); }
+    void Kind(u32 kind, u32 user) { inbox.push_back({kind, user, {}}); }
+
+    u32 SendMessageToAll(const u8 *d, u32 n) override { return Record(false, d, n); }
+    u32 SendMessageToServer(const u8 *d, u32 n) override { return Record(true, d, n); }
+    u32 IsThereAnyMessage() override { return inbox.empty() ? 0 : 1; }
+    u32 WorkOnMessages(L_NET_MESSAGE_CALLBACK callback) override {
+        while (!inbox.empty()) {
+            const Incoming m = inbox.front();
+            inbox.pop_front();
+            if (m.kind == L_NET_MESSAGE_NEW_HOST)
+                host = true;
+            const L_NET_MESSAGE message = {m.kind, m.user, m.bytes.empty() ? nullptr : m.bytes.data(),
+                                           static_cast<u32>(m.bytes.size())};
+            if (!callback(message))
+                break;
+        }
+        return 1;
+    }
+    u32 GetOwnId() override { return own; }
+    u32 IsHost() override { return host; }
+    u32 GetHostId() override { return hostId; }
+
+  private:
+    u32 Record(bool toHost, const u8 *d, u32 n) {
+        sent.push_back({toHost, Bytes(d, d + n)});
+        return 1;
+    }
+};
+
+// The lobby's table: `players` slots in use, slot s held by user USER + s and named
+// "Player s"; slot 0 is the host's. Its bytes are a recognisable pattern.
+class TestSession : public L_NET_SESSION {
+  public:
+    u32 used[SLOTS] = {}, host[SLOTS] = {}, user[SLOTS] = {};
+    std::string names[SLOTS];
+    Bytes table = Bytes(TABLE_SIZE);
+    explicit TestSession(u32 players) {
+        for (u32 s = 0; s < SLOTS; s++) {
+            used[s] = s < players;
+            host[s] = s == 0;
+            user[s] = s < players ? USER + s : 0;
+            names[s] = "Player " + std::to_string(s);
+        }
+        for (u32 i = 0; i < TABLE_SIZE; i++)
+            table[i] = static_cast<u8>(i * 7);
+    }
+    void GetTable(u8 *out) override { memcpy(out, table.data(), TABLE_SIZE); }
+    u32 SetTable(const u8 *bytes, u32 length) override {
+        if (length != TABLE_SIZE)
+            return 0;
+        table.assign(bytes, bytes + length);
+        return 1;
+    }
+    u32 GetSlotUsed(u8 s) override { return s < SLOTS ? used[s] : 0; }
+    u32 GetSlotHost(u8 s) override { return s < SLOTS ? host[s] : 0; }
+    void SetSlotUsed(u8 s, u32 v) override { used[s] = v; }
+    void SetSlotHost(u8 s, u32 v) override { host[s] = v; }
+    const char *GetSlotName(u8 s) override { return s < SLOTS ? names[s].c_str() : ""; }
+    u32 GetSlotUserId(u8 s) override { return s < SLOTS ? user[s] : 0; }
+    u8 GetSlotPosition(u8 s) override { return s; }
+    u32 GetMapNumber() override { return 0; }
+    u8 GetWareOption() override { return 1; }
+    u8 GetRandomPositions() override { return 0; }
+};
+
+L_COMMAND_POOL_COMMANDO Cmd(u8 player, u8 kind, u32 p0 = 0, u32 p1 = 0, u32 p2 = 0, u32 p3 = 0) {
+    L_COMMAND_POOL_COMMANDO c;
+    c.Player = player;
+    c.Kind = kind;
+    c.Param[0] = p0;
+    c.Param[1] = p1;
+    c.Param[2] = p2;
+    c.Param[3] = p3;
+    return c;
+}
+
+// A player's distribution cell (house type 5, ware `ware`) := value: a command whose effect
+// shows which player's commands executed.
+L_COMMAND_POOL_COMMANDO Economy(u8 player, u8 ware, u8 value) {
+    return Cmd(player, L_COMMAND_ECONOMY, 5, ware, value);
+}
+
+// A command payload: u16 count (or `count` when given), then the records, little-endian.
+Bytes Commands(const std::vector<L_COMMAND_POOL_COMMANDO> &records, int count = -1) {
+    Bytes b(2);
+    QorvanEndian::PutWordLSB(b.data(), static_cast<u16>(count < 0 ? records.size() : count));
+    for (const L_COMMAND_POOL_COMMANDO &c : records) {
+        u8 r[18];
+        r[0] = c.Player;
+        r[1] = c.Kind;
+        for (u32 i = 0; i < 4; i++)
+            QorvanEndian::PutLongLSB(r + 2 + 4 * i, c.Param[i]);
+        b.insert(b.end(), r, r + 18);
+    }
+    return b;
+}
+
+// A package as a peer sends it; `length` replaces the payload length field when given.
+Bytes Package(u32 type, u32 turn, u8 sender, const Bytes &payload, s64 length = -1) {
+    Bytes b(HEADER, 0);
+    QorvanEndian::PutLongLSB(&b[0], type);
+    QorvanEndian::PutLongLSB(&b[4], turn);
+    b[8] = sender;
+    QorvanEndian::PutLongLSB(&b[9], static_cast<u32>(length < 0 ? payload.size() : length));
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+// A chat payload: the six recipient flags, the text and (unless told not to) its zero.
+Bytes ChatLine(std::array<u32, 6> to, const std::string &text, bool zero = true) {
+    Bytes b(24);
+    for (u32 s = 0; s < 6; s++)
+        QorvanEndian::PutLongLSB(&b[4 * s], to[s]);
+    b.insert(b.end(), text.begin(), text.end());
+    if (zero)
+        b.push_back(0);
+    return b;
+}
+
+// The players of the command records of a payload (u16 count, then 18-byte records).
+std::vector<u8> PlayersOf(const Bytes &payload) {
+    std::vector<u8> players;
+    const u32 n = QorvanEndian::GetWordLSB(payload.data());
+    for (u32 i = 0; i < n; i++)
+        players.push_back(payload[2 + 18 * i]);
+    return players;
+}
+
+Bytes PayloadOf(const Bytes &package) { return Bytes(package.begin() + HEADER, package.end()); }
+
+const std::vector<std::string> FIELD = {"........", "........", "........", "........"};
+
+// A fixture world of four players in a network game over the scripted transport, on a
+// driven clock; the game object's start state as the network set-up leaves it.
+class NetworkGame : public ::testing::Test {
+  protected:
+    FixtureWorld world{FIELD, 4};
+    WorldHookRecorder hooks;
+    DrivenClockOver<OSGeneric> clock{1000};
+    OSGeneric *savedOS = nullptr;
+    void (*savedLog)(u32, const char *) = nullptr;
+    ScriptedNet net;
+    TestSession session{4};
+    GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
+
+    void SetUp() override {
+        ASSERT_TRUE(world.Ok()) << world.Error();
+        savedOS = QorvanOS::OS;
+        QorvanOS::OS = &clock;
+        lpNETSESSION = &session;
+        savedLog = GLOBAL_NETWORK_TURN_LOG;
+        GLOBAL_NETWORK_TURN_LOG = nullptr;
+        hooks.gameTexts[L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE] = "%s: %s";
+    }
+    void TearDown() override {
+        for (u8 *&payload : game.PackagePayload) {
+            QorvanMemory::FreeMemory(payload);
+            payload = nullptr;
+        }
+        game.Connection = nullptr;
+        lpNETSESSION = nullptr;
+        QorvanOS::OS = savedOS;
+        GLOBAL_SERVER_QUIT = GLOBAL_SERVER_IS_FINISHED = linuxserverdisconnected = 0;
+        QorvanApp::AppContinue = 1;
+        GLOBAL_NETWORK_TURN_LOG = savedLog;
+    }
+    // This peer holds `slot`; the host holds slot 0.
+    void Start(u8 slot) {
+        game.GameMode = GLOBAL_GAME_MODE_NETWORK;
+        game.Connection = &net;
+        game.LocalPlayer = slot;
+        net.own = USER + slot;
+        net.host = slot == 0;
+        game.DueTick = 6;
+        game.TurnSequence = 1;
+        game.TurnArrived = game.TurnReady = game.SendNow = game.ResendRequest = game.TimeOut = game.InStep =
+            0;
+        for (SYS_NET_PACKAGE_HEADER &h : game.Package)
+            h.Type = 0xFFFFFFFF;
+        for (u32 s = 0; s < 6; s++)
+            game.Player[s].TurnReceived = 0;
+        if (net.host) {
+            game.NetState = 0;
+        } else {
+            game.NetState = 2;
+            game.SendNow = 1;
+        }
+    }
+    void Step() { GLOBAL_GAME_DATA_NETWORK_THREAD(&game); }
+    // Ticks until the tick counter reaches `tick`; the world check after each.
+    void TickTo(u32 tick) {
+        while (game.Tick < tick) {
+            game.WorkOnLogicTick();
+            std::string why;
+            ASSERT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
+        }
+    }
+    // A client that has sent its first package and waits for the merged one.
+    void ClientWaiting(u8 slot) {
+        Start(slot);
+        TickTo(2);
+        ASSERT_EQ(+game.NetState, 1);
+        ASSERT_EQ(net.sent.size(), 1u);
+        ASSERT_TRUE(net.sent[0].toHost);
+    }
+    u8 Cell(u8 player, u8 ware) { return game.Player[player].Economy.Value[5][ware]; }
+    std::vector<Bytes> SentTo(bool toHost, u32 type) {
+        std::vector<Bytes> r;
+        for (const ScriptedNet::Sent &s : net.sent)
+            if (s.toHost == toHost && s.bytes.size() >= HEADER &&
+                QorvanEndian::GetLongLSB(s.bytes.data()) == type)
+                r.push_back(s.bytes);
+        return r;
+    }
+};
+
+TEST_F(NetworkGame, APackageGoesOutLittleEndianWithItsPayloadAndNoAddress) {
+    Start(1);
+    SYS_NET_PACKAGE_HEADER h;
+    memset(&h, 0xEE, sizeof h); // the reserved bytes and the payload slot must not go out
+    h.Type = COMMANDS;
+    h.Turn = 0x01020304;
+    h.Sender = 3;
+    h.Length = 3;
+    const u8 payload[3] = {7, 8, 9};
+    ASSERT_EQ(+game.SendPackage(h, payload, 1, 1), 1u);
+    Bytes expected = Package(COMMANDS, 0x01020304, 3, Bytes{7, 8, 9});
+    ASSERT_EQ(net.sent.size(), 1u);
+    EXPECT_TRUE(net.sent[0].toHost);
+    EXPECT_EQ(net.sent[0].bytes, expected);
+
+    // No payload: the header alone, with length 0.
+    ASSERT_EQ(+game.SendPackage(h, nullptr, 0, 1), 1u);
+    EXPECT_FALSE(net.sent[1].toHost);
+    EXPECT_EQ(net.sent[1].bytes, Package(COMMANDS, 0x01020304, 3, {}));
+
+    // A chat line: the six recipient flags, the text and its zero, from the local player.
+    const u32 to[6] = {1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(+game.SendNewGameMessage("hi", to), 1u);
+    EXPECT_EQ(net.sent[2].bytes, Package(CHAT, 0, 1, ChatLine({1, 0, 0, 1, 0, 0}, "hi")));
+    EXPECT_EQ(game.PackagePayload[GLOBAL_PACKAGE_CHAT_OUT], nullptr) << "the payload is freed again";
+}
+
+TEST_F(NetworkGame, AHostAloneExecutesItsOwnCommandsEveryThreeTicks) {
+    for (u32 p = 1; p < 4; p++)
+        game.Player[p].Active = 0;
+    Start(0);
+    Step();
+    EXPECT_EQ(+game.NetState, 2) << "nobody to wait for: merged in one step";
+    EXPECT_EQ(+game.SendNow, 1u);
+
+    ASSERT_EQ(lpCOMMANDPOOL->AddNewCommand(0, L_COMMAND_ECONOMY, 5, 3, 177, 0), 1u);
+    TickTo(5);
+    EXPECT_NE(Cell(0, 3), 177);
+    TickTo(6);
+    EXPECT_EQ(Cell(0, 3), 177);
+    EXPECT_EQ(+game.DueTick, 9u);
+    ASSERT_EQ(lpCOMMANDPOOL->AddNewCommand(0, L_COMMAND_ECONOMY, 5, 3, 178, 0), 1u);
+    TickTo(8);
+    EXPECT_EQ(Cell(0, 3), 177);
+    TickTo(9);
+    EXPECT_EQ(Cell(0, 3), 178);
+    const std::vector<Bytes> turns = SentTo(false, TURN);
+    ASSERT_GE(turns.size(), 2u);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&turns[0][4]), 2u) << "the first merged turn after sequence 1";
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&turns[1][4]), 3u);
+}
+
+TEST_F(NetworkGame, TheHostMergesSlotZeroToFiveThenItsOwnCommandsAndAllExecuteThem) {
+    // The host holds slot 2 here; the clients' packages arrive in the order 3, 0, 1.
+    session.host[0] = 0;
+    session.host[2] = 1;
+    net.hostId = USER + 2;
+    Start(2);
+    net.host = true;
+    game.NetState = 0;
+    game.SendNow = 0;
+    net.Data(USER + 3, Package(COMMANDS, 1, 3, Commands({Economy(3, 0, 230), Economy(3, 1, 231)})));
+    net.Data(USER + 0, Package(COMMANDS, 1, 0, Commands({Economy(0, 0, 210)})));
+    ASSERT_EQ(lpCOMMANDPOOL->AddNewCommand(2, L_COMMAND_ECONOMY, 5, 0, 220, 0), 1u);
+    Step();
+    EXPECT_EQ(+game.NetState, 0) << "slot 1 has not sent yet";
+    net.Data(USER + 1, Package(COMMANDS, 1, 1, Commands({Economy(1, 0, 211)})));
+    TickTo(2);
+    const std::vector<Bytes> turns = SentTo(false, TURN);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&turns[0][4]), 2u);
+    EXPECT_EQ(PlayersOf(PayloadOf(turns[0])), (std::vector<u8>{0, 1, 3, 3, 2}));
+    TickTo(6);
+    EXPECT_EQ(Cell(0, 0), 210);
+    EXPECT_EQ(Cell(1, 0), 211);
+    EXPECT_EQ(Cell(2, 0), 220);
+    EXPECT_EQ(Cell(3, 0), 230);
+    EXPECT_EQ(Cell(3, 1), 231);
+}
+
+TEST_F(NetworkGame, TheHostTakesAClientsCommandsOnlyFromItsSlotsUserAndOnlyForItsPlayer) {
+    const Bytes good = Commands({Economy(1, 0, 211)});
+    Bytes records600;
+    std::vector<L_COMMAND_POOL_COMMANDO> many(600, Economy(1, 0, 166));
+    records600 = Commands(many);
+    const std::vector<L_COMMAND_POOL_COMMANDO> one = {Economy(1, 0, 166)};
+    struct Case {
+        const char *what;
+        u32 user;
+        Bytes bytes;
+    } cases[] = {
+        {"another turn", USER + 1, Package(COMMANDS, 2, 1, good)},
+        {"an earlier turn", USER + 1, Package(COMMANDS, 0, 1, good)},
+        {"a slot above 5", USER + 1, Package(COMMANDS, 1, 6, good)},
+        {"another user's slot", USER + 3, Package(COMMANDS, 1, 1, Commands({Economy(1, 0, 166)}))},
+        {"a user without a slot", 999, Package(COMMANDS, 1, 1, Commands({Economy(1, 0, 166)}))},
+        {"commands for another player", USER + 1,
+         Package(COMMANDS, 1, 1, Commands({Economy(1, 0, 166), Economy(0, 0, 166)}))},
+        {"a count of 600", USER + 1, Package(COMMANDS, 1, 1, records600)},
+        {"more commands than a turn holds", USER + 1,
+         Package(COMMANDS, 1, 1, Commands(std::vector<L_COMMAND_POOL_COMMANDO>(101, Economy(1, 0, 166))))},
+        {"a count above its records", USER + 1, Package(COMMANDS, 1, 1, Commands(one, 2))},
+        {"a count below its records", USER + 1,
+         Package(COMMANDS, 1, 1, Commands({Economy(1, 0, 166), Economy(1, 0, 166)}, 1))},
+        {"a length beyond the bytes", USER + 1, Package(COMMANDS, 1, 1, Commands(one), 100)},
+        {"a length short of the bytes", USER + 1, Package(COMMANDS, 1, 1, Commands(one), 2)},
+        {"a length field of 0xFFFFFFFF", USER + 1, Package(COMMANDS, 1, 1, Commands(one), 0xFFFFFFFFll)},
+        {"one byte of payload", USER + 1, Package(COMMANDS, 1, 1, Bytes{1})},
+        {"a torn header", USER + 1, Bytes(40, 0)},
+        {"a merged turn from a client", USER + 1, Package(TURN, 1, 1, Commands(one))},
+        {"a session table from a client", USER + 1, Package(SESSION, 1, 1, Bytes(403))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(0);
+        net.Data(c.user, c.bytes);
+        Step();
+        EXPECT_EQ(+game.Player[1].TurnReceived, 0u);
+        EXPECT_EQ(game.PackagePayload[GLOBAL_PACKAGE_FROM_SLOT + 1], nullptr);
+        EXPECT_EQ(+game.NetState, 0);
+    }
+
+    // The real package is taken; a second one for the same turn is not.
+    net.Data(USER + 1, Package(COMMANDS, 1, 1, good));
+    net.Data(USER + 1, Package(COMMANDS, 1, 1, Commands({Economy(1, 0, 166)})));
+    Step();
+    EXPECT_EQ(+game.Player[1].TurnReceived, 1u);
+    ASSERT_NE(game.PackagePayload[GLOBAL_PACKAGE_FROM_SLOT + 1], nullptr);
+    EXPECT_EQ(Bytes(game.PackagePayload[GLOBAL_PACKAGE_FROM_SLOT + 1],
+                    game.PackagePayload[GLOBAL_PACKAGE_FROM_SLOT + 1] + good.size()),
+              good);
+    // An empty package (a client without memory sends no payload) counts as sent.
+    net.Data(USER + 2, Package(COMMANDS, 1, 2, {}));
+    net.Data(USER + 3, Package(COMMANDS, 1, 3, Commands({})));
+    TickTo(6);
+    EXPECT_EQ(Cell(1, 0), 211);
+}
+
+TEST_F(NetworkGame, AUserLeavingUnblocksTheHostInTheSameStep) {
+    Start(0);
+    net.Kind(L_NET_MESSAGE_USER_LEFT, 999); // a user the table does not know: nothing
+    net.Data(USER + 1, Package(COMMANDS, 1, 1, Commands({})));
+    net.Data(USER + 3, Package(COMMANDS, 1, 3, Commands({})));
+    Step();
+    EXPECT_EQ(+game.NetState, 0) << "waiting for slot 2";
+    for (u32 p = 0; p < 4; p++)
+        EXPECT_EQ(+game.Player[p].Active, 1u) << p;
+    net.Kind(L_NET_MESSAGE_USER_LEFT, USER + 2);
+    Step();
+    EXPECT_EQ(+game.NetState, 2);
+    EXPECT_EQ(+game.SendNow, 1u);
+    EXPECT_EQ(+game.Player[2].Active, 0u);
+    EXPECT_EQ(session.used[2], 0u);
+}
+
+TEST_F(NetworkGame, AClientTakesTheMergedTurnOnlyFromTheHostAndForItsTurn) {
+    Start(1);
+    ASSERT_EQ(lpCOMMANDPOOL->AddNewCommand(1, L_COMMAND_ECONOMY, 5, 0, 211, 0), 1u);
+    TickTo(2);
+    ASSERT_EQ(+game.NetState, 1);
+    const Bytes lobbyTable = session.table;
+    EXPECT_EQ(net.sent[0].bytes, Package(COMMANDS, 1, 1, Commands({Economy(1, 0, 211)})));
+    const Bytes merged = Commands({Economy(0, 0, 210), Economy(1, 0, 211)});
+    const std::vector<L_COMMAND_POOL_COMMANDO> one = {Economy(0, 0, 199)};
+    struct Case {
+        const char *what;
+        u32 user;
+        Bytes bytes;
+    } cases[] = {
+        {"from a client", USER + 2, Package(TURN, 2, 0, Commands(one))},
+        {"from a user without a slot", 999, Package(TURN, 2, 0, Commands(one))},
+        {"of the turn before", USER, Package(TURN, 1, 0, Commands(one))},
+        {"of a later turn", USER, Package(TURN, 3, 0, Commands(one))},
+        {"a count of 600", USER,
+         Package(TURN, 2, 0, Commands(std::vector<L_COMMAND_POOL_COMMANDO>(600, one[0])))},
+        {"more than a queue holds", USER,
+         Package(TURN, 2, 0, Commands(std::vector<L_COMMAND_POOL_COMMANDO>(501, one[0])))},
+        {"a count above its records", USER, Package(TURN, 2, 0, Commands(one, 3))},
+        {"a length beyond the bytes", USER, Package(TURN, 2, 0, Commands(one), 500)},
+        {"a client's commands", USER, Package(COMMANDS, 2, 0, Commands(one))},
+        {"a session table from a client", USER + 2, Package(SESSION, 2, 2, Bytes(403, 1))},
+        {"a short session table", USER, Package(SESSION, 2, 0, Bytes(402, 1))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        net.Data(c.user, c.bytes);
+        Step();
+        EXPECT_EQ(+game.NetState, 1);
+        EXPECT_EQ(+game.TurnArrived, 0u);
+        EXPECT_EQ(+game.TurnSequence, 2u);
+    }
+    EXPECT_EQ(session.table, lobbyTable) << "the table is the lobby's still";
+
+    net.Data(USER, Package(TURN, 2, 0, merged));
+    Step();
+    EXPECT_EQ(+game.NetState, 3);
+    TickTo(5);
+    EXPECT_NE(Cell(0, 0), 210);
+    TickTo(6);
+    EXPECT_EQ(Cell(0, 0), 210);
+    EXPECT_EQ(Cell(1, 0), 211);
+    EXPECT_NE(Cell(0, 0), 199);
+    // The next package goes out for turn 2 on the tick after.
+    TickTo(8);
+    ASSERT_EQ(SentTo(true, COMMANDS).size(), 2u);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&SentTo(true, COMMANDS)[1][4]), 2u);
+}
+
+TEST_F(NetworkGame, ChatReachesItsRecipientsNamedByTheSlotOfItsSender) {
+    Start(1);
+    // From slot 2's user, claiming to be slot 0, for players 1 and 3.
+    net.Data(USER + 2, Package(CHAT, 0, 0, ChatLine({0, 1, 0, 1, 0, 0}, "hello")));
+    // Not for player 1: kept by nobody here.
+    net.Data(USER + 3, Package(CHAT, 0, 3, ChatLine({1, 0, 1, 1, 0, 0}, "not for you")));
+    // From nobody in the table, and without the recipient flags whole.
+    net.Data(999, Package(CHAT, 0, 0, ChatLine({1, 1, 1, 1, 1, 1}, "stranger")));
+    net.Data(USER + 2, Package(CHAT, 0, 2, Bytes(24, 1)));
+    // A text without its zero.
+    net.Data(USER + 3, Package(CHAT, 0, 3, ChatLine({1, 1, 1, 1, 1, 1}, "no end", false)));
+    game.NetState = 1; // waiting: the client takes messages
+    game.SendNow = 0;
+    Step();
+    char *text = nullptr;
+    ASSERT_EQ(+game.CheckForReceivedGameMessageAndRemove(text), 1u);
+    EXPECT_STREQ(text, "Player 2: hello");
+    QorvanMemory::FreeMemory(text);
+    ASSERT_EQ(+game.CheckForReceivedGameMessageAndRemove(text), 1u);
+    EXPECT_STREQ(text, "Player 3: no end");
+    QorvanMemory::FreeMemory(text);
+    EXPECT_EQ(+game.CheckForReceivedGameMessageAndRemove(text), 0u);
+
+    // Four unread lines are kept, a fifth is dropped.
+    for (int i = 0; i < 5; i++)
+        net.Data(USER, Package(CHAT, 0, 0, ChatLine({1, 1, 1, 1, 1, 1}, "line " + std::to_string(i))));
+    Step();
+    // The text library's entry is never a printf format; the text is as long as it needs.
+    hooks.gameTexts[L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE] = "%n%d %s said %s%% %s";
+    session.names[0] = std::string(43, 'N');
+    std::vector<std::string> shown;
+    while (game.CheckForReceivedGameMessageAndRemove(text)) {
+        shown.push_back(text);
+        QorvanMemory::FreeMemory(text);
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "%n%d " + std::string(43, 'N') + " said line 0% %s");
+    EXPECT_EQ(shown[3], "%n%d " + std::string(43, 'N') + " said line 3% %s");
+
+    // The turn loop hands received lines to the message pool with kind 4 and a sound.
+    hooks.gameTexts[L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE] = "%s: %s";
+    net.Data(USER + 3, Package(CHAT, 0, 3, ChatLine({1, 1, 1, 1, 1, 1}, "gg")));
+    game.WorkOnLogicTick();
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].text, "Player 3: gg");
+    EXPECT_EQ(hooks.messages[0].kind, 4);
+    EXPECT_EQ(hooks.sounds, std::vector<u16>{32});
+    EXPECT_EQ(hooks.refreshes, 1u);
+}
+
+TEST_F(NetworkGame, AClientThatBecomesHostDropsTheOldHostAndSendsItsTable) {
+    ClientWaiting(1);
+    game.TurnSequence = 7;
+    net.Kind(L_NET_MESSAGE_USER_LEFT, USER);
+    net.Kind(L_NET_MESSAGE_NEW_HOST, USER + 1);
+    Step();
+    EXPECT_TRUE(net.host);
+    EXPECT_EQ(+game.NetState, 0);
+    EXPECT_EQ(+game.TurnSequence, 1u);
+    EXPECT_EQ(+game.Player[0].Active, 0u);
+    EXPECT_EQ(session.used[0], 0u);
+    EXPECT_EQ(session.host[1], 1u);
+    const std::vector<Bytes> tables = SentTo(false, SESSION);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(PayloadOf(tables[0]), session.table);
+    // It collects turn 1 from the clients that are left.
+    net.Data(USER + 2, Package(COMMANDS, 1, 2, Commands({})));
+    net.Data(USER + 3, Package(COMMANDS, 1, 3, Commands({})));
+    Step();
+    EXPECT_EQ(+game.NetState, 2);
+}
+
+TEST_F(NetworkGame, TheOtherClientsTakeTheNewHostsTableOnlyFromItAndStartAgain) {
+    ClientWaiting(2);
+    game.TurnSequence = 7;
+    net.Kind(L_NET_MESSAGE_USER_LEFT, USER);
+    net.hostId = USER + 1; // the library knows the new host before its table is here
+    Bytes table(403);
+    for (u32 i = 0; i < 403; i++)
+        table[i] = static_cast<u8>(i);
+    net.Data(USER + 3, Package(SESSION, 1, 3, table));
+    Step();
+    EXPECT_EQ(+game.TurnSequence, 7u) << "a client's table is not taken";
+    net.Data(USER + 1, Package(SESSION, 1, 1, table));
+    Step();
+    EXPECT_EQ(session.table, table);
+    EXPECT_EQ(+game.TurnSequence, 1u);
+    EXPECT_EQ(+game.NetState, 2);
+    EXPECT_EQ(+game.SendNow, 1u);
+    game.WorkOnLogicTick();
+    game.WorkOnLogicTick();
+    const std::vector<Bytes> mine = SentTo(true, COMMANDS);
+    ASSERT_EQ(mine.size(), 2u);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&mine[1][4]), 1u) << "the exchange starts again at turn 1";
+}
+
+TEST_F(NetworkGame, AWaitingPeerPumpsTheWindowUntilItsTurnTheHostsGoingOrTheWindowClosing) {
+    ClientWaiting(1);
+    TickTo(5);
+    // At the due tick the client waits, pumping the window, until the turn is here.
+    u32 pumped = 0;
+    hooks.onPump = [&] {
+        if (++pumped == 50)
+            net.Data(USER, Package(TURN, 2, 0, Commands({})));
+    };
+    game.WorkOnLogicTick();
+    EXPECT_EQ(+game.Tick, 6u);
+    EXPECT_EQ(+game.DueTick, 9u);
+    EXPECT_GE(pumped, 50u);
+
+    // The host's going ends the wait.
+    TickTo(8);
+    hooks.onPump = [&] {
+        if (++pumped == 80)
+            net.Kind(L_NET_MESSAGE_SERVER_GONE, 0);
+    };
+    game.WorkOnLogicTick();
+    EXPECT_EQ(linuxserverdisconnected, 1u);
+    EXPECT_EQ(+game.DueTick, 9u) << "the turn never came";
+
+    // So does the window closing.
+    linuxserverdisconnected = 0;
+    game.Tick = 8;
+    hooks.onPump = [&] {
+        if (++pumped == 100)
+            QorvanApp::AppContinue = 0;
+    };
+    game.WorkOnLogicTick();
+    EXPECT_EQ(pumped, 100u);
+    EXPECT_EQ(+game.DueTick, 9u);
+}
+
+TEST_F(NetworkGame, AHostThatQuitsStopsTheExchange) {
+    for (u32 p = 1; p < 4; p++)
+        game.Player[p].Active = 0;
+    Start(0);
+    TickTo(6);
+    const size_t sent = net.sent.size();
+    GLOBAL_SERVER_QUIT = 1;
+    TickTo(30);
+    EXPECT_EQ(GLOBAL_SERVER_IS_FINISHED, 1u);
+    EXPECT_EQ(+game.DueTick, 0u);
+    EXPECT_EQ(net.sent.size(), sent) << "no further turn goes out";
+}
+
+TEST_F(NetworkGame, TheErrorBoxNamesThePlayerWhoLeft) {
+    Start(1);
+    hooks.strings[480] = "%s has left the game.";
+    hooks.strings[481] = "Lost %s.";
+    session.used[2] = 0; // gone already: the slot keeps its user
+    const L_NET_MESSAGE left = {L_NET_MESSAGE_USER_LEFT, USER + 2, nullptr, 0};
+    EXPECT_EQ(GLOBAL_NETWORK_EXCEPTION_HANDLER(0, &left), 1u);
+    const L_NET_MESSAGE stranger = {L_NET_MESSAGE_USER_LEFT, 999, nullptr, 0};
+    EXPECT_EQ(GLOBAL_NETWORK_EXCEPTION_HANDLER(0, &stranger), 1u);
+    EXPECT_EQ(GLOBAL_NETWORK_EXCEPTION_HANDLER(1, nullptr), 1u);
+    EXPECT_EQ(hooks.errorBoxes, (std::vector<std::string>{"Player 2 has left the game.", "Lost %s."}));
+}
+
+#ifndef NDEBUG
+TEST_F(NetworkGame, DebugBuildsLogTheWorldsHashAfterEveryTurn) {
+    static std::vector<std::pair<u32, std::string>> logged;
+    logged.clear();
+    GLOBAL_NETWORK_TURN_LOG = [](u32 tick, const char *hash) { logged.push_back({tick, hash}); };
+    for (u32 p = 1; p < 4; p++)
+        game.Player[p].Active = 0;
+    Start(0);
+    TickTo(9);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].first, 6u);
+    EXPECT_EQ(logged[1].first, 9u);
+    EXPECT_EQ(logged[1].second.size(), 32u);
+}
+#endif
+
+} // namespace
