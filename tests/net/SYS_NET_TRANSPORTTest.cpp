@@ -1,0 +1,185 @@
+// The game's transport over the session object: game packages that arrive while the
+// lobby still reads the messages are kept for the game, the session object's message work
+// stops once the game must send, and the lobby table as the world reads it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/QorvanEndian.h"
+#include "game/net/SYS_NET_DPLAY.h"
+#include "game/net/SYS_NET_SESSION_TABLE.h"
+#include "game/net/SYS_NET_TRANSPORT.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+
+namespace {
+
+std::string Package(u32 type, const std::string &payload) {
+    std::string b(56, '\0');
+    QorvanEndian::PutLongLSB(&b[0], type);
+    QorvanEndian::PutLongLSB(&b[9], static_cast<u32>(payload.size()));
+    return b + payload;
+}
+
+struct Seen {
+    u32 kind, user;
+    std::string data;
+};
+std::vector<Seen> lobby, game;
+// Data messages only (the server's own queue tells of users joining too).
+void Lobby(SYS_NET_MESSAGE *m) {
+    if (m->type == SYS_NET_MESSAGE_DATA)
+        lobby.push_back(
+            {static_cast<u32>(m->type), m->user, std::string(reinterpret_cast<char *>(m->data), m->length)});
+}
+u32 Game(const L_NET_MESSAGE &m) {
+    if (m.Kind == L_NET_MESSAGE_DATA)
+        game.push_back({m.Kind, m.User, std::string(reinterpret_cast<const char *>(m.Data), m.Length)});
+    return 1;
+}
+
+// A host and a client, each in its own context; the host's session object is made with new,
+// as the lobby hands it to the game.
+class SysNetTransport : public ::testing::Test {
+  protected:
+    int hostContext = 0, clientContext = 0;
+    SYS_NET_DPLAY *host = new SYS_NET_DPLAY;
+    SYS_NET_DPLAY client;
+    SYS_NET_TRANSPORT *transport = nullptr;
+
+    void SetUp() override {
+        lobby.clear();
+        game.clear();
+        hostContext = tethra_context_create(TETHRA_BACKEND_LOOPBACK);
+        clientContext = tethra_context_create(TETHRA_BACKEND_LOOPBACK);
+        tethra_context_select(hostContext);
+        ASSERT_EQ(host->Construct(nullptr), 1u);
+        ASSERT_EQ(host->CreateSession("Hana's game", "Hana", 6, "1.32Linux Demo"), 1u);
+        tethra_context_select(clientContext);
+        ASSERT_EQ(client.Construct(nullptr), 1u);
+        ASSERT_EQ(client.CreatePlayer("Ann", nullptr, nullptr, 0, 0), 1u);
+    }
+    void TearDown() override {
+        tethra_context_select(clientContext);
+        client.Destruct();
+        tethra_context_select(hostContext);
+        if (transport)
+            delete transport; // and the session object with it
+        else
+            delete host;
+        tethra_context_select(0);
+        tethra_context_destroy(clientContext);
+        tethra_context_destroy(hostContext);
+        GLOBAL_GAME_DATA.SendNow = 0;
+    }
+    void ClientSends(const std::string &bytes) {
+        tethra_context_select(clientContext);
+        ASSERT_EQ(client.SendMessageToServer(reinterpret_cast<const u8 *>(bytes.data()),
+                                             static_cast<u32>(bytes.size()), 0),
+                  1u);
+        tethra_context_select(hostContext);
+    }
+    // The host's session object until `n` data messages were handed out or kept.
+    void HostReadsInTheLobby(size_t n) {
+        for (int i = 0; i < 5000 && lobby.size() + host->EarlyPackages.size() < n; i++) {
+            host->WorkOnMessages(Lobby);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+};
+
+TEST_F(SysNetTransport, GamePackagesThatArriveInTheLobbyAreKeptForTheGame) {
+    const std::string chat = Package(0, std::string("hi", 3));
+    const std::string turn = Package(0x13, std::string(2, '\0'));
+    const std::string line = Package(0x14, std::string(24, '\1') + "gg");
+    const std::string notAPackage = std::string("\x13\0\0\0", 4) + "four more";
+    const std::string torn = Package(0x13, "xy").substr(0, 57);
+    for (const std::string &m : {chat, turn, notAPackage, line, torn})
+        ClientSends(m);
+    HostReadsInTheLobby(5);
+    // The lobby sees its own messages and whatever is no game package; the game's wait.
+    ASSERT_EQ(lobby.size(), 3u);
+    EXPECT_EQ(lobby[0].data, chat);
+    EXPECT_EQ(lobby[1].data, notAPackage);
+    EXPECT_EQ(lobby[2].data, torn);
+    ASSERT_EQ(host->EarlyPackages.size(), 2u);
+
+    transport = new SYS_NET_TRANSPORT(host);
+    EXPECT_TRUE(host->EarlyPackages.empty());
+    EXPECT_EQ(transport->IsThereAnyMessage(), 1u);
+    ClientSends(Package(0x15, std::string(2, '\0')));
+    for (int i = 0; i < 5000 && game.size() < 3; i++) {
+        transport->WorkOnMessages(Game);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(game.size(), 3u);
+    EXPECT_EQ(game[0].data, turn);
+    EXPECT_EQ(game[1].data, line);
+    EXPECT_EQ(game[2].data, Package(0x15, std::string(2, '\0')));
+    for (const Seen &s : game) {
+        EXPECT_EQ(s.kind, u32(L_NET_MESSAGE_DATA));
+        EXPECT_EQ(s.user, client.OwnId);
+    }
+}
+
+TEST_F(SysNetTransport, MessageWorkStopsOnceTheGameMustSendWhileTheTransportLives) {
+    EXPECT_EQ(SYS_NET_DPLAY_StopMessageWork, nullptr);
+    transport = new SYS_NET_TRANSPORT(host);
+    ASSERT_NE(SYS_NET_DPLAY_StopMessageWork, nullptr);
+    GLOBAL_GAME_DATA.SendNow = 1;
+    for (int i = 0; i < 3; i++)
+        ClientSends(Package(0x14, std::string(24, '\1') + std::to_string(i)));
+    for (int i = 0; i < 5000 && game.empty(); i++) {
+        transport->WorkOnMessages(Game);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(game.size(), 1u) << "one message, then the package goes out first";
+    GLOBAL_GAME_DATA.SendNow = 0;
+    for (int i = 0; i < 5000 && game.size() < 3; i++) {
+        transport->WorkOnMessages(Game);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(game.size(), 3u);
+
+    EXPECT_EQ(transport->IsHost(), 1u);
+    EXPECT_EQ(transport->GetOwnId(), host->OwnId);
+    EXPECT_EQ(transport->GetHostId(), host->OwnId);
+    delete transport; // the game object is removed: the session object goes with it
+    transport = nullptr;
+    host = nullptr;
+    EXPECT_EQ(SYS_NET_DPLAY_StopMessageWork, nullptr);
+}
+
+TEST(SysNetSessionTable, TheTableGoesOutLittleEndianAndComesInWholeOrNotAtAll) {
+    Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT table;
+    memset(&table, 0, sizeof table);
+    SYS_NET_SESSION_TABLE session(table);
+    table.Player[1].Used = 1;
+    table.Player[1].UserId = 0x01020304;
+    strcpy(table.Player[1].Name, "Ann");
+    table.Map = 0x0A0B0C0D;
+    u8 bytes[403];
+    session.GetTable(bytes);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(bytes + 66 + 53), 0x01020304u);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(bytes + 396), 0x0A0B0C0Du);
+    EXPECT_EQ(session.SlotOfUser(0x01020304), 1);
+    EXPECT_EQ(session.SlotOfUser(0), L_NET_SESSION::NO_SLOT);
+
+    // A name without its end is cut within its field; a table of another size is refused.
+    memset(bytes + 66 * 2 + 8, 'X', 44);
+    QorvanEndian::PutLongLSB(bytes + 66 * 2, 1);
+    QorvanEndian::PutLongLSB(bytes + 66 * 2 + 4, 1);
+    EXPECT_EQ(session.SetTable(bytes, 402), 0u);
+    EXPECT_EQ(session.GetSlotUsed(2), 0u);
+    ASSERT_EQ(session.SetTable(bytes, 403), 1u);
+    EXPECT_EQ(session.GetSlotUsed(2), 1u);
+    EXPECT_EQ(session.HostUser(), 0u) << "slot 2 is the host's but holds no user";
+    EXPECT_EQ(std::string(session.GetSlotName(2)), std::string(43, 'X'));
+    EXPECT_STREQ(session.GetSlotName(1), "Ann");
+    EXPECT_STREQ(session.GetSlotName(9), "");
+}
+
+} // namespace
