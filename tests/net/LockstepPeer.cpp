@@ -1,6 +1,7 @@
 #include "LockstepPeer.h"
 
-#include <poll.h>
+#include "PipeFrames.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/NetPackageBytes.h"
 #include "common/TethraTestSupport.h"
 #include "framework/OSGeneric.h"
 #include "framework/QorvanApp.h"
@@ -156,13 +158,7 @@ struct ScriptRandom {
 };
 
 Bytes Package(u32 type, u32 turn, u8 sender, const Bytes &payload, s64 length = -1) {
-    Bytes b(HEADER, 0);
-    QorvanEndian::PutLongLSB(&b[0], type);
-    QorvanEndian::PutLongLSB(&b[4], turn);
-    b[8] = sender;
-    QorvanEndian::PutLongLSB(&b[9], static_cast<u32>(length < 0 ? payload.size() : length));
-    b.insert(b.end(), payload.begin(), payload.end());
-    return b;
+    return NetPackageBytes(type, turn, sender, payload, length);
 }
 
 // A command payload of `records` commands of the player setting its distribution cells
@@ -890,45 +886,18 @@ std::vector<Report> RunInProcess(const Script &script) {
 namespace {
 
 bool WriteFrame(int fd, char kind, const std::string &body) {
-    std::string frame(1, kind);
-    const u32 n = static_cast<u32>(body.size());
-    frame.append(reinterpret_cast<const char *>(&n), 4);
-    frame += body;
-    size_t done = 0;
-    while (done < frame.size()) {
-        const ssize_t w = write(fd, frame.data() + done, frame.size() - done);
-        if (w <= 0)
-            return false;
-        done += static_cast<size_t>(w);
-    }
-    return true;
+    return PipeWriteFrame(fd, std::string(1, kind) + body);
 }
 
 // One frame (kind, body), or false when the time is up or the other end is gone.
 bool ReadFrame(int fd, char &kind, std::string &body, Clock::time_point until) {
-    std::string buf;
-    for (;;) {
-        if (buf.size() >= 5) {
-            u32 n;
-            memcpy(&n, buf.data() + 1, 4);
-            if (buf.size() >= 5 + static_cast<size_t>(n)) {
-                kind = buf[0];
-                body = buf.substr(5, n);
-                return true;
-            }
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0)
-            continue;
-        // One byte at a time: the next frame stays in the pipe for the next call.
-        char c;
-        if (read(fd, &c, 1) != 1)
-            return false;
-        buf += c;
-    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    std::string frame;
+    if (left <= 0 || !PipeReadFrame(fd, frame, static_cast<int>(left)) || frame.empty())
+        return false;
+    kind = frame[0];
+    body = frame.substr(1);
+    return true;
 }
 
 [[noreturn]] void PeerProcess(const Script &script, u32 index, int port, int toParent, int fromParent) {

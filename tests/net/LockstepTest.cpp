@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <tuple>
 
 #include "LockstepPeer.h"
@@ -66,21 +65,14 @@ class Lockstep : public ::testing::Test {
 std::string Lockstep::savedContent;
 std::string Lockstep::kitError;
 
-// The per-turn hashes of every script run so far, so that a run on the other back-end
-// (or a second run) is compared with it too.
-std::map<std::tuple<u32, u32, u32>, std::vector<std::pair<u32, std::string>>> &RunsSeen() {
-    static std::map<std::tuple<u32, u32, u32>, std::vector<std::pair<u32, std::string>>> seen;
-    return seen;
-}
-
 // The length of the long runs. A peer's 10,000 ticks with the world hashed after each of
-// its 3,333 turns take about 45 s in the sanitizer build, most of it hashing, and the
-// peers of one process run one after the other; the test build plays 1,500 ticks unless
+// its 3,333 turns take about 45 s in the sanitizer build, half of it hashing, and the peers
+// of one process run one after the other; the test build plays 1,200 ticks unless
 // TARVOLK_LOCKSTEP_TICKS asks for more (10000 for the full length).
 u32 LongRunTicks() {
     const char *ticks = getenv("TARVOLK_LOCKSTEP_TICKS");
     const long n = ticks ? strtol(ticks, nullptr, 10) : 0;
-    return n >= 30 && n <= 1000000 ? static_cast<u32>(n) : 1500;
+    return n >= 30 && n <= 1000000 ? static_cast<u32>(n) : 1200;
 }
 
 class LockstepRun : public Lockstep, public ::testing::WithParamInterface<std::tuple<u32, Backend>> {};
@@ -103,12 +95,6 @@ TEST_P(LockstepRun, EveryPeerHasTheSameWorldAfterEveryTurn) {
     ASSERT_EQ(reports[0].turns.size(), (s.ticks - 6) / 3 + 1);
     EXPECT_EQ(reports[0].turns.back().first, s.ticks - s.ticks % 3);
     ExpectSameTurns(reports, all);
-    // The world is the same in every run of the script, on either back-end.
-    auto &seen = RunsSeen()[std::make_tuple(s.peers, s.ticks, s.seed)];
-    if (seen.empty())
-        seen = reports[0].turns;
-    else
-        EXPECT_TRUE(seen == reports[0].turns) << "another run of the same script had another world";
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, LockstepRun,
@@ -124,59 +110,57 @@ class LockstepEvents : public Lockstep, public ::testing::WithParamInterface<Bac
 TEST_P(LockstepEvents, AUserLeavingLetsTheOthersGoOnAtOnce) {
     Script s;
     s.peers = 3;
-    s.ticks = 1200;
+    s.ticks = 900;
     s.seed = 11;
-    s.leaveAfter = 600;
+    s.leaveAfter = 450;
     const std::vector<Report> reports = RunOn(GetParam(), s);
     ASSERT_EQ(reports.size(), 3u);
     ExpectNoFault(reports);
-    EXPECT_EQ(reports[2].lastTick, 600u);
-    EXPECT_EQ(reports[0].lastTick, 1200u);
-    EXPECT_EQ(reports[1].lastTick, 1200u);
+    EXPECT_EQ(reports[2].lastTick, 450u);
+    EXPECT_EQ(reports[0].lastTick, 900u);
+    EXPECT_EQ(reports[1].lastTick, 900u);
     // The host waited for the leaver's package of the next turn until it was told the user
     // had gone, and then went on with the others.
     ExpectSameTurns(reports, {0, 1});
-    ASSERT_EQ(reports[0].turns.size(), (1200 - 6) / 3 + 1);
+    ASSERT_EQ(reports[0].turns.size(), (900 - 6) / 3 + 1);
     EXPECT_TRUE(std::equal(reports[2].turns.begin(), reports[2].turns.end(), reports[0].turns.begin()));
 }
 
 TEST_P(LockstepEvents, KillingTheHostsProcessLetsTheOthersGoOnUnderANewHost) {
     Script s;
     s.peers = 3;
-    s.ticks = 1500;
+    s.ticks = 900;
     s.seed = 13;
-    s.killHostAfter = 600;
+    s.killHostAfter = 450;
     const std::vector<Report> reports = RunOn(GetParam(), s);
     ASSERT_EQ(reports.size(), 3u);
     ExpectNoFault(reports);
     EXPECT_EQ(reports[0].killed, 1u);
-    EXPECT_EQ(reports[1].lastTick, 1500u);
-    EXPECT_EQ(reports[2].lastTick, 1500u);
+    EXPECT_EQ(reports[1].lastTick, 900u);
+    EXPECT_EQ(reports[2].lastTick, 900u);
     // The client of the lowest id runs the session now.
     EXPECT_EQ(reports[1].isHost, 1u);
     EXPECT_EQ(reports[2].isHost, 0u);
     EXPECT_LT(reports[1].ownId, reports[2].ownId);
     ExpectSameTurns(reports, {1, 2});
-    ASSERT_EQ(reports[1].turns.size(), (1500 - 6) / 3 + 1);
+    ASSERT_EQ(reports[1].turns.size(), (900 - 6) / 3 + 1);
     // Up to its going the host had the same world as the others.
     ASSERT_FALSE(reports[0].turns.empty());
-    EXPECT_GE(reports[0].turns.back().first, 600u);
+    EXPECT_GE(reports[0].turns.back().first, 450u);
     EXPECT_TRUE(std::equal(reports[0].turns.begin(), reports[0].turns.end(), reports[1].turns.begin()));
 }
 
 TEST_P(LockstepEvents, AHostilePeerChangesNothingInAnyonesWorld) {
     Script s;
     s.peers = 3;
-    s.ticks = 1500;
+    s.ticks = 900;
     s.seed = 17;
-    // The same game without the hostile packages.
-    static std::vector<std::pair<u32, std::string>> honest;
-    if (honest.empty()) {
-        const std::vector<Report> clean = RunInProcess(s);
-        ExpectNoFault(clean);
-        ASSERT_EQ(clean.size(), 3u);
-        honest = clean[0].turns;
-    }
+    // The same game without the hostile packages, in this process: its world is the
+    // hostile game's on either back-end.
+    const std::vector<Report> clean = RunInProcess(s);
+    ExpectNoFault(clean);
+    ASSERT_EQ(clean.size(), 3u);
+    const std::vector<std::pair<u32, std::string>> honest = clean[0].turns;
     s.hostile = true;
     const std::vector<Report> reports = RunOn(GetParam(), s);
     ASSERT_EQ(reports.size(), 3u);

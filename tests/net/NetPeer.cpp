@@ -1,6 +1,7 @@
 #include "NetPeer.h"
 
-#include <poll.h>
+#include "PipeFrames.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,49 +218,6 @@ class LoopbackPeer : public NetPeer {
     std::unique_ptr<NetPeerCore> core;
 };
 
-bool WriteAll(int fd, const std::string &s) {
-    const u32 n = static_cast<u32>(s.size());
-    std::string frame(reinterpret_cast<const char *>(&n), 4);
-    frame += s;
-    size_t done = 0;
-    while (done < frame.size()) {
-        const ssize_t w = write(fd, frame.data() + done, frame.size() - done);
-        if (w <= 0)
-            return false;
-        done += static_cast<size_t>(w);
-    }
-    return true;
-}
-
-// One length-prefixed frame, or false when the time is up or the other end is gone.
-bool ReadFrame(int fd, std::string &s, int timeoutMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::string buf;
-    for (;;) {
-        if (buf.size() >= 4) {
-            u32 n;
-            memcpy(&n, buf.data(), 4);
-            if (buf.size() >= 4 + static_cast<size_t>(n)) {
-                s = buf.substr(4, n);
-                return true;
-            }
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
-                .count();
-        if (left <= 0)
-            return false;
-        pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0)
-            continue;
-        char chunk[65536];
-        const ssize_t r = read(fd, chunk, sizeof chunk);
-        if (r <= 0)
-            return false;
-        buf.append(chunk, static_cast<size_t>(r));
-    }
-}
-
 // A peer in a forked process, on the TCP back-end.
 class ForkedPeer : public NetPeer {
   public:
@@ -281,7 +239,7 @@ class ForkedPeer : public NetPeer {
     ~ForkedPeer() override {
         if (pid > 0) {
             std::string ignored;
-            if (WriteAll(requests, Out().U32(QUIT).b) && ReadFrame(replies, ignored, 10000))
+            if (PipeWriteFrame(requests, Out().U32(QUIT).b) && PipeReadFrame(replies, ignored, 10000))
                 Reap(5000);
             if (pid > 0)
                 Kill();
@@ -299,7 +257,7 @@ class ForkedPeer : public NetPeer {
   protected:
     std::string Call(const std::string &request, int timeoutMs) override {
         std::string reply;
-        if (pid <= 0 || !WriteAll(requests, request) || !ReadFrame(replies, reply, timeoutMs))
+        if (pid <= 0 || !PipeWriteFrame(requests, request) || !PipeReadFrame(replies, reply, timeoutMs))
             return std::string();
         return reply;
     }
@@ -328,12 +286,12 @@ class ForkedPeer : public NetPeer {
         {
             NetPeerCore core;
             std::string request;
-            while (ReadFrame(in, request, 120000)) {
+            while (PipeReadFrame(in, request, 120000)) {
                 In op(request);
                 const bool quit = op.U32() == QUIT;
                 if (quit)
                     core.Leave();
-                if (!WriteAll(out, quit ? Out().U32(1).b : core.Serve(request)) || quit)
+                if (!PipeWriteFrame(out, quit ? Out().U32(1).b : core.Serve(request)) || quit)
                     break;
             }
         }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/NetPackageBytes.h"
 #include "framework/QorvanEndian.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_SESSION_TABLE.h"
@@ -18,10 +19,8 @@
 namespace {
 
 std::string Package(u32 type, const std::string &payload) {
-    std::string b(56, '\0');
-    QorvanEndian::PutLongLSB(&b[0], type);
-    QorvanEndian::PutLongLSB(&b[9], static_cast<u32>(payload.size()));
-    return b + payload;
+    const std::vector<u8> b = NetPackageBytes(type, 0, 0, std::vector<u8>(payload.begin(), payload.end()));
+    return std::string(b.begin(), b.end());
 }
 
 struct Seen {

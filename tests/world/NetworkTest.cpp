@@ -13,6 +13,7 @@
 #include "WorldHookRecorder.h"
 #include "common/DrivenClock.h"
 #include "common/FixtureWorld.h"
+#include "common/NetPackageBytes.h"
 #include "framework/OSGeneric.h"
 #include "framework/QorvanApp.h"
 #include "framework/QorvanEndian.h"
@@ -116,21 +117,16 @@ class TestSession : public L_NET_SESSION {
     u8 GetRandomPositions() override { return 0; }
 };
 
-L_COMMAND_POOL_COMMANDO Cmd(u8 player, u8 kind, u32 p0 = 0, u32 p1 = 0, u32 p2 = 0, u32 p3 = 0) {
-    L_COMMAND_POOL_COMMANDO c;
-    c.Player = player;
-    c.Kind = kind;
-    c.Param[0] = p0;
-    c.Param[1] = p1;
-    c.Param[2] = p2;
-    c.Param[3] = p3;
-    return c;
-}
-
 // A player's distribution cell (house type 5, ware `ware`) := value: a command whose effect
 // shows which player's commands executed.
 L_COMMAND_POOL_COMMANDO Economy(u8 player, u8 ware, u8 value) {
-    return Cmd(player, L_COMMAND_ECONOMY, 5, ware, value);
+    L_COMMAND_POOL_COMMANDO c = {};
+    c.Player = player;
+    c.Kind = L_COMMAND_ECONOMY;
+    c.Param[0] = 5;
+    c.Param[1] = ware;
+    c.Param[2] = value;
+    return c;
 }
 
 // A command payload: u16 count (or `count` when given), then the records, little-endian.
@@ -148,15 +144,8 @@ Bytes Commands(const std::vector<L_COMMAND_POOL_COMMANDO> &records, int count = 
     return b;
 }
 
-// A package as a peer sends it; `length` replaces the payload length field when given.
 Bytes Package(u32 type, u32 turn, u8 sender, const Bytes &payload, s64 length = -1) {
-    Bytes b(HEADER, 0);
-    QorvanEndian::PutLongLSB(&b[0], type);
-    QorvanEndian::PutLongLSB(&b[4], turn);
-    b[8] = sender;
-    QorvanEndian::PutLongLSB(&b[9], static_cast<u32>(length < 0 ? payload.size() : length));
-    b.insert(b.end(), payload.begin(), payload.end());
-    return b;
+    return NetPackageBytes(type, turn, sender, payload, length);
 }
 
 // A chat payload: the six recipient flags, the text and (unless told not to) its zero.
