@@ -99,6 +99,7 @@ void SYS_NET_DPLAY::Destruct() {
     QorvanMemory::FreeMemory(InfoText);
     EarlyPackages.clear();
     EarlyBytes = 0;
+    GameTakesMessages = false;
     if (Orsk_Lpnet == this)
         Orsk_Lpnet = nullptr;
     Live = false;

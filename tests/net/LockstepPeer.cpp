@@ -65,8 +65,10 @@ enum : u32 { LOBBY_START = 5, LOBBY_STARTED = 6 };
 enum : u32 { COMMANDS = 0x13, CHAT = 0x14, TURN = 0x15, SESSION = 0x17 };
 const int LOBBY_MS = 60000;
 // A run that takes longer than this has hung: every peer's wait ends (as if its window
-// closed) and the run fails.
-const int RUN_MS = 110000;
+// closed) and the run fails. At least 110 s, 12 ms per tick of every peer for long runs.
+s64 RunMs(const Script &script) {
+    return std::max<s64>(110000, static_cast<s64>(script.ticks) * script.peers * 12);
+}
 const u8 STOREHOUSE = 11, SERF = 0, CONSTRUCTOR = 9;
 const u8 STONE = 1, BOARDS = 2;
 // The town of each player on the kit's first mission map: open, flat ground.
@@ -114,11 +116,11 @@ void InstallHooks() {
 // The run's process-wide set-up, undone when it goes.
 class RunEnvironment {
   public:
-    RunEnvironment() : os(QorvanOS::OS), log(GLOBAL_NETWORK_TURN_LOG) {
+    explicit RunEnvironment(const Script &script) : os(QorvanOS::OS), log(GLOBAL_NETWORK_TURN_LOG) {
         QorvanOS::OS = &peerOS;
         GLOBAL_NETWORK_TURN_LOG = nullptr; // the tests compare the hashes themselves
         InstallHooks();
-        runDeadline = Clock::now() + std::chrono::milliseconds(RUN_MS);
+        runDeadline = Clock::now() + std::chrono::milliseconds(RunMs(script));
     }
     ~RunEnvironment() {
         L_WORLD_SetHooks(nullptr);
@@ -820,7 +822,7 @@ class Baton {
 } // namespace
 
 std::vector<Report> RunInProcess(const Script &script) {
-    RunEnvironment environment;
+    RunEnvironment environment(script);
     const u32 n = script.peers;
     Baton baton(n);
     std::vector<int> contexts(n);
@@ -907,7 +909,7 @@ bool ReadFrame(int fd, char &kind, std::string &body, Clock::time_point until) {
         if (fd != toParent && fd != fromParent)
             close(fd);
     {
-        RunEnvironment environment;
+        RunEnvironment environment(script);
         Peer peer(script, index, port, [] { std::this_thread::sleep_for(std::chrono::microseconds(50)); });
         peer.sessionUp = [&] { WriteFrame(toParent, 'U', ""); };
         peer.die = [&] {
@@ -919,7 +921,7 @@ bool ReadFrame(int fd, char &kind, std::string &body, Clock::time_point until) {
         WriteFrame(toParent, 'R', Encode(peer.report));
         char kind;
         std::string body;
-        ReadFrame(fromParent, kind, body, Clock::now() + std::chrono::milliseconds(RUN_MS));
+        ReadFrame(fromParent, kind, body, Clock::now() + std::chrono::milliseconds(RunMs(script)));
         peer.End();
     }
     _exit(0);
@@ -938,7 +940,7 @@ std::vector<Report> RunInProcesses(const Script &script) {
         Report report;
     };
     std::vector<Child> children(n);
-    const auto until = Clock::now() + std::chrono::milliseconds(RUN_MS + 5000);
+    const auto until = Clock::now() + std::chrono::milliseconds(RunMs(script) + 5000);
     std::vector<Report> reports(n);
     for (u32 i = 0; i < n; i++) {
         int up[2], down[2];
