@@ -22,6 +22,7 @@
 #include "framework/QorvanFile.h"
 #include "framework/QorvanMemory.h"
 #include "framework/QorvanOS.h"
+#include "game/GlobalPrefs.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_SESSION_TABLE.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
@@ -29,6 +30,7 @@
 #include "tools/mkdata/MkDefines.h"
 #include "tools/mkdata/MkHouses.h"
 #include "tools/mkdata/MkMaps.h"
+#include "tools/mkdata/MkMissions.h"
 #include "tools/mkdata/MkUnits.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
@@ -41,6 +43,7 @@
 #include "world/L_MAPMODIFY.h"
 #include "world/L_MARKING_POOL.h"
 #include "world/L_MISSILE_POOL.h"
+#include "world/L_MISSION.h"
 #include "world/L_NET_SESSION.h"
 #include "world/L_ORDER_POOL.h"
 #include "world/L_STATISTIC.h"
@@ -65,14 +68,15 @@ enum : u32 { LOBBY_START = 5, LOBBY_STARTED = 6 };
 enum : u32 { COMMANDS = 0x13, CHAT = 0x14, TURN = 0x15, SESSION = 0x17 };
 const int LOBBY_MS = 60000;
 // A run that takes longer than this has hung: every peer's wait ends (as if its window
-// closed) and the run fails. At least 110 s, 12 ms per tick of every peer for long runs.
+// closed) and the run fails. At least 110 s, 25 ms per tick of every peer for long runs
+// (about six times what a tick takes in the sanitizer build on an idle machine).
 s64 RunMs(const Script &script) {
-    return std::max<s64>(110000, static_cast<s64>(script.ticks) * script.peers * 12);
+    return std::max<s64>(110000, static_cast<s64>(script.ticks) * script.peers * 25);
 }
-const u8 STOREHOUSE = 11, SERF = 0, CONSTRUCTOR = 9;
-const u8 STONE = 1, BOARDS = 2;
-// The town of each player on the kit's first mission map: open, flat ground.
-const u8 TOWNS[6][2] = {{34, 42}, {98, 94}, {60, 18}, {112, 60}, {36, 118}, {100, 122}};
+// The network map a game of this many peers plays: the kit's duel for two, its six seats in
+// two valleys for more.
+u32 NetworkMap(u32 peers) { return peers == 2 ? 1 : 0; }
+MkMapId NetworkMapId(u32 peers) { return peers == 2 ? MK_MAP_DUEL : MK_MAP_TWIN_VALLEYS; }
 
 // The peer running on this thread; what the hooks and the OS object's pause reach.
 thread_local Peer *current = nullptr;
@@ -110,7 +114,10 @@ void InstallHooks() {
     h.GetGameText = [](u8 n) -> const char * {
         return n == L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE ? "%s: %s" : "";
     };
+    // The network map's script and its map come from the kit's missions archive.
+    h.LoadMission = TarvolkLoadMissionScript;
     L_WORLD_SetHooks(&h);
+    L_MAP_OpenMapFile = TarvolkOpenMapFile;
 }
 
 // The run's process-wide set-up, undone when it goes.
@@ -124,6 +131,7 @@ class RunEnvironment {
     }
     ~RunEnvironment() {
         L_WORLD_SetHooks(nullptr);
+        L_MAP_OpenMapFile = nullptr;
         QorvanOS::OS = os;
         GLOBAL_NETWORK_TURN_LOG = log;
         QorvanApp::AppContinue = 1;
@@ -191,7 +199,7 @@ SYS_NET_DPLAY *GameSession() {
 
 bool PrepareKitData(const std::string &folder, std::string &why) {
     const char *f = folder.c_str();
-    if (!MkDefines_Write(f) || !MkUnits_Write(f) || !MkHouses_Write(f) || !MkMaps_Write(f)) {
+    if (!MkDefines_Write(f) || !MkUnits_Write(f) || !MkHouses_Write(f) || !MkMissions_Write(f)) {
         why = "the kit's data could not be written to " + folder;
         return false;
     }
@@ -199,6 +207,12 @@ bool PrepareKitData(const std::string &folder, std::string &why) {
     MkDefines_FillTables();
     MkHouses_FillTables();
     MkUnits_FillTables();
+    // The language, and with it the missions archive's index the scripts are read through.
+    TarvolkPrefs.SetLanguage();
+    if (TarvolkPrefs.MissionsCount == 0) {
+        why = std::string("the kit's missions archive cannot be read: ") + TarvolkPrefs.ArchiveError();
+        return false;
+    }
     return true;
 }
 
@@ -440,7 +454,7 @@ bool Peer::HostLobby() {
         slot.UserId = users[s].first;
         strncpy(slot.Name, users[s].second.c_str(), 24);
     }
-    table.Map = 0;
+    table.Map = NetworkMap(script.peers);
     table.WareOption = 1;
     table.MaxPlayers = static_cast<u8>(script.peers);
     Bytes payload(sizeof table);
@@ -513,39 +527,26 @@ bool Peer::StartGame() {
         Fault("the network game did not start");
         return false;
     }
-    if (!g.LoadNewMap(MK_MAP_FIRST_MISSION)) {
-        Fault("the map did not load");
+    // As the game's start runs a network map: its script seats the lobby's players (this
+    // peer's slot the local player) and lays out their towns.
+    char name[64];
+    snprintf(name, sizeof name, "data/mission/mmission%u.dat", NetworkMap(script.peers));
+    L_MISSION mission;
+    if (!mission.Construct(name, 0)) {
+        Fault(std::string("the network map did not load: ") + mission.Error());
         return false;
     }
-    // As a network map's mission sets it up: a player for every slot in use, this peer's
-    // slot the local player.
-    g.SetPlayerAmount(static_cast<u8>(script.peers));
-    for (u8 s = 0; s < 6; s++) {
-        g.Player[s].Active = table.Player[s].Used;
-        if (table.Player[s].Used && table.Player[s].UserId == report.ownId)
-            g.SetThisPlayer(s);
-    }
+    if (lpMAP)
+        lpMAP->RebuildAllLights();
     report.slot = g.LocalPlayer;
-    SetUpTowns();
-    return report.fault.empty();
-}
-
-void Peer::SetUpTowns() {
-    for (u8 p = 0; p < script.peers; p++) {
-        const u16 store = lpHOUSEPOOL->AddFinishedHouse(TOWNS[p][0], TOWNS[p][1], STOREHOUSE, p);
-        if (store == L_HOUSE_POOL::NONE) {
-            Fault("no storehouse for player " + std::to_string(p));
-            return;
-        }
-        L_STOCK *stock = lpHOUSEPOOL->GetPtr(store)->GetPtrToStock();
-        for (u32 i = 0; stock && i < 40; i++) {
-            stock->AddWareToStock(STONE);
-            stock->AddWareToStock(BOARDS);
-        }
-        for (u8 type : {SERF, SERF, SERF, SERF, SERF, CONSTRUCTOR, CONSTRUCTOR, CONSTRUCTOR})
-            if (lpUNITPOOL->AddUnitNearByStock(type, p) == L_UNIT_POOL::NONE)
-                Fault("no room for the units of player " + std::to_string(p));
+    for (u8 s = 0; s < 6; s++) {
+        if ((g.Player[s].Active != 0) != (table.Player[s].Used != 0))
+            Fault("player " + std::to_string(s) + " is not seated as the lobby has it");
+        if (table.Player[s].Used && table.Player[s].UserId == report.ownId && g.LocalPlayer != s)
+            Fault("the local player is " + std::to_string(g.LocalPlayer) + ", not the lobby's slot " +
+                  std::to_string(s));
     }
+    return report.fault.empty();
 }
 
 // The script's commands of this peer's player: markings around its town (which its
@@ -555,7 +556,8 @@ void Peer::IssueCommands(u32 tick) {
     const u8 me = Game().LocalPlayer;
     ScriptRandom r(script.seed, me, tick);
     const u32 n = r.Below(4);
-    const u8 tx = TOWNS[me][0], ty = TOWNS[me][1];
+    const MkMapStart &town = MkMaps_Spec(NetworkMapId(script.peers)).starts[me];
+    const u8 tx = static_cast<u8>(town.x), ty = static_cast<u8>(town.y);
     for (u32 i = 0; i < n; i++) {
         const u32 pick = r.Below(100);
         u8 kind;

@@ -1,6 +1,6 @@
 // Network games for the lock-step tests: each peer a whole game (its session object, the
-// lobby's start, its world on the data kit's map with a town for every player, and a
-// scripted player that issues random commands), run either in a process of its own over
+// lobby's start, its world set up by the script of one of the data kit's network maps, and
+// a scripted player that issues random commands), run either in a process of its own over
 // TCP or beside the other peers in this process on the loopback back-end.
 //
 // The world lives in globals (the game object, the pools, the map, the world's generator,
@@ -48,9 +48,10 @@ struct tethra_message;
 
 namespace lockstep {
 
-// The kit's data the worlds are built from (definitions, house sprites, the first
-// mission's map), written into `folder`, which becomes the content folder; the definition
-// tables are filled. false with the reason.
+// The kit's data the worlds are built from (definitions, house sprites, the missions archive
+// with the network maps' scripts and maps), written into `folder`, which becomes the content
+// folder; the definition tables are filled and the archive's index read. false with the
+// reason.
 bool PrepareKitData(const std::string &folder, std::string &why);
 
 // What one run plays.
@@ -141,7 +142,8 @@ class Peer {
     // start and acknowledge it. false (and the fault reported) when something failed or
     // the time was up.
     bool Lobby();
-    // The game built over the lobby's session, as a network map's mission sets it up.
+    // The game built over the lobby's session and set up by the network map's script (the
+    // kit's duel for 2 peers, its six-seat map for more).
     bool StartGame();
     // Runs the game tick by tick to the script's last tick, the host's going, or leaving.
     void Play();
@@ -179,7 +181,6 @@ class Peer {
     void Fault(const std::string &what);
     bool HostLobby();
     bool ClientLobby();
-    void SetUpTowns();
     void IssueCommands(u32 tick);
     void CheckTurn(u32 tick);
     void Hostile(u32 tick);

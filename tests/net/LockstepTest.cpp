@@ -1,5 +1,6 @@
-// Network games of 2, 3 and 6 peers, each a whole game on the data kit's first mission
-// map with scripted random commands from every player: every peer executes the same turns
+// Network games of 2, 3 and 6 peers, each a whole game on one of the data kit's network maps
+// (set up by its script through the mission loader) with scripted random commands from every
+// player: every peer executes the same turns
 // and has the same world after each, in the order slot 0..5 then the host, with the peers
 // in processes of their own over TCP and beside each other in this process on the
 // loopback back-end. A user leaving, the host's process killed, and a hostile peer.
@@ -65,14 +66,18 @@ class Lockstep : public ::testing::Test {
 std::string Lockstep::savedContent;
 std::string Lockstep::kitError;
 
-// The length of the long runs. A peer's 10,000 ticks with the world hashed after each of
-// its 3,333 turns take about 45 s in the sanitizer build, half of it hashing, and the peers
-// of one process run one after the other; the test build plays 1,200 ticks unless
-// TARVOLK_LOCKSTEP_TICKS asks for more (10000 for the full length).
-u32 LongRunTicks() {
+// The length of the long runs: 10,000 ticks for the peers in this process. A peer's
+// 10,000 ticks with the world hashed after each of its 3,333 turns take 20 to 40 s in the
+// sanitizer build (most of it hashing), and these peers run one after the other: the six
+// take about four minutes. The peers in processes of their own play the same game for
+// 1,200 ticks unless TARVOLK_LOCKSTEP_TICKS asks for more (10000 for the full length; it
+// sets the length of both).
+u32 LongRunTicks(Backend backend) {
     const char *ticks = getenv("TARVOLK_LOCKSTEP_TICKS");
     const long n = ticks ? strtol(ticks, nullptr, 10) : 0;
-    return n >= 30 && n <= 1000000 ? static_cast<u32>(n) : 1200;
+    if (n >= 30 && n <= 1000000)
+        return static_cast<u32>(n);
+    return backend == IN_PROCESS ? 10000 : 1200;
 }
 
 class LockstepRun : public Lockstep, public ::testing::WithParamInterface<std::tuple<u32, Backend>> {};
@@ -80,7 +85,7 @@ class LockstepRun : public Lockstep, public ::testing::WithParamInterface<std::t
 TEST_P(LockstepRun, EveryPeerHasTheSameWorldAfterEveryTurn) {
     Script s;
     s.peers = std::get<0>(GetParam());
-    s.ticks = LongRunTicks();
+    s.ticks = LongRunTicks(std::get<1>(GetParam()));
     s.seed = 7;
     const std::vector<Report> reports = RunOn(std::get<1>(GetParam()), s);
     ASSERT_EQ(reports.size(), s.peers);
