@@ -132,7 +132,18 @@ void SendClose(Display *d, Window w) {
 // Sends the event again every two seconds until the program ends: the first one can
 // reach the window before the program listens to it on a busy machine, and a lost event
 // is no fault of the program's. Gives the exit status, or -1 when it never ended.
-template <class Send> int SendUntilEnded(pid_t pid, Send send) {
+template <class Send> int SendUntilEnded(Display *d, pid_t pid, Send send) {
+    // A repeat can reach a window the program has just destroyed on its way out; Xlib's
+    // default answer to that error would end the test.
+    XErrorHandler before = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    struct Restore {
+        Display *d;
+        XErrorHandler h;
+        ~Restore() {
+            XSync(d, False); // errors still on their way arrive under the quiet handler
+            XSetErrorHandler(h);
+        }
+    } restore{d, before};
     for (int round = 0; round < 15; round++) {
         send();
         for (int i = 0; i < 40; i++) {
@@ -194,7 +205,7 @@ TEST(Program, OpensItsWindowAndEndsOnEscapeOrClose) {
         XGetWindowAttributes(d, w, &a);
         EXPECT_EQ(a.width, 1024);
         EXPECT_EQ(a.height, 768);
-        int status = SendUntilEnded(pid, [&] {
+        int status = SendUntilEnded(d, pid, [&] {
             if (escape)
                 SendKey(d, w, XK_Escape);
             else
