@@ -1,9 +1,212 @@
 #include "world/ai/C_CONNECT.h"
 
-u16 C_CONNECT_ConnectPositions(u8, u8, u8, u8, u8) { return 0xFFFF; } // TODO(later)
+#include "world/L_COMMAND_POOL.h"
+#include "world/L_CURSOR.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
+#include "world/L_MAP.h"
+#include "world/L_UNIT.h"
+#include "world/L_UNIT_POOL.h"
 
-u16 C_CONNECT_BuildStreetToPosition(u8, u8, u8) { return 0xFFFF; } // TODO(later)
+bCoord C_CONNECTION_POSITION_LIST_A[C_CONNECT_FRONTIER];
+bCoord C_CONNECTION_POSITION_LIST_B[C_CONNECT_FRONTIER];
 
-u16 C_CONNECT_TryToConnectStreet(u8, u8, u8) { return 0xFFFE; } // TODO(later)
+namespace {
 
-u16 C_CONNECT_RecheckConnections(u8, u16 &) { return 0; } // TODO(later)
+const u16 UNSEEN = 0, START = 1, BLOCKED = 0xFFFF;
+const u16 NO_WAY = 0xFFFF, NO_HOUSE_NEAR = 0xFFFE;
+const u8 CONSTRUCTOR = 9;
+// North, east, south, west: the order of the wave and of the ties on the way back.
+const u8 DIRECTIONS[4] = {0, 2, 4, 6};
+
+bool Valid(u8 x, u8 y) { return lpMAP && lpMAP->tiles && lpMAP->CheckValidPosition(x, y); }
+
+// A constructor of any player laying a street on the tile: the street is under way.
+bool StreetUnderWay(const L_MAPPOS *t) {
+    if (t->Unit == L_UNIT_POOL::NONE || !lpUNITPOOL || !lpUNITPOOL->Pool.IsValidIndex(t->Unit))
+        return false;
+    const L_UNIT *u = lpUNITPOOL->GetPtr(t->Unit);
+    return u->Type == CONSTRUCTOR && u->Command == L_UNIT_COMMAND_WORKING && u->Mode == 4;
+}
+
+// The wave value a tile gets: 0xFFFF when the road may not cross it, else 2w, or 2w - 1 for a
+// street so that the way back keeps to streets where it can.
+u16 WaveValue(const L_MAPPOS *t, u8 player, u32 wave) {
+    if (t->GetBorderType() != 0 || !(t->IsStreet() || (t->Flags & 4)))
+        return BLOCKED;
+    // The player's own markings are in the way (a field, a house site), except its roads.
+    const u8 own = t->GetMarking(player);
+    if (own != 0 && own != L_MAPPOS_MARKING_STREET)
+        return BLOCKED;
+    return static_cast<u16>(t->IsStreet() ? 2 * wave - 1 : 2 * wave);
+}
+
+// Up to N houses of a player nearest to a point, by rising distance; an equal distance goes
+// after those already listed.
+template <u32 N> struct NearestHouses {
+    u16 House[N];
+    u32 Distance[N];
+    u32 Count = 0;
+
+    void Offer(u16 house, u32 distance) {
+        u32 at = 0;
+        while (at < Count && Distance[at] <= distance)
+            at++;
+        if (at >= N)
+            return;
+        for (u32 k = Count < N ? Count : N - 1; k > at; k--) {
+            House[k] = House[k - 1];
+            Distance[k] = Distance[k - 1];
+        }
+        House[at] = house;
+        Distance[at] = distance;
+        if (Count < N)
+            Count++;
+    }
+};
+
+const L_HOUSE *PlayersHouse(u32 index, u8 player) {
+    if (!lpHOUSEPOOL || !lpHOUSEPOOL->Pool.IsValidIndex(index))
+        return nullptr;
+    const L_HOUSE *h = lpHOUSEPOOL->GetPtr(index);
+    return h->Player == player ? h : nullptr;
+}
+
+u32 HighestHouse() { return lpHOUSEPOOL && lpHOUSEPOOL->Pool.Used ? lpHOUSEPOOL->Pool.HighestUsed + 1 : 0; }
+
+} // namespace
+
+u16 C_CONNECT_ConnectPositions(u8 player, u8 x0, u8 y0, u8 x1, u8 y1) {
+    if (player > 7 || !lpCURSOR || !Valid(x0, y0) || !Valid(x1, y1))
+        return NO_WAY;
+    lpCURSOR->SetPosition(x0, y0);
+    // The wave searches a band around the straight line: a way much longer than that is not
+    // worth a road.
+    const u32 limit = (L_MAP_Distance(x0, y0, x1, y1) + 3) * 2;
+    lpMAP->ClearTempCalcWords();
+    lpMAP->GetMapPos(x0, y0)->TempCalc = START;
+    bCoord *current = C_CONNECTION_POSITION_LIST_A, *next = C_CONNECTION_POSITION_LIST_B;
+    current[0].x = x0;
+    current[0].y = y0;
+    u32 currentCount = 1;
+    for (u32 wave = 2; wave < limit && currentCount != 0; wave++) {
+        u32 nextCount = 0;
+        for (u32 i = 0; i < currentCount; i++)
+            for (u8 dir : DIRECTIONS) {
+                lpCURSOR->SetPosition(current[i].x, current[i].y);
+                if (!lpCURSOR->Move(dir))
+                    continue;
+                const u8 x = lpCURSOR->x, y = lpCURSOR->y;
+                L_MAPPOS *t = lpMAP->GetMapPos(x, y);
+                if (t->TempCalc != UNSEEN)
+                    continue;
+                t->TempCalc = WaveValue(t, player, wave);
+                if (t->TempCalc == BLOCKED)
+                    continue;
+                // A frontier that overflows loses its excess for the rest of the search.
+                if (nextCount < C_CONNECT_FRONTIER) {
+                    next[nextCount].x = x;
+                    next[nextCount].y = y;
+                    nextCount++;
+                }
+                if (x == x1 && y == y1)
+                    return C_CONNECT_BuildStreetToPosition(player, x1, y1);
+            }
+        bCoord *swap = current;
+        current = next;
+        next = swap;
+        currentCount = nextCount;
+    }
+    return NO_WAY;
+}
+
+u16 C_CONNECT_BuildStreetToPosition(u8 player, u8 x, u8 y) {
+    if (player > 7 || !lpCURSOR || !lpCOMMANDPOOL || !Valid(x, y))
+        return NO_WAY;
+    lpCURSOR->SetPosition(x, y);
+    u16 count = 0;
+    // Every step goes to a smaller wave value, so the start is reached in fewer steps than the
+    // map has tiles; the bound keeps a walk over scratch words that changed under it finite.
+    const u32 steps = lpMAP->width * lpMAP->height;
+    for (u32 step = 0; step < steps; step++) {
+        const u8 cx = lpCURSOR->x, cy = lpCURSOR->y;
+        const L_MAPPOS *t = lpMAP->GetMapPos(cx, cy);
+        if (!t->IsStreet() && t->GetMarking(player) != L_MAPPOS_MARKING_STREET && !StreetUnderWay(t)) {
+            if (!lpCOMMANDPOOL->AddNewCommand(player, L_COMMAND_ADD_MARKING, cx, cy, L_MAPPOS_MARKING_STREET,
+                                              0))
+                return NO_WAY;
+            count++;
+        }
+        if (t->TempCalc == START)
+            return count;
+        u16 best = BLOCKED;
+        u8 bestX = 0, bestY = 0;
+        for (u8 dir : DIRECTIONS) {
+            lpCURSOR->SetPosition(cx, cy);
+            if (!lpCURSOR->Move(dir))
+                continue;
+            const u16 v = lpMAP->GetMapPos(lpCURSOR->x, lpCURSOR->y)->TempCalc;
+            if (v != UNSEEN && v < best) {
+                best = v;
+                bestX = lpCURSOR->x;
+                bestY = lpCURSOR->y;
+            }
+        }
+        if (best == BLOCKED)
+            return NO_WAY;
+        lpCURSOR->SetPosition(bestX, bestY);
+    }
+    return NO_WAY;
+}
+
+u16 C_CONNECT_TryToConnectStreet(u8 player, u8 x, u8 y) {
+    NearestHouses<4> near;
+    for (u32 i = 0; i < HighestHouse(); i++) {
+        const L_HOUSE *h = PlayersHouse(i, player);
+        if (!h)
+            continue;
+        u8 dx, dy;
+        h->GetAbsDoorPosition(dx, dy);
+        const u32 distance = L_MAP_Distance(x, y, dx, dy);
+        if (distance >= 1 && distance <= 20)
+            near.Offer(static_cast<u16>(i), distance);
+    }
+    if (near.Count == 0)
+        return NO_HOUSE_NEAR;
+    for (u32 k = 0; k < near.Count; k++) {
+        u8 dx, dy;
+        lpHOUSEPOOL->GetPtr(near.House[k])->GetAbsDoorPosition(dx, dy);
+        const u16 n = C_CONNECT_ConnectPositions(player, x, y, dx, dy);
+        if (n != NO_WAY)
+            return n;
+    }
+    return NO_WAY;
+}
+
+u16 C_CONNECT_RecheckConnections(u8 player, u16 &index) {
+    if (const L_HOUSE *house = PlayersHouse(index, player)) {
+        u8 doorX, doorY;
+        house->GetAbsDoorPosition(doorX, doorY);
+        NearestHouses<5> near;
+        for (u32 i = 0; i < HighestHouse(); i++) {
+            const L_HOUSE *h = PlayersHouse(i, player);
+            if (!h || i == index)
+                continue;
+            const u32 distance = L_MAP_Distance(doorX, doorY, h->X, h->Y);
+            if (distance < 11)
+                near.Offer(static_cast<u16>(i), distance);
+        }
+        // Stop once one link needed street markings: one repair at a time.
+        for (u32 k = 0; k < near.Count; k++) {
+            u8 dx, dy;
+            lpHOUSEPOOL->GetPtr(near.House[k])->GetAbsDoorPosition(dx, dy);
+            const u16 n = C_CONNECT_ConnectPositions(player, doorX, doorY, dx, dy);
+            if (n != NO_WAY && n != 0)
+                break;
+        }
+    }
+    index = lpHOUSEPOOL && lpHOUSEPOOL->Pool.Used && index < lpHOUSEPOOL->Pool.HighestUsed
+                ? static_cast<u16>(index + 1)
+                : 0;
+    return 0;
+}

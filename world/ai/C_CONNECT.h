@@ -3,6 +3,13 @@
 // the path that has no street yet. The wave uses the tiles' scratch words.
 #pragma once
 #include "framework/QorTypes.h"
+#include "world/L_MAPCHECK.h"
+
+// The wave's two frontiers: the current one is read from one while the next is written to
+// the other; they swap after each wave. A frontier holds at most this many positions.
+constexpr u32 C_CONNECT_FRONTIER = 800;
+extern bCoord C_CONNECTION_POSITION_LIST_A[C_CONNECT_FRONTIER];
+extern bCoord C_CONNECTION_POSITION_LIST_B[C_CONNECT_FRONTIER];
 
 // Street markings put for a path from (x0, y0) to (x1, y1), or 0xFFFF when no path was
 // found within the wave limit or the command buffer ran full.
@@ -12,5 +19,7 @@ u16 C_CONNECT_BuildStreetToPosition(u8 player, u8 x, u8 y);
 // Markings put to link (x, y) to the nearest reachable door of the player's houses;
 // 0xFFFE no house door at distance 1..20, 0xFFFF none reached.
 u16 C_CONNECT_TryToConnectStreet(u8 player, u8 x, u8 y);
-// Rechecks the links of the house at index and advances the index; 0.
+// Rechecks the links of the house at index to its five nearest neighbours (stopping at the
+// first that needed street markings) and advances the index, back to 0 past the highest
+// house; 0.
 u16 C_CONNECT_RecheckConnections(u8 player, u16 &index);

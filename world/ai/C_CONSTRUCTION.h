@@ -7,6 +7,31 @@
 #include "framework/QorStored.h"
 #include "world/L_MAPCHECK.h"
 
+// States of the house under way.
+enum eC_CONSTRUCTION_STATE : u32 {
+    C_CONSTRUCTION_SEARCHING = 0,  // searching a site in the current area
+    C_CONSTRUCTION_MARKED = 1,     // the house-site marking command was sent
+    C_CONSTRUCTION_CONNECTING = 3, // linking the site to the road network
+    C_CONSTRUCTION_STREETS = 4,    // street markings sent, their results awaited
+    C_CONSTRUCTION_BORDERS = 5,    // field or vineyard borders (types 8 and 28)
+    C_CONSTRUCTION_WAITING = 6,    // waiting for the house to be finished
+    C_CONSTRUCTION_FINISHED = 7,
+    C_CONSTRUCTION_FAILED = 8, // no area left
+    C_CONSTRUCTION_IDLE = 255, // no house under way
+};
+
+// Results of a construction step.
+enum eC_CONSTRUCTION_RESULT : u32 {
+    C_CONSTRUCTION_GO_ON = 0,
+    C_CONSTRUCTION_DONE = 1,
+    C_CONSTRUCTION_NOTHING_HERE = 2, // nothing usable in this area (or the road failed)
+    C_CONSTRUCTION_NO_REGION = 3,    // no resource region left
+    C_CONSTRUCTION_ROAD_WORK = 4,    // street markings were sent in this step
+    C_CONSTRUCTION_GIVE_UP = 5,      // the type could not be placed
+    C_CONSTRUCTION_RETRY = 6,        // the command buffer was full
+    C_CONSTRUCTION_NO_NEIGHBOUR = 7, // no house of the player near the site
+};
+
 QOR_STORED_BEGIN
 struct C_CONSTRUCTION {
     u8 Area; // area index 0..75 (normal houses)
@@ -42,6 +67,11 @@ struct C_CONSTRUCTION {
     void RemoveHouseElements();
     // One step: 0 go on, 1 finished, 4 road work started, 5 failed, 6 retry.
     u32 WorkOnConstruction();
+    // The own house started on the site, or 0xFFFF.
+    u16 SiteHouse() const;
+    // The own house-site marking on the site, or 0xFFFF. The stored index may be stale (a
+    // constructor took the marking up, and the slot may since hold another player's).
+    u16 SiteMarking() const;
     void SetHouseMarkingResult(u32 success, u16 marking);
     void IncrementStreetMarkings();
     void Adjusting(u16 house);
