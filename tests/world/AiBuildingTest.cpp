@@ -550,16 +550,16 @@ TEST(AiBuilder, GivingUpLeavesAnotherPlayersMarkingInTheStaleSlot) {
     lpHOUSEPOOL->AddFinishedHouse(5, 45, STOREHOUSE, AI); // too far: the site will be given up
     world.builder->AddHouseToBuild(WOODCUTTER);
     ASSERT_TRUE(world.StepUntil(C_CONSTRUCTION_CONNECTING));
-    // A constructor took the site marking up; player 0 marked a street on the same tile, in
-    // the same slot.
+    // The site marking went (its constructor could not reach it); player 0 marked a site of
+    // its own on the same tile, in the same slot.
     const u8 sx = world.Site().SiteX, sy = world.Site().SiteY;
     u16 m = world.Site().Marking;
     lpMARKINGPOOL->RemoveMarking(m);
-    ASSERT_EQ(world.Site().Marking, lpMARKINGPOOL->AddMarking(0, sx, sy, STREET, 0));
+    ASSERT_EQ(world.Site().Marking, lpMARKINGPOOL->AddMarking(0, sx, sy, SITE, WOODCUTTER));
     world.Step();
     EXPECT_EQ(70u, +world.builder->Block[WOODCUTTER]);
-    EXPECT_EQ(1u, lpMARKINGPOOL->Markings[0]);
-    EXPECT_EQ(STREET, world.Tile(sx, sy)->GetMarking(0));
+    EXPECT_EQ(1u, lpMARKINGPOOL->HouseSites[0]);
+    EXPECT_EQ(SITE, world.Tile(sx, sy)->GetMarking(0));
     EXPECT_EQ("", Broken());
 }
 
