@@ -44,10 +44,10 @@ TEST(AiBuilderScenario, HousesGivenOneAfterAnotherAreBuiltAndLinkedByStreet) {
     lpMAP->ClearUpAll(AI);
     GLOBAL_GAME_DATA.Player[AI].Computer = 1;
     C_CENTRAL *central = new C_CENTRAL;
-    central->Building = new C_BUILDING;
+    central->Construct(AI);
+    central->ForbidBuilding(); // the test hands the builder its houses, as central control would
     GLOBAL_GAME_DATA.ComputerPlayer[AI] = central;
     C_BUILDING &builder = *central->Building;
-    builder.Construct(AI);
     builder.StartX = 24;
     builder.StartY = 18;
 

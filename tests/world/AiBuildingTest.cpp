@@ -77,10 +77,10 @@ struct AiWorld : FixtureWorld {
         lpMAP->ClearUpAll(AI);
         GLOBAL_GAME_DATA.Player[AI].Computer = 1;
         C_CENTRAL *central = new C_CENTRAL;
-        central->Building = new C_BUILDING;
+        central->Construct(AI);
+        central->ForbidBuilding(); // the tests hand the builder its houses
         GLOBAL_GAME_DATA.ComputerPlayer[AI] = central;
         builder = central->Building;
-        builder->Construct(AI);
         builder->StartX = 30;
         builder->StartY = 25;
         if (withStorehouse)
