@@ -55,7 +55,7 @@ u32 C_BLOCK_Read(void *file, T &record, void (*convert)(T *), bool (*check)(cons
 
 // The checks, each true when every index of the record (in host order) is in range; a
 // failing one names the first fault in why (when given).
-// Builder: player < 8; construction state 0..8 or 255 (idle), house type < 29, area < 76,
+// Builder: player < 8; step counter < 32; construction state 0..8 or 255 (idle), house type < 29, area < 76,
 // region rank <= 100, its player < 8, house and marking words 0xFFFF or a slot of their
 // pools; road recheck index a slot of the house pool.
 bool C_BLOCK_CheckBuilding(const C_BUILDING &building, std::string *why);

@@ -22,6 +22,7 @@ constexpr u32 IDLE = 255;
 constexpr u32 LAST_STATE = 8;
 constexpr u32 AREAS = 76;
 constexpr u32 LAST_RANK = 100;
+constexpr u32 BUILDER_STEPS = 32;
 constexpr u32 TROOP_STATES = 4;
 constexpr u32 THREATS = 10;
 constexpr u32 DEFENSE_POSITIONS = 20;
@@ -43,6 +44,8 @@ bool C_BLOCK_CheckBuilding(const C_BUILDING &b, std::string *why) {
     const C_CONSTRUCTION &c = b.Construction;
     if (b.Player >= PLAYERS)
         return Fail(why, "computer player: builder of no player");
+    if (b.StepCounter >= BUILDER_STEPS)
+        return Fail(why, "computer player: builder step counter above 31");
     if (c.State > LAST_STATE && c.State != IDLE)
         return Fail(why, "computer player: construction in an unknown state");
     if (c.HouseType >= L_HOUSE_TYPES)
