@@ -277,10 +277,13 @@ MkMission Demo() {
     human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
     human.groups = {GroupBelow(spec.starts[0], MILITIA, 0, 6)};
     m.towns.push_back(human);
+    // The rivals start from a storehouse alone, with the wares, constructors and serfs to
+    // build their towns themselves.
     for (u8 p = 1; p <= 2; p++) {
-        MkMissionTown rival = LayOut(check, p, p, true, spec.starts[p], {INN}, {WOODCUTTER, QUARRY, SAWMILL});
+        MkMissionTown rival = LayOut(check, p, p, true, spec.starts[p], {}, {});
+        rival.streets.clear();
         rival.wares = BUILDER_WARES;
-        rival.units.insert(rival.units.begin(), {{SERF, 8}, {BUILDER, 4}});
+        rival.units.insert(rival.units.begin(), {{SERF, 20}, {BUILDER, 8}});
         rival.groups = {GroupBelow(spec.starts[p], AXE_FIGHTER, 0, 6)};
         m.towns.push_back(rival);
     }

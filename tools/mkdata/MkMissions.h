@@ -1,14 +1,16 @@
 // The kit's missions archive, data/missions-eng.dat: the mission scripts, stored scrambled
 // with the game's key (L_MISSION_SCRAMBLE_KEY), and the maps they name.
 //   mission0  the demo's mission: the player against two computer players on three towns
-//             round a lake; won when both rival towns have fallen, lost with the own town
+//             round a lake; won when both rival towns have fallen, lost with the own town.
+//             The rivals start from a storehouse alone (wares, constructors and serfs, no
+//             street) and build their towns themselves
 //   mission1  a new settlement on the first mission's map: build the food chain (an inn, a
 //             farm, a mill and a bakery) before winter, tick 120000
 //   mission2  a settlement south of a great forest, where a bandit army waits: won when it is
 //             beaten, lost with the own town
 //   mmission0 network map "Twin Valleys", six seats in two valleys divided by a river
 //   mmission1 network map "The Duel", two seats
-// Every town is laid out the same way round its start: the storehouse and a row of houses
+// Every other town is laid out the same way round its start: the storehouse and a row of houses
 // north of a road, a second row between that road and a second one, both roads joined at
 // their west end. Houses are placed only where the game's own site check allows them on the
 // map, so the description below says exactly what a loaded mission holds.
@@ -31,12 +33,12 @@ struct MkMissionTown {
     u8 position;   // player, or in a network map the seat position
     bool computer; // run by a computer player
     MkMapStart start;
-    std::vector<MkMissionHouse> houses;         // the storehouse first
-    std::vector<std::pair<u8, u16>> wares;      // into the storehouse
-    std::vector<std::pair<u8, u16>> moreWares;  // network maps: added with medium wares
-    std::vector<std::pair<u8, u16>> units;      // type, count, placed by the storehouse
-    std::vector<MkMissionGroup> groups;         // soldier groups
-    std::vector<std::pair<u8, u8>> streets;     // every street tile the script lays
+    std::vector<MkMissionHouse> houses;        // the storehouse first
+    std::vector<std::pair<u8, u16>> wares;     // into the storehouse
+    std::vector<std::pair<u8, u16>> moreWares; // network maps: added with medium wares
+    std::vector<std::pair<u8, u16>> units;     // type, count, placed by the storehouse
+    std::vector<MkMissionGroup> groups;        // soldier groups
+    std::vector<std::pair<u8, u8>> streets;    // every street tile the script lays
 };
 
 struct MkMission {

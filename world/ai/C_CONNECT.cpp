@@ -21,12 +21,17 @@ const u8 DIRECTIONS[4] = {0, 2, 4, 6};
 
 bool Valid(u8 x, u8 y) { return lpMAP && lpMAP->tiles && lpMAP->CheckValidPosition(x, y); }
 
-// A constructor of any player laying a street on the tile: the street is under way.
-bool StreetUnderWay(const L_MAPPOS *t) {
+// A tile the walk back leaves unmarked because of the constructor at work on it: one of any
+// player laying a street there (the street is under way), or one of the player's own at any
+// work. The marking pool refuses a marking under the player's own working constructor, and
+// the builder would give up the whole site for that one refusal; the constructor levelling a
+// site stands on its door tile, the first tile of the way, which it paves itself.
+bool ConstructorAtWork(const L_MAPPOS *t, u8 player) {
     if (t->Unit == L_UNIT_POOL::NONE || !lpUNITPOOL || !lpUNITPOOL->Pool.IsValidIndex(t->Unit))
         return false;
     const L_UNIT *u = lpUNITPOOL->GetPtr(t->Unit);
-    return u->Type == CONSTRUCTOR && u->Command == L_UNIT_COMMAND_WORKING && u->Mode == 4;
+    return u->Type == CONSTRUCTOR && u->Command == L_UNIT_COMMAND_WORKING &&
+           (u->Mode == 4 || u->Player == player);
 }
 
 // The wave value a tile gets: 0xFFFF when the road may not cross it, else 2w, or 2w - 1 for a
@@ -131,7 +136,8 @@ u16 C_CONNECT_BuildStreetToPosition(u8 player, u8 x, u8 y) {
     for (u32 step = 0; step < steps; step++) {
         const u8 cx = lpCURSOR->x, cy = lpCURSOR->y;
         const L_MAPPOS *t = lpMAP->GetMapPos(cx, cy);
-        if (!t->IsStreet() && t->GetMarking(player) != L_MAPPOS_MARKING_STREET && !StreetUnderWay(t)) {
+        if (!t->IsStreet() && t->GetMarking(player) != L_MAPPOS_MARKING_STREET &&
+            !ConstructorAtWork(t, player)) {
             if (!lpCOMMANDPOOL->AddNewCommand(player, L_COMMAND_ADD_MARKING, cx, cy, L_MAPPOS_MARKING_STREET,
                                               0))
                 return NO_WAY;
