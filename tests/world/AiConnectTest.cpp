@@ -13,6 +13,8 @@
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_UNIT.h"
+#include "world/L_UNIT_POOL.h"
 #include "world/ai/C_CONNECT.h"
 
 namespace {
@@ -122,6 +124,34 @@ TEST(RoadPlanner, NeverCrossesFieldsOrSitesButCrossesItsOwnRoads) {
         else
             EXPECT_EQ(c.result == 8 ? 0u : 1u, Marked().count({7, 3}))
                 << "a road marking is not marked again";
+    }
+}
+
+TEST(RoadPlanner, LeavesATileToTheConstructorAtWorkOnIt) {
+    // The open way from (3, 3) to (11, 3) is 9 tiles; a constructor stands on (7, 3). Under
+    // one of the player's own at work the marking pool would refuse the marking (and the
+    // builder give up its site), and a street being laid needs none; anyone else's tile is
+    // marked.
+    struct Case {
+        const char *name;
+        u8 player, command, mode;
+        u16 result;
+    } cases[] = {
+        {"own constructor levelling a site", 0, L_UNIT_COMMAND_WORKING, 5, 8},
+        {"own constructor laying a street", 0, L_UNIT_COMMAND_WORKING, 4, 8},
+        {"another player's constructor laying a street", 1, L_UNIT_COMMAND_WORKING, 4, 8},
+        {"another player's constructor levelling", 1, L_UNIT_COMMAND_WORKING, 5, 9},
+        {"own constructor walking", 0, L_UNIT_COMMAND_GOING, 5, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Roads world(Open(14, 8));
+        const u16 unit = lpUNITPOOL->AddUnit(9, c.player, 7, 3);
+        ASSERT_NE(L_UNIT_POOL::NONE, unit);
+        lpUNITPOOL->GetPtr(unit)->Command = c.command;
+        lpUNITPOOL->GetPtr(unit)->Mode = c.mode;
+        EXPECT_EQ(c.result, C_CONNECT_ConnectPositions(0, 3, 3, 11, 3));
+        EXPECT_EQ(c.result == 8 ? 0u : 1u, Marked().count({7, 3}));
     }
 }
 
