@@ -34,6 +34,7 @@ void Fill(C_CENTRAL &c, u8 seed) {
     C_BUILDING &b = *c.Building;
     Pattern(b, seed);
     b.Player = player;
+    b.StepCounter = 31;
     C_CONSTRUCTION &k = b.Construction;
     k.Area = 75;
     k.HouseType = 28;
