@@ -61,6 +61,11 @@ void Fill(C_CENTRAL &c, u8 seed) {
     for (u32 i = 0; i < 10; i++)
         m.Irration[i].Group = i < 7 ? static_cast<u16>(99 - i) : 0xFFFF;
     m.DefenseCount = 20;
+    for (u32 d = 0; d < 20; d++) {
+        m.Defense[d].Direction = static_cast<u8>(d % 8);
+        m.Defense[d].GroupType = static_cast<u8>(d % 5);
+    }
+    m.Influence = SYS_RECT{-1, 12, 256, 44};
     m.TrainingRotation = 3;
 
     C_CENTRAL_STORED &own = c;
@@ -176,6 +181,11 @@ TEST(CentralSave, ABlockWithAnIndexOutOfRangeIsRefused) {
         {"a threat index outside state 3 is not read", troop + 1 * 17 + 13, 2, 10, true},
         {"threat of group 100", threat, 2, 100, false},
         {"21 defence positions", 109 + 873, 1, 21, false},
+        {"defence position facing 8", 109 + 669 + 10 * 19 + 2, 1, 8, false},
+        {"defence position of group type 5", 109 + 669 + 3, 1, 5, false},
+        {"influence left of -1", 109 + 45, 4, 0xFFFFFFFE, false},
+        {"influence bottom far off the map", 109 + 57, 4, 0x80000000, false},
+        {"influence bottom above its top", 109 + 57, 4, 11, false},
         {"training rotation 4", 109 + 1384, 2, 4, false},
         {"computer player of player 8", 1495, 1, 8, false},
         {"first-sequence index 17", 1495 + 38, 1, 17, false},

@@ -91,6 +91,16 @@ bool C_BLOCK_CheckMilitary(const C_MILITARY_STORED &m, std::string *why) {
             return Fail(why, "computer player: threat names a group outside the group pool");
     if (m.DefenseCount > DEFENSE_POSITIONS)
         return Fail(why, "computer player: more than 20 defence positions");
+    for (u32 d = 0; d < m.DefenseCount; d++)
+        if (m.Defense[d].Direction > 7 || m.Defense[d].GroupType > 4)
+            return Fail(why, "computer player: defence position with no direction or group type");
+    // The rectangle holds tiles and the start's neighbours; it is grown and clipped to the map
+    // later, which needs it near the map.
+    const SYS_RECT &r = m.Influence;
+    auto edge = [](s32 v) { return v >= -1 && v <= 256; };
+    if (!edge(r.left) || !edge(r.top) || !edge(r.right) || !edge(r.bottom) || r.left > r.right ||
+        r.top > r.bottom)
+        return Fail(why, "computer player: influence rectangle off the map");
     if (m.TrainingRotation >= TRAINING_ROTATIONS)
         return Fail(why, "computer player: barracks training rotation above 3");
     return true;
