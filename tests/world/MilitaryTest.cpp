@@ -9,6 +9,7 @@
 
 #include "MilitaryWorld.h"
 #include "world/L_MAP.h"
+#include "world/L_WAYLIST_POOL.h"
 #include "world/L_WORLD_CHECK.h"
 
 using namespace military_test;
@@ -121,6 +122,34 @@ TEST(MilitaryThreats, TheFourBestTroopsAreSentUntilTheAttackFactorIsMet) {
         EXPECT_NE(+t.Group, w.g1);
     EXPECT_EQ(+a.Irration[0].UnitsSent, 32);
     EXPECT_EQ(+w.TroupOf(w.g5).State, C_MILITARY::IDLE) << "out of its radius";
+}
+
+TEST(MilitaryThreats, SwordsmenStormTheLastStepsOfTheirWay) {
+    AnswerWorld w;
+    ASSERT_TRUE(w.world.Ok()) << w.world.Error();
+    C_MILITARY &a = w.army;
+    a.AddNewIrration(w.enemy, 40, 20);
+    a.WorkOnAllIrrations();
+    TakeCommands();
+    // The leaders of the troops sent walk the last run of their way, with k steps left.
+    auto walk = [](u16 group, u8 stepsLeft) {
+        Group(group)->Command = L_UNIT_GROUP_SEND;
+        const u16 way = lpWAYLISTPOOL->AddWaylist();
+        L_WAYLIST *list = lpWAYLISTPOOL->GetPtr(way);
+        list->RunCount = 2;
+        list->Cursor = 1;
+        list->Direction[1] = 2;
+        list->Count[1] = stepsLeft;
+        L_UNIT *leader = lpUNITPOOL->GetPtr(Group(group)->Leader);
+        leader->Command = L_UNIT_COMMAND_GOING;
+        leader->SetCommandU16(L_UNIT::GO_WAYLIST, way);
+    };
+    walk(w.g0, 5); // class 0, near the end: storms
+    walk(w.g4, 6); // class 0, not yet
+    walk(w.g1, 1); // class 3 never storms
+    Group(w.g3)->Command = L_UNIT_GROUP_BATTLE;
+    a.WorkOnAllIrrations();
+    EXPECT_EQ(Texts(TakeCommands()), (Strings{Cmd(10, Group(w.g0)->Leader)}));
 }
 
 TEST(MilitaryThreats, StaleThreatsAreFreedAndTheirTroopsIdle) {
