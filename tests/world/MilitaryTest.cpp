@@ -124,6 +124,37 @@ TEST(MilitaryThreats, TheFourBestTroopsAreSentUntilTheAttackFactorIsMet) {
     EXPECT_EQ(+w.TroupOf(w.g5).State, C_MILITARY::IDLE) << "out of its radius";
 }
 
+TEST(MilitaryThreats, TroopsBackFromAThreatLookForItAgain) {
+    AnswerWorld w;
+    ASSERT_TRUE(w.world.Ok()) << w.world.Error();
+    C_MILITARY &a = w.army;
+    a.AddNewIrration(w.enemy, 40, 20);
+    a.WorkOnAllIrrations();
+    TakeCommands();
+    // The troops arrived and stand idle; the enemy was last seen at (45, 25). Each troop in
+    // turn moves the threat to the enemy soldier nearest its last place (the first of equal
+    // distances): (45, 20), then (44, 20), (43, 20), (42, 20), as the soldiers stand in a row
+    // from (40, 20) eastwards. The threat is then answered afresh there.
+    a.Irration[0].X = 45;
+    a.Irration[0].Y = 25;
+    a.WorkOnAllIrrations();
+    EXPECT_EQ(+a.Irration[0].X, 42);
+    EXPECT_EQ(+a.Irration[0].Y, 20);
+    EXPECT_EQ(Texts(TakeCommands()), (Strings{Cmd(7, w.g1, 42, 20, 255), Cmd(7, w.g0, 42, 20, 255),
+                                              Cmd(8, w.g3, 40, 20, 0), Cmd(7, w.g4, 42, 20, 255)}));
+    EXPECT_EQ(+a.Irration[0].UnitsSent, 32);
+
+    // No soldier of the enemy within 14 tiles of where it was seen: the threat is lost.
+    a.Irration[0].X = 10;
+    a.Irration[0].Y = 45;
+    a.WorkOnAllIrrations();
+    EXPECT_EQ(+a.Irration[0].Group, 0xFFFF);
+    EXPECT_EQ(+w.TroupOf(w.g0).State, C_MILITARY::IDLE);
+    EXPECT_TRUE(TakeCommands().empty());
+    std::string why;
+    EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
+}
+
 TEST(MilitaryThreats, SwordsmenStormTheLastStepsOfTheirWay) {
     AnswerWorld w;
     ASSERT_TRUE(w.world.Ok()) << w.world.Error();
