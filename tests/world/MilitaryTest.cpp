@@ -474,7 +474,7 @@ TEST(MilitaryAttacks, APlanOfTypeOneFiresOnceOnItsTick) {
     AttackWorld w;
     ASSERT_TRUE(w.world.Ok()) << w.world.Error();
     C_MILITARY &a = w.army;
-    ASSERT_EQ(+a.SetAttackPlan(0, w.Plan(1, 1000, 1)), 1u);
+    a.Attack[0] = w.Plan(1, 1000, 1);
     GLOBAL_GAME_DATA.Tick = 999;
     a.WorkOnAttacking();
     EXPECT_TRUE(TakeCommands().empty());
@@ -496,7 +496,7 @@ TEST(MilitaryAttacks, APlanWaitsForEnoughTroopsOfEveryClass) {
     C_MILITARY_ATTACK_STRUCT plan = w.Plan(0, 0, 3); // repeats; the plan's own position
     plan.TroopsWanted[1] = 1;
     plan.TotalAmount = 30; // more units than the wanted troops hold
-    a.SetAttackPlan(4, plan);
+    a.Attack[4] = plan;
     a.WorkOnAttacking();
     EXPECT_TRUE(TakeCommands().empty());
     a.Attack[4].TotalAmount = 14;
@@ -575,22 +575,6 @@ TEST(MilitaryRecord, ConstructClearsAndTheHelpersHoldTheirRanges) {
     const lPoint c = C_MILITARY::GetCenterPosition({23, 18}, {32, 19});
     EXPECT_EQ(+c.x, 27);
     EXPECT_EQ(+c.y, 18);
-
-    // The mission's attack keywords: slots and indices out of range are ignored.
-    C_MILITARY_ATTACK_STRUCT plan = {};
-    plan.Type = 7;
-    plan.SetTroopsWanted(3, 5);
-    plan.SetTroopsWanted(4, 9);
-    EXPECT_EQ(+plan.TroopsWanted[3], 5);
-    EXPECT_EQ(+a.SetAttackPlan(9, plan), 1u);
-    EXPECT_EQ(+a.SetAttackPlan(10, plan), 0u);
-    EXPECT_EQ(+a.Attack[9].Type, 7);
-    EXPECT_EQ(+a.SetAttackMainPosition(14, 1, 2), 1u);
-    EXPECT_EQ(+a.SetAttackMainPosition(15, 1, 2), 0u);
-    EXPECT_EQ(+a.SetAttackSubPosition(14, 9, 3, 4), 1u);
-    EXPECT_EQ(+a.SetAttackSubPosition(14, 10, 3, 4), 0u);
-    EXPECT_EQ(+a.SetAttackSubPosition(15, 0, 3, 4), 0u);
-    EXPECT_EQ(+a.AttackSubPos[14][9][1], 4);
 
     C_MILITARY_IRRATION_STRUCT i = {};
     i.Group = 4;

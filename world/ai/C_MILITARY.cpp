@@ -685,28 +685,3 @@ u32 C_MILITARY::GetAttackDestination(u8 enemy, u8 &x, u8 &y, u32 houses, u32 gro
                 consider(lpHOUSEPOOL->GetPtr(h)->X, lpHOUSEPOOL->GetPtr(h)->Y);
     return found;
 }
-
-// ---------------------------------------------------------------- mission keywords
-
-u32 C_MILITARY::SetAttackPlan(u32 slot, const C_MILITARY_ATTACK_STRUCT &plan) {
-    if (slot >= ATTACKS)
-        return 0;
-    Attack[slot] = plan;
-    return 1;
-}
-
-u32 C_MILITARY::SetAttackMainPosition(u32 index, u8 x, u8 y) {
-    if (index >= 15)
-        return 0;
-    AttackMainPos[index][0] = x;
-    AttackMainPos[index][1] = y;
-    return 1;
-}
-
-u32 C_MILITARY::SetAttackSubPosition(u32 index, u32 sub, u8 x, u8 y) {
-    if (index >= 15 || sub >= 10)
-        return 0;
-    AttackSubPos[index][sub][0] = x;
-    AttackSubPos[index][sub][1] = y;
-    return 1;
-}

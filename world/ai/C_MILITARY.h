@@ -7,8 +7,8 @@
 // runs one of eight phases and then answers the threats. Like a human player it acts only
 // through commands (L_COMMAND_POOL::AddNewCommand); it reads the world directly.
 //
-// Indices that come from a save or a mission script (threat and troop indices, group words,
-// defence count, attack slots, soldier classes) are checked where they enter; a group named
+// Indices that come from a save (threat and troop indices, group words, defence count) are
+// checked where they enter (the mission loader checks the script's own); a group named
 // by a troop or a threat is checked again in the group pool before every use, since groups
 // die and their records are taken again by others.
 //
@@ -86,11 +86,6 @@ class C_MILITARY : public C_MILITARY_STORED {
     // 1, or 0 and nothing changed when the record is cut short or an index is out of range
     // (C_BLOCK_CheckMilitary). The owner stays as it is.
     u32 Load(void *file);
-
-    // The mission's attack keywords; a slot or index out of range is ignored (0).
-    u32 SetAttackPlan(u32 slot, const C_MILITARY_ATTACK_STRUCT &plan);
-    u32 SetAttackMainPosition(u32 index, u8 x, u8 y);
-    u32 SetAttackSubPosition(u32 index, u32 sub, u8 x, u8 y);
 
     // --- supply phases (C_MILITARY_SUPPLY.cpp) ---
     // Orders amount weapons of the ware from the player's workshops: 1 sent, 0 when the ware

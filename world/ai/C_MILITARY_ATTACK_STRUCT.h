@@ -13,12 +13,6 @@ struct C_MILITARY_ATTACK_STRUCT {
     u32 TotalAmount;    // units needed
     u8 Target;          // 0 groups, 1 houses, 2 both, other: the target position
     u16 Range;
-
-    // The mission's TROUP_AMOUNT: troops wanted of a soldier class; another class is ignored.
-    void SetTroopsWanted(u32 soldierClass, u8 n) {
-        if (soldierClass < 4)
-            TroopsWanted[soldierClass] = n;
-    }
 };
 QOR_STORED_END
 QOR_STORED_SIZE(C_MILITARY_ATTACK_STRUCT, 18);
