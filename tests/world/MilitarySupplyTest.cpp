@@ -56,6 +56,18 @@ TEST(MilitaryWeapons, TheWishesOfTheFirstRound) {
     EXPECT_EQ(+w.army.WeaponsWanted[10], 0);
 }
 
+TEST(MilitaryWeapons, TheKitsWorkshopsMakeWhatTheArmyOrdersFromThem) {
+    FixtureWorld world(Meadow(10, 10));
+    ASSERT_TRUE(world.Ok()) << world.Error();
+    for (u8 ware = 16; ware <= 25; ware++) {
+        const u8 type = C_MILITARY_WEAPON_WORKSHOP[ware - 16];
+        const u8 *out = L_HOUSE_DESCRIPTION[type].OutputWare;
+        EXPECT_TRUE(out[0] == ware || out[1] == ware || out[2] == ware || out[3] == ware)
+            << "ware " << int(ware) << " is ordered from house type " << int(type);
+    }
+    EXPECT_EQ(C_MILITARY_WEAPON_WORKSHOP[26 - 16], 255) << "ware 26 is never ordered";
+}
+
 TEST(MilitaryWeapons, OrdersAreSplitOverTheWorkshops) {
     ArmyWorld w;
     ASSERT_TRUE(w.world.Ok()) << w.world.Error();

@@ -17,6 +17,9 @@ const u8 N = 255;
 
 // Workers: 1 tree worker, 2 smith, 3 miner, 4 farmer, 5 miller, 6 baker, 7 butcher,
 // 8 carpenter, 10 stonecutter, 11 smelter, 12 herder, 13 recruit. Times in house ticks.
+// The weapon workshops make the wares a computer player orders from them: the woodworker
+// 16 and 18 (and 26, which no computer player orders), the armourer 17 and 19, the bowyer
+// 20, 22 and 24, the weaponsmith 21, 23 and 25; their inputs follow the weapons' recipes.
 const MkHouseSpec SPECS[29] = {
     // w  h  e  style                  inputs          outputs           amt worker prod rest  B  S  radius
     {3, 2, 1, MK_HOUSE_WORKSHOP, {0, N, N, N}, {2, N, N, N}, 2, 8, 16, 8, 2, 2, 8},     // 0 sawmill
@@ -29,7 +32,7 @@ const MkHouseSpec SPECS[29] = {
     {2, 2, 0, MK_HOUSE_BAKERY, {11, N, N, N}, {8, N, N, N}, 2, 6, 16, 8, 2, 2, 8},      // 7 bakery
     {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 2, 4, 6, 6, 3, 1, 10},         // 8 farm
     {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {0, N, N, N}, 1, 1, 6, 6, 2, 0, 8},           // 9 woodcutter
-    {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, 12, N}, {17, 18, 19, N}, 1, 2, 24, 8, 2, 3, 8},   // 10 armourer
+    {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, N, N}, {17, 19, N, N}, 1, 2, 24, 8, 2, 3, 8},     // 10 armourer
     {4, 3, 0, MK_HOUSE_STORE, {N, N, N, N}, {N, N, N, N}, 0, N, 10, 10, 4, 3, 10},      // 11 storehouse
     {4, 2, 1, MK_HOUSE_STABLE, {9, N, N, N}, {15, N, N, N}, 1, 12, 16, 12, 3, 2, 8},    // 12 stable
     {3, 2, 1, MK_HOUSE_SCHOOL, {7, N, N, N}, {N, N, N, N}, 0, N, 30, 10, 3, 3, 8},      // 13 school
@@ -38,8 +41,8 @@ const MkHouseSpec SPECS[29] = {
     {4, 2, 1, MK_HOUSE_PIGFARM, {9, N, N, N}, {14, N, N, N}, 1, 12, 16, 12, 3, 1, 8},   // 16 pig farm
     {2, 2, 0, MK_HOUSE_TOWER, {1, N, N, N}, {N, N, N, N}, 0, 13, 6, 4, 1, 4, 14},       // 17 lookout tower
     {3, 3, 1, MK_HOUSE_MANOR, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 3, 4, 10},      // 18 manor
-    {2, 2, 0, MK_HOUSE_WORKSHOP, {2, N, N, N}, {24, N, N, N}, 1, 8, 20, 8, 2, 2, 8},    // 19 bowyer
-    {3, 2, 1, MK_HOUSE_WORKSHOP, {2, 6, N, N}, {16, 20, 22, 26}, 1, 8, 20, 8, 2, 2, 8}, // 20 woodworker
+    {2, 2, 0, MK_HOUSE_WORKSHOP, {2, N, N, N}, {20, 22, 24, N}, 1, 8, 20, 8, 2, 2, 8},  // 19 bowyer
+    {3, 2, 1, MK_HOUSE_WORKSHOP, {2, 12, 6, N}, {16, 18, 26, N}, 1, 8, 20, 8, 2, 2, 8}, // 20 woodworker
     {4, 3, 1, MK_HOUSE_BARRACKS, {N, N, N, N}, {N, N, N, N}, 0, 13, 20, 20, 4, 4, 12},  // 21 barracks
     {2, 2, 0, MK_HOUSE_MILL, {9, N, N, N}, {11, N, N, N}, 1, 5, 16, 8, 3, 1, 8},        // 22 mill
     {2, 2, 0, MK_HOUSE_TOWER, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 1, 5, 14},      // 23 wall tower
