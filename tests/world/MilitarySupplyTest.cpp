@@ -13,13 +13,6 @@ using namespace military_test;
 
 namespace {
 
-using Strings = std::vector<std::string>;
-
-std::string Cmd(u32 kind, u32 p0, u32 p1 = 0, u32 p2 = 0, u32 p3 = 0) {
-    return std::to_string(kind) + " " + std::to_string(p0) + " " + std::to_string(p1) + " " +
-           std::to_string(p2) + " " + std::to_string(p3);
-}
-
 // A finished house of player 0 counted by the statistics.
 u16 Workshop(u8 type, u8 x, u8 y, u8 mode = 3) {
     const u16 h = FillHouse(x, y, type, 0, mode);

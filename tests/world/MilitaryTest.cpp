@@ -14,17 +14,6 @@
 
 using namespace military_test;
 
-namespace {
-
-using Strings = std::vector<std::string>;
-
-std::string Cmd(u32 kind, u32 p0, u32 p1 = 0, u32 p2 = 0, u32 p3 = 0) {
-    return std::to_string(kind) + " " + std::to_string(p0) + " " + std::to_string(p1) + " " +
-           std::to_string(p2) + " " + std::to_string(p3);
-}
-
-} // namespace
-
 TEST(MilitaryThreats, TenAreKeptARepeatRaisesImportanceAndOnlyHostileGroupsCount) {
     ArmyWorld w;
     ASSERT_TRUE(w.world.Ok()) << w.world.Error();
@@ -81,6 +70,12 @@ struct AnswerWorld : ArmyWorld {
         army.UpdateTroups();
         lpCOMMANDPOOL->Clear();
     }
+    // The threat of the enemy is answered once; the commands are taken.
+    void AnswerOnce() {
+        army.AddNewIrration(enemy, 40, 20);
+        army.WorkOnAllIrrations();
+        TakeCommands();
+    }
     C_MILITARY_TROUP_STRUCT &TroupOf(u16 group) {
         for (C_MILITARY_TROUP_STRUCT &t : army.Troup)
             if (t.Group == group)
@@ -128,9 +123,7 @@ TEST(MilitaryThreats, TroopsBackFromAThreatLookForItAgain) {
     AnswerWorld w;
     ASSERT_TRUE(w.world.Ok()) << w.world.Error();
     C_MILITARY &a = w.army;
-    a.AddNewIrration(w.enemy, 40, 20);
-    a.WorkOnAllIrrations();
-    TakeCommands();
+    w.AnswerOnce();
     // The troops arrived and stand idle; the enemy was last seen at (45, 25). Each troop in
     // turn moves the threat to the enemy soldier nearest its last place (the first of equal
     // distances): (45, 20), then (44, 20), (43, 20), (42, 20), as the soldiers stand in a row
@@ -159,9 +152,7 @@ TEST(MilitaryThreats, SwordsmenStormTheLastStepsOfTheirWay) {
     AnswerWorld w;
     ASSERT_TRUE(w.world.Ok()) << w.world.Error();
     C_MILITARY &a = w.army;
-    a.AddNewIrration(w.enemy, 40, 20);
-    a.WorkOnAllIrrations();
-    TakeCommands();
+    w.AnswerOnce();
     // The leaders of the troops sent walk the last run of their way, with k steps left.
     auto walk = [](u16 group, u8 stepsLeft) {
         Group(group)->Command = L_UNIT_GROUP_SEND;
@@ -187,9 +178,7 @@ TEST(MilitaryThreats, StaleThreatsAreFreedAndTheirTroopsIdle) {
     AnswerWorld w;
     ASSERT_TRUE(w.world.Ok()) << w.world.Error();
     C_MILITARY &a = w.army;
-    a.AddNewIrration(w.enemy, 40, 20);
-    a.WorkOnAllIrrations();
-    TakeCommands();
+    w.AnswerOnce();
     for (u16 g : {w.g0, w.g1, w.g3, w.g4})
         Group(g)->Command = L_UNIT_GROUP_SEND;
 

@@ -123,10 +123,15 @@ inline std::vector<L_COMMAND_POOL_COMMANDO> TakeCommands() {
     return out;
 }
 
+using Strings = std::vector<std::string>;
+
 // A command written as "kind p0 p1 p2 p3", for comparing lists of them.
+inline std::string Cmd(u32 kind, u32 p0, u32 p1 = 0, u32 p2 = 0, u32 p3 = 0) {
+    return std::to_string(kind) + " " + std::to_string(p0) + " " + std::to_string(p1) + " " +
+           std::to_string(p2) + " " + std::to_string(p3);
+}
 inline std::string Text(const L_COMMAND_POOL_COMMANDO &c) {
-    return std::to_string(c.Kind) + " " + std::to_string(c.Param[0]) + " " + std::to_string(c.Param[1]) +
-           " " + std::to_string(c.Param[2]) + " " + std::to_string(c.Param[3]);
+    return Cmd(c.Kind, c.Param[0], c.Param[1], c.Param[2], c.Param[3]);
 }
 inline std::vector<std::string> Texts(const std::vector<L_COMMAND_POOL_COMMANDO> &commands) {
     std::vector<std::string> out;

@@ -54,6 +54,30 @@ u8 DirectionBetween(s32 dx, s32 dy) {
     return static_cast<u8>(((angle + 22) % 360) / 45);
 }
 
+// The N entries with the highest keys offered, highest first; an entry whose key equals one
+// already held goes after it, so ties keep the order in which they were offered.
+template <u32 N> struct BestOf {
+    u32 count = 0;
+    u32 entry[N];
+    s64 key[N];
+
+    void Offer(u32 e, s64 k) {
+        u32 at = count;
+        while (at > 0 && key[at - 1] < k)
+            at--;
+        if (at >= N)
+            return;
+        for (u32 m = count < N ? count : N - 1; m > at; m--) {
+            entry[m] = entry[m - 1];
+            key[m] = key[m - 1];
+        }
+        entry[at] = e;
+        key[at] = k;
+        if (count < N)
+            count++;
+    }
+};
+
 } // namespace
 
 C_MILITARY::C_MILITARY() : Central(nullptr) { Clear(); }
@@ -362,32 +386,16 @@ void C_MILITARY::WorkOnAllIrrations() {
 
     // The five threats that most need an answer, highest priority first (ties in record
     // order).
-    s32 chosen[5];
-    s32 priority[5];
-    u32 count = 0;
+    BestOf<5> chosen;
     for (u32 i = 0; i < IRRATIONS; i++) {
         const C_MILITARY_IRRATION_STRUCT &threat = Irration[i];
         if (threat.Group == NONE || threat.UnitsSent >= ThreatLimit(threat))
             continue;
-        s32 p = static_cast<s32>(threat.Importance) * 20 - static_cast<s32>(threat.UnitsSent);
-        if (p < 0)
-            p = 0;
-        u32 at = count;
-        while (at > 0 && priority[at - 1] < p)
-            at--;
-        if (at >= 5)
-            continue;
-        for (u32 k = (count < 5 ? count : 4); k > at; k--) {
-            chosen[k] = chosen[k - 1];
-            priority[k] = priority[k - 1];
-        }
-        chosen[at] = static_cast<s32>(i);
-        priority[at] = p;
-        if (count < 5)
-            count++;
+        const s32 p = static_cast<s32>(threat.Importance) * 20 - static_cast<s32>(threat.UnitsSent);
+        chosen.Offer(i, p < 0 ? 0 : p);
     }
-    for (u32 k = 0; k < count; k++)
-        AnswerIrration(static_cast<u32>(chosen[k]));
+    for (u32 k = 0; k < chosen.count; k++)
+        AnswerIrration(chosen.entry[k]);
 }
 
 void C_MILITARY::AnswerIrration(u32 i) {
@@ -396,10 +404,8 @@ void C_MILITARY::AnswerIrration(u32 i) {
     if (!enemy)
         return;
 
-    // The four best troops by distance over suitability (ties in troop order).
-    s32 best[4];
-    u32 score[4];
-    u32 count = 0;
+    // The four best troops: the lowest distance over suitability (ties in troop order).
+    BestOf<4> best;
     for (u32 k = 0; k < TROUPS; k++) {
         C_MILITARY_TROUP_STRUCT &t = Troup[k];
         if (t.Group == NONE || t.State == ANSWERING)
@@ -418,26 +424,15 @@ void C_MILITARY::AnswerIrration(u32 i) {
         const u32 distance = L_MAP_Distance(leader->X, leader->Y, threat.X, threat.Y);
         if (distance >= t.Radius)
             continue;
-        const u32 s = distance * 100 / C_MILITARY_GROUP_TYPE_FACTORS[g->SoldierClass][enemy->SoldierClass];
-        u32 at = count;
-        while (at > 0 && score[at - 1] > s)
-            at--;
-        if (at >= 4)
-            continue;
-        for (u32 m = (count < 4 ? count : 3); m > at; m--) {
-            best[m] = best[m - 1];
-            score[m] = score[m - 1];
-        }
-        best[at] = static_cast<s32>(k);
-        score[at] = s;
-        if (count < 4)
-            count++;
+        const u32 score =
+            distance * 100 / C_MILITARY_GROUP_TYPE_FACTORS[g->SoldierClass][enemy->SoldierClass];
+        best.Offer(k, -static_cast<s64>(score));
     }
 
     const L_UNIT *enemyLeader = Leader(*enemy);
     const u32 limit = ThreatLimit(threat);
-    for (u32 k = 0; k < count && threat.UnitsSent <= limit; k++) {
-        C_MILITARY_TROUP_STRUCT &t = Troup[best[k]];
+    for (u32 k = 0; k < best.count && threat.UnitsSent <= limit; k++) {
+        C_MILITARY_TROUP_STRUCT &t = Troup[best.entry[k]];
         const L_UNIT_GROUP &g = *lpUNITGROUPPOOL->GetPtr(t.Group);
         u32 sent;
         if (g.SoldierClass == 2) {
