@@ -221,6 +221,7 @@ TEST(MilitaryGroups, SingleSoldiersJoinTheFirstGroupWithRoom) {
     a.Central = nullptr;
     a.WorkOnGroupBinding();
     EXPECT_TRUE(TakeCommands().empty()) << "without an owner";
+    a.Central = w.central;
 }
 
 TEST(MilitaryGroups, LinesWidenOneStepAPhaseUpToTheCharacter) {

@@ -144,8 +144,6 @@ TEST(MilitaryThreats, TroopsBackFromAThreatLookForItAgain) {
     EXPECT_EQ(+a.Irration[0].Group, 0xFFFF);
     EXPECT_EQ(+w.TroupOf(w.g0).State, C_MILITARY::IDLE);
     EXPECT_TRUE(TakeCommands().empty());
-    std::string why;
-    EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
 }
 
 TEST(MilitaryThreats, SwordsmenStormTheLastStepsOfTheirWay) {
@@ -244,7 +242,9 @@ TEST(MilitaryTroups, TroopsFollowTheirGroups) {
     // a troop answering a threat that lost members gives them back to the threat.
     a.AddNewIrration(enemy, 40, 45);
     a.Troup[0].State = C_MILITARY::ATTACKING;
-    lpUNITPOOL->GetPtr(Group(own[0])->Leader)->Command = L_UNIT_COMMAND_GOING;
+    L_UNIT *going = lpUNITPOOL->GetPtr(Group(own[0])->Leader);
+    going->Command = L_UNIT_COMMAND_GOING;
+    going->SetCommandU16(L_UNIT::GO_WAYLIST, 0xFFFF);
     a.Troup[1].State = C_MILITARY::ATTACKING;
     a.Troup[2].State = C_MILITARY::DEFENDING;
     a.Troup[3].State = C_MILITARY::ANSWERING;
@@ -402,6 +402,7 @@ TEST(MilitaryDefense, TheShareOfGroupsMansThePositions) {
     w.army.Central = nullptr;
     w.army.WorkOnTownDefense();
     EXPECT_TRUE(TakeCommands().empty());
+    w.army.Central = w.central;
 }
 
 TEST(MilitaryDefense, MissionPositionsTakeTheirClass) {
@@ -437,8 +438,8 @@ struct AttackWorld : ArmyWorld {
         GLOBAL_GAME_DATA.Player[1].StartX = 50;
         GLOBAL_GAME_DATA.Player[1].StartY = 40;
         GLOBAL_GAME_DATA.Player[2].Active = 0;
-        house = FillHouse(50, 40, 11, 1, 2);
-        lpSTATISTIC->AddHouse(1, 11);
+        house = FillHouse(50, 40, 0, 1, 2);
+        lpSTATISTIC->AddHouse(1, 0);
         for (u8 k = 0; k < 3; k++)
             own.push_back(MakeGroup(0, 0, static_cast<u8>(5 + 6 * k), 20, 5));
         own.push_back(MakeGroup(0, 1, 5, 25, 4));

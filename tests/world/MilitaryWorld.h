@@ -15,6 +15,7 @@
 #include "world/L_STATISTIC.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/L_UNIT_POOL.h"
+#include "world/L_WORLD_CHECK.h"
 #include "world/ai/C_CENTRAL.h"
 #include "world/ai/C_MILITARY.h"
 
@@ -23,21 +24,6 @@ namespace military_test {
 // An open meadow of w x h tiles.
 inline std::vector<std::string> Meadow(u32 w, u32 h) {
     return std::vector<std::string>(h, std::string(w, '.'));
-}
-
-// The character the tests rely on (the game's default one).
-inline C_CENTRAL_CHARACTER_STRUCT TestCharacter() {
-    C_CENTRAL_CHARACTER_STRUCT c = {};
-    c.BuildReload = 9;
-    c.PersonnelReload = 7;
-    c.MilitaryReload = 2;
-    c.MaxConstructions = 2;
-    c.TownDefense = 50;
-    const u8 size[4] = {9, 9, 6, 12}, perRow[4] = {3, 3, 3, 4};
-    memcpy(c.TroupSize, size, 4);
-    memcpy(c.TroupUnitsPerRow, perRow, 4);
-    c.AttackFactor = 250;
-    return c;
 }
 
 // A soldier type of each class 0..3 (17 shoots).
@@ -52,20 +38,26 @@ struct ArmyWorld {
     C_MILITARY &army;
 
     explicit ArmyWorld(u32 w = 60, u32 h = 50, u8 players = 3)
-        : world(Meadow(w, h), players), central(new C_CENTRAL), army(*(central->Military = new C_MILITARY)) {
-        central->Player = 0;
-        central->Character = TestCharacter();
-        army.Construct(0);
-        army.Central = central;
+        : world(Meadow(w, h), players), central(NewCentral()), army(*central->Military) {
         GLOBAL_GAME_DATA.Player[0].Computer = 1;
         GLOBAL_GAME_DATA.ComputerPlayer[0] = central;
         lpCOMMANDPOOL->Clear();
     }
     ~ArmyWorld() {
+        // Whatever a test did to the army and its groups, the world still holds together.
+        std::string why;
+        EXPECT_TRUE(!world.Ok() || L_WORLD_CheckIntegrity(&why)) << why;
         GLOBAL_GAME_DATA.ComputerPlayer[0] = nullptr;
         delete central;
     }
     ArmyWorld(const ArmyWorld &) = delete;
+    // Player 0's computer player with the default character (town defence 50 %, troop sizes
+    // 9, 9, 6, 12, units per row 3, 3, 3, 4, attack factor 250).
+    static C_CENTRAL *NewCentral() {
+        C_CENTRAL *c = new C_CENTRAL;
+        c->Construct(0);
+        return c;
+    }
     ArmyWorld &operator=(const ArmyWorld &) = delete;
 };
 
