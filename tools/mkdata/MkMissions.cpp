@@ -211,7 +211,8 @@ void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 attackTick) {
     s.Line("!SET_AI_CHARACTER RECRUTS " + std::to_string(recruits));
     s.Line("!SET_AI_CHARACTER WORKER_FACTOR 3");
     s.Line("!SET_AI_CHARACTER TOWN_DEFENSE 30");
-    s.Line("!SET_AI_CHARACTER ATTACK_FACTOR 2");
+    // A threat is answered by up to twice its soldiers.
+    s.Line("!SET_AI_CHARACTER ATTACK_FACTOR 200");
     s.Line("!SET_AI_CHARACTER TROUP_PARAM 0 6 3");
     s.Line("!SET_AI_CHARACTER TROUP_PARAM 1 6 3");
     s.Line("!SET_AI_CHARACTER RECRUT_COUNT " + std::to_string(attackTick / 2));
@@ -390,11 +391,15 @@ MkMission ForestRoad() {
     s.Key("SET_CURR_PLAYER", 1);
     WriteTown(s, bandits, false);
     s.Key("SET_AI_NO_BUILD");
+    // Once, while their food lasts (the groups' rations run out near tick 25000), both
+    // groups together.
     s.Line("!SET_AI_ATTACK TYPE 1");
-    s.Line("!SET_AI_ATTACK COUNTER 24000");
+    s.Line("!SET_AI_ATTACK COUNTER 12000");
+    // They come for the town's storehouse.
     s.Line("!SET_AI_ATTACK TARGET 3");
-    s.Key("SET_AI_ATTACK POSITION", spec.starts[0].x, spec.starts[0].y);
+    s.Key("SET_AI_ATTACK POSITION", human.houses[0].x, human.houses[0].y);
     s.Line("!SET_AI_ATTACK TOTAL_AMOUNT 18");
+    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 2");
     s.Key("COPY_AI_ATTACK", 0);
     s.Key("ADD_ATTACK_MAIN_POS", 0, spec.starts[0].x, spec.starts[0].y - 20);
     s.Key("ADD_ATTACK_SUB_POS", 0, 0, spec.starts[0].x, spec.starts[0].y - 10);

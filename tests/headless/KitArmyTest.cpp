@@ -1,0 +1,145 @@
+// The computer players' armies on the kit's missions, played by the runner's game part: the
+// bandits' attack plan of the forest road goes for the town's storehouse, and an enemy group
+// that comes near an idle group of a rival town in the demo's mission is met. The world
+// check holds after every tick of the fighting.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HeadlessData.h"
+#include "tools/headless/HeadlessGame.h"
+#include "tools/mkdata/MkMissions.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
+#include "world/L_MAP.h"
+#include "world/L_MISSION.h"
+#include "world/L_UNIT.h"
+#include "world/L_UNIT_GROUP.h"
+#include "world/L_UNIT_GROUP_POOL.h"
+#include "world/L_UNIT_POOL.h"
+#include "world/L_WORLD_CHECK.h"
+#include "world/ai/C_CENTRAL.h"
+#include "world/ai/C_MILITARY.h"
+
+namespace {
+
+// Soldiers of the player still standing (not dying).
+u32 Standing(u8 player) {
+    u32 n = 0;
+    for (u32 i = 0; i < lpUNITPOOL->Pool.Capacity; i++) {
+        if (!lpUNITPOOL->Pool.IsValidIndex(i))
+            continue;
+        const L_UNIT *u = lpUNITPOOL->GetPtr(i);
+        n += u->Player == player && u->IsSoldier() && u->Command != L_UNIT_COMMAND_DYING;
+    }
+    return n;
+}
+
+// One tick with the world check after it.
+bool CheckedTick(HeadlessGame &game) {
+    game.Tick();
+    std::string why;
+    if (L_WORLD_CheckIntegrity(&why))
+        return true;
+    ADD_FAILURE() << "tick " << game.CurrentTick() << ": " << why;
+    return false;
+}
+
+const MkMission &Mission(const char *name) {
+    static const std::vector<MkMission> all = MkMissions_All();
+    for (const MkMission &m : all)
+        if (m.name == name)
+            return m;
+    static const MkMission none{};
+    ADD_FAILURE() << name << " is not a kit mission";
+    return none;
+}
+
+TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouse) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const MkMission &m = Mission("data\\mission\\mission2.dat");
+    ASSERT_FALSE(m.towns.empty());
+    const MkMissionHouse &store = m.towns[0].houses[0];
+    ASSERT_EQ(store.type, 11);
+    HeadlessGame game;
+    std::string why;
+    ASSERT_TRUE(game.Start(data, 2, why)) << why;
+    C_CENTRAL *bandits = GLOBAL_GAME_DATA.GetCentral(1);
+    ASSERT_NE(bandits, nullptr);
+    const C_MILITARY &army = *bandits->Military;
+    const C_MILITARY_ATTACK_STRUCT plan = army.Attack[0];
+    const u32 start = plan.StartTick;
+    ASSERT_EQ(plan.Type, 1);
+    EXPECT_EQ(plan.X, store.x);
+    EXPECT_EQ(plan.Y, store.y);
+    const u16 house = lpMAP->GetMapPos(store.x, store.y)->House;
+    ASSERT_TRUE(lpHOUSEPOOL->Pool.IsValidIndex(house));
+    const u16 full = lpHOUSEPOOL->GetPtr(house)->HitPoints;
+
+    // Quiet until the plan's tick (the world checked every 50 ticks: a check costs more
+    // than a tick of this small world).
+    std::string fault;
+    while (game.CurrentTick() + 1 < start) {
+        game.Tick();
+        if (game.CurrentTick() % 50 == 0) {
+            ASSERT_TRUE(L_WORLD_CheckIntegrity(&fault)) << "tick " << game.CurrentTick() << ": " << fault;
+        }
+    }
+    EXPECT_EQ(Standing(1), 18u);
+    EXPECT_EQ(army.Attack[0].Type, 1) << "the plan fired before its tick";
+
+    u32 firedAt = 0, hitAt = 0;
+    for (u32 i = 0; i < 6000 && !hitAt; i++) {
+        ASSERT_TRUE(CheckedTick(game));
+        if (!firedAt && army.Attack[0].Type == 255)
+            firedAt = game.CurrentTick();
+        if (!lpHOUSEPOOL->Pool.IsValidIndex(house) || lpHOUSEPOOL->GetPtr(house)->Type != 11 ||
+            lpHOUSEPOOL->GetPtr(house)->HitPoints < full)
+            hitAt = game.CurrentTick();
+    }
+    EXPECT_GE(firedAt, start);
+    EXPECT_LE(firedAt, start + 240) << "the attacks are looked at every 240 ticks";
+    EXPECT_GT(hitAt, 0u) << "the storehouse was never hit";
+}
+
+TEST(KitArmy, AnEnemyGroupNearAnIdleRivalGroupIsMet) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const MkMission &m = Mission("data\\mission\\mission0.dat");
+    ASSERT_GE(m.towns.size(), 2u);
+    const MkMissionGroup &placed = m.towns[1].groups.at(0);
+    HeadlessGame game;
+    std::string why;
+    ASSERT_TRUE(game.Start(data, 0, why)) << why;
+    const C_MILITARY &army = *GLOBAL_GAME_DATA.GetCentral(1)->Military;
+    const u16 soldier = lpMAP->GetMapPos(placed.x, placed.y)->Unit;
+    ASSERT_TRUE(lpUNITPOOL->Pool.IsValidIndex(soldier));
+    const u16 rivals = lpUNITPOOL->GetPtr(soldier)->TypeU16(L_UNIT::SOLDIER_GROUP);
+    const u32 before = Standing(0);
+
+    // Six militia of the player stand five tiles south of the rival's group, which faces
+    // south and has nothing to do.
+    L_MISSION placer;
+    const u16 intruders = placer.SetGroup(14, 0, placed.x, static_cast<u8>(placed.y + 5), 0, 3, 6);
+    ASSERT_NE(intruders, 0xFFFF);
+
+    bool reported = false, answered = false;
+    for (u32 i = 0; i < 3000 && Standing(0) >= before + 6; i++) {
+        ASSERT_TRUE(CheckedTick(game));
+        for (u32 k = 0; k < C_MILITARY::IRRATIONS; k++) {
+            if (army.Irration[k].Group != intruders)
+                continue;
+            reported = true;
+            for (const C_MILITARY_TROUP_STRUCT &t : army.Troup)
+                answered =
+                    answered || (t.Group == rivals && t.State == C_MILITARY::ANSWERING && t.Threat == k);
+        }
+    }
+    EXPECT_TRUE(reported) << "the intruders were never seen";
+    EXPECT_TRUE(answered) << "the rival's group was not sent against them";
+    EXPECT_LT(Standing(0), before + 6) << "the intruders lost nobody";
+}
+
+} // namespace
