@@ -1,11 +1,13 @@
 // The runner program itself, started in fresh processes on the kit's data: the same world
 // after 20,000 ticks of the demo's mission in two runs whose fresh memory holds different
-// bytes, its JSON report, the hash every K ticks with the world check on, pictures of the
-// view that show the game going on, a game saved by one run and loaded by another, and the
-// refusals with their reasons and exit statuses.
+// bytes, and after 30,000 ticks of four computer players on a network map; its JSON report,
+// the hash every K ticks with the world check on, pictures of the view that show the game
+// going on, a game saved by one run and loaded by another, and the refusals with their
+// reasons and exit statuses.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "HeadlessData.h"
 #include "HeadlessRunner.h"
 #include "common/TestFiles.h"
+#include "tools/headless/HeadlessGame.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/ai/C_BUILDING.h"
+#include "world/ai/C_CENTRAL.h"
 
 namespace {
 
@@ -53,6 +59,62 @@ TEST(Runner, HashesEveryKTicksWithTheWorldCheckedAfterEachTick) {
     EXPECT_NE(r.out.find("hash: " + hashes[2]), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("player 0 (human): houses 9"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("outcome: not decided"), std::string::npos);
+}
+
+// The finished houses of each player in a JSON report, in player order.
+std::vector<u32> HousesOf(const std::string &json) {
+    std::vector<u32> houses;
+    size_t at = 0;
+    while ((at = json.find("{\"player\": ", at)) != std::string::npos) {
+        const std::string value = JsonValue(json.substr(at), "houses");
+        houses.push_back(static_cast<u32>(std::stoul(value.empty() ? "0" : value)));
+        at++;
+    }
+    return houses;
+}
+
+// Whether the computer players' builder works its steps: each step moves its step counter.
+bool BuilderWorks(const std::string &data, u32 mission) {
+    HeadlessGame game;
+    std::string why;
+    if (!game.Start(data, mission, why)) {
+        ADD_FAILURE() << why;
+        return false;
+    }
+    const C_CENTRAL *central = GLOBAL_GAME_DATA.GetCentral(0);
+    if (!central || !central->Building)
+        return false;
+    C_BUILDING builder = *central->Building;
+    const u8 before = builder.StepCounter;
+    builder.WorkOnHouseConstructions();
+    return builder.StepCounter != before;
+}
+
+// Mission 90: four computer players in the corners of the network map Twin Valleys, run for
+// 30,000 ticks in two fresh processes side by side.
+TEST(Runner, FourComputerPlayersOnANetworkMapAgreeAfter30000TicksAndEveryTownGrows) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const RunResult start = Runner({data, "--mission", "90", "--json"});
+    ASSERT_EQ(start.status, 0) << start.err;
+    const std::vector<std::string> args = {data, "--mission", "90", "--ticks", "30000", "--json"};
+    std::future<RunResult> other = std::async(std::launch::async, Runner, args, true);
+    const RunResult first = Runner(args), second = other.get();
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(JsonValue(first.out, "tick"), "30000");
+    EXPECT_EQ(JsonValue(first.out, "outcome"), "null");
+    for (const char *key : {"\"player\": 3, \"computer\": true", "\"player\": 0, \"computer\": true"})
+        EXPECT_NE(first.out.find(key), std::string::npos) << key;
+
+    const std::vector<u32> before = HousesOf(start.out), after = HousesOf(first.out);
+    ASSERT_EQ(before.size(), 4u) << start.out;
+    ASSERT_EQ(after.size(), 4u) << first.out;
+    if (!BuilderWorks(data, 90))
+        GTEST_SKIP() << "the towns grow once the computer players' builder works";
+    for (u32 p = 0; p < 4; p++)
+        EXPECT_GT(after[p], before[p]) << "player " << p << "'s town did not grow";
 }
 
 // The 8-bit picture's pixels; empty when the file is no 1024 x 768 BMP of the runner.

@@ -172,6 +172,7 @@ std::vector<MkText> MkTexts_Game() {
         {513, "Your town has fallen. The valley is lost."},
         {514, "The bandits of the forest are beaten. The road is safe again!"},
         {515, "Winter has come, and the town cannot feed itself."},
+        {516, "A rival town has fallen."},
         // Names of the music pieces.
         {540, "The Green Valley"},
         {541, "Market Day"},

@@ -62,6 +62,7 @@ enum : u16 {
     TEXT_OWN_TOWN_FALLEN = 513,
     TEXT_BANDITS_BEATEN = 514,
     TEXT_WINTER = 515,
+    TEXT_RIVAL_TOWN_FALLEN = 516,
 };
 
 // The layout's extent from the storehouse: the road rows lie 1 and 7 below its entrance row,
@@ -412,6 +413,49 @@ MkMission ForestRoad() {
     return m;
 }
 
+// Four lords on the Twin Valleys of network map 0, each run by the computer, in the four
+// corner towns: a game the computer plays on its own, to be watched (the headless runner
+// plays it). Not part of the campaign, whose missions the menu numbers up to 20.
+MkMission FourLords() {
+    MkMission m;
+    m.name = "data\\mission\\mission90.dat";
+    m.map = MK_MAP_TWIN_VALLEYS;
+    m.network = false;
+    m.players = 4;
+    const MkMapSpec &spec = MkMaps_Spec(m.map);
+    SiteCheck check(spec);
+    const u8 corners[4] = {0, 2, 3, 5};
+    for (u8 p = 0; p < m.players; p++) {
+        MkMissionTown town =
+            LayOut(check, p, p, true, spec.starts[corners[p]], {INN}, {WOODCUTTER, QUARRY, SAWMILL});
+        town.wares = BUILDER_WARES;
+        town.units.insert(town.units.begin(), {{SERF, 8}, {BUILDER, 4}});
+        town.groups = {GroupBelow(spec.starts[corners[p]], AXE_FIGHTER, 0, 6)};
+        m.towns.push_back(town);
+    }
+
+    Script s;
+    s.Line("Mission 90: four lords in the corners of the Twin Valleys, every town run by the");
+    s.Line("computer.");
+    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
+    s.Key("SET_MAX_PLAYER", m.players);
+    s.Key("SET_HUMAN_PLAYER", 0);
+    for (const MkMissionTown &t : m.towns) {
+        s.Key("SET_CURR_PLAYER", t.position);
+        WriteTown(s, t, false);
+        WriteCharacter(s, 4, 6, 0);
+    }
+    s.Key("SET_CURR_PLAYER", 0);
+    s.Key("CENTER_SCREEN", m.towns[0].start.x, m.towns[0].start.y);
+    WriteAnimals(s, spec, check.Map());
+    s.Line("Seen from the first lord: won when the three other towns have fallen, lost with the own.");
+    for (u8 p = 1; p < m.players; p++)
+        s.Key("ADD_GOAL", 3, 1, TEXT_RIVAL_TOWN_FALLEN, p);
+    s.Key("ADD_LOST_GOAL", 3, 0, TEXT_OWN_TOWN_FALLEN, 0);
+    m.script = s.out.str();
+    return m;
+}
+
 // A network map: seats by position, wares by the lobby's option.
 MkMission Network(const char *name, MkMapId id, const char *about) {
     MkMission m;
@@ -449,7 +493,10 @@ MkMission Network(const char *name, MkMapId id, const char *about) {
 std::vector<MkMission> MkMissions_All() {
     MkDefines_FillTables();
     MkHouses_FillTables();
-    return {Demo(), NewSettlement(), ForestRoad(),
+    return {Demo(),
+            NewSettlement(),
+            ForestRoad(),
+            FourLords(),
             Network("data\\mission\\mmission0.dat", MK_MAP_TWIN_VALLEYS,
                     "Network map 0, Twin Valleys: six seats, three on each side of the river."),
             Network("data\\mission\\mmission1.dat", MK_MAP_DUEL, "Network map 1, The Duel: two seats.")};
