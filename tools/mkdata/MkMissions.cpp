@@ -265,6 +265,24 @@ const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20},  {STONE, 40},   
 const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60},
                                                        {GOLD, 10}, {BREAD, 20}, {SAUSAGES, 10}};
 
+// A town the computer runs: a storehouse alone (no street), with the wares, constructors and
+// serfs to build the town itself, and six axe fighters.
+MkMissionTown ComputerTown(const SiteCheck &check, u8 player, const MkMapStart &start) {
+    MkMissionTown town = LayOut(check, player, player, true, start, {}, {});
+    town.streets.clear();
+    town.wares = BUILDER_WARES;
+    town.units.insert(town.units.begin(), {{SERF, 20}, {BUILDER, 8}});
+    town.groups = {GroupBelow(start, AXE_FIGHTER, 0, 6)};
+    return town;
+}
+
+// A single-player script's map, player count and the player at the screen (player 0).
+void WriteHeader(Script &s, const MkMission &m) {
+    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
+    s.Key("SET_MAX_PLAYER", m.players);
+    s.Key("SET_HUMAN_PLAYER", 0);
+}
+
 MkMission Demo() {
     MkMission m;
     m.name = "data\\mission\\mission0.dat";
@@ -279,23 +297,14 @@ MkMission Demo() {
     human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
     human.groups = {GroupBelow(spec.starts[0], MILITIA, 0, 6)};
     m.towns.push_back(human);
-    // The rivals start from a storehouse alone, with the wares, constructors and serfs to
-    // build their towns themselves.
-    for (u8 p = 1; p <= 2; p++) {
-        MkMissionTown rival = LayOut(check, p, p, true, spec.starts[p], {}, {});
-        rival.streets.clear();
-        rival.wares = BUILDER_WARES;
-        rival.units.insert(rival.units.begin(), {{SERF, 20}, {BUILDER, 8}});
-        rival.groups = {GroupBelow(spec.starts[p], AXE_FIGHTER, 0, 6)};
-        m.towns.push_back(rival);
-    }
+    // The rivals start from a storehouse alone and build their towns themselves.
+    for (u8 p = 1; p <= 2; p++)
+        m.towns.push_back(ComputerTown(check, p, spec.starts[p]));
 
     Script s;
     s.Line("Mission 0: three towns round the lake. The player holds the north-west, the Red");
     s.Line("Lord the north-east and the Grey Lord the south.");
-    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
-    s.Key("SET_MAX_PLAYER", m.players);
-    s.Key("SET_HUMAN_PLAYER", 0);
+    WriteHeader(s, m);
     for (const MkMissionTown &t : m.towns) {
         s.Key("SET_CURR_PLAYER", t.position);
         WriteTown(s, t, false);
@@ -332,9 +341,7 @@ MkMission NewSettlement() {
 
     Script s;
     s.Line("Mission 1: the new settlement. A friendly neighbour settles the south-east.");
-    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
-    s.Key("SET_MAX_PLAYER", m.players);
-    s.Key("SET_HUMAN_PLAYER", 0);
+    WriteHeader(s, m);
     for (const MkMissionTown &t : m.towns) {
         s.Key("SET_CURR_PLAYER", t.position);
         s.Key("SET_ALLIANCE", 1 - t.position, 1);
@@ -382,9 +389,7 @@ MkMission ForestRoad() {
 
     Script s;
     s.Line("Mission 2: the forest road. Bandits camp in the great forest to the north.");
-    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
-    s.Key("SET_MAX_PLAYER", m.players);
-    s.Key("SET_HUMAN_PLAYER", 0);
+    WriteHeader(s, m);
     s.Key("SET_CURR_PLAYER", 0);
     WriteTown(s, human, false);
     s.Key("ADD_WEAPON", AXE, 4);
@@ -425,21 +430,13 @@ MkMission FourLords() {
     const MkMapSpec &spec = MkMaps_Spec(m.map);
     SiteCheck check(spec);
     const u8 corners[4] = {0, 2, 3, 5};
-    for (u8 p = 0; p < m.players; p++) {
-        MkMissionTown town =
-            LayOut(check, p, p, true, spec.starts[corners[p]], {INN}, {WOODCUTTER, QUARRY, SAWMILL});
-        town.wares = BUILDER_WARES;
-        town.units.insert(town.units.begin(), {{SERF, 8}, {BUILDER, 4}});
-        town.groups = {GroupBelow(spec.starts[corners[p]], AXE_FIGHTER, 0, 6)};
-        m.towns.push_back(town);
-    }
+    for (u8 p = 0; p < m.players; p++)
+        m.towns.push_back(ComputerTown(check, p, spec.starts[corners[p]]));
 
     Script s;
     s.Line("Mission 90: four lords in the corners of the Twin Valleys, every town run by the");
     s.Line("computer.");
-    s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
-    s.Key("SET_MAX_PLAYER", m.players);
-    s.Key("SET_HUMAN_PLAYER", 0);
+    WriteHeader(s, m);
     for (const MkMissionTown &t : m.towns) {
         s.Key("SET_CURR_PLAYER", t.position);
         WriteTown(s, t, false);

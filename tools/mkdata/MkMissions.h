@@ -8,9 +8,10 @@
 //             farm, a mill and a bakery) before winter, tick 120000
 //   mission2  a settlement south of a great forest, where a bandit army waits: won when it is
 //             beaten, lost with the own town
-//   mission90 four computer players in the corners of the Twin Valleys and no human town: a
-//             game the computer plays on its own, for watching and for the headless runner;
-//             outside the campaign (the menu leads from mission to mission up to 20)
+//   mission90 four computer players in the corners of the Twin Valleys and no human town,
+//             each starting from a storehouse alone as the demo's rivals do: a game the
+//             computer plays on its own, for watching and for the headless runner; outside
+//             the campaign (the menu leads from mission to mission up to 20)
 //   mmission0 network map "Twin Valleys", six seats in two valleys divided by a river
 //   mmission1 network map "The Duel", two seats
 // Every other town is laid out the same way round its start: the storehouse and a row of houses
