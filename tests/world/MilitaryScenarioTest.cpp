@@ -9,7 +9,6 @@
 
 #include "SoldierTestSupport.h"
 #include "common/FixtureWorld.h"
-#include "world/L_STATISTIC.h"
 #include "world/ai/C_CENTRAL.h"
 #include "world/ai/C_MILITARY.h"
 
@@ -95,9 +94,8 @@ TEST(MilitaryScenario, AnAttackPlanGoesForTheEnemyHouse) {
     GLOBAL_GAME_DATA.Player[0].StartY = 20;
     GLOBAL_GAME_DATA.Player[1].StartX = 48;
     GLOBAL_GAME_DATA.Player[1].StartY = 20;
-    const u16 house = PutHouse(0, 1, 48, 20, 40);
-    lpHOUSEPOOL->GetPtr(house)->InitMode(2); // empty visitor and inhabitant chains
-    lpSTATISTIC->AddHouse(1, 0);
+    const u16 house = lpHOUSEPOOL->AddFinishedHouse(48, 20, 11, 1); // the enemy's storehouse
+    ASSERT_NE(house, 0xFFFF);
     PutFormedGroup(14, 0, 0, 10, 14, 6, 3, 2);
     PutFormedGroup(15, 0, 0, 10, 26, 6, 3, 2);
     C_MILITARY_ATTACK_STRUCT plan = {};
