@@ -1,5 +1,6 @@
 // The computer players' armies on the kit's missions, played by the runner's game part: the
-// bandits' attack plan of the forest road goes for the town's storehouse, and an enemy group
+// bandits' attack plan of the forest road goes for the town's storehouse (and goes on alike in
+// a game loaded from a save made on the march), and an enemy group
 // that comes near an idle group of a rival town in the demo's mission is met. The world
 // check holds after every tick of the fighting.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "HeadlessData.h"
+#include "common/TestTmp.h"
 #include "tools/headless/HeadlessGame.h"
 #include "tools/mkdata/MkMissions.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
@@ -56,7 +58,10 @@ const MkMission &Mission(const char *name) {
     return none;
 }
 
-TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouse) {
+// The bandits' army (a save and a load replace the computer player, so it is looked up anew).
+const C_MILITARY &Bandits() { return *GLOBAL_GAME_DATA.GetCentral(1)->Military; }
+
+TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouseAndGoesOnAlikeAfterALoad) {
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
     const MkMission &m = Mission("data\\mission\\mission2.dat");
@@ -66,17 +71,18 @@ TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouse) {
     HeadlessGame game;
     std::string why;
     ASSERT_TRUE(game.Start(data, 2, why)) << why;
-    C_CENTRAL *bandits = GLOBAL_GAME_DATA.GetCentral(1);
-    ASSERT_NE(bandits, nullptr);
-    const C_MILITARY &army = *bandits->Military;
-    const C_MILITARY_ATTACK_STRUCT plan = army.Attack[0];
+    ASSERT_NE(GLOBAL_GAME_DATA.GetCentral(1), nullptr);
+    const C_MILITARY_ATTACK_STRUCT plan = Bandits().Attack[0];
     const u32 start = plan.StartTick;
     ASSERT_EQ(plan.Type, 1);
     EXPECT_EQ(plan.X, store.x);
     EXPECT_EQ(plan.Y, store.y);
-    const u16 house = lpMAP->GetMapPos(store.x, store.y)->House;
-    ASSERT_TRUE(lpHOUSEPOOL->Pool.IsValidIndex(house));
-    const u16 full = lpHOUSEPOOL->GetPtr(house)->HitPoints;
+    const u16 full = L_HOUSE_DESCRIPTION[11].MaxHitPoints;
+    auto storeHit = [&] {
+        const u16 house = lpMAP->GetMapPos(store.x, store.y)->House;
+        return !lpHOUSEPOOL->Pool.IsValidIndex(house) || lpHOUSEPOOL->GetPtr(house)->HitPoints < full;
+    };
+    ASSERT_FALSE(storeHit());
 
     // Quiet until the plan's tick (the world checked every 50 ticks: a check costs more
     // than a tick of this small world).
@@ -88,20 +94,43 @@ TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouse) {
         }
     }
     EXPECT_EQ(Standing(1), 18u);
-    EXPECT_EQ(army.Attack[0].Type, 1) << "the plan fired before its tick";
+    EXPECT_EQ(Bandits().Attack[0].Type, 1) << "the plan fired before its tick";
 
-    u32 firedAt = 0, hitAt = 0;
+    // The game is saved on the march and goes on as the loaded game does.
+    const std::string saved = TestTmpDir() + "/march.sav";
+    u32 firedAt = 0, hitAt = 0, savedAt = 0;
     for (u32 i = 0; i < 6000 && !hitAt; i++) {
         ASSERT_TRUE(CheckedTick(game));
-        if (!firedAt && army.Attack[0].Type == 255)
+        if (!firedAt && Bandits().Attack[0].Type == 255)
             firedAt = game.CurrentTick();
-        if (!lpHOUSEPOOL->Pool.IsValidIndex(house) || lpHOUSEPOOL->GetPtr(house)->Type != 11 ||
-            lpHOUSEPOOL->GetPtr(house)->HitPoints < full)
+        if (firedAt && !savedAt && game.CurrentTick() == firedAt + 60) {
+            ASSERT_TRUE(game.Save(saved, why)) << why;
+            savedAt = game.CurrentTick();
+        }
+        if (storeHit())
             hitAt = game.CurrentTick();
     }
     EXPECT_GE(firedAt, start);
     EXPECT_LE(firedAt, start + 240) << "the attacks are looked at every 240 ticks";
-    EXPECT_GT(hitAt, 0u) << "the storehouse was never hit";
+    ASSERT_GT(hitAt, 0u) << "the storehouse was never hit";
+    ASSERT_GT(savedAt, 0u);
+    for (u32 i = 0; i < 100; i++)
+        ASSERT_TRUE(CheckedTick(game));
+    const u32 end = game.CurrentTick();
+    const std::string hash = game.Hash();
+
+    ASSERT_TRUE(game.StartFromSave(data, saved, why)) << why;
+    ASSERT_EQ(game.CurrentTick(), savedAt);
+    ASSERT_NE(GLOBAL_GAME_DATA.GetCentral(1), nullptr);
+    for (const C_MILITARY_TROUP_STRUCT &t : Bandits().Troup) {
+        if (t.Group != C_MILITARY::NONE) {
+            EXPECT_EQ(+t.State, C_MILITARY::ATTACKING);
+        }
+    }
+    while (game.CurrentTick() < end)
+        ASSERT_TRUE(CheckedTick(game));
+    EXPECT_TRUE(storeHit());
+    EXPECT_EQ(game.Hash(), hash);
 }
 
 TEST(KitArmy, AnEnemyGroupNearAnIdleRivalGroupIsMet) {
