@@ -881,12 +881,15 @@ void L_UNIT_GROUP::WorkOnGroup() {
         StartStopping();
         RecheckFormation();
         break;
-    case L_UNIT_GROUP_LINE_WIDTH:
-        UnitsPerLine = static_cast<u16>(Param[0] > MAX_MEMBERS ? MAX_MEMBERS : Param[0]);
+    case L_UNIT_GROUP_LINE_WIDTH: {
+        // A copy: the conditional would bind a reference to the packed record's field.
+        const u32 width = Param[0];
+        UnitsPerLine = static_cast<u16>(width > MAX_MEMBERS ? MAX_MEMBERS : width);
         CheckForValidLineAmount();
         CalculateNewGroupLeader();
         RecheckFormation();
         break;
+    }
     case L_UNIT_GROUP_HALVE:
         HalveGroup();
         break;

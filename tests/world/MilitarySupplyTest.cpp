@@ -240,4 +240,18 @@ TEST(MilitaryGroups, LinesWidenOneStepAPhaseUpToTheCharacter) {
     Group(archers)->UnitsPerLine = 2;
     w.army.WorkOnGroupActions();
     EXPECT_EQ(Texts(TakeCommands()), (Strings{Cmd(13, narrow), Cmd(13, archers)}));
+
+    // Carried out, a step a phase, until the character's width (the groups lie at odd places
+    // of the pool, where a field of their packed records is not aligned). The group pool
+    // gives one group of a player its turn a tick.
+    for (u32 phase = 0; phase < 3; phase++) {
+        w.army.WorkOnGroupActions();
+        lpCOMMANDPOOL->WorkOnAllCommands();
+        for (u32 turn = 0; turn < 5; turn++)
+            lpUNITGROUPPOOL->WorkOnGroups();
+    }
+    EXPECT_EQ(+Group(narrow)->UnitsPerLine, 3);
+    EXPECT_EQ(+Group(archers)->UnitsPerLine, 3);
+    EXPECT_EQ(+Group(wide)->UnitsPerLine, 3);
+    EXPECT_EQ(+Group(few)->UnitsPerLine, 1);
 }
