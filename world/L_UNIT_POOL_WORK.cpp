@@ -249,12 +249,16 @@ void L_UNIT_POOL::EnterHouse(u16 index, u16 house) {
         u->ResetToNothing();
         return;
     }
-    // One unit at a time on the tile inside the door: another still stepping in or out
-    // keeps this one waiting outside.
+    // One unit at a time through the door: another still stepping onto the tile inside it
+    // (through the door or on a walk) keeps this one waiting outside. A unit standing there
+    // (one that stepped aside onto it, or was chased there) does not: it may be waiting for
+    // this very door tile, and each would wait for the other for ever. The door step takes
+    // the tile over from it, as a unit placed on an occupied tile stands there unregistered.
     u8 x = u->X, y = u->Y;
     if (Neighbour(u->X, u->Y, 0, x, y)) {
         const L_MAPPOS *inside = Tile(x, y);
-        if (inside && inside->Unit != NONE && inside->Unit != index)
+        if (inside && inside->Unit != NONE && inside->Unit != index && Pool.IsValidIndex(inside->Unit) &&
+            GetPtr(inside->Unit)->StepRemaining != 0)
             return;
     }
     const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[h->Type];

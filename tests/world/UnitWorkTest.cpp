@@ -171,8 +171,9 @@ TEST_F(UnitWork, AUnitStepsIntoAFinishedHouseAndStaysAsVisitorOrInhabitant) {
     const u16 serf = PutUnit(0, dx, dy), worker = PutUnit(1, dx + 1, dy);
     U(worker)->Home = house;
 
-    // The tile inside the door holds another unit: the serf waits outside.
+    // Another unit still stepping onto the tile inside the door: the serf waits outside.
     const u16 other = PutUnit(0, ex, ey);
+    U(other)->StepRemaining = 100;
     Arrived(serf, 0);
     lpUNITPOOL->EnterHouse(serf, house);
     EXPECT_EQ(U(serf)->Command, L_UNIT_COMMAND_GOING);
@@ -215,6 +216,36 @@ TEST_F(UnitWork, AUnitStepsIntoAFinishedHouseAndStaysAsVisitorOrInhabitant) {
     EXPECT_EQ(H(house)->ModeU16(26), 0);
     EXPECT_EQ(H(house)->ModeU16(29), d.RestTime);
     EXPECT_EQ(H(house)->ModeU8(37), 1);
+}
+
+// A unit that stepped aside onto the tile inside a door and now waits for the door tile
+// does not keep out the serf standing on the door tile: the serf steps in over it, hands
+// over its ware, and the other reaches the door.
+TEST_F(UnitWork, AUnitStandingInsideTheDoorDoesNotLockOutTheSerfAtTheDoor) {
+    UNITWORK_NEEDS(NeedOrders);
+    UNITWORK_NEEDS(NeedHouseDoor);
+    UNITWORK_NEEDS(NeedWalking);
+    u8 type = 0; // a house that takes a ware
+    while (type < 29 && Def(type).InputWare[0] == 255)
+        type++;
+    ASSERT_LT(type, 29);
+    const u16 house = PutHouse(type, 12, 10);
+    Entrance(type, 12, 10, ex, ey);
+    Door(type, 12, 10, dx, dy);
+    const u16 inside = PutUnit(0, ex, ey);
+    ASSERT_TRUE(U(inside)->Goto(dx, dy, 0, 0)) << "one step south, to the door";
+    const u16 serf = PutUnit(0, dx, dy);
+    u16 order = lpORDERPOOL->CreateWareOrder(NONE, house, Def(type).InputWare[0]);
+    ASSERT_NE(order, NONE);
+    lpORDERPOOL->GetPtr(order)->State = 0;
+    U(serf)->SetTypeU16(46, order);
+    U(serf)->SetTypeU8(45, Def(type).InputWare[0]);
+    Arrived(serf, 0);
+
+    EXPECT_TRUE(TickUntil(200, [&] { return !lpORDERPOOL->Pool.IsValidIndex(order); }))
+        << "the ware is handed over";
+    EXPECT_TRUE(TickUntil(200, [&] { return U(inside)->X == dx && U(inside)->Y == dy; }))
+        << "the other unit reaches the door";
 }
 
 TEST_F(UnitWork, AUnitLeavesSouthThenSouthEastThenSouthWestAndStaysInWhileAllAreBlocked) {
