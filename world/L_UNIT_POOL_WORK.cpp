@@ -110,6 +110,10 @@ void L_UNIT_POOL::FreeWay(L_UNIT *unit) {
 
 void L_UNIT_POOL::ResetWorker(L_UNIT *unit) {
     FreeWay(unit);
+    // A serf that could not set out with its order gives it back before the reset drops its
+    // order word; otherwise the order would stay on its way with nobody to carry it.
+    if (unit->Type == SERF && lpORDERPOOL && WorkOrder(unit->TypeU16(SERF_ORDER)))
+        lpORDERPOOL->WorkerLost(unit->TypeU16(SERF_ORDER));
     unit->ResetToNothing();
 }
 

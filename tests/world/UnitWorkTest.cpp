@@ -248,6 +248,36 @@ TEST_F(UnitWork, AUnitStandingInsideTheDoorDoesNotLockOutTheSerfAtTheDoor) {
         << "the other unit reaches the door";
 }
 
+// A serf stepping out of a house with a ware it cannot take where it was ordered is reset,
+// and gives its order back first: the order waits for another source instead of staying
+// on its way with nobody to carry it.
+TEST_F(UnitWork, ASerfThatCannotSetOutWithItsOrderGivesItBack) {
+    UNITWORK_NEEDS(NeedOrders);
+    UNITWORK_NEEDS(NeedWalking);
+    const u16 house = Hut();
+    const u16 serf = PutUnit(0, dx, dy);
+    // The street board is wanted on a tile no way leads to.
+    for (s32 y = 13; y <= 15; y++)
+        for (s32 x = 15; x <= 17; x++)
+            T(x, y)->Flags &= static_cast<u8>(~1u);
+    u16 order = lpORDERPOOL->CreatePositionOrder(16, 14, 0, 1);
+    ASSERT_NE(order, NONE);
+    lpORDERPOOL->GetPtr(order)->State = 0;
+    U(serf)->SetTypeU16(46, order);
+    U(serf)->SetTypeU8(45, 1);
+    U(serf)->Command = L_UNIT_COMMAND_HOUSE_DOOR;
+    U(serf)->SetCommandU16(34, house);
+    U(serf)->SetCommandU32(36, 0); // leaving
+    lpUNITPOOL->WorkOnEnterHouse(serf, U(serf));
+
+    EXPECT_EQ(U(serf)->Command, L_UNIT_COMMAND_WAITING);
+    EXPECT_EQ(U(serf)->TypeU16(46), NONE);
+    ASSERT_TRUE(lpORDERPOOL->Pool.IsValidIndex(order));
+    EXPECT_EQ(lpORDERPOOL->GetPtr(order)->State, 4) << "waits for a house to give the ware again";
+    std::string why;
+    EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
+}
+
 TEST_F(UnitWork, AUnitLeavesSouthThenSouthEastThenSouthWestAndStaysInWhileAllAreBlocked) {
     UNITWORK_NEEDS(NeedHouseDoor);
     const u16 house = Hut();
