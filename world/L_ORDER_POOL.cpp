@@ -458,6 +458,15 @@ bool L_ORDER_POOL::CheckIntegrity(std::string *why) const {
                 return false;
             }
         }
+        // The other way round: an order on its way or with a carrier coming has its serf.
+        for (u32 i = 0; i < n; i++) {
+            const L_ORDER &o = *GetPtr(i);
+            if (o.Kind != 0xFF && o.Kind != L_ORDER_JOB && (o.State == 0 || o.State == 2) && !held[i]) {
+                w = "order " + std::to_string(i) + ": " + (o.State == 0 ? "in transit" : "taken") +
+                    " with no serf to carry it";
+                return false;
+            }
+        }
     }
     return true;
 }
