@@ -271,7 +271,7 @@ MkMissionTown ComputerTown(const SiteCheck &check, u8 player, const MkMapStart &
     MkMissionTown town = LayOut(check, player, player, true, start, {}, {});
     town.streets.clear();
     town.wares = BUILDER_WARES;
-    town.units.insert(town.units.begin(), {{SERF, 20}, {BUILDER, 8}});
+    town.units.insert(town.units.begin(), {{SERF, 26}, {BUILDER, 8}});
     town.groups = {GroupBelow(start, AXE_FIGHTER, 0, 6)};
     return town;
 }
