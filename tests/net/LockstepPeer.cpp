@@ -554,7 +554,7 @@ void Peer::IssueCommands(u32 tick) {
     const u8 me = Game().LocalPlayer;
     ScriptRandom r(script.seed, me, tick);
     const u32 n = r.Below(4);
-    const MkMapStart &town = MkMaps_Spec(NetworkMapId(script.peers)).starts[me];
+    const MkMapStart &town = MkMaps_Design(NetworkMapId(script.peers)).starts[me];
     const u8 tx = static_cast<u8>(town.x), ty = static_cast<u8>(town.y);
     for (u32 i = 0; i < n; i++) {
         const u32 pick = r.Below(100);

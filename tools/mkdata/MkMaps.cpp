@@ -63,7 +63,7 @@ struct MkNoise {
 const s32 WATER_HEIGHT = 6;
 
 struct Generator {
-    const MkMapSpec &spec;
+    const MkMapDesign &design;
     L_MAP &map;
     const s32 W, H;
     MkRandom rnd;
@@ -71,8 +71,8 @@ struct Generator {
     std::vector<u8> water;     // 1 water, 2 deep water
     std::vector<u8> fixedTile; // resources and mine ground
 
-    Generator(const MkMapSpec &s, L_MAP &m)
-        : spec(s), map(m), W(s.width), H(s.height), rnd(s.seed), h(W * H), water(W * H), fixedTile(W * H) {}
+    Generator(const MkMapDesign &s, L_MAP &m)
+        : design(s), map(m), W(s.width), H(s.height), rnd(s.seed), h(W * H), water(W * H), fixedTile(W * H) {}
     s32 &Hgt(s32 x, s32 y) { return h[y * W + x]; }
     L_MAPPOS *T(s32 x, s32 y) { return map.GetMapPos(x, y); }
     bool Inside(s32 x, s32 y) const { return x >= 0 && y >= 0 && x < W && y < H; }
@@ -82,7 +82,7 @@ struct Generator {
         for (s32 y = 0; y < H; y++)
             for (s32 x = 0; x < W; x++) {
                 s32 v = 14 + n32.At(x, y) * 10 / 255 + n16.At(x, y) * 5 / 255;
-                for (const MkMapMountain &m : spec.mountains) {
+                for (const MkMapMountain &m : design.mountains) {
                     s32 d = Dist(x, y, m.x, m.y);
                     if (d < m.radius)
                         v += (m.peak * (m.radius - d) / m.radius) * (300 + n8.At(x, y)) / 400;
@@ -90,8 +90,8 @@ struct Generator {
                 Hgt(x, y) = v;
             }
         // Flat town ground around the start positions.
-        const s32 flat = spec.townRadius;
-        for (const MkMapStart &s : spec.starts)
+        const s32 flat = design.townRadius;
+        for (const MkMapStart &s : design.starts)
             for (s32 y = 0; y < H; y++)
                 for (s32 x = 0; x < W; x++) {
                     s32 d = Dist(x, y, s.x, s.y);
@@ -101,7 +101,7 @@ struct Generator {
                         Hgt(x, y) = (Hgt(x, y) * (d - flat + 1) + s.height * (flat + 6 - d)) / 7;
                 }
         // Lakes: a flat water surface, banks rising from it.
-        for (const MkMapCircle &l : spec.lakes)
+        for (const MkMapCircle &l : design.lakes)
             for (s32 y = 0; y < H; y++)
                 for (s32 x = 0; x < W; x++) {
                     s32 d = Dist(x, y, l.x, l.y);
@@ -128,14 +128,14 @@ struct Generator {
     }
 
     bool NearStart(s32 x, s32 y, s32 r) {
-        for (const MkMapStart &s : spec.starts)
+        for (const MkMapStart &s : design.starts)
             if (Dist(x, y, s.x, s.y) < r)
                 return true;
         return false;
     }
 
     bool InGrove(s32 x, s32 y) {
-        for (const MkMapCircle &g : spec.groves)
+        for (const MkMapCircle &g : design.groves)
             if (Dist(x, y, g.x, g.y) < g.r)
                 return true;
         return false;
@@ -178,7 +178,7 @@ struct Generator {
                             shore = true;
                 s32 hv = Hgt(x, y);
                 u8 slope = Slope(x, y);
-                bool town = NearStart(x, y, spec.townRadius + 2);
+                bool town = NearStart(x, y, design.townRadius + 2);
                 if (shore) {
                     t->Pattern = Pick(38, 6);
                 } else if (hv >= 40 && slope >= 25) {
@@ -199,7 +199,7 @@ struct Generator {
                     Forest(x, y, hv, 75);
                 } else {
                     s32 f = forest.At(x, y) + forestFine.At(x, y) / 3;
-                    bool steppe = spec.steppe && x > W - 48 && y > H - 24 - (x - (W - 48)) / 3 && !town;
+                    bool steppe = design.steppe && x > W - 48 && y > H - 24 - (x - (W - 48)) / 3 && !town;
                     if (f > 200 && !town) {
                         Forest(x, y, hv, 62);
                     } else if (steppe) {
@@ -348,14 +348,14 @@ struct Generator {
     }
 
     void Resources() {
-        for (const MkMapCircle &s : spec.stoneHills)
+        for (const MkMapCircle &s : design.stoneHills)
             StoneHill(s.x, s.y, s.r);
         StoneEdges();
-        for (const MkMapRect &c : spec.coalFields)
+        for (const MkMapRect &c : design.coalFields)
             CoalField(c.x, c.y, c.w, c.h);
-        for (const MkMapRect &o : spec.ironFaces)
+        for (const MkMapRect &o : design.ironFaces)
             OreFaces(o.x, o.y, o.w, 148, 166, C_REGION_IRON);
-        for (const MkMapRect &o : spec.goldFaces)
+        for (const MkMapRect &o : design.goldFaces)
             OreFaces(o.x, o.y, o.w, 144, 171, C_REGION_GOLD);
     }
 
@@ -363,13 +363,13 @@ struct Generator {
     void ClearTownGround() {
         for (s32 y = 0; y < H; y++)
             for (s32 x = 0; x < W; x++)
-                if (NearStart(x, y, spec.townRadius) && !fixedTile[y * W + x])
+                if (NearStart(x, y, design.townRadius) && !fixedTile[y * W + x])
                     T(x, y)->MapElement = X_MAPELEMENT_NONE;
     }
 };
 
-MkMapSpec FirstSpec() {
-    MkMapSpec s;
+MkMapDesign FirstDesign() {
+    MkMapDesign s;
     s.width = s.height = 128;
     s.seed = 0x7A2F1D35u;
     s.townRadius = 14;
@@ -387,8 +387,8 @@ MkMapSpec FirstSpec() {
 
 // Three towns around a central lake: the player in the north-west, the computer players in
 // the north-east and the south; mountains with ore between them.
-MkMapSpec DemoSpec() {
-    MkMapSpec s;
+MkMapDesign DemoDesign() {
+    MkMapDesign s;
     s.width = s.height = 144;
     s.seed = 0x51C3E8A9u;
     s.townRadius = 14;
@@ -405,8 +405,8 @@ MkMapSpec DemoSpec() {
 }
 
 // A settlement in the south; the great forest fills the north, where the bandits hide.
-MkMapSpec ForestRoadSpec() {
-    MkMapSpec s;
+MkMapDesign ForestRoadDesign() {
+    MkMapDesign s;
     s.width = s.height = 112;
     s.seed = 0x2D9B4F17u;
     s.townRadius = 14;
@@ -424,8 +424,8 @@ MkMapSpec ForestRoadSpec() {
 
 // Two valleys divided by a river with three fords, three towns in each; stone and ore in the
 // hills at the ends of the river.
-MkMapSpec TwinValleysSpec() {
-    MkMapSpec s;
+MkMapDesign TwinValleysDesign() {
+    MkMapDesign s;
     s.width = s.height = 176;
     s.seed = 0x6E1A7C53u;
     s.townRadius = 14;
@@ -442,8 +442,8 @@ MkMapSpec TwinValleysSpec() {
 }
 
 // Two towns facing each other across a hill with stone and ore.
-MkMapSpec DuelSpec() {
-    MkMapSpec s;
+MkMapDesign DuelDesign() {
+    MkMapDesign s;
     s.width = 112;
     s.height = 96;
     s.seed = 0x3B8E2D61u;
@@ -462,10 +462,10 @@ MkMapSpec DuelSpec() {
 
 } // namespace
 
-const MkMapSpec &MkMaps_Spec(MkMapId id) {
-    static const MkMapSpec specs[MK_MAPS] = {FirstSpec(), DemoSpec(), ForestRoadSpec(), TwinValleysSpec(),
-                                             DuelSpec()};
-    return specs[id < MK_MAPS ? id : 0];
+const MkMapDesign &MkMaps_Design(MkMapId id) {
+    static const MkMapDesign designs[MK_MAPS] = {FirstDesign(), DemoDesign(), ForestRoadDesign(),
+                                                 TwinValleysDesign(), DuelDesign()};
+    return designs[id < MK_MAPS ? id : 0];
 }
 
 const char *MkMaps_Name(MkMapId id) {
@@ -476,15 +476,15 @@ const char *MkMaps_Name(MkMapId id) {
 }
 
 void MkMaps_FirstMissionStart(u32 player, u8 &x, u8 &y) {
-    const MkMapStart &s = MkMaps_Spec(MK_MAP_FIRST).starts[player % 2];
+    const MkMapStart &s = MkMaps_Design(MK_MAP_FIRST).starts[player % 2];
     x = static_cast<u8>(s.x);
     y = static_cast<u8>(s.y);
 }
 
-bool MkMaps_Build(const MkMapSpec &spec, L_MAP &map) {
-    if (!map.Construct(static_cast<u32>(spec.width), static_cast<u32>(spec.height), 0))
+bool MkMaps_Build(const MkMapDesign &design, L_MAP &map) {
+    if (!map.Construct(static_cast<u32>(design.width), static_cast<u32>(design.height), 0))
         return false;
-    Generator g(spec, map);
+    Generator g(design, map);
     g.Heights();
     g.Terrain();
     g.Resources();
@@ -497,7 +497,7 @@ bool MkMaps_Build(const MkMapSpec &spec, L_MAP &map) {
     return true;
 }
 
-bool MkMaps_BuildFirstMission(L_MAP &map) { return MkMaps_Build(MkMaps_Spec(MK_MAP_FIRST), map); }
+bool MkMaps_BuildFirstMission(L_MAP &map) { return MkMaps_Build(MkMaps_Design(MK_MAP_FIRST), map); }
 
 std::vector<u8> MkMaps_Bytes(const L_MAP &map, const char *scratchFolder) {
     const std::string relative = "mkdata-map.tmp";

@@ -35,7 +35,7 @@ struct MkMapRect {
     s32 x, y, w, h;
 };
 
-struct MkMapSpec {
+struct MkMapDesign {
     s32 width, height;
     u32 seed;
     s32 townRadius; // flat around each start; no element and only meadow within it
@@ -60,14 +60,14 @@ enum MkMapId : u8 {
     MK_MAPS,
 };
 
-const MkMapSpec &MkMaps_Spec(MkMapId id);
+const MkMapDesign &MkMaps_Design(MkMapId id);
 // The member name of the map in the missions archive (and its file name below the data
 // folder), as scripts name it: "data\mission\mission1.map" and so on.
 const char *MkMaps_Name(MkMapId id);
 
 // Builds a map into an empty map object (the definition tables must be filled first,
 // MkDefines_FillTables); false when the map cannot be constructed.
-bool MkMaps_Build(const MkMapSpec &spec, L_MAP &map);
+bool MkMaps_Build(const MkMapDesign &design, L_MAP &map);
 bool MkMaps_BuildFirstMission(L_MAP &map);
 // Where the first mission's players start (the middle of their flat town ground).
 void MkMaps_FirstMissionStart(u32 player, u8 &x, u8 &y);

@@ -72,8 +72,8 @@ const s32 ROW_B = 6, EAST = 20;
 // The game's own site check on a copy of the map that every player has explored.
 class SiteCheck {
   public:
-    explicit SiteCheck(const MkMapSpec &spec) {
-        ok = MkMaps_Build(spec, map);
+    explicit SiteCheck(const MkMapDesign &design) {
+        ok = MkMaps_Build(design, map);
         for (u32 i = 0; ok && i < map.width * map.height; i++)
             map.tiles[i].Reconnaissance = 0xFF;
         saved = lpMAP;
@@ -231,7 +231,7 @@ void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 attackTick) {
 // Fish and ducks in the lakes, deer in the groves, where the ground is theirs. With a share
 // (seat, seats) only every seats-th lake and grove from the seat's on: a network map lets
 // each seat that is taken bring the animals of its part.
-void WriteAnimals(Script &s, const MkMapSpec &spec, const L_MAP &map, u32 seat = 0, u32 seats = 1) {
+void WriteAnimals(Script &s, const MkMapDesign &design, const L_MAP &map, u32 seat = 0, u32 seats = 1) {
     auto water = [&](s32 x, s32 y) {
         if (!map.CheckValidLongPosition(x, y))
             return false;
@@ -241,8 +241,8 @@ void WriteAnimals(Script &s, const MkMapSpec &spec, const L_MAP &map, u32 seat =
     auto walkable = [&](s32 x, s32 y) {
         return map.CheckValidLongPosition(x, y) && (map.GetMapPos(x, y)->Flags & 1);
     };
-    for (size_t i = seat; i < spec.lakes.size(); i += seats) {
-        const MkMapCircle &l = spec.lakes[i];
+    for (size_t i = seat; i < design.lakes.size(); i += seats) {
+        const MkMapCircle &l = design.lakes[i];
         if (water(l.x, l.y))
             s.Key("SET_UNIT", FISH, l.x, l.y);
         if (water(l.x + 2, l.y + 1))
@@ -250,8 +250,8 @@ void WriteAnimals(Script &s, const MkMapSpec &spec, const L_MAP &map, u32 seat =
         if (water(l.x - 2, l.y))
             s.Key("SET_UNIT", DUCK, l.x - 2, l.y);
     }
-    for (size_t i = seat; i < spec.groves.size(); i += seats) {
-        const MkMapCircle &g = spec.groves[i];
+    for (size_t i = seat; i < design.groves.size(); i += seats) {
+        const MkMapCircle &g = design.groves[i];
         for (s32 d = 0; d <= 3; d++)
             if (walkable(g.x + d, g.y)) {
                 s.Key("SET_UNIT", DEER, g.x + d, g.y);
@@ -289,17 +289,17 @@ MkMission Demo() {
     m.map = MK_MAP_DEMO;
     m.network = false;
     m.players = 3;
-    const MkMapSpec &spec = MkMaps_Spec(m.map);
-    SiteCheck check(spec);
-    MkMissionTown human = LayOut(check, 0, 0, false, spec.starts[0], {SCHOOL, INN, SAWMILL},
+    const MkMapDesign &design = MkMaps_Design(m.map);
+    SiteCheck check(design);
+    MkMissionTown human = LayOut(check, 0, 0, false, design.starts[0], {SCHOOL, INN, SAWMILL},
                                  {WOODCUTTER, QUARRY, FARM, MILL, BAKERY});
     human.wares = TOWN_WARES;
     human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
-    human.groups = {GroupBelow(spec.starts[0], MILITIA, 0, 6)};
+    human.groups = {GroupBelow(design.starts[0], MILITIA, 0, 6)};
     m.towns.push_back(human);
     // The rivals start from a storehouse alone and build their towns themselves.
     for (u8 p = 1; p <= 2; p++)
-        m.towns.push_back(ComputerTown(check, p, spec.starts[p]));
+        m.towns.push_back(ComputerTown(check, p, design.starts[p]));
 
     Script s;
     s.Line("Mission 0: three towns round the lake. The player holds the north-west, the Red");
@@ -312,7 +312,7 @@ MkMission Demo() {
             WriteCharacter(s, 4, 6, 30000 + 6000 * t.position);
     }
     s.Key("SET_CURR_PLAYER", 0);
-    WriteAnimals(s, spec, check.Map());
+    WriteAnimals(s, design, check.Map());
     s.Line("Won when both rival towns have fallen, lost with the own town; the tutorial helps.");
     s.Key("ADD_GOAL", 3, 1, TEXT_RED_TOWN_FALLEN, 1);
     s.Key("ADD_GOAL", 3, 1, TEXT_GREY_TOWN_FALLEN, 2);
@@ -328,13 +328,14 @@ MkMission NewSettlement() {
     m.map = MK_MAP_FIRST;
     m.network = false;
     m.players = 2;
-    const MkMapSpec &spec = MkMaps_Spec(m.map);
-    SiteCheck check(spec);
-    MkMissionTown human = LayOut(check, 0, 0, false, spec.starts[0], {SCHOOL}, {WOODCUTTER, QUARRY, SAWMILL});
+    const MkMapDesign &design = MkMaps_Design(m.map);
+    SiteCheck check(design);
+    MkMissionTown human =
+        LayOut(check, 0, 0, false, design.starts[0], {SCHOOL}, {WOODCUTTER, QUARRY, SAWMILL});
     human.wares = TOWN_WARES;
     human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
     m.towns.push_back(human);
-    MkMissionTown neighbour = LayOut(check, 1, 1, true, spec.starts[1], {SCHOOL}, {WOODCUTTER, QUARRY});
+    MkMissionTown neighbour = LayOut(check, 1, 1, true, design.starts[1], {SCHOOL}, {WOODCUTTER, QUARRY});
     neighbour.wares = BUILDER_WARES;
     neighbour.units.insert(neighbour.units.begin(), {{SERF, 8}, {BUILDER, 3}});
     m.towns.push_back(neighbour);
@@ -352,7 +353,7 @@ MkMission NewSettlement() {
         }
     }
     s.Key("SET_CURR_PLAYER", 0);
-    WriteAnimals(s, spec, check.Map());
+    WriteAnimals(s, design, check.Map());
     s.Line("The food chain before winter: an inn, a farm, a mill and a bakery.");
     s.Key("ADD_GOAL", 0, 1, 0, INN, 1);
     s.Key("ADD_GOAL", 0, 1, 0, FARM, 1);
@@ -369,22 +370,23 @@ MkMission ForestRoad() {
     m.map = MK_MAP_FOREST_ROAD;
     m.network = false;
     m.players = 2;
-    const MkMapSpec &spec = MkMaps_Spec(m.map);
-    SiteCheck check(spec);
+    const MkMapDesign &design = MkMaps_Design(m.map);
+    SiteCheck check(design);
     MkMissionTown human =
-        LayOut(check, 0, 0, false, spec.starts[0], {SCHOOL, INN, BARRACKS}, {WOODCUTTER, QUARRY, SAWMILL});
+        LayOut(check, 0, 0, false, design.starts[0], {SCHOOL, INN, BARRACKS}, {WOODCUTTER, QUARRY, SAWMILL});
     human.wares = TOWN_WARES;
     human.wares.push_back({IRON, 10});
     human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
-    human.groups = {GroupBelow(spec.starts[0], SWORDSMAN, -4, 6), GroupBelow(spec.starts[0], BOWMAN, 4, 3)};
+    human.groups = {GroupBelow(design.starts[0], SWORDSMAN, -4, 6),
+                    GroupBelow(design.starts[0], BOWMAN, 4, 3)};
     m.towns.push_back(human);
     // The bandits build nothing: a camp of soldiers in the forest.
     MkMissionTown bandits;
     bandits.position = 1;
     bandits.computer = true;
-    bandits.start = spec.starts[1];
-    bandits.groups = {GroupBelow(spec.starts[1], AXE_FIGHTER, -4, 9),
-                      GroupBelow(spec.starts[1], MILITIA, 4, 9)};
+    bandits.start = design.starts[1];
+    bandits.groups = {GroupBelow(design.starts[1], AXE_FIGHTER, -4, 9),
+                      GroupBelow(design.starts[1], MILITIA, 4, 9)};
     m.towns.push_back(bandits);
 
     Script s;
@@ -407,10 +409,10 @@ MkMission ForestRoad() {
     s.Line("!SET_AI_ATTACK TOTAL_AMOUNT 18");
     s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 2");
     s.Key("COPY_AI_ATTACK", 0);
-    s.Key("ADD_ATTACK_MAIN_POS", 0, spec.starts[0].x, spec.starts[0].y - 20);
-    s.Key("ADD_ATTACK_SUB_POS", 0, 0, spec.starts[0].x, spec.starts[0].y - 10);
+    s.Key("ADD_ATTACK_MAIN_POS", 0, design.starts[0].x, design.starts[0].y - 20);
+    s.Key("ADD_ATTACK_SUB_POS", 0, 0, design.starts[0].x, design.starts[0].y - 10);
     s.Key("SET_CURR_PLAYER", 0);
-    WriteAnimals(s, spec, check.Map());
+    WriteAnimals(s, design, check.Map());
     s.Line("Won when the bandit army is beaten, lost with the own town.");
     s.Key("ADD_GOAL", 4, 1, TEXT_BANDITS_BEATEN, 1);
     s.Key("ADD_LOST_GOAL", 3, 0, TEXT_OWN_TOWN_FALLEN, 0);
@@ -427,11 +429,11 @@ MkMission FourLords() {
     m.map = MK_MAP_TWIN_VALLEYS;
     m.network = false;
     m.players = 4;
-    const MkMapSpec &spec = MkMaps_Spec(m.map);
-    SiteCheck check(spec);
+    const MkMapDesign &design = MkMaps_Design(m.map);
+    SiteCheck check(design);
     const u8 corners[4] = {0, 2, 3, 5};
     for (u8 p = 0; p < m.players; p++)
-        m.towns.push_back(ComputerTown(check, p, spec.starts[corners[p]]));
+        m.towns.push_back(ComputerTown(check, p, design.starts[corners[p]]));
 
     Script s;
     s.Line("Mission 90: four lords in the corners of the Twin Valleys, every town run by the");
@@ -444,7 +446,7 @@ MkMission FourLords() {
     }
     s.Key("SET_CURR_PLAYER", 0);
     s.Key("CENTER_SCREEN", m.towns[0].start.x, m.towns[0].start.y);
-    WriteAnimals(s, spec, check.Map());
+    WriteAnimals(s, design, check.Map());
     s.Line("Seen from the first lord: won when the three other towns have fallen, lost with the own.");
     for (u8 p = 1; p < m.players; p++)
         s.Key("ADD_GOAL", 3, 1, TEXT_RIVAL_TOWN_FALLEN, p);
@@ -459,9 +461,9 @@ MkMission Network(const char *name, MkMapId id, const char *about) {
     m.name = name;
     m.map = id;
     m.network = true;
-    const MkMapSpec &spec = MkMaps_Spec(id);
-    m.players = static_cast<u8>(spec.starts.size());
-    SiteCheck check(spec);
+    const MkMapDesign &design = MkMaps_Design(id);
+    m.players = static_cast<u8>(design.starts.size());
+    SiteCheck check(design);
     Script s;
     s.Line(about);
     s.Line(std::string("!SET_MAP ") + MkMaps_Name(m.map));
@@ -469,15 +471,16 @@ MkMission Network(const char *name, MkMapId id, const char *about) {
     s.Key("SET_MAX_PLAYER", m.players);
     s.Key("DISTRIBUTE_MULTIPLAYER_POSITIONS");
     for (u8 p = 0; p < m.players; p++) {
-        MkMissionTown town = LayOut(check, p, p, false, spec.starts[p], {SCHOOL, INN}, {WOODCUTTER, QUARRY});
+        MkMissionTown town =
+            LayOut(check, p, p, false, design.starts[p], {SCHOOL, INN}, {WOODCUTTER, QUARRY});
         town.wares = BUILDER_WARES;
         town.moreWares = {{BOARDS, 30}, {STONE, 30}, {BREAD, 10}};
         town.units.insert(town.units.begin(), {{SERF, 8}, {BUILDER, 3}});
-        town.groups = {GroupBelow(spec.starts[p], MILITIA, 0, 6)};
+        town.groups = {GroupBelow(design.starts[p], MILITIA, 0, 6)};
         s.Key("SET_CURR_PLAYER", p);
         s.Line("!IF VALID_PLAYER");
         WriteTown(s, town, true);
-        WriteAnimals(s, spec, check.Map(), p, m.players);
+        WriteAnimals(s, design, check.Map(), p, m.players);
         s.Line("!ENDIF");
         m.towns.push_back(town);
     }
@@ -511,7 +514,7 @@ bool MkMissions_Write(const char *dataFolder) {
     }
     for (u8 id = 0; id < MK_MAPS; id++) {
         L_MAP map;
-        if (!MkMaps_Build(MkMaps_Spec(static_cast<MkMapId>(id)), map))
+        if (!MkMaps_Build(MkMaps_Design(static_cast<MkMapId>(id)), map))
             return false;
         MkArchiveMember member{MkMaps_Name(static_cast<MkMapId>(id)), MkMaps_Bytes(map, dataFolder)};
         if (member.bytes.empty())
