@@ -1,4 +1,5 @@
 #include "world/ai/C_CONNECT.h"
+#include "world/ai/C_BEST_OF.h"
 
 #include "world/L_COMMAND_POOL.h"
 #include "world/L_CURSOR.h"
@@ -45,30 +46,6 @@ u16 WaveValue(const L_MAPPOS *t, u8 player, u32 wave) {
         return BLOCKED;
     return static_cast<u16>(t->IsStreet() ? 2 * wave - 1 : 2 * wave);
 }
-
-// Up to N houses of a player nearest to a point, by rising distance; an equal distance goes
-// after those already listed.
-template <u32 N> struct NearestHouses {
-    u16 House[N];
-    u32 Distance[N];
-    u32 Count = 0;
-
-    void Offer(u16 house, u32 distance) {
-        u32 at = 0;
-        while (at < Count && Distance[at] <= distance)
-            at++;
-        if (at >= N)
-            return;
-        for (u32 k = Count < N ? Count : N - 1; k > at; k--) {
-            House[k] = House[k - 1];
-            Distance[k] = Distance[k - 1];
-        }
-        House[at] = house;
-        Distance[at] = distance;
-        if (Count < N)
-            Count++;
-    }
-};
 
 const L_HOUSE *PlayersHouse(u32 index, u8 player) {
     if (!lpHOUSEPOOL || !lpHOUSEPOOL->Pool.IsValidIndex(index))
@@ -166,7 +143,7 @@ u16 C_CONNECT_BuildStreetToPosition(u8 player, u8 x, u8 y) {
 }
 
 u16 C_CONNECT_TryToConnectStreet(u8 player, u8 x, u8 y) {
-    NearestHouses<4> near;
+    C_BEST_OF<4> near; // the nearest houses: the highest key is the smallest distance
     for (u32 i = 0; i < HighestHouse(); i++) {
         const L_HOUSE *h = PlayersHouse(i, player);
         if (!h)
@@ -175,13 +152,13 @@ u16 C_CONNECT_TryToConnectStreet(u8 player, u8 x, u8 y) {
         h->GetAbsDoorPosition(dx, dy);
         const u32 distance = L_MAP_Distance(x, y, dx, dy);
         if (distance >= 1 && distance <= 20)
-            near.Offer(static_cast<u16>(i), distance);
+            near.Offer(i, -static_cast<s64>(distance));
     }
-    if (near.Count == 0)
+    if (near.count == 0)
         return NO_HOUSE_NEAR;
-    for (u32 k = 0; k < near.Count; k++) {
+    for (u32 k = 0; k < near.count; k++) {
         u8 dx, dy;
-        lpHOUSEPOOL->GetPtr(near.House[k])->GetAbsDoorPosition(dx, dy);
+        lpHOUSEPOOL->GetPtr(near.entry[k])->GetAbsDoorPosition(dx, dy);
         const u16 n = C_CONNECT_ConnectPositions(player, x, y, dx, dy);
         if (n != NO_WAY)
             return n;
@@ -193,19 +170,19 @@ u16 C_CONNECT_RecheckConnections(u8 player, u16 &index) {
     if (const L_HOUSE *house = PlayersHouse(index, player)) {
         u8 doorX, doorY;
         house->GetAbsDoorPosition(doorX, doorY);
-        NearestHouses<5> near;
+        C_BEST_OF<5> near; // the nearest houses: the highest key is the smallest distance
         for (u32 i = 0; i < HighestHouse(); i++) {
             const L_HOUSE *h = PlayersHouse(i, player);
             if (!h || i == index)
                 continue;
             const u32 distance = L_MAP_Distance(doorX, doorY, h->X, h->Y);
             if (distance < 11)
-                near.Offer(static_cast<u16>(i), distance);
+                near.Offer(i, -static_cast<s64>(distance));
         }
         // Stop once one link needed street markings: one repair at a time.
-        for (u32 k = 0; k < near.Count; k++) {
+        for (u32 k = 0; k < near.count; k++) {
             u8 dx, dy;
-            lpHOUSEPOOL->GetPtr(near.House[k])->GetAbsDoorPosition(dx, dy);
+            lpHOUSEPOOL->GetPtr(near.entry[k])->GetAbsDoorPosition(dx, dy);
             const u16 n = C_CONNECT_ConnectPositions(player, doorX, doorY, dx, dy);
             if (n != NO_WAY && n != 0)
                 break;

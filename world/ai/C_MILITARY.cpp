@@ -1,4 +1,5 @@
 #include "world/ai/C_MILITARY.h"
+#include "world/ai/C_BEST_OF.h"
 
 #include <cmath>
 #include <cstring>
@@ -53,30 +54,6 @@ u8 DirectionBetween(s32 dx, s32 dy) {
     }
     return static_cast<u8>(((angle + 22) % 360) / 45);
 }
-
-// The N entries with the highest keys offered, highest first; an entry whose key equals one
-// already held goes after it, so ties keep the order in which they were offered.
-template <u32 N> struct BestOf {
-    u32 count = 0;
-    u32 entry[N];
-    s64 key[N];
-
-    void Offer(u32 e, s64 k) {
-        u32 at = count;
-        while (at > 0 && key[at - 1] < k)
-            at--;
-        if (at >= N)
-            return;
-        for (u32 m = count < N ? count : N - 1; m > at; m--) {
-            entry[m] = entry[m - 1];
-            key[m] = key[m - 1];
-        }
-        entry[at] = e;
-        key[at] = k;
-        if (count < N)
-            count++;
-    }
-};
 
 } // namespace
 
@@ -386,7 +363,7 @@ void C_MILITARY::WorkOnAllIrrations() {
 
     // The five threats that most need an answer, highest priority first (ties in record
     // order).
-    BestOf<5> chosen;
+    C_BEST_OF<5> chosen;
     for (u32 i = 0; i < IRRATIONS; i++) {
         const C_MILITARY_IRRATION_STRUCT &threat = Irration[i];
         if (threat.Group == NONE || threat.UnitsSent >= ThreatLimit(threat))
@@ -405,7 +382,7 @@ void C_MILITARY::AnswerIrration(u32 i) {
         return;
 
     // The four best troops: the lowest distance over suitability (ties in troop order).
-    BestOf<4> best;
+    C_BEST_OF<4> best;
     for (u32 k = 0; k < TROUPS; k++) {
         C_MILITARY_TROUP_STRUCT &t = Troup[k];
         if (t.Group == NONE || t.State == ANSWERING)
