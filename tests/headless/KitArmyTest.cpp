@@ -84,15 +84,9 @@ TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouseAndGoesOnAlikeAfterAL
     };
     ASSERT_FALSE(storeHit());
 
-    // Quiet until the plan's tick (the world checked every 50 ticks: a check costs more
-    // than a tick of this small world).
-    std::string fault;
-    while (game.CurrentTick() + 1 < start) {
-        game.Tick();
-        if (game.CurrentTick() % 50 == 0) {
-            ASSERT_TRUE(L_WORLD_CheckIntegrity(&fault)) << "tick " << game.CurrentTick() << ": " << fault;
-        }
-    }
+    // Quiet until the plan's tick, the world checked after every tick as in the fighting.
+    while (game.CurrentTick() + 1 < start)
+        ASSERT_TRUE(CheckedTick(game));
     EXPECT_EQ(Standing(1), 18u);
     EXPECT_EQ(Bandits().Attack[0].Type, 1) << "the plan fired before its tick";
 
