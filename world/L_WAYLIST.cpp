@@ -52,7 +52,7 @@ template <u8 MODE> WaveResult Wave(L_MAP &map, u8 fromX, u8 fromY, const L_MAPPO
         if (n->TempCalc != 0)
             return false;
         if (n == target) {
-            n->TempCalc = static_cast<u16>(ring);
+            map.SetTempCalc(n, static_cast<u16>(ring));
             return true;
         }
         if (Admits<MODE>(n)) {
@@ -61,9 +61,9 @@ template <u8 MODE> WaveResult Wave(L_MAP &map, u8 fromX, u8 fromY, const L_MAPPO
                 return false;
             }
             next[nextCount++] = FrontierTile{static_cast<u8>(nx), static_cast<u8>(ny)};
-            n->TempCalc = static_cast<u16>(ring);
+            map.SetTempCalc(n, static_cast<u16>(ring));
         } else {
-            n->TempCalc = L_WAYLIST::SCRATCH_BLOCKED;
+            map.SetTempCalc(n, L_WAYLIST::SCRATCH_BLOCKED);
         }
         return false;
     };
@@ -134,7 +134,7 @@ u32 L_WAYLIST::SearchWay(u8 fromX, u8 fromY, u8 toX, u8 toY, u8 mode, u32 target
     if (limit > DEFAULT_LIMIT)
         limit = DEFAULT_LIMIT;
     map->ClearTempCalcWords();
-    map->GetMapPos(fromX, fromY)->TempCalc = SCRATCH_START;
+    map->SetTempCalc(map->GetMapPos(fromX, fromY), SCRATCH_START);
     WaveResult result = WAVE_FAILED;
     switch (mode) {
     case L_WAYLIST_MODE_STREET:
@@ -185,7 +185,7 @@ u32 L_WAYLIST::Generate(u8 x, u8 y) {
             return 0;
         cx += DX[best];
         cy += DY[best];
-        map->GetMapPos(cx, cy)->TempCalc = 0;
+        map->SetTempCalc(map->GetMapPos(cx, cy), 0);
         if (runs && dirs[runs - 1] == best && counts[runs - 1] < MAX_RUN_LENGTH) {
             counts[runs - 1]++;
         } else {
