@@ -88,6 +88,11 @@ class L_MAP {
             tempCalcTiles.Note(static_cast<u32>(t - tiles));
         t->TempCalc = value;
     }
+    // The same for a tile whose word is 0 and a value that is not: the waves' hot path.
+    void MarkTempCalc(L_MAPPOS *t, u16 value) {
+        tempCalcTiles.Note(static_cast<u32>(t - tiles));
+        t->TempCalc = value;
+    }
     // Every scratch word 0 again. Only the tiles written since the last clear are visited.
     void ClearTempCalcWords();
     // Every changed byte 0 again (before a tick); only the tiles marked since are visited.

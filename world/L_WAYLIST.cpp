@@ -47,12 +47,13 @@ template <u8 MODE> WaveResult Wave(L_MAP &map, u8 fromX, u8 fromY, const L_MAPPO
     u32 ring = limit;
     bool overflow = false;
 
-    // Visits one neighbour; true when it is the target.
-    auto visit = [&](L_MAPPOS *n, s32 nx, s32 ny) -> bool {
+    // Visits one neighbour; true when it is the target. Inlined: a wave that floods the map
+    // visits every tile up to eight times.
+    auto visit = [&](L_MAPPOS * n, s32 nx, s32 ny) __attribute__((always_inline))->bool {
         if (n->TempCalc != 0)
             return false;
         if (n == target) {
-            map.SetTempCalc(n, static_cast<u16>(ring));
+            map.MarkTempCalc(n, static_cast<u16>(ring));
             return true;
         }
         if (Admits<MODE>(n)) {
@@ -60,10 +61,10 @@ template <u8 MODE> WaveResult Wave(L_MAP &map, u8 fromX, u8 fromY, const L_MAPPO
                 overflow = true;
                 return false;
             }
+            map.MarkTempCalc(n, static_cast<u16>(ring));
             next[nextCount++] = FrontierTile{static_cast<u8>(nx), static_cast<u8>(ny)};
-            map.SetTempCalc(n, static_cast<u16>(ring));
         } else {
-            map.SetTempCalc(n, L_WAYLIST::SCRATCH_BLOCKED);
+            map.MarkTempCalc(n, L_WAYLIST::SCRATCH_BLOCKED);
         }
         return false;
     };
