@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
+#include "bench/common/BenchStepsBack.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
 #include "world/L_CURSOR.h"
@@ -79,15 +80,7 @@ struct PlainBandSearch {
                 }
             }
         }
-        if (!from[target])
-            return 0;
-        u32 steps = 0;
-        for (u32 i = target; i != start; steps++) {
-            const u32 d = from[i] - 1u;
-            i = static_cast<u32>((static_cast<s32>(i / W) - DY[d]) * static_cast<s32>(W) +
-                                 (static_cast<s32>(i % W) - DX[d]));
-        }
-        return steps;
+        return BenchStepsBack(from, start, target, W, DX, DY);
     }
 };
 
