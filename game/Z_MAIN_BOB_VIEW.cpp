@@ -1,7 +1,6 @@
 #include "game/Z_MAIN_BOB_VIEW.h"
 
-#include "base/gui/GUI_DESKTOP.h"
-#include "base/gui/GUI_WINDOW.h"
+#include "game/Z_MAIN_TEXT_BUTTON.h"
 
 void Z_MAIN_BOB_VIEW::Construct(const SYS_RECT &area, GFX_BOB *newSprite) {
     GUI_ELEMENT::Construct(area, 0, 0, NoHelpText);
@@ -25,10 +24,8 @@ void Z_MAIN_BOB_VIEW::Activate(u32 on) {
 void Z_MAIN_BOB_VIEW::Draw(GFX_VIEW *view) {
     if (!view)
         return;
-    SYS_RECT screen = GetScreenArea();
-    GUI_DESKTOP *desktop = owner ? owner->GetDesktop() : nullptr;
-    if (desktop)
-        desktop->RefreshRegion(view, screen);
+    Z_MAIN_RefreshUnder(*this, view);
+    const SYS_RECT screen = GetScreenArea();
     if (sprite && !(flags & FLAG_DISABLED))
         sprite->Put(view, screen.left, screen.top);
 }

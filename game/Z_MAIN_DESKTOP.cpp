@@ -103,14 +103,7 @@ void Z_MAIN_DESKTOP::Clear() {
     ProviderList = nullptr;
     SessionName[0] = 0;
     Session = nullptr;
-    PlayerList = MapList = nullptr;
-    MapTitle = MapDetails = OptionLevelView = RandomPositionsView = nullptr;
-    StartButton = nullptr;
-    Chat = nullptr;
-    for (Z_MAIN_TEXT_BUTTON *&b : SlotButton)
-        b = nullptr;
-    Input = nullptr;
-    StatusLine = Notice = nullptr;
+    ForgetWidgets();
     for (u8 *&table : Remap)
         table = nullptr;
     Elapsed = CounterStart = 0;
@@ -119,9 +112,19 @@ void Z_MAIN_DESKTOP::Clear() {
     ChunksDone = ChunkCount = 0;
     TransferSize = 0;
     TransferBuffer = TransferPosition = nullptr;
-    ProgressView = nullptr;
-    Credits = nullptr;
     ScrollX = ScrollY = 0;
+}
+
+void Z_MAIN_DESKTOP::ForgetWidgets() {
+    PlayerList = MapList = nullptr;
+    MapTitle = MapDetails = OptionLevelView = RandomPositionsView = nullptr;
+    StartButton = nullptr;
+    Chat = nullptr;
+    for (Z_MAIN_TEXT_BUTTON *&b : SlotButton)
+        b = nullptr;
+    Input = nullptr;
+    StatusLine = Notice = ProgressView = nullptr;
+    Credits = nullptr;
 }
 
 void Z_MAIN_DESKTOP::Construct(u8 result) {
@@ -382,15 +385,7 @@ void Z_MAIN_DESKTOP::DeleteContents() {
         root->RemoveAllWindows();
         root->RemoveAllElements();
     }
-    PlayerList = MapList = nullptr;
-    MapTitle = MapDetails = OptionLevelView = RandomPositionsView = nullptr;
-    StartButton = nullptr;
-    Chat = nullptr;
-    for (Z_MAIN_TEXT_BUTTON *&b : SlotButton)
-        b = nullptr;
-    Input = nullptr;
-    StatusLine = Notice = ProgressView = nullptr;
-    Credits = nullptr;
+    ForgetWidgets();
     BackgroundRedraw = 1;
 }
 

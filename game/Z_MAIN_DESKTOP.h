@@ -115,6 +115,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void RefreshRegion(GFX_VIEW *view, SYS_RECT &rect) override;
     u32 AccessCommand(u16 command, u16 event, u32 parameter) override;
     void DeleteContents();
+    // Every widget pointer null (the widgets belong to the root window).
+    void ForgetWidgets();
     void ResetCounter();
     void ReloadTables(const char *path);
     void RebuildAll(u32 flag);

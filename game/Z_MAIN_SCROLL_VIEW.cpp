@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "base/gui/GUI_DESKTOP.h"
 #include "base/gui/GUI_STYLE.h"
-#include "base/gui/GUI_WINDOW.h"
 #include "framework/QorvanOS.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 
@@ -41,10 +39,7 @@ u32 Z_MAIN_SCROLL_VIEW::WorkOnScrolling() {
 void Z_MAIN_SCROLL_VIEW::Draw(GFX_VIEW *view) {
     if (!view)
         return;
-    SYS_RECT screen = GetScreenArea();
-    GUI_DESKTOP *desktop = owner ? owner->GetDesktop() : nullptr;
-    if (desktop)
-        desktop->RefreshRegion(view, screen);
+    Z_MAIN_RefreshUnder(*this, view);
     const GUI_STYLE *look = GetStyle();
     const GFX_FONT *font = look ? look->font : nullptr;
     const s32 w = area.right - area.left, h = area.bottom - area.top;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "base/TEXT_LIB.h"
+#include "base/gui/GUI_DESKTOP.h"
+#include "base/gui/GUI_WINDOW.h"
 #include "game/Z_MAIN_DESKTOP.h"
 
 namespace {
@@ -18,6 +20,13 @@ void Z_MAIN_TextPosition(const GFX_FONT &font, s32 w, s32 h, const char *text, s
     const s32 textWidth = text ? font.GetTextWidth(text) : 0;
     x = textWidth < w ? (w - textWidth) / 2 : 0;
     y = (h - s32(font.height)) / 2;
+}
+
+void Z_MAIN_RefreshUnder(const GUI_ELEMENT &element, GFX_VIEW *view) {
+    SYS_RECT screen = element.GetScreenArea();
+    GUI_DESKTOP *desktop = element.owner ? element.owner->GetDesktop() : nullptr;
+    if (desktop)
+        desktop->RefreshRegion(view, screen);
 }
 
 void Z_MAIN_ShadowPrint(GFX_VIEW *view, const GUI_STYLE &style, s32 x, s32 y, const char *text) {

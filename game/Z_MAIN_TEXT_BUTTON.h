@@ -33,6 +33,8 @@ class Z_MAIN_TEXT_BUTTON : public GUI_ELEMENT {
 // The menu's widgets share these. The text's place in a w x h area: centred when narrower
 // than w (else at 0), vertically centred on the font's height.
 void Z_MAIN_TextPosition(const GFX_FONT &font, s32 w, s32 h, const char *text, s32 &x, s32 &y);
+// The menu's desktop repaints its background under the element (its screen area).
+void Z_MAIN_RefreshUnder(const GUI_ELEMENT &element, GFX_VIEW *view);
 // The shadow print of a style: with print mode 0 once at (x - 1, y) in the frame-light colour,
 // then at (x, y) in the text colour; with any other mode once at (x, y) in the glyphs' own
 // colours. Either way a '~' marked glyph takes the style's highlight colour.
