@@ -4,6 +4,7 @@
 #include "base/gui/GUI_STYLE.h"
 #include "base/gui/GUI_WINDOW.h"
 #include "ui/G_MISC.h"
+#include "ui/G_WIDGET_LOOK.h"
 
 void G_DESKTOP_HELP_VIEW::Clear() { textId = 0; }
 
@@ -13,12 +14,7 @@ void G_DESKTOP_HELP_VIEW::Construct(const SYS_RECT &newArea, u8 newStyle) {
     flags |= FLAG_PASSIVE;
 }
 
-void G_DESKTOP_HELP_VIEW::SetTextID(u16 id) {
-    if (textId == id)
-        return;
-    textId = id;
-    Redraw();
-}
+void G_DESKTOP_HELP_VIEW::SetTextID(u16 id) { G_WIDGET_LOOK_Store(this, textId, id); }
 
 void G_DESKTOP_HELP_VIEW::Draw(GFX_VIEW *view) {
     SYS_RECT S = GetScreenArea();

@@ -17,19 +17,9 @@ void G_ICON_GROUP_BUTTON::Construct(const SYS_RECT &newArea, u16 newBaseSprite) 
     flags |= FLAG_PASSIVE;
 }
 
-void G_ICON_GROUP_BUTTON::SetNewAmount(u16 newAmount) {
-    if (amount == newAmount)
-        return;
-    amount = newAmount;
-    Redraw();
-}
+void G_ICON_GROUP_BUTTON::SetNewAmount(u16 newAmount) { G_WIDGET_LOOK_Store(this, amount, newAmount); }
 
-void G_ICON_GROUP_BUTTON::SetNewLines(u16 newPerLine) {
-    if (perLine == newPerLine)
-        return;
-    perLine = newPerLine;
-    Redraw();
-}
+void G_ICON_GROUP_BUTTON::SetNewLines(u16 newPerLine) { G_WIDGET_LOOK_Store(this, perLine, newPerLine); }
 
 u16 G_ICON_GROUP_BUTTON::GetRows() const {
     if (perLine == 0)

@@ -19,19 +19,9 @@ void G_ICON_REMAP_BUTTON::Construct(const SYS_RECT &newArea, u16 id, GFX_BOB *ne
     accessKey = key;
 }
 
-void G_ICON_REMAP_BUTTON::SetNewBob(GFX_BOB *newSprite) {
-    if (sprite == newSprite)
-        return;
-    sprite = newSprite;
-    Redraw();
-}
+void G_ICON_REMAP_BUTTON::SetNewBob(GFX_BOB *newSprite) { G_WIDGET_LOOK_Store(this, sprite, newSprite); }
 
-void G_ICON_REMAP_BUTTON::SetRemap(u8 *newRemap) {
-    if (remap == newRemap)
-        return;
-    remap = newRemap;
-    Redraw();
-}
+void G_ICON_REMAP_BUTTON::SetRemap(u8 *newRemap) { G_WIDGET_LOOK_Store(this, remap, newRemap); }
 
 void G_ICON_REMAP_BUTTON::Draw(GFX_VIEW *view) {
     const GUI_STYLE *look = GetStyle();

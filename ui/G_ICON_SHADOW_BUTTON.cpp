@@ -33,33 +33,13 @@ void G_ICON_SHADOW_BUTTON::Destruct() {
     Clear();
 }
 
-void G_ICON_SHADOW_BUTTON::SetAmount(s32 newAmount) {
-    if (amount == newAmount)
-        return;
-    amount = newAmount;
-    Redraw();
-}
+void G_ICON_SHADOW_BUTTON::SetAmount(s32 newAmount) { G_WIDGET_LOOK_Store(this, amount, newAmount); }
 
-void G_ICON_SHADOW_BUTTON::SetStockBlock(u32 on) {
-    if (stockBlock == on)
-        return;
-    stockBlock = on;
-    Redraw();
-}
+void G_ICON_SHADOW_BUTTON::SetStockBlock(u32 on) { G_WIDGET_LOOK_Store(this, stockBlock, on); }
 
-void G_ICON_SHADOW_BUTTON::SetValue(u32 newValue) {
-    if (value == newValue)
-        return;
-    value = newValue;
-    Redraw();
-}
+void G_ICON_SHADOW_BUTTON::SetValue(u32 newValue) { G_WIDGET_LOOK_Store(this, value, newValue); }
 
-void G_ICON_SHADOW_BUTTON::SetBob(GFX_BOB *newSprite) {
-    if (sprite == newSprite)
-        return;
-    sprite = newSprite;
-    Redraw();
-}
+void G_ICON_SHADOW_BUTTON::SetBob(GFX_BOB *newSprite) { G_WIDGET_LOOK_Store(this, sprite, newSprite); }
 
 u32 G_ICON_SHADOW_BUTTON::Toggle() {
     value = !value;

@@ -20,19 +20,9 @@ void G_ICON_UNIT_BUTTON::Construct(const SYS_RECT &newArea, const L_UNIT *newUni
         flags |= FLAG_PASSIVE;
 }
 
-void G_ICON_UNIT_BUTTON::SetNewData(const L_UNIT *newUnit) {
-    if (unit == newUnit)
-        return;
-    unit = newUnit;
-    Redraw();
-}
+void G_ICON_UNIT_BUTTON::SetNewData(const L_UNIT *newUnit) { G_WIDGET_LOOK_Store(this, unit, newUnit); }
 
-void G_ICON_UNIT_BUTTON::SetMarked(u32 newMarked) {
-    if (marked == newMarked)
-        return;
-    marked = newMarked;
-    Redraw();
-}
+void G_ICON_UNIT_BUTTON::SetMarked(u32 newMarked) { G_WIDGET_LOOK_Store(this, marked, newMarked); }
 
 void G_ICON_UNIT_BUTTON::Draw(GFX_VIEW *view) {
     RefreshBackground(view);

@@ -32,33 +32,13 @@ void G_ICON_WARE_VIEW::SetNewText(u16 id) {
     helpText = id;
 }
 
-void G_ICON_WARE_VIEW::SetRemap(u8 *newRemap) {
-    if (remap == newRemap)
-        return;
-    remap = newRemap;
-    Redraw();
-}
+void G_ICON_WARE_VIEW::SetRemap(u8 *newRemap) { G_WIDGET_LOOK_Store(this, remap, newRemap); }
 
-void G_ICON_WARE_VIEW::SetAmount(u32 newAmount) {
-    if (amount == newAmount)
-        return;
-    amount = newAmount;
-    Redraw();
-}
+void G_ICON_WARE_VIEW::SetAmount(u32 newAmount) { G_WIDGET_LOOK_Store(this, amount, newAmount); }
 
-void G_ICON_WARE_VIEW::SetBob(GFX_BOB *newSprite) {
-    if (sprite == newSprite)
-        return;
-    sprite = newSprite;
-    Redraw();
-}
+void G_ICON_WARE_VIEW::SetBob(GFX_BOB *newSprite) { G_WIDGET_LOOK_Store(this, sprite, newSprite); }
 
-void G_ICON_WARE_VIEW::SetChoiceFlag(u32 newChoice) {
-    if (choice == newChoice)
-        return;
-    choice = newChoice;
-    Redraw();
-}
+void G_ICON_WARE_VIEW::SetChoiceFlag(u32 newChoice) { G_WIDGET_LOOK_Store(this, choice, newChoice); }
 
 void G_ICON_WARE_VIEW::Draw(GFX_VIEW *view) {
     RefreshBackground(view);

@@ -37,19 +37,9 @@ void G_SLIDE_CONTROL::Destruct() {
     Clear();
 }
 
-void G_SLIDE_CONTROL::SetAmount(u32 newAmount) {
-    if (amount == newAmount)
-        return;
-    amount = newAmount;
-    Redraw();
-}
+void G_SLIDE_CONTROL::SetAmount(u32 newAmount) { G_WIDGET_LOOK_Store(this, amount, newAmount); }
 
-void G_SLIDE_CONTROL::SetMaxAmount(u32 newMax) {
-    if (maxAmount == newMax)
-        return;
-    maxAmount = newMax;
-    Redraw();
-}
+void G_SLIDE_CONTROL::SetMaxAmount(u32 newMax) { G_WIDGET_LOOK_Store(this, maxAmount, newMax); }
 
 u32 G_SLIDE_CONTROL::GrooveLength() const {
     const s32 length = G_WIDGET_LOOK_Width(area) - GrooveLeft - GrooveRight;

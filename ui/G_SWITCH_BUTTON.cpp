@@ -5,6 +5,7 @@
 #include "base/GFX_FONT.h"
 #include "base/gui/GUI_STYLE.h"
 #include "ui/G_MISC.h"
+#include "ui/G_WIDGET_LOOK.h"
 
 void G_SWITCH_BUTTON::Clear() {
     text = nullptr;
@@ -29,12 +30,7 @@ void G_SWITCH_BUTTON::SetText(const char *newText) {
     Redraw();
 }
 
-void G_SWITCH_BUTTON::SetValue(u32 newValue) {
-    if (value == newValue)
-        return;
-    value = newValue;
-    Redraw();
-}
+void G_SWITCH_BUTTON::SetValue(u32 newValue) { G_WIDGET_LOOK_Store(this, value, newValue); }
 
 u32 G_SWITCH_BUTTON::ToggleValue() {
     value = !value;

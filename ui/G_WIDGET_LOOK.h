@@ -7,7 +7,17 @@
 #pragma once
 #include "base/GFX_VIEW.h"
 #include "base/SYS_RECT.h"
+#include "base/gui/GUI_ELEMENT.h"
 #include "base/gui/GUI_STYLE.h"
+
+// A setter's store: the value, and a request to draw the element only when it changed
+// (nothing is drawn for an element without a window).
+template <class T, class V> void G_WIDGET_LOOK_Store(GUI_ELEMENT *element, T &field, V value) {
+    if (field == (T)value)
+        return;
+    field = (T)value;
+    element->Redraw();
+}
 
 // (x, y, width, height) as a rectangle.
 SYS_RECT G_WIDGET_LOOK_Rect(s32 x, s32 y, s32 w, s32 h);
