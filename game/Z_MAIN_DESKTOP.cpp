@@ -21,6 +21,7 @@
 #include "game/Z_MAIN_SCROLL_VIEW.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "game/net/SYS_NET_DPLAY.h"
+#include "ui/Z_MAIN_TEXT_VIEW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 
 Z_MAIN_DESKTOP *lpMAINDESKTOP = nullptr;
@@ -644,8 +645,19 @@ void Z_MAIN_DESKTOP::AddOverview() {
     }
 }
 
-// TODO(later): the text view of the menu (Z_MAIN_TEXT_VIEW) comes with the in-game widgets.
-Z_MAIN_TEXT_VIEW *Z_MAIN_DESKTOP::AddTextView(const SYS_RECT &, const char *, u8, u32, u8) { return nullptr; }
+Z_MAIN_TEXT_VIEW *Z_MAIN_DESKTOP::AddTextView(const SYS_RECT &area, const char *text, u8 style,
+                                              u32 background, u8 alignment) {
+    Z_MAIN_TEXT_VIEW *view = new (std::nothrow) Z_MAIN_TEXT_VIEW();
+    if (!view)
+        return nullptr;
+    view->Construct(area, text, style, background, alignment);
+    view->backgroundTable = Remap[0];
+    view->cursorTable = Remap[4];
+    if (AddElement(view))
+        return view;
+    delete view;
+    return nullptr;
+}
 
 // TODO(later): the mission briefing on the campaign map (mode 9).
 void Z_MAIN_DESKTOP::InitMissionBriefing() {}

@@ -7,6 +7,9 @@
 #include "common/TestFiles.h"
 #include "game/Z_MAIN_SCROLL_VIEW.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
+#include "ui/Z_MAIN_TEXT_VIEW.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -25,6 +28,14 @@ class MainMenuTest : public GameFixture {
         MissionResult = result;
         SetGameState(MAIN_STATE_MENU);
         return *lpMAINDESKTOP;
+    }
+    // The texts of the menu's text views, in the order they were added.
+    static std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (SYS_LIST_NODE *n = lpMAINDESKTOP->root->elements.first; n; n = n->next)
+            if (auto *v = dynamic_cast<Z_MAIN_TEXT_VIEW *>(static_cast<GUI_ELEMENT *>(n->data)))
+                texts.push_back(v->text ? v->text : "");
+        return texts;
     }
     static Z_MAIN_TEXT_BUTTON *Button(u16 command) {
         for (SYS_LIST_NODE *n = lpMAINDESKTOP->root->elements.first; n; n = n->next) {
@@ -150,6 +161,63 @@ TEST_F(MainMenuTest, AMenuCommandFromTheEnvironmentIsClickedOnceOnTheFirstMainSc
     Frame();
     Frame();
     EXPECT_EQ(lpMAINDESKTOP->Mode, 0);
+}
+
+TEST_F(MainMenuTest, TheWonAndLostScreensShowTheGamesCounters) {
+    struct Case {
+        u32 tick;
+        const char *time;
+    } cases[] = {{37800, "01:03"}, {36000, "01:00"}, {599, "00:00"}};
+    for (u32 i = 0; i < 8; i++)
+        GLOBAL_GAME_DATA.EndCounter[i] = u16(10 * i + 1);
+    for (const Case &c : cases) {
+        GLOBAL_GAME_DATA.Tick = c.tick;
+        MenuAfter(u8(c.tick == 599 ? 1 : 2));
+        const std::vector<std::string> texts = Texts();
+        ASSERT_EQ(texts.size(), 1u + 18u) << "the headline and nine rows of label and value";
+        EXPECT_EQ(texts[0], lpMAINDESKTOP->Text(c.tick == 599 ? 55 : 54));
+        for (u32 row = 0; row < 8; row++) {
+            EXPECT_EQ(texts[1 + 2 * row], lpMAINDESKTOP->Text(u16(56 + row)));
+            EXPECT_EQ(texts[2 + 2 * row], std::to_string(10 * row + 1));
+        }
+        EXPECT_EQ(texts[17], lpMAINDESKTOP->Text(64));
+        EXPECT_EQ(texts[18], c.time) << c.tick;
+    }
+    GLOBAL_GAME_DATA.Tick = 0;
+    memset(GLOBAL_GAME_DATA.EndCounter, 0, sizeof GLOBAL_GAME_DATA.EndCounter);
+}
+
+class MenuWithoutSpritesTest : public GameFixture {};
+
+TEST_F(MenuWithoutSpritesTest, RunsOverBlackAndSaysSo) {
+    // The kit's data folder without the menu's sprite sets.
+    namespace fs = std::filesystem;
+    const std::string data = TestTmpDir();
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(GameDataFolder() + "/data")) {
+        const std::string relative = e.path().string().substr(GameDataFolder().size());
+        if (e.is_directory())
+            fs::create_directories(data + relative);
+        else if (relative.find("guimain") == std::string::npos)
+            fs::create_symlink(e.path(), data + relative);
+    }
+    setenv("TARVOLK_DEMO_DATA", data.c_str(), 1);
+    ASSERT_TRUE(Boot());
+    Frame();
+    Frame();
+    ASSERT_NE(lpMAINDESKTOP, nullptr);
+    EXPECT_EQ(lpMAINDESKTOP->Mode, 0);
+    EXPECT_NE(std::string(Z_MAIN_NOTICE).find("missing"), std::string::npos) << Z_MAIN_NOTICE;
+    bool told = false;
+    for (SYS_LIST_NODE *n = lpMAINDESKTOP->root->elements.first; n; n = n->next)
+        if (auto *v = dynamic_cast<Z_MAIN_TEXT_VIEW *>(static_cast<GUI_ELEMENT *>(n->data)))
+            told = told || (v->text && std::string(v->text) == Z_MAIN_NOTICE);
+    EXPECT_TRUE(told) << "the notice line says why";
+    const u8 *image = QorvanGFX::ChunkyAddress(0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image[0], 0);
+    EXPECT_EQ(image[QorvanGFX::ChunkyWidth(0) * 100 + 700], 0);
+    // Its buttons still work.
+    EXPECT_EQ(lpMAINDESKTOP->AccessCommand(6, 1, 0), 1u);
 }
 
 } // namespace
