@@ -130,6 +130,7 @@ void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
     // Each row from the right edge leftwards. The tables and the row's ends live in locals:
     // the pixel stores could otherwise alias them and force a reload per pixel.
     const u8 *page = s.page, *light = s.light;
+    const s64 ringStart = s.firstRow < s.height ? s.firstRow : 0;
     const s32 last = static_cast<s32>(s.pitch) - 1;
     s64 from = top >> 4, to = bottom >> 4;
     if (from < 0)
@@ -155,7 +156,10 @@ void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
             shade = static_cast<s32>(shade + dshade * skip);
             x = last;
         }
-        u8 *out = s.destination + row * static_cast<s64>(s.pitch);
+        s64 at = row + ringStart;
+        if (at >= static_cast<s64>(s.height))
+            at -= s.height;
+        u8 *out = s.destination + at * static_cast<s64>(s.pitch);
         // Unsigned steps: the same bits as the signed sums, without their overflow rules.
         FillRow(out, x, left.x, static_cast<u32>(u), static_cast<u32>(v), static_cast<u32>(shade),
                 static_cast<u32>(du), static_cast<u32>(dv), static_cast<u32>(dshade), page, light);
