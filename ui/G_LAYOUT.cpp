@@ -1,0 +1,28 @@
+#include "ui/G_LAYOUT.h"
+
+u16 SCREEN_WIDTH = 800;
+u16 SCREEN_HEIGHT = 600;
+u8 GGUI_MAX_MESSAGE_BUTTONS = 12;
+u8 MAPDISPLAY_X = 200;
+u8 MAPDISPLAY_Y = 0;
+u8 MAP_DISPLAY_WIDTH = 15;
+u8 MAP_DISPLAY_HEIGHT = 15;
+u16 Z_MAIN_X_START = 0;
+u16 Z_MAIN_Y_START = 15;
+u8 PAPER_OVERLAY_HEIGHT = 20;
+u8 G_LAYOUT_HIGH_RESOLUTION = 0;
+
+void G_LAYOUT_Set(u32 highResolution) {
+    const bool high = highResolution != 0;
+    SCREEN_WIDTH = high ? 1024 : 800;
+    SCREEN_HEIGHT = high ? 768 : 600;
+    GGUI_MAX_MESSAGE_BUTTONS = high ? 16 : 12;
+    MAPDISPLAY_X = high ? 224 : 200;
+    MAPDISPLAY_Y = high ? 4 : 0;
+    MAP_DISPLAY_WIDTH = high ? 20 : 15;
+    MAP_DISPLAY_HEIGHT = high ? 19 : 15;
+    Z_MAIN_X_START = high ? 112 : 0;
+    Z_MAIN_Y_START = high ? 99 : 15;
+    PAPER_OVERLAY_HEIGHT = 20;
+    G_LAYOUT_HIGH_RESOLUTION = high ? 1 : 0;
+}
