@@ -12,6 +12,7 @@
 #include "base/SYS_MOUSE.h"
 #include "base/gui/GUI_VIRTUAL_BUTTON.h"
 #include "common/DrivenClock.h"
+#include "common/OsInput.h"
 #include "display/X_BOBDISPLAY.h"
 #include "display/X_DISPLAY.h"
 #include "display/X_MAPDISPLAY.h"
@@ -135,8 +136,8 @@ bool GameScreen::Prepare(bool highResolution, std::string &why) {
     QorvanOS reset; // keys, queues and buttons cleared
     (void)reset;
     QorvanOS::MouseX = QorvanOS::MouseY = 0;
-    heldLeft = heldRight = false;
-    heldKey = lastReleased = 0;
+    held = OsInput{};
+    lastReleased = 0;
 
     const char *before = QorvanFile::GetContentPath();
     savedContent = before ? before : "";
@@ -279,23 +280,7 @@ void GameScreen::Pump() {
 u32 GameScreen::Input(const Frame &f) {
     Clock *c = static_cast<Clock *>(clock);
     c->now += 20;
-    QorvanOS::MouseSpeedX = static_cast<s16>(f.x - QorvanOS::MouseX);
-    QorvanOS::MouseSpeedY = static_cast<s16>(f.y - QorvanOS::MouseY);
-    QorvanOS::MouseX = static_cast<s16>(f.x);
-    QorvanOS::MouseY = static_cast<s16>(f.y);
-    if (f.left != heldLeft)
-        f.left ? QorvanOS::MousePressDown(0) : QorvanOS::MousePressUp(0);
-    if (f.right != heldRight)
-        f.right ? QorvanOS::MousePressDown(1) : QorvanOS::MousePressUp(1);
-    if (f.key != heldKey) {
-        if (heldKey)
-            QorvanOS::KeyPressUp(QorvanOS::OSKeyMap[heldKey]);
-        if (f.key)
-            QorvanOS::KeyPressDown(QorvanOS::OSKeyMap[f.key]);
-    }
-    heldLeft = f.left;
-    heldRight = f.right;
-    heldKey = f.key;
+    held.Frame(f.x, f.y, f.left, f.right, f.key);
     Pump();
     return 1;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/GFX_VIEW.h"
+#include "common/OsInput.h"
 #include "framework/QorRect.h"
 #include "framework/QorTypes.h"
 
@@ -113,8 +114,7 @@ class GameScreen {
     void *clock = nullptr;
     SYS_MOUSE *mouse = nullptr;
     SYS_MOUSE *savedMouse = nullptr;
-    bool heldLeft = false, heldRight = false;
-    u32 heldKey = 0;
+    OsInput held;
     u32 lastReleased = 0;
     void *lobby = nullptr;
     void *savedLobby = nullptr;
