@@ -1,10 +1,9 @@
 #include "ui/GAME_HANDLER.h"
 
-#include "base/BOB_RESOURCE.h"
 #include "base/SYS_MOUSE.h"
-#include "display/X_DISPLAY_SOURCE.h"
 #include "framework/QorvanOS.h"
 #include "ui/G_MAP.h"
+#include "ui/G_MISC.h"
 #include "ui/G_MULTI_WINDOW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
@@ -32,8 +31,6 @@ constexpr u8 SPEECH_LINK = 8;
 constexpr u8 PAGE_EMPTY = 0;
 constexpr u8 PAGE_HOUSE = 1;
 constexpr u8 PAGE_UNIT = 3;
-
-GFX_BOB *Icon(u16 n) { return X_DISPLAY_WORLD.Gui ? X_DISPLAY_WORLD.Gui->GetBob(n) : nullptr; }
 
 u8 Player() { return static_cast<u8>(GLOBAL_GAME_DATA.LocalPlayer & 7); }
 
@@ -281,10 +278,10 @@ void GAME_HANDLER::UpdatePointer() {
     u8 x = 0, y = 0;
     switch (Mode) {
     case MODE_WALK:
-        bob = Icon(CursorTile(x, y) && Walkable(x, y) ? POINTER_WALK : POINTER_NOT_HERE);
+        bob = G_MISC_GetIconBob(CursorTile(x, y) && Walkable(x, y) ? POINTER_WALK : POINTER_NOT_HERE);
         break;
     case MODE_ATTACK:
-        bob = Icon(Attackable(UnderPointer()) ? POINTER_ATTACK : POINTER_NOT_HERE);
+        bob = G_MISC_GetIconBob(Attackable(UnderPointer()) ? POINTER_ATTACK : POINTER_NOT_HERE);
         break;
     case MODE_LINK: {
         const Target t = UnderPointer();
@@ -293,15 +290,15 @@ void GAME_HANDLER::UpdatePointer() {
         const bool joinable = t.unit && t.unit->Player == player && group != L_UNIT_GROUP::NONE &&
                               target != L_UNIT_GROUP::NONE && target != group &&
                               t.unit->GetSoldierType() == own->GetSoldierType();
-        bob = Icon(joinable ? POINTER_LINK : POINTER_NO_LINK);
+        bob = G_MISC_GetIconBob(joinable ? POINTER_LINK : POINTER_NO_LINK);
         break;
     }
     default: {
         const Target t = UnderPointer();
         if (t.house && t.house->Player == player)
-            bob = Icon(POINTER_OWN_HOUSE);
+            bob = G_MISC_GetIconBob(POINTER_OWN_HOUSE);
         else if (t.unit && t.unit->Player == player)
-            bob = Icon(POINTER_OWN_UNIT);
+            bob = G_MISC_GetIconBob(POINTER_OWN_UNIT);
         break;
     }
     }
@@ -353,7 +350,7 @@ void GAME_HANDLER::StartGoing() {
         lpMouse->Lock();
     MoveX = MoveY = 0;
     Direction = NO_DIRECTION;
-    SetMouseBob(Icon(POINTER_GOING_NONE));
+    SetMouseBob(G_MISC_GetIconBob(POINTER_GOING_NONE));
 }
 
 void GAME_HANDLER::AccessGoing() {
@@ -369,8 +366,8 @@ void GAME_HANDLER::AccessGoing() {
     Direction = direction;
     MoveX = GOING_STEP * sx;
     MoveY = GOING_STEP * sy;
-    SetMouseBob(
-        Icon(direction == NO_DIRECTION ? POINTER_GOING_NONE : static_cast<u16>(POINTER_GOING + direction)));
+    SetMouseBob(G_MISC_GetIconBob(direction == NO_DIRECTION ? POINTER_GOING_NONE
+                                                            : static_cast<u16>(POINTER_GOING + direction)));
 }
 
 void GAME_HANDLER::FinishGoing() {

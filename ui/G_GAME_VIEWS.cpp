@@ -3,6 +3,7 @@
 #include "base/BOB_RESOURCE.h"
 #include "base/GFX_FONT.h"
 #include "base/SYS_MOUSE.h"
+#include "base/TEXT_LIB.h"
 #include "display/X_BOBDISPLAY.h"
 #include "display/X_DISPLAY.h"
 #include "display/X_DISPLAY_SOURCE.h"
@@ -14,6 +15,7 @@
 #include "ui/G_LAYOUT.h"
 #include "ui/G_MAPOVERVIEW.h"
 #include "ui/G_MESSAGE_POOL.h"
+#include "ui/G_MISC.h"
 #include "ui/G_MULTI_WINDOW.h"
 #include "world/L_WORLD_HOOKS.h"
 
@@ -32,9 +34,6 @@ constexpr s32 OVERVIEW_X = 12, OVERVIEW_Y = 13, OVERVIEW_SIZE = 128;
 // In the order of G_GAME_FILES::Font.
 GFX_FONT **const FONTS[6] = {&lpFONT_NORMAL,         &lpFONT_SMALL, &lpFONT_LARGE,
                              &lpFONT_NORMAL_OUTLINE, &lpFONT_GREY,  &lpFONT_METAL};
-
-// TODO(later): the interface sprites move to the shared resource of the interface look-ups.
-BOB_RESOURCE *GuiSprites = nullptr;
 
 // The side panel shows the chosen group; the handler tells its marking mode.
 u16 ChosenGroup() { return lpMULTIWINDOW ? lpMULTIWINDOW->GetChoosedGroup() : 0xFFFF; }
@@ -57,12 +56,13 @@ u32 G_GAME_VIEWS_Create(u8) {
     lpDISPLAY = new X_DISPLAY();
     lpDISPLAY->Construct(files.Palette);
 
-    GuiSprites = new BOB_RESOURCE(files.Gui);
+    lpNAME_LIBRARY = new TEXT_LIB(files.Text);
+    lpGUIBOBRESOURCE = new BOB_RESOURCE(files.Gui);
     for (u32 i = 0; i < 9; i++)
-        lpMOUSE_BOB[i] = GuiSprites->GetBob(i);
+        lpMOUSE_BOB[i] = G_MISC_GetIconBob(static_cast<u16>(i));
     if (lpMouse)
         lpMouse->SetMouseBob(lpMOUSE_BOB[0]);
-    X_DISPLAY_WORLD.Gui = GuiSprites;
+    X_DISPLAY_WORLD.Gui = lpGUIBOBRESOURCE;
 
     lpMAPOVERVIEW = new X_MAPOVERVIEW();
     SYS_RECT panel;
@@ -111,12 +111,14 @@ void G_GAME_VIEWS_Destroy() {
     delete lpMAPOVERVIEW;
     lpMAPOVERVIEW = nullptr;
     // The mouse forgets its pointer before the sprites go.
-    if (lpMouse && GuiSprites)
-        lpMouse->ReleaseResource(GuiSprites);
+    if (lpMouse && lpGUIBOBRESOURCE)
+        lpMouse->ReleaseResource(lpGUIBOBRESOURCE);
     for (GFX_BOB *&bob : lpMOUSE_BOB)
         bob = nullptr;
-    delete GuiSprites;
-    GuiSprites = nullptr;
+    delete lpGUIBOBRESOURCE;
+    lpGUIBOBRESOURCE = nullptr;
+    delete lpNAME_LIBRARY;
+    lpNAME_LIBRARY = nullptr;
     delete lpDISPLAY;
     lpDISPLAY = nullptr;
 }
@@ -191,6 +193,8 @@ void G_GAME_VIEWS_FillWorldHooks(L_WORLD_HOOKS &h) {
         lpGAME_HANDLER->Destruct();
         lpGAME_HANDLER->Construct();
     };
+
+    h.GetString = G_MISC_GetString;
 
     h.CreateGameViews = G_GAME_VIEWS_Create;
     h.DestroyGameViews = G_GAME_VIEWS_Destroy;

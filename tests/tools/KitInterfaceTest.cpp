@@ -104,9 +104,13 @@ TEST_F(KitInterface, InterfaceSetsHoldEveryNamedSlot) {
         EXPECT_EQ(res.GetBob(404)->width, set.width - set.mapX);
         EXPECT_EQ(res.GetBob(404)->height, 170);
         EXPECT_EQ(res.GetBob(405)->height, 20);
-        // The button texture is larger than the widest textured button (180 x 30).
+        // Textured buttons show a part of their style's sprite, which must be two pixels
+        // wider and higher than the button: the widest is 180 x 30, the tallest 55 x 40
+        // (style sprite 401); the message window's are 100 x 24 (style sprite 404).
         EXPECT_GE(res.GetBob(401)->width, 182);
-        EXPECT_GE(res.GetBob(401)->height, 38);
+        EXPECT_GE(res.GetBob(401)->height, 42);
+        EXPECT_GE(res.GetBob(404)->width, 102);
+        EXPECT_GE(res.GetBob(404)->height, 26);
         // The frame leaves the map view transparent and covers the column left of it.
         EXPECT_EQ(res.GetBob(403)->GetColor(set.mapX + 100, 300), 0);
         EXPECT_NE(res.GetBob(403)->GetColor(5, set.height - 5), 0);
