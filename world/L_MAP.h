@@ -14,11 +14,11 @@
 
 class C_REGION_POOL;
 
-// Opens a map file named by a mission. The game installs its missions-archive lookup here
-// (TarvolkOpenMapFile, which finds members by name only and so never leaves the archive);
-// while none is installed the name is opened as a file of the content folder, and a name
-// that would leave that folder (absolute, or with a ".." part) opens nothing.
-// TODO(later): the game start-up installs TarvolkOpenMapFile (the headless runner does).
+// Opens a map file named by a mission. The game's start-up (and the headless runner) installs
+// its missions-archive lookup here (TarvolkOpenMapFile, which finds members by name only and
+// so never leaves the archive); while none is installed the name is opened as a file of the
+// content folder, and a name that would leave that folder (absolute, or with a ".." part)
+// opens nothing.
 typedef void *(*L_MAP_OPEN_FUNCTION)(const char *name);
 extern L_MAP_OPEN_FUNCTION L_MAP_OpenMapFile;
 
