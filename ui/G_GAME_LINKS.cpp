@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/G_LAYOUT.h"
+#include "display/X_LAYOUT.h"
 
 G_GAME_LINKS G_GAME_Links = {};
 
@@ -17,7 +17,7 @@ void G_LINK_GameFiles(G_GAME_FILES &files) {
     }
     static const char *const FONTS[6] = {"game", "mini", "antiqua", "outline", "grey", "metal"};
     snprintf(files.Text, sizeof files.Text, "data/misc/text.eng");
-    snprintf(files.Gui, sizeof files.Gui, "data/gfx/res/%s", G_LAYOUT_HIGH_RESOLUTION ? "guih.rx" : "gui.rx");
+    snprintf(files.Gui, sizeof files.Gui, "data/gfx/res/%s", X_LAYOUT_HIGH_RESOLUTION ? "guih.rx" : "gui.rx");
     for (u32 f = 0; f < 6; f++)
         snprintf(files.Font[f], sizeof files.Font[f], "data/gfx/fonts/%s.fnt", FONTS[f]);
     files.Palette = 2;

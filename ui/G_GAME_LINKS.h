@@ -39,5 +39,5 @@ inline void G_LINK_Pause() {
         G_GAME_Links.Pause();
 }
 inline u32 G_LINK_Scrolling() { return G_GAME_Links.Scrolling ? G_GAME_Links.Scrolling() : 0; }
-// Absent: the English files of the current layout (G_LAYOUT) and palette 2.
+// Absent: the English files of the current layout (X_LAYOUT) and palette 2.
 void G_LINK_GameFiles(G_GAME_FILES &files);

@@ -12,7 +12,7 @@
 #include "display/X_SOUND_POOL.h"
 #include "ui/GAME_HANDLER.h"
 #include "ui/G_GAME_LINKS.h"
-#include "ui/G_LAYOUT.h"
+#include "display/X_LAYOUT.h"
 #include "ui/G_MAPOVERVIEW.h"
 #include "ui/G_MESSAGE_POOL.h"
 #include "ui/G_MISC.h"

@@ -23,7 +23,7 @@ extern GFX_FONT *lpFONT_NORMAL_OUTLINE;
 extern GFX_FONT *lpFONT_GREY;
 extern GFX_FONT *lpFONT_METAL;
 
-// Builds every object above (files from G_LINK_GameFiles, the layout from G_LAYOUT) and
+// Builds every object above (files from G_LINK_GameFiles, the layout from X_LAYOUT) and
 // refreshes the message buttons: 1. A missing file leaves its object empty; the game
 // still runs.
 u32 G_GAME_VIEWS_Create(u8 mode);

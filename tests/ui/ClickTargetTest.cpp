@@ -8,7 +8,7 @@
 #include "display/X_MAPDISPLAY.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "framework/QorvanOS.h"
-#include "ui/G_LAYOUT.h"
+#include "display/X_LAYOUT.h"
 #include "ui/G_MAP.h"
 #include "ui/G_MAPOVERVIEW.h"
 #include "world/L_HOUSE.h"

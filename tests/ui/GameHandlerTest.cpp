@@ -8,7 +8,7 @@
 #include "display/X_DISPLAY_SOURCE.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "ui/GAME_HANDLER.h"
-#include "ui/G_LAYOUT.h"
+#include "display/X_LAYOUT.h"
 #include "ui/G_MAP.h"
 #include "ui/G_MULTI_WINDOW.h"
 #include "world/L_COMMAND_POOL.h"

@@ -36,7 +36,7 @@
 #include "ui/GAME_HANDLER.h"
 #include "ui/G_GAME_LINKS.h"
 #include "ui/G_GAME_VIEWS.h"
-#include "ui/G_LAYOUT.h"
+#include "display/X_LAYOUT.h"
 #include "ui/G_MAP.h"
 #include "ui/G_MAPOVERVIEW.h"
 #include "ui/G_MULTI_WINDOW.h"
@@ -127,7 +127,8 @@ bool GameScreen::Prepare(bool highResolution, std::string &why) {
     }
     current = this;
     running = true;
-    G_LAYOUT_Set(highResolution ? 1 : 0);
+    savedLayout = X_LAYOUT_HIGH_RESOLUTION;
+    X_LAYOUT_SetResolution(highResolution ? 1 : 0);
 
     Clock *c = new Clock(1000);
     clock = c;
@@ -193,7 +194,7 @@ bool GameScreen::BuildScreen(const char *script, std::string &why) {
     lpGMAP = new G_MAP();
     lpGMAP->Construct(2);
     SYS_RECT panel;
-    panel.Assign(0, G_LAYOUT_HIGH_RESOLUTION ? 368 : 200, MAPDISPLAY_X, 448);
+    panel.Assign(0, X_LAYOUT_HIGH_RESOLUTION ? 368 : 200, MAPDISPLAY_X, 448);
     lpMULTIWINDOW = new G_MULTI_WINDOW();
     lpMULTIWINDOW->Construct(panel, 0);
 
@@ -264,7 +265,7 @@ void GameScreen::Stop() {
     QorvanOS::OS = static_cast<OSGeneric *>(savedOS);
     delete static_cast<Clock *>(clock);
     clock = nullptr;
-    G_LAYOUT_Set(0);
+    X_LAYOUT_SetResolution(savedLayout);
     running = false;
     current = nullptr;
 }

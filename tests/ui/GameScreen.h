@@ -110,6 +110,7 @@ class GameScreen {
   private:
     bool running = false;
     std::string savedContent;
+    u8 savedLayout = 1;
     void *savedOS = nullptr;
     void *clock = nullptr;
     SYS_MOUSE *mouse = nullptr;
