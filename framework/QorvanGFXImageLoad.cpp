@@ -159,7 +159,7 @@ void QorvanGFX::ScanLineToBuffer(u8 *destination, const u8 *source, u32 n, u8 de
 bool QorvanGFX::LoadChunky(u32 id, const char *path, u8 flags) {
     if (!Chunky || id >= MaxChunkies || !path || !path[0])
         return false;
-    char lower[256];
+    char lower[QORFILE_PATH_SIZE];
     if (QorvanString::StringLength(path) >= sizeof(lower))
         return false;
     QorvanString::StringCopy(lower, path);
