@@ -213,7 +213,9 @@ TEST_F(DisplayKit, SpeechCoversEveryNameTheSoundPoolAsksForAndIsTheSameEveryRun)
     ASSERT_EQ(some.size(), 3u);
     ASSERT_TRUE(MkSpeech_WriteLines(dir.c_str(), some));
     const std::vector<u8> first = TestReadBytes(Path("data/sfx/speech-eng.wav"));
-    const std::string again = dir + "/again";
+    // The second time into a folder whose path is over 300 characters long.
+    const std::string again =
+        dir + "/again/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
     ASSERT_TRUE(MkSpeech_WriteLines(again.c_str(), some));
     EXPECT_EQ(TestReadBytes(again + "/data/sfx/speech-eng.wav"), first);
     const auto members = ReadArchive(first);
