@@ -6,6 +6,7 @@
 // reasons and exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <set>
@@ -14,9 +15,14 @@
 
 #include "HeadlessData.h"
 #include "HeadlessRunner.h"
+#include "base/GFX_PALETTE.h"
 #include "common/TestFiles.h"
+#include "display/X_PICTURE.h"
 #include "tools/headless/HeadlessGame.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
+#include "world/L_MAP.h"
 #include "world/ai/C_BUILDING.h"
 #include "world/ai/C_CENTRAL.h"
 
@@ -153,6 +159,67 @@ TEST(Runner, PicturesOfTheDemosMissionShowTheTownAndChangeAsItWorks) {
     EXPECT_NE(Pixels(elsewhere), first);
 }
 
+// The share of the picture's commonest colour: near 1 for a view lying in the fog.
+double CommonestShare(const std::vector<u8> &pixels) {
+    u32 count[256] = {};
+    for (u8 p : pixels)
+        count[p]++;
+    return pixels.empty() ? 0 : static_cast<double>(*std::max_element(count, count + 256)) / pixels.size();
+}
+
+// The picture shows what the viewed player sees, and by default it centres on that player's
+// own things: after the first player's storehouse is gone, on its other houses, not on a
+// rival's storehouse lying in its fog.
+TEST(Runner, APictureShowsTheViewedPlayersOwnTownAsThatPlayerSeesIt) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    HeadlessGame game;
+    std::string why;
+    ASSERT_TRUE(game.Start(data, 0u, why)) << why;
+    s32 rivalX = -1, rivalY = -1;
+    for (u32 i = 0; i <= lpHOUSEPOOL->Pool.HighestUsed; i++) {
+        if (!lpHOUSEPOOL->Pool.IsValidIndex(i))
+            continue;
+        const L_HOUSE *h = lpHOUSEPOOL->GetPtr(static_cast<u16>(i));
+        if (h->Type == 11 && h->Player == 1 && rivalX < 0) {
+            rivalX = h->X;
+            rivalY = h->Y;
+        }
+        if (h->Type == 11 && h->Player == 0)
+            lpHOUSEPOOL->DestroyHouse(static_cast<u16>(i));
+    }
+    ASSERT_GE(rivalX, 0);
+    std::vector<u8> pixels(X_PICTURE::WIDTH * X_PICTURE::HEIGHT);
+    GFX_PALETTE palette;
+    ASSERT_EQ(X_PICTURE::Render(pixels.data(), palette, rivalX, rivalY, 0), 1u);
+    EXPECT_GT(CommonestShare(pixels), 0.9) << "the rival's town lies in the first player's fog";
+    ASSERT_EQ(X_PICTURE::Render(pixels.data(), palette, rivalX, rivalY, 1), 1u);
+    EXPECT_LT(CommonestShare(pixels), 0.5) << "the rival sees its own town";
+
+    s32 x = -1, y = -1;
+    X_PICTURE::DefaultCamera(x, y, 0);
+    const u16 house = lpMAP->GetMapPos(static_cast<u8>(x), static_cast<u8>(y))->House;
+    ASSERT_TRUE(lpHOUSEPOOL->Pool.IsValidIndex(house)) << x << "," << y;
+    EXPECT_EQ(lpHOUSEPOOL->GetPtr(house)->Player, 0);
+    ASSERT_EQ(X_PICTURE::Render(pixels.data(), palette, x, y, 0), 1u);
+    EXPECT_LT(CommonestShare(pixels), 0.5);
+    game.Stop();
+
+    // The runner: --view-player names the player, one the game does not have is refused.
+    const std::string dir = TestTmpDir();
+    const RunResult own = Runner({data, "--picture", dir + "/own.bmp"});
+    const RunResult rival = Runner({data, "--picture", dir + "/rival.bmp", "--view-player", "1"});
+    ASSERT_EQ(own.status, 0) << own.err;
+    ASSERT_EQ(rival.status, 0) << rival.err;
+    const std::vector<u8> ownPixels = Pixels(dir + "/own.bmp"), rivalPixels = Pixels(dir + "/rival.bmp");
+    EXPECT_LT(CommonestShare(rivalPixels), 0.5);
+    EXPECT_NE(ownPixels, rivalPixels);
+    const RunResult absent = Runner({data, "--picture", dir + "/none.bmp", "--view-player", "3"});
+    EXPECT_EQ(absent.status, 2);
+    EXPECT_NE(absent.err.find("--view-player 3"), std::string::npos) << absent.err;
+    EXPECT_TRUE(TestReadBytes(dir + "/none.bmp").empty());
+}
+
 TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
@@ -167,6 +234,7 @@ TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
         {{data, "--mission", "7"}, 1, "mission7.dat not found"},
         {{data, "--ticks", "-5"}, 2, "--ticks"},
         {{data, "--camera", "3"}, 2, "--camera"},
+        {{data, "--view-player", "8"}, 2, "--view-player"},
         {{data, "--frobnicate"}, 2, "unknown argument"},
         {{}, 2, "no data folder"},
     };

@@ -317,11 +317,11 @@ TEST_F(DisplayKit, APictureOfTheFirstMissionsMapFromTheKitsFiles) {
     }
     map.GetMapPos(10, 10)->Changed = 0x05;
     s32 x = 0, y = 0;
-    X_PICTURE::DefaultCamera(x, y);
+    X_PICTURE::DefaultCamera(x, y, 0);
     EXPECT_EQ(x, cx);
     EXPECT_EQ(y, cy);
     const std::string bmp = dir + "/view.bmp";
-    const u32 saved = X_PICTURE::SaveView(bmp.c_str(), x, y);
+    const u32 saved = X_PICTURE::SaveView(bmp.c_str(), x, y, 0);
     lpMAP = savedMap;
     lpUNITPOOL = savedUnits;
     lpHOUSEPOOL = savedHouses;
