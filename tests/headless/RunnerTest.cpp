@@ -231,7 +231,7 @@ TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
     };
     const Case cases[] = {
         {{dir + "/nothing"}, 1, "not found"},
-        {{data, "--mission", "7"}, 1, "mission7.dat not found"},
+        {{data, "--mission", "7"}, 1, "mission 7 is not in the missions archive "},
         {{data, "--ticks", "-5"}, 2, "--ticks"},
         {{data, "--camera", "3"}, 2, "--camera"},
         {{data, "--view-player", "8"}, 2, "--view-player"},
@@ -244,6 +244,11 @@ TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
+    // An unknown mission: the archive by its path and the missions it holds.
+    const RunResult unknown = Runner({data, "--mission", "7"});
+    EXPECT_NE(unknown.err.find(data + "/data/missions-eng.dat; it holds missions 0, 1, 2 and 90"),
+              std::string::npos)
+        << unknown.err;
     const RunResult help = Runner({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: tarvolk-headless"), std::string::npos);
@@ -322,6 +327,24 @@ TEST(Runner, RefusesSavesItCannotLoadOrWriteWithTheReason) {
         EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args.back() << ": " << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    // The reasons name the whole path, once.
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } named[] = {
+        {{data, "--load", dir + "/none.sav"}, "save game " + dir + "/none.sav does not open\n"},
+        {{data, "--load", cut}, "save game " + cut + " refused: "},
+        {{data, "--save-at", "0", dir + "/no/such/folder.sav"},
+         "save game " + dir + "/no/such/folder.sav not written: cannot create " + dir +
+             "/no/such/folder.sav.tmp\n"},
+    };
+    for (const auto &c : named) {
+        const RunResult r = Runner(c.args);
+        const size_t at = r.err.find(c.reason);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.reason, at + 1), std::string::npos) << "printed twice: " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_TRUE(TestReadBytes(dir + "/late.sav").empty());
 }

@@ -23,7 +23,8 @@ const char USAGE[] =
     "with no screen and no sound device, then prints each player's houses, construction sites,\n"
     "units, soldiers and wares, the outcome of the mission's goals once decided, and the hash\n"
     "of the world.\n"
-    "  --mission N      the mission to play (data/mission/missionN.dat), 0 by default\n"
+    "  --mission N      the mission to play (missionN of the data's missions archive), 0 by\n"
+    "                   default\n"
     "  --load FILE      play on from a save game instead of a mission\n"
     "  --ticks T        logic ticks to run, 0 by default; a decided outcome ends the run early\n"
     "  --save-at TICK FILE\n"
@@ -228,7 +229,8 @@ int main(int argc, char **argv) {
     HeadlessGame game;
     std::string why;
     if (!(o.load.empty() ? game.Start(o.data, o.mission, why) : game.StartFromSave(o.data, o.load, why))) {
-        fprintf(stderr, "tarvolk-headless: %s\n", why.c_str());
+        if (!game.ReasonPrinted())
+            fprintf(stderr, "tarvolk-headless: %s\n", why.c_str());
         return 1;
     }
     if (o.viewGiven && o.viewPlayer >= GLOBAL_GAME_DATA.PlayerCount) {
@@ -243,7 +245,8 @@ int main(int argc, char **argv) {
         if (!o.saveAt || saved || game.CurrentTick() != o.saveTick)
             return true;
         if (!game.Save(o.saveFile, why)) {
-            fprintf(stderr, "tarvolk-headless: tick %u: %s\n", game.CurrentTick(), why.c_str());
+            if (!game.ReasonPrinted())
+                fprintf(stderr, "tarvolk-headless: tick %u: %s\n", game.CurrentTick(), why.c_str());
             return false;
         }
         saved = true;
