@@ -23,8 +23,6 @@
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
-#include "world/ai/C_BUILDING.h"
-#include "world/ai/C_CENTRAL.h"
 
 namespace {
 
@@ -79,23 +77,6 @@ std::vector<u32> HousesOf(const std::string &json) {
     return houses;
 }
 
-// Whether the computer players' builder works its steps: each step moves its step counter.
-bool BuilderWorks(const std::string &data, u32 mission) {
-    HeadlessGame game;
-    std::string why;
-    if (!game.Start(data, mission, why)) {
-        ADD_FAILURE() << why;
-        return false;
-    }
-    const C_CENTRAL *central = GLOBAL_GAME_DATA.GetCentral(0);
-    if (!central || !central->Building)
-        return false;
-    C_BUILDING builder = *central->Building;
-    const u8 before = builder.StepCounter;
-    builder.WorkOnHouseConstructions();
-    return builder.StepCounter != before;
-}
-
 // Mission 90: four computer players in the corners of the network map Twin Valleys, run for
 // 30,000 ticks in two fresh processes side by side.
 TEST(Runner, FourComputerPlayersOnANetworkMapAgreeAfter30000TicksAndEveryTownGrows) {
@@ -117,8 +98,6 @@ TEST(Runner, FourComputerPlayersOnANetworkMapAgreeAfter30000TicksAndEveryTownGro
     const std::vector<u32> before = HousesOf(start.out), after = HousesOf(first.out);
     ASSERT_EQ(before.size(), 4u) << start.out;
     ASSERT_EQ(after.size(), 4u) << first.out;
-    if (!BuilderWorks(data, 90))
-        GTEST_SKIP() << "the towns grow once the computer players' builder works";
     for (u32 p = 0; p < 4; p++)
         EXPECT_GT(after[p], before[p]) << "player " << p << "'s town did not grow";
 }
