@@ -1,0 +1,25 @@
+#include "display/X_LAYOUT.h"
+
+u16 SCREEN_WIDTH = 1024;
+u16 SCREEN_HEIGHT = 768;
+u8 GGUI_MAX_MESSAGE_BUTTONS = 16;
+u8 MAPDISPLAY_X = 224;
+u8 MAPDISPLAY_Y = 4;
+u8 MAP_DISPLAY_WIDTH = 20;
+u8 MAP_DISPLAY_HEIGHT = 19;
+u16 Z_MAIN_X_START = 112;
+u16 Z_MAIN_Y_START = 99;
+u8 PAPER_OVERLAY_HEIGHT = 20;
+
+void X_LAYOUT_SetResolution(u8 high) {
+    SCREEN_WIDTH = high ? 1024 : 800;
+    SCREEN_HEIGHT = high ? 768 : 600;
+    GGUI_MAX_MESSAGE_BUTTONS = high ? 16 : 12;
+    MAPDISPLAY_X = high ? 224 : 200;
+    MAPDISPLAY_Y = high ? 4 : 0;
+    MAP_DISPLAY_WIDTH = high ? 20 : 15;
+    MAP_DISPLAY_HEIGHT = high ? 19 : 15;
+    Z_MAIN_X_START = high ? 112 : 0;
+    Z_MAIN_Y_START = high ? 99 : 15;
+    PAPER_OVERLAY_HEIGHT = 20;
+}
