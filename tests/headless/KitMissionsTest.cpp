@@ -15,8 +15,8 @@
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 #include "world/L_HOUSE_POOL.h"
-#include "world/L_MARKING_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_MARKING_POOL.h"
 #include "world/L_NET_SESSION.h"
 #include "world/L_STATISTIC.h"
 #include "world/L_STOCK.h"
@@ -204,15 +204,16 @@ TEST(KitMissions, TheDemosTownCanBuildAHouseInItsFirstView) {
     const L_STATISTIC_STRUCT *s = lpSTATISTIC->GetPtr(0);
     const u8 CONSTRUCTOR = 9;
     EXPECT_GT(+s->Units[CONSTRUCTOR], 0u);
-    const L_STOCK *stock = lpHOUSEPOOL->GetPtr(lpMAP->GetMapPos(town.houses[0].x, town.houses[0].y)->House)
-                               ->GetPtrToStock();
+    const L_STOCK *stock =
+        lpHOUSEPOOL->GetPtr(lpMAP->GetMapPos(town.houses[0].x, town.houses[0].y)->House)->GetPtrToStock();
     ASSERT_NE(stock, nullptr);
 
     const s32 left = town.start.x - 15 / 2, top = town.start.y - 15 / 2;
     std::vector<u32> buildable;
     for (u8 type = 0; type < L_HOUSE_TYPES; type++) {
         const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[type];
-        if (!s->HouseReleased[type] || stock->Amount[L_HOUSE_CONSTRUCTION_WARES[0]] < d.ConstructionWares[0] ||
+        if (!s->HouseReleased[type] ||
+            stock->Amount[L_HOUSE_CONSTRUCTION_WARES[0]] < d.ConstructionWares[0] ||
             stock->Amount[L_HOUSE_CONSTRUCTION_WARES[1]] < d.ConstructionWares[1])
             continue;
         bool site = false;
