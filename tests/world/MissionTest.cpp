@@ -45,20 +45,6 @@ u32 ActiveMask() {
 // The houses of the pool by (type, player) at their position; 0xFFFF none.
 u16 HouseAt(u8 x, u8 y) { return lpMAP->GetMapPos(x, y)->House; }
 
-// Soldiers can be placed only once the group pool founds groups.
-bool GroupsBuilt() {
-    if (!lpUNITGROUPPOOL || !lpUNITPOOL)
-        return false;
-    const u16 probe = lpUNITPOOL->AddUnit(14, 7, 1, 1);
-    if (probe == 0xFFFF)
-        return false;
-    u16 group = lpUNITPOOL->GetPtr(probe)->TypeU16(L_UNIT::SOLDIER_GROUP);
-    lpUNITGROUPPOOL->RemoveGroup(group);
-    u16 gone = probe;
-    lpUNITPOOL->RemoveUnit(gone);
-    return true;
-}
-
 class MissionTest : public ::testing::Test {
   protected:
     void TearDown() override {
@@ -376,8 +362,6 @@ TEST_F(MissionTest, APlayerNoRecordHoldsMakesNobodyCurrent) {
 TEST_F(MissionTest, ASoldierGroupStandsInItsLinesAsOneGroup) {
     FixtureWorld w(Meadow(), 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    if (!GroupsBuilt())
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     MissionScripts scripts;
     ASSERT_EQ(scripts.Run("!SET_CURR_PLAYER 1 !SET_GROUP 16 20 20 0 4 12 !SET_GROUP_FOOD"), 1u);
     // Facing north: lines run east from (18, 20), one line behind the other southwards.
@@ -405,8 +389,6 @@ TEST_F(MissionTest, AGroupInAWalledInPlaceTakesWhatFitsAndStops) {
     lake[10][10] = '.';
     FixtureWorld w(lake, 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    if (!GroupsBuilt())
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     MissionScripts scripts;
     ASSERT_EQ(scripts.Run("!SET_GROUP 14 11 10 0 3 30 !SEND_GROUP 5 5 2"), 1u);
     const u16 leader = lpMAP->GetMapPos(10, 10)->Unit;
@@ -425,8 +407,6 @@ TEST_F(MissionTest, AGroupInAWalledInPlaceTakesWhatFitsAndStops) {
 TEST_F(MissionTest, AGroupStopsGrowingWhenTheUnitPoolIsFull) {
     FixtureWorld w(Meadow(64, 40), 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    if (!GroupsBuilt())
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     // Deer on every tile of the first rows until three places are left in the pool.
     const u32 free = 3;
     for (u8 y = 1; lpUNITPOOL->Pool.Used < lpUNITPOOL->Pool.Capacity - free; y++)
