@@ -8,6 +8,7 @@
 #include "base/gui/GUI_TEXT_VIEW.h"
 #include "base/gui/GUI_WINDOW_STYLE.h"
 #include "display/X_LAYOUT.h"
+#include "ui/GGUI_DESKTOP.h"
 #include "ui/G_MESSAGE_POOL.h"
 #include "ui/G_MISC.h"
 #include "ui/G_SWITCH_BUTTON.h"
@@ -20,13 +21,8 @@
 
 namespace {
 
-// Commands of the buttons (the desktop carries them out).
-constexpr u16 CMD_DELETE = 0x1C;
-constexpr u16 CMD_SEND = 0x1D;
-constexpr u16 CMD_SEND_RETURN = 0x24;
-constexpr u16 CMD_CLOSE = 0x2B;
-constexpr u16 CMD_GO_TO = 0x2C;
-constexpr u16 CMD_REPLY = 0x2E;
+// The buttons' commands are carried out by the desktop.
+typedef GGUI_DESKTOP D;
 // Key indices.
 constexpr u32 KEY_ESCAPE = 13;
 constexpr u32 KEY_DELETE = 25;
@@ -39,11 +35,11 @@ struct Button {
     u16 id, text, help;
     u32 key;
 };
-const Button GO_TO = {CMD_GO_TO, 277, 278, GUI_ELEMENT::NoAccessKey};
-const Button DELETE = {CMD_DELETE, 273, 274, KEY_DELETE};
-const Button CLOSE = {CMD_CLOSE, 279, 280, KEY_ESCAPE};
-const Button REPLY = {CMD_REPLY, 281, 282, GUI_ELEMENT::NoAccessKey};
-const Button SEND = {CMD_SEND, 275, 276, GUI_ELEMENT::NoAccessKey};
+const Button GO_TO = {D::CMD_GO_TO, 277, 278, GUI_ELEMENT::NoAccessKey};
+const Button DELETE = {D::CMD_DELETE, 273, 274, KEY_DELETE};
+const Button CLOSE = {D::CMD_CLOSE, 279, 280, KEY_ESCAPE};
+const Button REPLY = {D::CMD_REPLY, 281, 282, GUI_ELEMENT::NoAccessKey};
+const Button SEND = {D::CMD_SEND, 275, 276, GUI_ELEMENT::NoAccessKey};
 
 u8 LocalPlayer() { return static_cast<u8>(GLOBAL_GAME_DATA.LocalPlayer & 7); }
 
@@ -183,8 +179,8 @@ void G_MESSAGE_WINDOW::SetNewMessage(u16 index) {
         SYS_RECT line;
         line.Assign(area.left + m, area.top + 86, 420, 30);
         chatInput = new Z_MAIN_INPUT_WINDOW();
-        chatInput->Construct(line, STYLE_LINE, CHAT_LENGTH + 1, CMD_SEND_RETURN, G_MISC_GetGuiRemapTable(0),
-                             G_MISC_GetGuiRemapTable(4));
+        chatInput->Construct(line, STYLE_LINE, CHAT_LENGTH + 1, D::CMD_SEND_RETURN,
+                             G_MISC_GetGuiRemapTable(0), G_MISC_GetGuiRemapTable(4));
         // Escape closes the window through its own button; the line's Escape would send.
         for (SYS_LIST_NODE *node = chatInput->elements.first; node; node = node->next) {
             GUI_ELEMENT *key = static_cast<GUI_ELEMENT *>(node->data);
