@@ -6,9 +6,9 @@
 #include "base/BOB_RESOURCE.h"
 #include "base/SYS_MOUSE.h"
 #include "display/X_DISPLAY_SOURCE.h"
+#include "display/X_LAYOUT.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "ui/GAME_HANDLER.h"
-#include "display/X_LAYOUT.h"
 #include "ui/G_MAP.h"
 #include "ui/G_MULTI_WINDOW.h"
 #include "world/L_COMMAND_POOL.h"
@@ -134,6 +134,7 @@ TEST_P(GameHandler, AWalkReleasedWithoutMovingGoesWithoutDirection) {
     ASSERT_NE(soldier, L_UNIT::NONE);
     u8 x = 0, y = 0;
     ASSERT_TRUE(FreeTile(x, y));
+    lpMULTIWINDOW->SetNewMode(4, soldier); // the walk page, as the panel's walk button opens it
     h->InitUnitMode(H::MODE_WALK, soldier);
     Over(x, y);
     EXPECT_EQ(h->AccessMouseButtons(1, 0), 0u);
@@ -211,6 +212,7 @@ TEST_P(GameHandler, LinkingTakesOnlyAGroupOfTheSameSoldierClass) {
     ASSERT_NE(archer, L_UNIT::NONE);
     ASSERT_NE(other, L_UNIT::NONE);
 
+    lpMULTIWINDOW->SetNewMode(5, own); // the link page, as the panel's link button opens it
     h->InitUnitMode(H::MODE_LINK, own);
     At(s.UnitPoint(archer));
     h->AccessMouseButtons(0, 0);
@@ -244,6 +246,7 @@ TEST_P(GameHandler, ARightClickSendsThePanelsGroupAndItsDragEndsInAWalk) {
     EXPECT_TRUE(s.sounds.empty());
 
     lpMULTIWINDOW->SetNewMode(3, soldier);
+    s.speech.clear(); // the soldier's answer to being chosen
     h->AccessMouseButtons(0, 1);
     EXPECT_EQ(h->Mode, H::MODE_ATTACK) << "kept as the game has it: the drag runs in the attack mode";
     EXPECT_EQ(h->DirectWalking, 1u);
