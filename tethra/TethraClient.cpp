@@ -31,9 +31,8 @@ Bytes Client::HelloFrame() const {
 }
 
 void Client::Begin(std::unique_ptr<Link> l, uint16_t toPort) {
-    link = std::move(l);
+    SetLink(std::move(l));
     sessionPort = toPort;
-    in = FrameBuffer();
     hello.Clear();
     out.Clear();
     users.clear();
@@ -50,9 +49,10 @@ void Client::Begin(std::unique_ptr<Link> l, uint16_t toPort) {
 
 bool Client::Send(uint32_t target, const void *p, uint32_t n) {
     out.Push(std::make_shared<Bytes>(EncodeData(target, 1, p, n)));
-    if (state == ACTIVE && link && !out.Flush(*link))
-        OnEnd(NowMs());
-    return !out.Empty();
+    // A failed write is the I/O thread's to handle: the link may be in its hands right now.
+    if (state == ACTIVE && link && !writeFailed && !out.Flush(*link))
+        writeFailed = true;
+    return !out.Empty() || writeFailed;
 }
 
 void Client::Stop() {
@@ -61,7 +61,7 @@ void Client::Stop() {
         if (FlushFor(*link, out, kCloseFlushMs))
             link->ShutdownWrite();
     }
-    link.reset();
+    SetLink(nullptr);
     hello.Clear();
     out.Clear();
     users.clear();
@@ -109,32 +109,45 @@ void Client::Queue(int type, uint32_t user, const uint8_t *p, uint32_t n) {
 void Client::AddPollFds(std::vector<pollfd> &fds) const {
     if (!link || link->Fd() < 0)
         return;
-    short events = InboxFull() ? 0 : POLLIN;
+    short events = InboxFull() || readEnded ? 0 : POLLIN;
     if (!hello.Empty() || (state == ACTIVE && !out.Empty()))
         events |= POLLOUT;
     fds.push_back(pollfd{link->Fd(), events, 0});
+}
+
+void Client::ReadLink() {
+    if (link && readAllowed && !readEnded && !ReadSome(*link, in, kReadBudget, kReadChunk))
+        readEnded = true;
+}
+
+void Client::SetLink(std::unique_ptr<Link> l) {
+    link = std::move(l);
+    in = FrameBuffer();
+    readEnded = writeFailed = false;
+    readAllowed = link != nullptr;
 }
 
 void Client::Pump(uint64_t now) {
     if (link) {
         int r = 0;
         if (!InboxFull())
-            r = ReadFrames(*link, in, kReadBudget,
+            r = TakeFrames(in, kMaxFrameBody,
                            [&](const uint8_t *b, uint32_t n) { return OnFrame(b, n, now); });
         if (!link) {
             // A frame ended the connection (refused, kicked, closed).
         } else if (protocolError || r == -2) {
             Lose();
-        } else if (r == -1) {
+        } else if (readEnded && r == 0) {
             OnEnd(now);
         } else {
             const size_t before = out.Bytes();
-            if (!hello.Flush(*link) || (state == ACTIVE && !out.Flush(*link)))
+            if (writeFailed || !hello.Flush(*link) || (state == ACTIVE && !out.Flush(*link)))
                 OnEnd(now);
             else if (out.Bytes() < before)
                 ctx.changed.notify_all(); // a send may wait for room
         }
     }
+    readAllowed = link && !InboxFull();
     if (state == RESUMING && promoting && now >= nextAttempt) {
         if (ctx.server && ctx.server->Start(sessionPort) == 1) {
             promoting = false;
@@ -147,7 +160,7 @@ void Client::Pump(uint64_t now) {
         if (promoting)
             ctx.server.reset(); // never started: nobody is connected to it
         promoting = false;
-        link.reset();
+        SetLink(nullptr);
         Lose();
     }
 }
@@ -167,7 +180,7 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
             return true;
         }
         if (kind == FRAME_REFUSE && DecodeRefuse(body, len, reason)) {
-            link.reset();
+            SetLink(nullptr);
             if (state == RESUMING && probing) {
                 Lose(); // the host is there and has no place for us: we were dropped
                 return false;
@@ -236,13 +249,13 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
         if (!DecodeEmpty(body, len))
             break;
         Queue(TETHRA_MSG_KICKED, ownId);
-        link.reset();
+        SetLink(nullptr);
         Lose();
         return false;
     case FRAME_CLOSING:
         if (!DecodeEmpty(body, len))
             break;
-        link.reset();
+        SetLink(nullptr);
         Lose();
         return false;
     default:
@@ -278,7 +291,7 @@ bool Client::RemoveUser(uint32_t id) {
 }
 
 void Client::Lose() {
-    link.reset();
+    SetLink(nullptr);
     hello.Clear();
     out.Clear();
     if (state == CONNECTING) {
@@ -294,7 +307,7 @@ void Client::Lose() {
 // The connection ended without a goodbye from the server.
 void Client::OnEnd(uint64_t now) {
     if (state == RESUMING) {
-        link.reset();
+        SetLink(nullptr);
         hello.Clear();
         if (probing)
             FailOver(now); // nobody answers where the host was
@@ -307,7 +320,7 @@ void Client::OnEnd(uint64_t now) {
         // it could say so. So first ask for our place where the host was: a living host
         // refuses (we are out), a new host there takes us back, and only silence there
         // means the host is gone.
-        link.reset();
+        SetLink(nullptr);
         hello.Clear();
         out.DropBegun(); // whole frames not yet written go to whoever holds the session
         state = RESUMING;
@@ -366,8 +379,7 @@ void Client::Connected(std::unique_ptr<Link> l, uint64_t now) {
             nextAttempt = now + 50;
         return;
     }
-    link = std::move(l);
-    in = FrameBuffer();
+    SetLink(std::move(l));
     hello.Clear();
     hello.Push(std::make_shared<Bytes>(HelloFrame()));
     if (!hello.Flush(*link))

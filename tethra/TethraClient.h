@@ -1,6 +1,7 @@
 // The client of one context: its connection to the session's server, the users it knows,
-// the messages waiting to be pulled, and the host fail-over. All members are used under
-// the context's lock.
+// the messages waiting to be pulled, and the host fail-over. ReadLink runs on the I/O
+// thread with the context's read lock only and touches nothing but the link's input;
+// every other member is used under the context's lock.
 #pragma once
 #include <deque>
 #include <map>
@@ -41,6 +42,7 @@ class Client {
 
     // The I/O thread.
     void AddPollFds(std::vector<pollfd> &fds) const;
+    void ReadLink(); // the read lock only
     void Pump(uint64_t now);
     // A fail-over reconnect is due: where to.
     bool WantConnect(uint64_t now, std::string &host, uint16_t &toPort) const;
@@ -50,7 +52,10 @@ class Client {
     Context &ctx;
     std::unique_ptr<Link> link;
     FrameBuffer in;
-    OutQueue hello; // the handshake goes first, before any queued message
+    bool readAllowed = false; // the inbox has room: ReadLink may read
+    bool readEnded = false;   // the stream ended or failed
+    bool writeFailed = false; // a send could not write: the I/O thread ends the link
+    OutQueue hello;           // the handshake goes first, before any queued message
     OutQueue out;
     std::deque<tethra_message *> inbox;
     size_t inboxBytes = 0;
@@ -63,6 +68,8 @@ class Client {
     bool probing = false;   // after a loss: asking where the host was before failing over
     bool promoting = false; // this client takes over: its server is not listening yet
 
+    // A new link (or none): its input starts empty.
+    void SetLink(std::unique_ptr<Link> link);
     bool InboxFull() const { return inboxBytes >= kInboxBytes || inbox.size() >= kInboxMessages; }
     void Queue(int type, uint32_t user, const uint8_t *p = nullptr, uint32_t n = 0);
     bool OnFrame(const uint8_t *body, uint32_t len, uint64_t now);

@@ -1,4 +1,5 @@
-// The library's calls: each takes the calling thread's context and its lock.
+// The library's calls: each takes the calling thread's context and its state lock; calls
+// that make, start, stop or destroy something take the read lock first (TethraContext.h).
 #include "tethra/tethra.h"
 
 #include <cstdlib>
@@ -14,13 +15,24 @@ namespace {
 // The context and its lock, for a call on the default object (handle 0).
 struct Call {
     std::shared_ptr<Context> ctx;
+    std::unique_lock<std::mutex> reading;
     std::unique_lock<std::mutex> held;
-    explicit Call(int handle) {
+    enum Kind { DATA, CONTROL };
+    explicit Call(int handle, Kind kind = DATA) {
         if (handle != 0)
             return;
         ctx = CurrentContext();
-        if (ctx)
-            held = std::unique_lock<std::mutex>(ctx->lock);
+        if (!ctx)
+            return;
+        if (kind == CONTROL)
+            reading = std::unique_lock<std::mutex>(ctx->readLock);
+        held = std::unique_lock<std::mutex>(ctx->lock);
+    }
+    // Both locks again (in their order) after a wait without them.
+    void Relock() {
+        held.unlock();
+        reading.lock();
+        held.lock();
     }
     Client *client() const { return ctx ? ctx->client.get() : nullptr; }
     Server *server() const { return ctx ? ctx->server.get() : nullptr; }
@@ -54,7 +66,7 @@ extern "C" {
 int tethra_client_init(const char *game, const char *version) {
     if (!FitsString(game) || !FitsString(version))
         return TETHRA_E_ARGUMENT;
-    Call c(0);
+    Call c(0, Call::CONTROL);
     if (!c.ctx)
         return TETHRA_E_NO_OBJECT;
     if (c.ctx->client)
@@ -64,12 +76,16 @@ int tethra_client_init(const char *game, const char *version) {
 }
 
 int tethra_client_destroy(int handle) {
-    Call c(handle);
-    if (!c.client())
-        return 0;
-    c.client()->Stop();
-    c.ctx->client.reset();
-    c.ctx->StopIoIfIdle(c.held);
+    std::shared_ptr<Context> ctx;
+    {
+        Call c(handle, Call::CONTROL);
+        if (!c.client())
+            return 0;
+        c.client()->Stop();
+        c.ctx->client.reset();
+        ctx = c.ctx;
+    }
+    ctx->StopIoIfIdle();
     return 1;
 }
 
@@ -108,7 +124,7 @@ int tethra_client_name_set(int handle, const char *name) {
 }
 
 int tethra_client_start(int handle, int) {
-    Call c(handle);
+    Call c(handle, Call::CONTROL);
     Client *cl = c.client();
     if (!cl)
         return TETHRA_E_NO_OBJECT;
@@ -122,8 +138,10 @@ int tethra_client_start(int handle, int) {
     std::shared_ptr<Waker> waker = c.ctx->waker;
     cl->state = Client::CONNECTING;
     c.held.unlock();
+    c.reading.unlock();
     int error = TETHRA_E_CONNECT;
     std::unique_ptr<Link> link = Connect(backend, host, port, waker, kConnectMs, &error);
+    c.reading.lock();
     c.held.lock();
     if (c.client() != cl)
         return TETHRA_E_NO_OBJECT; // destroyed meanwhile by another thread
@@ -134,8 +152,15 @@ int tethra_client_start(int handle, int) {
     cl->Begin(std::move(link), port);
     c.ctx->EnsureIo();
     c.ctx->waker->Wake();
+    // The answer is read by the I/O thread, which needs the read lock.
+    c.reading.unlock();
     c.ctx->changed.wait_for(c.held, std::chrono::milliseconds(kHelloAnswerMs),
                             [&] { return c.client() != cl || cl->state != Client::CONNECTING; });
+    if (c.client() != cl)
+        return TETHRA_E_NO_OBJECT;
+    if (cl->state == Client::ACTIVE)
+        return 1;
+    c.Relock();
     if (c.client() != cl)
         return TETHRA_E_NO_OBJECT;
     if (cl->state == Client::ACTIVE)
@@ -147,10 +172,11 @@ int tethra_client_start(int handle, int) {
 }
 
 int tethra_client_stop(int handle) {
-    return OnClient(handle, [&](Client &cl, Call &) -> int {
-        cl.Stop();
-        return 1;
-    });
+    Call c(handle, Call::CONTROL);
+    if (!c.client())
+        return TETHRA_E_NO_OBJECT;
+    c.client()->Stop();
+    return 1;
 }
 
 uint32_t tethra_client_serverid_get(int handle) {
@@ -227,7 +253,7 @@ int tethra_client_messages_waiting(int handle) { return NothingWaiting(handle) ?
 int tethra_server_init(const char *game, const char *version) {
     if (!FitsString(game) || !FitsString(version))
         return TETHRA_E_ARGUMENT;
-    Call c(0);
+    Call c(0, Call::CONTROL);
     if (!c.ctx)
         return TETHRA_E_NO_OBJECT;
     if (c.ctx->server)
@@ -237,14 +263,18 @@ int tethra_server_init(const char *game, const char *version) {
 }
 
 int tethra_server_destroy(int handle) {
-    Call c(handle);
-    if (!c.server())
-        return 0;
-    if (c.server()->running)
-        c.server()->CloseOrderly();
-    c.ctx->server.reset();
-    c.ctx->waker->Wake(); // the own client reads its CLOSING
-    c.ctx->StopIoIfIdle(c.held);
+    std::shared_ptr<Context> ctx;
+    {
+        Call c(handle, Call::CONTROL);
+        if (!c.server())
+            return 0;
+        if (c.server()->running)
+            c.server()->CloseOrderly();
+        c.ctx->server.reset();
+        c.ctx->waker->Wake(); // the own client reads its CLOSING
+        ctx = c.ctx;
+    }
+    ctx->StopIoIfIdle();
     return 1;
 }
 
@@ -299,16 +329,18 @@ int tethra_server_closed_set(int handle, int closed) {
 }
 
 int tethra_server_start(int handle) {
-    return OnServer(handle, [&](Server &sv, Call &c) -> int {
-        const int r = sv.Start(EffectivePort(sv.port));
-        if (r == 1)
-            c.ctx->EnsureIo();
-        return r;
-    });
+    Call c(handle, Call::CONTROL);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    const int r = c.server()->Start(EffectivePort(c.server()->port));
+    if (r == 1)
+        c.ctx->EnsureIo();
+    return r;
 }
 
 int tethra_server_disconnect_client(int handle, uint32_t id) {
-    return OnServer(handle, [&](Server &sv, Call &) -> int { return sv.Disconnect(id); });
+    Call c(handle, Call::CONTROL);
+    return c.server() ? c.server()->Disconnect(id) : TETHRA_E_NO_OBJECT;
 }
 
 tethra_message *tethra_server_message_pull(int handle) {
