@@ -121,6 +121,7 @@ void Context::Kill() {
         t.join();
     std::lock_guard<std::mutex> reading(readLock);
     std::lock_guard<std::mutex> held(lock);
+    std::lock_guard<std::mutex> mail(mailLock);
     client.reset();
     server.reset();
     clientWaiting = 0;

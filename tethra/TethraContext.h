@@ -2,12 +2,19 @@
 // guard them and the I/O thread that moves their bytes. The thread runs while the context
 // has a client or a server.
 //
-// Two locks. `lock` guards the state the game's calls use (queues, users, flags) and is
-// only ever held for bounded work in memory, never across a read of a socket or a wait
-// for the network. `readLock` is held by the I/O thread for the whole of one round, while
-// it reads sockets into the connections' input buffers without `lock`, and by every call
-// that makes, starts, stops or destroys a client, a server or a connection (so nothing
-// the thread reads from goes away under it). Order: readLock before lock.
+// Three locks, taken in this order when more than one is needed:
+// - `readLock` is held by the I/O thread for the whole of one round, while it reads
+//   sockets into the connections' input buffers without the others, and by every call
+//   that makes, starts, stops or destroys a client, a server or a connection, so nothing
+//   the thread reads from goes away under it;
+// - `lock` guards the state (connections, users, session, flags); it is held for bounded
+//   work in memory only, never across a read of a socket or a wait for the network;
+// - `mailLock` is the game's side of the mail (received messages and server notices it
+//   takes, messages it hands over to be sent): it keeps two callers from taking or handing
+//   over at once, and keeps the client and the server in place while they do. The I/O
+//   thread never takes it for the mail (the mailboxes need no common lock), so the
+//   game's pulls and sends never wait for the thread's work, nor for a thread the system
+//   stopped while it held `lock`.
 #pragma once
 #include <poll.h>
 
@@ -77,7 +84,8 @@ class Context {
     const uint64_t token; // proves to this context's server that a client is its own
     std::mutex readLock;
     std::mutex lock;
-    std::condition_variable changed; // a start, a send waiting for room
+    std::condition_variable changed; // with lock: a start's answer
+    std::mutex mailLock;
     std::shared_ptr<Waker> waker;
     std::unique_ptr<Client> client;
     std::unique_ptr<Server> server;

@@ -8,6 +8,7 @@
 #pragma once
 #include <sys/uio.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -96,6 +97,46 @@ class OutQueue {
     size_t bytes = 0;                  // unwritten bytes
     void PopFront();
     void PopBack();
+};
+
+// A queue between the I/O thread and the game's calls that neither side waits on: one
+// pusher at a time and one taker at a time (each side serialised by its own lock, never
+// the other's), linked through a dummy node the taker owns.
+template <class T> class Mailbox {
+  public:
+    Mailbox() : head(new Node), tail(head) {}
+    ~Mailbox() {
+        while (head) {
+            Node *next = head->next.load();
+            delete head;
+            head = next;
+        }
+    }
+    Mailbox(const Mailbox &) = delete;
+    Mailbox &operator=(const Mailbox &) = delete;
+    void Push(T value) {
+        Node *n = new Node;
+        n->value = std::move(value);
+        tail->next.store(n, std::memory_order_release);
+        tail = n;
+    }
+    bool Take(T &value) {
+        Node *next = head->next.load(std::memory_order_acquire);
+        if (!next)
+            return false;
+        value = std::move(next->value);
+        delete head;
+        head = next;
+        return true;
+    }
+
+  private:
+    struct Node {
+        T value{};
+        std::atomic<Node *> next{nullptr};
+    };
+    Node *head; // the taker's
+    Node *tail; // the pusher's
 };
 
 } // namespace tethra

@@ -9,7 +9,8 @@ namespace tethra {
 Server::Server(Context &owner, const char *g, const char *v) : game(g), version(v), ctx(owner) {}
 
 Server::~Server() {
-    for (tethra_message *m : notices)
+    tethra_message *m;
+    while (notices.Take(m))
         std::free(m);
 }
 
@@ -96,10 +97,10 @@ void Server::CloseOrderly() {
 }
 
 tethra_message *Server::Pull() {
-    if (notices.empty())
+    tethra_message *m;
+    if (!notices.Take(m))
         return nullptr;
-    tethra_message *m = notices.front();
-    notices.pop_front();
+    noticeCount--;
     return m;
 }
 
@@ -355,11 +356,11 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
         users[u->id] = std::move(nu);
         if (ownClient && hostId == 0)
             hostId = u->id;
-        if (notices.size() >= kServerNotices) {
-            std::free(notices.front());
-            notices.pop_front();
+        // Notices nobody takes are not kept without end: past the limit new ones are lost.
+        if (noticeCount < kServerNotices) {
+            notices.Push(NewMessage(TETHRA_MSG_JOINED, u->id, nullptr, 0));
+            noticeCount++;
         }
-        notices.push_back(NewMessage(TETHRA_MSG_JOINED, u->id, nullptr, 0));
     }
     u->link = std::move(c.link);
     u->in = std::move(c.in); // frames that came behind the hello are the user's

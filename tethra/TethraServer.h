@@ -49,8 +49,9 @@ class Server {
     int Disconnect(uint32_t id); // kick: KICKED to the user, LEFT to the others
     // Ends the session on purpose: CLOSING to everybody, written within a short wait.
     void CloseOrderly();
+    // The mail lock held.
     tethra_message *Pull();
-    bool Waiting() const { return !notices.empty(); }
+    bool Waiting() const { return noticeCount > 0; }
 
     // The I/O thread.
     void AddPollFds(std::vector<pollfd> &fds, uint64_t now) const;
@@ -91,7 +92,8 @@ class Server {
     uint32_t nextId = kFirstUserId;
     std::map<uint32_t, std::unique_ptr<User>> users;
     std::vector<std::unique_ptr<Conn>> conns; // before their hello, or closing
-    std::deque<tethra_message *> notices;
+    Mailbox<tethra_message *> notices;        // pushed by the I/O thread, taken by the game
+    std::atomic<size_t> noticeCount{0};
 
     void AcceptNew(uint64_t now);
     // Gives up the oldest connection before its hello (closing == false) or the oldest
