@@ -177,10 +177,22 @@ int RawConnect(int port, bool established) {
     return fd;
 }
 
-// Writes what the socket takes now.
-void RawSend(int fd, const std::string &bytes) {
-    if (send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+// Writes the bytes within `ms` or until the far end closes; what was written.
+size_t RawSend(int fd, const std::string &bytes, int ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd p = {fd, POLLOUT, 0};
+        if ((w < 0 && errno != EAGAIN) || left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1)
+            break;
     }
+    return done;
 }
 
 class TethraHostile : public ::testing::Test {
@@ -403,9 +415,10 @@ TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
     ExpectHostServes(*this, host, {annId, slowId}, [&] { return Join("Late"); });
 }
 
-// 100 connections announce a frame of 2 MiB - 1 before any hello and send part of it, 100
-// more send three bytes; all of them stay open. The host neither stalls nor fills its
-// memory, and answers a new join while they are still there.
+// 100 connections send all but the last byte of a 2 MiB frame before any hello (or what
+// the host takes of it within 50 ms each), 100 more send three bytes; none closes its end.
+// The host neither stalls nor fills its memory, and answers a new join while they are
+// still there.
 TEST_F(TethraHostile, ConnectionsThatNeverFinishAHelloCostTheHostNothing) {
     HostProcess host(port, 11000);
     ASSERT_TRUE(host.Up());
@@ -413,14 +426,14 @@ TEST_F(TethraHostile, ConnectionsThatNeverFinishAHelloCostTheHostNothing) {
     ASSERT_NE(ann.context, 0);
     const uint32_t annId = IdOf(ann.context);
     std::vector<int> raw;
-    const uint32_t huge = TETHRA_MAX_MESSAGE - 1;
-    std::string head(reinterpret_cast<const char *>(&huge), 4);
-    const std::string part = head + std::string(32 * 1024, 'x');
+    const uint32_t huge = TETHRA_MAX_MESSAGE;
+    const std::string part =
+        std::string(reinterpret_cast<const char *>(&huge), 4) + std::string(huge - 1, 'x');
     for (int i = 0; i < 200; i++) {
         const int fd = RawConnect(port, true);
         ASSERT_GE(fd, 0) << i;
         raw.push_back(fd);
-        RawSend(fd, i < 100 ? part : std::string("abc"));
+        RawSend(fd, i < 100 ? part : std::string("abc"), 50);
         ann.Step();
         // Not faster than the host accepts: a full listening queue would hold the next
         // connection back for a second.
@@ -431,11 +444,13 @@ TEST_F(TethraHostile, ConnectionsThatNeverFinishAHelloCostTheHostNothing) {
     ann.Run(1000);
     EXPECT_GT(ann.pongs, 20);
     EXPECT_LT(ann.longestTurnGapMs, 500);
-    // A frame too long for a hello ends its connection at once.
+    // A frame too long for a hello ends its connection at once (closed, or reset over
+    // the bytes the host did not read).
     int ended = 0;
     for (int i = 0; i < 100; i++) {
         char b;
-        ended += recv(raw[static_cast<size_t>(i)], &b, 1, MSG_DONTWAIT) == 0;
+        const ssize_t r = recv(raw[static_cast<size_t>(i)], &b, 1, MSG_DONTWAIT);
+        ended += r == 0 || (r < 0 && errno != EAGAIN);
     }
     EXPECT_EQ(ended, 100);
     ExpectHostServes(*this, host, {annId}, [&] { return Join("Late"); });
