@@ -404,12 +404,23 @@ bool Server::OnUserFrame(User &u, const uint8_t *body, uint32_t len) {
     return false;
 }
 
+void (*RelayToAllHookForTests)(const uint8_t *message, uint32_t length, unsigned index) = nullptr;
+
 void Server::Route(uint32_t from, uint32_t target, const uint8_t *p, uint32_t n) {
     const FramePtr f = std::make_shared<Bytes>(EncodeRelay(from, p, n));
     if (target == TETHRA_TO_ALL) {
-        for (auto &entry : users)
-            if (entry.first != from)
-                Deliver(*entry.second, f, from);
+        unsigned index = 0;
+        for (auto &entry : users) {
+            if (entry.first == from)
+                continue;
+            if (RelayToAllHookForTests)
+                RelayToAllHookForTests(p, n, index++);
+            Deliver(*entry.second, f, from);
+            if (RelayToAllHookForTests && entry.second->link)
+                FlushFor(*entry.second->link, entry.second->out, 200);
+        }
+        if (RelayToAllHookForTests)
+            RelayToAllHookForTests(p, n, index);
         return;
     }
     auto it = users.find(target == TETHRA_TO_HOST ? hostId : target);

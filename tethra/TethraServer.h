@@ -26,6 +26,12 @@
 
 namespace tethra {
 
+// Tests: while the server relays a message to everybody it calls this (when set) before
+// the recipient at position `index` (in the order of user ids) gets it, and with `index`
+// the number of recipients once all have; what went to the recipients before is written
+// out first. A test may so stop a host's process exactly between two of them.
+extern void (*RelayToAllHookForTests)(const uint8_t *message, uint32_t length, unsigned index);
+
 class Server {
   public:
     Server(Context &owner, const char *game, const char *version);
