@@ -633,7 +633,10 @@ void Peer::IssueCommands(u32 tick) {
 // stay as the lobby seated them) the order it ran the commands in: slots 0..5 without the
 // host, then the host's.
 void Peer::CheckTurn(u32 tick) {
-    report.turns.emplace_back(tick, L_WORLD_Hash());
+    // Hashed after every turn unless the script asks for every n-th (and the last).
+    const bool hashed =
+        script.hashEvery <= 1 || report.turns.size() % script.hashEvery == 0 || tick + 3 > script.ticks;
+    report.turns.emplace_back(tick, hashed ? L_WORLD_Hash() : std::string());
     // The world check costs as much as the hash: every 30th turn.
     std::string why;
     if (report.turns.size() % 30 == 1 && !L_WORLD_CheckIntegrity(&why))

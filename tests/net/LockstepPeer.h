@@ -75,6 +75,9 @@ struct Script {
     enum Kill { KILL_NONE, KILL_RELAY, KILL_TIMED } kill = KILL_NONE;
     u32 killTurn = 0, killIndex = 0;
     u32 killTick = 0, killDelayUs = 0;
+    // The world is hashed after every executed turn, or after every n-th and the last (the
+    // others report the tick with an empty hash).
+    u32 hashEvery = 1;
 };
 
 // What one peer's run gave.
@@ -85,7 +88,7 @@ struct Report {
     u32 isHost = 0;   // at the end
     u32 lastTick = 0; // the tick it reached
     u32 killed = 0;   // it went like a killed process
-    // Every turn it executed: the tick and the world's hash after that tick.
+    // Every turn it executed: the tick and the world's hash after that tick (see hashEvery).
     std::vector<std::pair<u32, std::string>> turns;
     // Chat lines shown to it (the message pool's text).
     std::vector<std::string> chat;

@@ -82,6 +82,7 @@ TEST_P(LockstepHostKilled, TheSurvivorsGoOnInStepOrEndTogether) {
     s.peers = 3;
     s.ticks = 1500;
     s.seed = 19;
+    s.hashEvery = 10; // the hash is most of a run's time; the last turn is always hashed
     s.kill = m.kill;
     if (m.kill == Script::KILL_RELAY) {
         s.killTurn = m.a;
@@ -110,7 +111,8 @@ TEST_P(LockstepHostKilled, TheSurvivorsGoOnInStepOrEndTogether) {
         EXPECT_GT(r->hostLeftTick, 0u);
         EXPECT_LE(r->hostLeftTick + 1000, s.ticks);
     }
-    // Every turn from tick 6 to the end, the same worlds after each.
+    // Every turn from tick 6 to the end, at the same ticks, the same worlds after every
+    // tenth and after the last.
     ASSERT_EQ(a.turns.size(), (s.ticks - 6) / 3 + 1);
     ExpectSameTurns(reports, {1, 2});
 }
