@@ -36,10 +36,28 @@ inline void ExpectSameTurns(const std::vector<Report> &reports, const std::vecto
     }
 }
 
+// A whole run of `script` without a host's going: every peer in its slot reached the last
+// tick, executed a turn every 3 ticks from tick 6 on, and had the same world after each.
+inline void ExpectEveryPeerInStep(const std::vector<Report> &reports, const Script &script);
+
 // Every report without fault.
 inline void ExpectNoFault(const std::vector<Report> &reports) {
     for (const Report &r : reports)
         EXPECT_EQ(r.fault, "") << "slot " << r.slot;
+}
+
+inline void ExpectEveryPeerInStep(const std::vector<Report> &reports, const Script &script) {
+    ASSERT_EQ(reports.size(), script.peers);
+    ExpectNoFault(reports);
+    std::vector<u32> all;
+    for (u32 p = 0; p < script.peers; p++) {
+        all.push_back(p);
+        EXPECT_EQ(reports[p].slot, p);
+        EXPECT_EQ(reports[p].lastTick, script.ticks);
+    }
+    ASSERT_EQ(reports[0].turns.size(), (script.ticks - 6) / 3 + 1);
+    EXPECT_EQ(reports[0].turns.back().first, script.ticks - script.ticks % 3);
+    ExpectSameTurns(reports, all);
 }
 
 class Lockstep : public ::testing::Test {

@@ -23,19 +23,7 @@ TEST_P(LockstepRun, EveryPeerHasTheSameWorldAfterEveryTurn) {
     s.peers = GetParam();
     s.ticks = RunTicks(1200);
     s.seed = 7;
-    const std::vector<Report> reports = RunInProcesses(s);
-    ASSERT_EQ(reports.size(), s.peers);
-    ExpectNoFault(reports);
-    std::vector<u32> all;
-    for (u32 p = 0; p < s.peers; p++) {
-        all.push_back(p);
-        EXPECT_EQ(reports[p].slot, p);
-        EXPECT_EQ(reports[p].lastTick, s.ticks);
-    }
-    // A turn every 3 ticks from tick 6 on.
-    ASSERT_EQ(reports[0].turns.size(), (s.ticks - 6) / 3 + 1);
-    EXPECT_EQ(reports[0].turns.back().first, s.ticks - s.ticks % 3);
-    ExpectSameTurns(reports, all);
+    ExpectEveryPeerInStep(RunInProcesses(s), s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, LockstepRun, ::testing::Values(2u, 3u, 6u),

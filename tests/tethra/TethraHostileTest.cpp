@@ -221,6 +221,17 @@ class TethraHostile : public ::testing::Test {
         tethra_client_name_set(0, name);
         return tethra_client_start(0, 4) == 1 ? c : 0;
     }
+    // Joins `names` in order: their contexts, or none when one could not join.
+    std::vector<int> JoinAll(std::initializer_list<const char *> names) {
+        std::vector<int> joined;
+        for (const char *name : names) {
+            const int c = Join(name);
+            if (!c)
+                return {};
+            joined.push_back(c);
+        }
+        return joined;
+    }
     uint32_t IdOf(int c) {
         tethra_context_select(c);
         return tethra_client_serverid_get(0);
@@ -337,10 +348,10 @@ void ExpectHostServes(TethraHostile &t, HostProcess &host, const std::vector<uin
 TEST_F(TethraHostile, AFloodToEveryoneIsSlowedAndSendsNobodyAway) {
     HostProcess host(port, 11000);
     ASSERT_TRUE(host.Up());
-    Honest ann(Join("Ann"));
-    ASSERT_NE(ann.context, 0);
-    const int f = Join("Flood");
-    ASSERT_NE(f, 0);
+    const std::vector<int> c = JoinAll({"Ann", "Flood"});
+    ASSERT_EQ(c.size(), 2u);
+    Honest ann(c[0]);
+    const int f = c[1];
     const uint32_t annId = IdOf(ann.context);
     {
         Flooder flood(f);
@@ -362,15 +373,12 @@ TEST_F(TethraHostile, AFloodToEveryoneIsSlowedAndSendsNobodyAway) {
 TEST_F(TethraHostile, AUserThatNeverReadsGoesAndTheOthersStay) {
     HostProcess host(port, 1500);
     ASSERT_TRUE(host.Up());
-    Honest ann(Join("Ann"));
-    ASSERT_NE(ann.context, 0);
-    const int silent = Join("Silent");
-    ASSERT_NE(silent, 0);
-    const int f = Join("Flood");
-    ASSERT_NE(f, 0);
-    const uint32_t annId = IdOf(ann.context), silentId = IdOf(silent), floodId = IdOf(f);
+    const std::vector<int> c = JoinAll({"Ann", "Silent", "Flood"});
+    ASSERT_EQ(c.size(), 3u);
+    Honest ann(c[0]);
+    const uint32_t annId = IdOf(c[0]), silentId = IdOf(c[1]), floodId = IdOf(c[2]);
     {
-        Flooder flood(f);
+        Flooder flood(c[2]);
         ann.Run(4000);
     }
     EXPECT_TRUE(ann.SawLeave(silentId)) << "the user that never reads was sent away";
@@ -387,15 +395,13 @@ TEST_F(TethraHostile, AUserThatNeverReadsGoesAndTheOthersStay) {
 TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
     HostProcess host(port, 1500);
     ASSERT_TRUE(host.Up());
-    Honest ann(Join("Ann"));
-    ASSERT_NE(ann.context, 0);
-    const int slow = Join("Slow");
-    ASSERT_NE(slow, 0);
-    const int f = Join("Flood");
-    ASSERT_NE(f, 0);
-    const uint32_t annId = IdOf(ann.context), slowId = IdOf(slow), floodId = IdOf(f);
+    const std::vector<int> c = JoinAll({"Ann", "Slow", "Flood"});
+    ASSERT_EQ(c.size(), 3u);
+    Honest ann(c[0]);
+    const int slow = c[1];
+    const uint32_t annId = IdOf(c[0]), slowId = IdOf(slow), floodId = IdOf(c[2]);
     {
-        Flooder flood(f);
+        Flooder flood(c[2]);
         const auto until = Clock::now() + std::chrono::milliseconds(6000);
         auto nextRead = Clock::now();
         while (Clock::now() < until && !ann.SawLeave(floodId)) {

@@ -24,18 +24,7 @@ TEST_P(LockstepLongRun, EveryPeerHasTheSameWorldAfterEveryTurn) {
     s.peers = GetParam();
     s.ticks = RunTicks(10000);
     s.seed = 7;
-    const std::vector<Report> reports = RunInProcess(s);
-    ASSERT_EQ(reports.size(), s.peers);
-    ExpectNoFault(reports);
-    std::vector<u32> all;
-    for (u32 p = 0; p < s.peers; p++) {
-        all.push_back(p);
-        EXPECT_EQ(reports[p].slot, p);
-        EXPECT_EQ(reports[p].lastTick, s.ticks);
-    }
-    ASSERT_EQ(reports[0].turns.size(), (s.ticks - 6) / 3 + 1);
-    EXPECT_EQ(reports[0].turns.back().first, s.ticks - s.ticks % 3);
-    ExpectSameTurns(reports, all);
+    ExpectEveryPeerInStep(RunInProcess(s), s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, LockstepLongRun, ::testing::Values(2u, 3u, 6u),
