@@ -40,12 +40,13 @@ void Client::Post(FramePtr frame) {
     outbox.Push(std::move(frame));
 }
 
-void Client::FlushNow() {
+bool Client::FlushNow() {
     TakeOutbox();
     // A failed write is the I/O thread's to handle: the link may be in its hands right now.
     if (state == ACTIVE && link && !writeFailed && !out.Flush(*link))
         writeFailed = true;
     outBytes = out.Bytes();
+    return !out.Empty() || writeFailed;
 }
 
 Bytes Client::HelloFrame() const {

@@ -40,8 +40,8 @@ class Client {
     // The mail lock held: hands a frame over to be sent.
     void Post(FramePtr frame);
     // The lock held: moves what was handed over behind the frames waiting to go out and
-    // writes what the link takes now.
-    void FlushNow();
+    // writes what the link takes now; true when something is left for the I/O thread.
+    bool FlushNow();
     // Leaves the session with a goodbye (waits briefly for the socket).
     void Stop();
     tethra_message *Pull(); // the mail lock held

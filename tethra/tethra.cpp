@@ -258,9 +258,8 @@ int tethra_client_send(int handle, uint32_t target, int, const void *data, uint3
     c.mail.unlock();
     // Written at once when the I/O thread is not at work on the state; else it is woken.
     std::unique_lock<std::mutex> state(c.ctx->lock, std::try_to_lock);
-    if (state.owns_lock() && c.client() == cl)
-        cl->FlushNow();
-    c.ctx->waker->Wake();
+    if (!state.owns_lock() || c.client() != cl || cl->FlushNow())
+        c.ctx->waker->Wake();
     return static_cast<int>(length);
 }
 
