@@ -3,6 +3,7 @@
 // corners are dark, streets lie over their tile, and maps smaller than the view are safe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -95,6 +96,33 @@ TEST_F(MapDisplay, AScrollLeavesTheSamePictureAsAFullRedraw) {
             printf("diff %zu,%zu\n", i % 400, i / 400);
         }
     EXPECT_EQ(screen.pixels, want);
+}
+
+// The buffer is a ring that a scroll turns instead of copying: a long walk of scrolls of
+// every size and direction turns it round many times, and every picture on the way is the
+// full redraw's, changed tiles redrawn between the steps included.
+TEST_F(MapDisplay, ALongWalkOfScrollsShowsWhatFullRedrawsShowAtEveryStep) {
+    X_MAPDISPLAY display;
+    Build(display);
+    TestScreen screen(COLUMNS * 40, ROWS * 40);
+    u8 counter = 0;
+    u32 seed = 5;
+    s32 x = 12, y = 12;
+    display.Display(&screen.view, static_cast<u8>(x), static_cast<u8>(y), counter);
+    for (int step = 0; step < 60; step++) {
+        seed = seed * 1103515245u + 12345u;
+        const s32 dx = static_cast<s32>((seed >> 8) % 9) - 4, dy = static_cast<s32>((seed >> 16) % 11) - 5;
+        x = std::min(std::max(x + dx, 0), 40 - COLUMNS - 1);
+        y = std::min(std::max(y + dy, 0), 40 - ROWS - 6);
+        if (step % 7 == 3) {
+            // A tile in the view changes: its pattern, and the simulation marks it.
+            L_MAPPOS *t = map.GetMapPos(x + 2, y + 1);
+            t->Pattern = static_cast<u8>((t->Pattern + 5) % 64);
+            t->Changed = 0xFF;
+        }
+        display.Display(&screen.view, static_cast<u8>(x), static_cast<u8>(y), counter);
+        ASSERT_EQ(screen.pixels, Picture(x, y)) << "step " << step << " at " << x << "," << y;
+    }
 }
 
 TEST_F(MapDisplay, AJumpOfAWholeViewRedrawsEverythingOneTileLessScrolls) {

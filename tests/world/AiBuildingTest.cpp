@@ -135,7 +135,7 @@ TEST(AiSitePredicates, EachPredicateOnItsTiles) {
     } cases[] = {
         {"normal on meadow", C_CONSTRUCTION_CanBuildNormal, [](L_MAPPOS *, L_MAPPOS *) {}, 1},
         {"normal on a region's scratch word", C_CONSTRUCTION_CanBuildNormal,
-         [](L_MAPPOS *t, L_MAPPOS *) { t->TempCalc = C_REGION_COAL; }, 0},
+         [](L_MAPPOS *t, L_MAPPOS *) { lpMAP->SetTempCalc(t, C_REGION_COAL); }, 0},
         {"normal on an own marking", C_CONSTRUCTION_CanBuildNormal,
          [](L_MAPPOS *t, L_MAPPOS *) { t->SetMarking(AI, STREET); }, 0},
         {"normal on a foreign marking", C_CONSTRUCTION_CanBuildNormal,
@@ -161,7 +161,7 @@ TEST(AiSitePredicates, EachPredicateOnItsTiles) {
         {"coal ignores scratch words", C_CONSTRUCTION_CanBuildCoalMine,
          [](L_MAPPOS *t, L_MAPPOS *) {
              t->Pattern = 155;
-             t->TempCalc = 1;
+             lpMAP->SetTempCalc(t, 1);
          },
          1},
         {"iron on its ground", C_CONSTRUCTION_CanBuildIronMine,

@@ -177,8 +177,8 @@ TEST(RoadPlanner, WalkBackEndsOnScratchWordsWithoutAStart) {
     // for ever.
     Roads world({"..........", "..........", "...==.....", ".........."});
     lpMAP->ClearTempCalcWords();
-    world.Tile(3, 2)->TempCalc = 5;
-    world.Tile(4, 2)->TempCalc = 5;
+    lpMAP->SetTempCalc(world.Tile(3, 2), 5);
+    lpMAP->SetTempCalc(world.Tile(4, 2), 5);
     EXPECT_EQ(NO_WAY, C_CONNECT_BuildStreetToPosition(0, 3, 2));
     EXPECT_EQ(0u, lpCOMMANDPOOL->Count);
 }

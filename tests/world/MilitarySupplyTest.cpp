@@ -165,8 +165,7 @@ TEST(MilitaryTraining, TheBarracksRotation) {
     L_HOUSE *b = lpHOUSEPOOL->GetPtr(first);
     b->SetTypeU8(L_HOUSE::BARRACKS_WARES + 23 - 16, 1);
     b->SetTypeU8(L_HOUSE::BARRACKS_WARES + 19 - 16, 1);
-    if (!b->CanTrainUnit(20))
-        GTEST_SKIP() << "waiting for the barracks' training (production)";
+    ASSERT_TRUE(b->CanTrainUnit(20));
     a.CheckBarracksForUnitTraining();
     EXPECT_EQ(Texts(TakeCommands()), (Strings{Cmd(15, first, 20), Cmd(15, second, 17)}));
 }

@@ -153,11 +153,7 @@ TEST(MissileStrike, HitsWhoeverStandsOnTheTargetTile) {
     strike(12, 3, 17, 0);
     EXPECT_EQ(Counter(UNITS_KILLED), 1) << "killed by the local player";
     EXPECT_EQ(Counter(UNITS_LOST), 0);
-    if (UnitOperationsBuilt()) {
-        EXPECT_EQ(+SoldierUnit(enemy)->Command, L_UNIT_COMMAND_DYING);
-    } else {
-        SoldierUnit(enemy)->Command = L_UNIT_COMMAND_DYING; // as StartDying leaves it
-    }
+    EXPECT_EQ(+SoldierUnit(enemy)->Command, L_UNIT_COMMAND_DYING);
     strike(12, 3, 17, 0);
     EXPECT_EQ(Counter(UNITS_KILLED), 1) << "a dying unit is not killed twice";
 
@@ -196,7 +192,6 @@ TEST(MissileStrike, HitsWhoeverStandsOnTheTargetTile) {
 TEST(MissileStrike, AHouseWithOneHitPointLeftFallsToTheShootersCount) {
     FixtureWorld w(Open(30, 12), 3);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    SKIP_UNLESS_HOUSE_HIT_POINTS();
     GLOBAL_GAME_DATA.LocalPlayer = 1;
     const u16 house = PutHouse(0, 2, 15, 5, 2);
     for (u32 shot = 0; shot < 2; shot++) {

@@ -45,20 +45,6 @@ u32 ActiveMask() {
 // The houses of the pool by (type, player) at their position; 0xFFFF none.
 u16 HouseAt(u8 x, u8 y) { return lpMAP->GetMapPos(x, y)->House; }
 
-// Soldiers can be placed only once the group pool founds groups.
-bool GroupsBuilt() {
-    if (!lpUNITGROUPPOOL || !lpUNITPOOL)
-        return false;
-    const u16 probe = lpUNITPOOL->AddUnit(14, 7, 1, 1);
-    if (probe == 0xFFFF)
-        return false;
-    u16 group = lpUNITPOOL->GetPtr(probe)->TypeU16(L_UNIT::SOLDIER_GROUP);
-    lpUNITGROUPPOOL->RemoveGroup(group);
-    u16 gone = probe;
-    lpUNITPOOL->RemoveUnit(gone);
-    return true;
-}
-
 class MissionTest : public ::testing::Test {
   protected:
     void TearDown() override {
@@ -352,11 +338,30 @@ TEST_F(MissionTest, AKeywordWithANumberOutOfRangeIsIgnoredWhole) {
     }
 }
 
+TEST_F(MissionTest, APlayerNoRecordHoldsMakesNobodyCurrent) {
+    // Each player number out of range is followed by keywords that must not reach the
+    // player that was current before it.
+    FixtureWorld w(Meadow(), 2);
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    MissionScripts scripts;
+    ASSERT_EQ(scripts.Run("!SET_CURR_PLAYER 1 !SET_MAP_COLOR 11 "
+                          "!SET_CURR_PLAYER 9 !SET_MAP_COLOR 19 !SET_STOCK 20 20 !SET_AI_PLAYER "
+                          "!IF VALID_PLAYER !SET_TACTIC !ENDIF "
+                          "!SET_CURR_PLAYER 0 !SET_MAP_COLOR 10 "
+                          "!SET_CURR_PLAYER 8 !SET_MAP_COLOR 18 "
+                          "!SET_CURR_PLAYER -1 !SET_MAP_COLOR 17"),
+              1u);
+    EXPECT_EQ(GLOBAL_GAME_DATA.PlayerMapColor[0], 10);
+    EXPECT_EQ(GLOBAL_GAME_DATA.PlayerMapColor[1], 11);
+    EXPECT_EQ(HouseAt(20, 20), 0xFFFF);
+    EXPECT_EQ(+GLOBAL_GAME_DATA.Player[1].Computer, 0);
+    EXPECT_EQ(GLOBAL_GAME_DATA.GetCentral(1), nullptr);
+    EXPECT_EQ(+GLOBAL_GAME_DATA.TacticFlag, 0u);
+}
+
 TEST_F(MissionTest, ASoldierGroupStandsInItsLinesAsOneGroup) {
     FixtureWorld w(Meadow(), 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    if (!GroupsBuilt())
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     MissionScripts scripts;
     ASSERT_EQ(scripts.Run("!SET_CURR_PLAYER 1 !SET_GROUP 16 20 20 0 4 12 !SET_GROUP_FOOD"), 1u);
     // Facing north: lines run east from (18, 20), one line behind the other southwards.
@@ -384,8 +389,6 @@ TEST_F(MissionTest, AGroupInAWalledInPlaceTakesWhatFitsAndStops) {
     lake[10][10] = '.';
     FixtureWorld w(lake, 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    if (!GroupsBuilt())
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     MissionScripts scripts;
     ASSERT_EQ(scripts.Run("!SET_GROUP 14 11 10 0 3 30 !SEND_GROUP 5 5 2"), 1u);
     const u16 leader = lpMAP->GetMapPos(10, 10)->Unit;
@@ -404,8 +407,6 @@ TEST_F(MissionTest, AGroupInAWalledInPlaceTakesWhatFitsAndStops) {
 TEST_F(MissionTest, AGroupStopsGrowingWhenTheUnitPoolIsFull) {
     FixtureWorld w(Meadow(64, 40), 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    if (!GroupsBuilt())
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     // Deer on every tile of the first rows until three places are left in the pool.
     const u32 free = 3;
     for (u8 y = 1; lpUNITPOOL->Pool.Used < lpUNITPOOL->Pool.Capacity - free; y++)
