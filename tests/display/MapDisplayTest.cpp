@@ -240,6 +240,40 @@ TEST_F(MapDisplay, AStreetLiesOverItsTileWhereItsImageIsNotEmpty) {
     EXPECT_EQ(screen.Count(50, x, y, x + 40, y + 18), 18u * 40);
 }
 
+TEST_F(MapDisplay, AStreetIsTurnedByItsDirectionLessTheTilesTextureDirection) {
+    // One texel of street piece 1 at row 2, column 5; the street tile is drawn in the tile's
+    // own texture direction, so the piece is turned by (street - texture) quarters.
+    for (u32 v = 0; v < 32; v++)
+        for (u32 u = 0; u < 32; u++) {
+            page[0][v * 256 + 5 * 32 + u] = 50;
+            page[3][(224 + v) * 256 + u] = v == 2 && u == 5 ? 200 : 0;
+        }
+    X_MAPDISPLAY display;
+    Build(display);
+    const struct {
+        u8 street, texture;
+        u32 row, col;
+    } cases[] = {
+        {0, 0, 2, 5},   {1, 1, 2, 5},   {0, 1, 26, 2}, {2, 3, 26, 2}, // turned by 3
+        {0, 3, 5, 29},  {2, 1, 5, 29},                                // by 1
+        {3, 1, 29, 26}, {1, 3, 29, 26},                               // by 2
+    };
+    for (const auto &c : cases) {
+        L_MAPPOS tile{};
+        tile.Pattern = 5;
+        tile.Street = static_cast<u8>(1 | c.street << 4);
+        tile.Texture = c.texture;
+        display.InitStreetPattern(&tile);
+        std::vector<std::pair<u32, u32>> found;
+        for (u32 row = 0; row < 32; row++)
+            for (u32 col = 0; col < 32; col++)
+                if (page[3][(192 + row) * 256 + 192 + col] == 200)
+                    found.push_back({row, col});
+        EXPECT_EQ(found, (std::vector<std::pair<u32, u32>>{{c.row, c.col}}))
+            << "street " << int(c.street) << ", texture " << int(c.texture);
+    }
+}
+
 TEST_F(MapDisplay, MapsSmallerThanTheViewDrawOnlyTheirOwnTiles) {
     // 6 x 5 tiles: columns 0..4 and rows 0..3 are tiles, the last column and row only far
     // corners; the rest of the view stays in the colour of the unexplored.
