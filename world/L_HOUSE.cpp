@@ -10,6 +10,7 @@
 #include "world/L_ORDER_POOL.h"
 #include "world/L_STATISTIC.h"
 #include "world/L_STOCK_POOL.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_HOOKS.h"
 #include "world/ai/C_BUILDING.h"
@@ -230,8 +231,7 @@ void L_HOUSE::FinishConstruction() {
         lpSTATISTIC->AddHouse(Player, Type);
     }
     InformComputerPlayerFinished();
-    if (Player == GLOBAL_GAME_DATA.LocalPlayer)
-        GLOBAL_GAME_DATA.EndCounter[4] = static_cast<u16>(GLOBAL_GAME_DATA.EndCounter[4] + 1);
+    L_TALLY_Count(Player, L_TALLY_HOUSES_FINISHED);
 }
 
 void L_HOUSE::InitMode(u8 mode) {

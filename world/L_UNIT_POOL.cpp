@@ -11,6 +11,7 @@
 #include "world/L_ORDER_POOL.h"
 #include "world/L_STATISTIC.h"
 #include "world/L_STOCK_POOL.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/L_WAYLIST_POOL.h"
@@ -37,10 +38,10 @@ void ReleaseMarking(L_UNIT *unit) {
     unit->SetTypeU16(L_UNIT::BUILDER_WORD, NONE);
 }
 
-// The units lost of the end-of-game counters count the local player's only.
+// A person that starts dying of hunger is lost to its player.
 void CountLoss(const L_UNIT *unit) {
-    if (unit->Player == GLOBAL_GAME_DATA.LocalPlayer)
-        GLOBAL_GAME_DATA.EndCounter[0]++;
+    L_TALLY_Count(unit->Player, L_TALLY_UNITS_LOST);
+    L_TALLY_Count(unit->Player, L_TALLY_UNITS_STARVED);
 }
 
 // The unit on the tile ahead in direction d, or null (also at the map's edge).
