@@ -27,7 +27,7 @@ enum : u8 {
     PIG_FARM = 16,
     BARRACKS = 21,
     MILL = 22,
-    BUTCHER = 25,
+    BUTCHER = 24,
     INN = 27,
 };
 enum : u8 {
@@ -36,10 +36,10 @@ enum : u8 {
     BOARDS = 2,
     IRON = 6,
     GOLD = 7,
-    BREAD = 8,
+    WINE = 8,
     GRAIN = 9,
-    SAUSAGES = 10,
-    WINE = 13,
+    BREAD = 10,
+    SAUSAGES = 13,
     AXE = 20,
     WOODEN_SHIELD = 16,
 };
@@ -210,7 +210,7 @@ void WriteTown(Script &s, const MkMissionTown &town, bool network) {
 void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 attackTick) {
     s.Line("!SET_AI_CHARACTER CONSTRUCTORS " + std::to_string(constructors));
     s.Line("!SET_AI_CHARACTER RECRUTS " + std::to_string(recruits));
-    s.Line("!SET_AI_CHARACTER WORKER_FACTOR 3");
+    s.Line("!SET_AI_CHARACTER WORKER_FACTOR 7");
     s.Line("!SET_AI_CHARACTER TOWN_DEFENSE 30");
     // A threat is answered by up to twice its soldiers.
     s.Line("!SET_AI_CHARACTER ATTACK_FACTOR 200");
@@ -262,8 +262,8 @@ void WriteAnimals(Script &s, const MkMapDesign &design, const L_MAP &map, u32 se
 
 const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20},  {STONE, 40},    {BOARDS, 40}, {GOLD, 10},
                                                     {BREAD, 20}, {SAUSAGES, 10}, {WINE, 10},   {GRAIN, 10}};
-const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60},
-                                                       {GOLD, 10}, {BREAD, 20}, {SAUSAGES, 10}};
+const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60}, {GOLD, 40},
+                                                       {WINE, 30},  {BREAD, 40}, {SAUSAGES, 30}};
 
 // A town the computer runs: a storehouse alone (no street), with the wares, constructors and
 // serfs to build the town itself, and six axe fighters.

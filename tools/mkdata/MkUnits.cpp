@@ -562,7 +562,7 @@ void PlanThoughts(Planner &p) {
                            const s32 cy = 9 + bob;
                            switch (mind) {
                            case 0: // hunger
-                               MkArt::Ware(c, 12, cy, 8);
+                               MkArt::Ware(c, 12, cy, 10); // bread
                                break;
                            case 1: // going home
                                c.Polygon({6, cy, 12, cy - 6, 18, cy}, Red(3));
