@@ -336,8 +336,12 @@ u32 L_MISSION::Execute(u16 id, PARSER &parser) {
         break;
     case L_MISSION_SET_CURR_PLAYER:
         ReadArgs(parser, 1);
-        if (!InRange(a[0], 0, 7))
+        // A player no record holds is nobody: the player keywords after it are skipped
+        // rather than given to whoever was current before.
+        if (!InRange(a[0], 0, 7)) {
+            CurrentPlayer = NONE;
             break;
+        }
         if (!Multiplayer) {
             CurrentPlayer = static_cast<u16>(a[0]);
             break;

@@ -577,10 +577,12 @@ void L_UNIT_GROUP::StartBerserking() {
 }
 
 u32 L_UNIT_GROUP::WorkOnBerserking() {
+    // The next line runs on the turn the delay runs out: lines two turns apart.
     const u16 delay = StateU16(STORM_DELAY);
     if (delay != 0) {
         SetStateU16(STORM_DELAY, static_cast<u16>(delay - 1));
-        return 0;
+        if (delay > 1)
+            return 0;
     }
     const u32 line = StateU16(STORM_LINE);
     if (UnitsPerLine == 0 || Count / UnitsPerLine <= line)
@@ -693,11 +695,11 @@ u32 L_UNIT_GROUP::WorkOnUnitAttacking() {
         if (d >= 3 && d <= 9) {
             const u8 old = Direction;
             Direction = leader->Direction & 7;
-            if (SearchForEnemies()) {
+            // Members out of range of every enemy are still idle: they close in below.
+            if (SearchForEnemies())
                 Command = L_UNIT_GROUP_BATTLE;
-                return 1;
-            }
-            Direction = old;
+            else
+                Direction = old;
         }
     } else if (SoldierClass != RANGED && !Unit(target)->CanAttackUnit(Player)) {
         NewCommand = L_UNIT_GROUP_STOP;

@@ -37,7 +37,7 @@ struct L_UNIT_GROUP {
     static constexpr u32 SEND_DIR = 176;    //   u8 direction to face at the end, 255 keep
     static constexpr u32 TARGET = 174;      // 2, 3 attacking: u16 unit or house
     static constexpr u32 STORM_LINE = 174;  // 10 berserk: u16 line being sent
-    static constexpr u32 STORM_DELAY = 176; //   u16 group turns to wait before the next line
+    static constexpr u32 STORM_DELAY = 176; //   u16 group turns until the next line runs
     static constexpr u32 FORMED = 174;      // 13 idle: u32 1 once the formation was complete
 
     // Typed access to the command state (record offsets 174..177).

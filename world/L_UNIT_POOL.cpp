@@ -329,8 +329,10 @@ void L_UNIT_POOL::WorkOnAllUnits() {
             } else if (u->TargetDirection == L_UNIT::NO_DIRECTION) {
                 WorkOnAnimal(index, u);
             } else if (u->WorkOnRotation()) {
-                if (MoveUnitToDir(index, u->Direction))
-                    u->WorkOnMoving();
+                // The moving tick comes whether or not the step was free: the animation
+                // goes on while the animal stands.
+                MoveUnitToDir(index, u->Direction);
+                u->WorkOnMoving();
             }
             continue;
         }

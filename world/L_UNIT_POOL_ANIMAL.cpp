@@ -68,6 +68,8 @@ void L_UNIT_POOL::WorkOnAnimal(u16 index, L_UNIT *unit) {
     if (chosen == L_UNIT::NO_DIRECTION)
         return;
     // A turn of more than one step is finished by the dispatcher, which then steps.
-    if (unit->TurnToDir(chosen) && MoveUnitToDir(index, chosen))
+    if (unit->TurnToDir(chosen)) {
+        MoveUnitToDir(index, chosen);
         unit->WorkOnMoving();
+    }
 }

@@ -169,4 +169,23 @@ TEST(Animal, ATurningAnimalStepsInTheTickItsTurnEnds) {
     EXPECT_EQ(+U(a)->StepRemaining, 256 - L_UNIT_DESCRIPTION[U(a)->Type].Speed);
 }
 
+TEST(Animal, ATurnEndingOnABlockedStepStillTakesItsMovingTick) {
+    // The same turn, but a unit comes onto the way out before the turn ends: the animal stays
+    // and its animation still goes on in that tick.
+    FixtureWorld w({"......", "......", "######"});
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    const u16 a = lpUNITPOOL->AddUnit(TypeOfKind(2), 0, 1, 1);
+    U(a)->Direction = 6;
+    for (u32 t = 0; t < 3; t++)
+        ASSERT_TRUE(UnitTick());
+    ASSERT_EQ(U(a)->Direction, 3);
+    U(PutPerson(0, 2, 1))->Command = L_UNIT_COMMAND_NONE;
+    const u16 counter = U(a)->AnimCounter;
+    ASSERT_TRUE(UnitTick());
+    EXPECT_EQ(U(a)->Direction, 2);
+    EXPECT_TRUE(StandsOn(a, 1, 1));
+    EXPECT_EQ(+U(a)->StepRemaining, 0);
+    EXPECT_EQ(U(a)->AnimCounter, counter + 1);
+}
+
 } // namespace

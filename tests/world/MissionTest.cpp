@@ -352,6 +352,27 @@ TEST_F(MissionTest, AKeywordWithANumberOutOfRangeIsIgnoredWhole) {
     }
 }
 
+TEST_F(MissionTest, APlayerNoRecordHoldsMakesNobodyCurrent) {
+    // Each player number out of range is followed by keywords that must not reach the
+    // player that was current before it.
+    FixtureWorld w(Meadow(), 2);
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    MissionScripts scripts;
+    ASSERT_EQ(scripts.Run("!SET_CURR_PLAYER 1 !SET_MAP_COLOR 11 "
+                          "!SET_CURR_PLAYER 9 !SET_MAP_COLOR 19 !SET_STOCK 20 20 !SET_AI_PLAYER "
+                          "!IF VALID_PLAYER !SET_TACTIC !ENDIF "
+                          "!SET_CURR_PLAYER 0 !SET_MAP_COLOR 10 "
+                          "!SET_CURR_PLAYER 8 !SET_MAP_COLOR 18 "
+                          "!SET_CURR_PLAYER -1 !SET_MAP_COLOR 17"),
+              1u);
+    EXPECT_EQ(GLOBAL_GAME_DATA.PlayerMapColor[0], 10);
+    EXPECT_EQ(GLOBAL_GAME_DATA.PlayerMapColor[1], 11);
+    EXPECT_EQ(HouseAt(20, 20), 0xFFFF);
+    EXPECT_EQ(+GLOBAL_GAME_DATA.Player[1].Computer, 0);
+    EXPECT_EQ(GLOBAL_GAME_DATA.GetCentral(1), nullptr);
+    EXPECT_EQ(+GLOBAL_GAME_DATA.TacticFlag, 0u);
+}
+
 TEST_F(MissionTest, ASoldierGroupStandsInItsLinesAsOneGroup) {
     FixtureWorld w(Meadow(), 2);
     ASSERT_TRUE(w.Ok()) << w.Error();

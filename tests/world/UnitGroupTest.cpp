@@ -444,14 +444,13 @@ TEST(UnitGroupStorm, OnlyTheFirstClassStormsLineByLine) {
         lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
         return lines;
     };
-    // The group's turns: a line storms, then two turns of waiting before the next.
+    // The group's turns: the lines storm two turns apart.
     std::vector<std::vector<u32>> seen;
-    for (int turn = 0; turn < 9; turn++) {
+    for (int turn = 0; turn < 6; turn++) {
         group->WorkOnGroup();
         seen.push_back(stormed());
     }
-    const std::vector<std::vector<u32>> expected = {{0},    {0},       {0},       {0, 1},   {0, 1},
-                                                    {0, 1}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+    const std::vector<std::vector<u32>> expected = {{0}, {0}, {0, 1}, {0, 1}, {0, 1, 2}, {0, 1, 2}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(+group->Command, L_UNIT_GROUP_BERSERK);
     for (u32 k = 0; k < group->Count; k++) {
@@ -459,7 +458,7 @@ TEST(UnitGroupStorm, OnlyTheFirstClassStormsLineByLine) {
         EXPECT_TRUE(steps >= 7 && steps <= 12) << k << ": " << steps;
     }
     // A fourth, empty line is stormed too before the storm is over.
-    for (int turn = 0; turn < 3; turn++) {
+    for (int turn = 0; turn < 2; turn++) {
         group->WorkOnGroup();
         EXPECT_EQ(+group->Command, L_UNIT_GROUP_BERSERK);
     }
@@ -528,6 +527,26 @@ TEST(UnitGroupRanged, EachShooterTakesItsOwnTargetInRangeFacingItsShot) {
         }
         EXPECT_EQ(lpMISSILEPOOL->Pool.Used, 0u) << "the trial shots are taken back";
     }
+}
+
+TEST(UnitGroupRanged, MembersOutOfRangeCloseInWhileTheOthersShoot) {
+    FixtureWorld w(Open(30, 8));
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    // Four archers one behind the other facing east; the enemy 9 tiles before the leader is
+    // in range of the first three (9, 10, 11) but not of the last (12).
+    const u16 g = PutFormedGroup(17, 2, 0, 8, 4, 4, 1, 2);
+    const u16 enemy = PutSoldier(14, 1, 17, 4, 6);
+    L_UNIT_GROUP *group = SoldierGroup(g);
+    ASSERT_EQ(SoldierUnit(group->Members[3])->X, 5);
+    group->Command = L_UNIT_GROUP_ATTACKING_UNITS;
+    group->SetStateU16(L_UNIT_GROUP::TARGET, enemy);
+    ASSERT_EQ(group->WorkOnUnitAttacking(), 1u);
+    EXPECT_EQ(+group->Command, L_UNIT_GROUP_BATTLE);
+    for (u32 k = 0; k < 3; k++)
+        EXPECT_EQ(+SoldierUnit(group->Members[k])->Command, L_UNIT_COMMAND_FIGHTING) << k;
+    const L_UNIT *last = SoldierUnit(group->Members[3]);
+    EXPECT_EQ(+last->Command, L_UNIT_COMMAND_GOING) << "the one out of range walks toward the enemy";
+    EXPECT_TRUE(WorldIntact());
 }
 
 TEST(UnitGroupAttack, TheComputerPlayersPositionPrefersFightingMembers) {
