@@ -12,7 +12,6 @@
 #include "world/L_STOCK_POOL.h"
 #include "world/L_TALLY.h"
 #include "world/L_UNIT_POOL.h"
-#include "world/L_WHATTOBUILD.h"
 #include "world/L_WORLD_HOOKS.h"
 #include "world/ai/C_BUILDING.h"
 #include "world/ai/C_CENTRAL.h"
@@ -97,12 +96,6 @@ void L_HOUSE::SetBuildingTiles() const {
 void L_HOUSE::StartConstruction() {
     const HD &d = Definition();
     SetBuildingTiles();
-    // The body is a building now: its tiles take no street and no walker any more. Without
-    // this the stale flags let a road be marked across the site once its border goes with
-    // the first step, a road that can never be laid.
-    SYS_RECT area;
-    area.Assign(X - 6, Y - 6, 11, 11); // the 10 x 10 square and the row and column before it
-    L_WHATTOBUILD_Update(area);
     if (lpHOUSEPOOL)
         lpHOUSEPOOL->SetPicture(Index, L_HOUSE_POOL::NewConstructionPicture(Type));
     InitMode(1);
