@@ -30,7 +30,7 @@ const MkHouseSpec SPECS[29] = {
     {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {4, N, N, N}, 1, 3, 28, 10, 2, 1, 6},        // 5 gold mine
     {4, 3, 1, MK_HOUSE_HALL, {N, N, N, N}, {N, N, N, N}, 0, N, 20, 10, 4, 5, 12},       // 6 town hall
     {2, 2, 0, MK_HOUSE_BAKERY, {11, N, N, N}, {10, N, N, N}, 2, 6, 16, 8, 2, 2, 8},     // 7 bakery
-    {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 2, 4, 6, 6, 3, 1, 10},         // 8 farm
+    {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 1, 4, 6, 20, 3, 1, 10},        // 8 farm
     {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {0, N, N, N}, 1, 1, 6, 6, 2, 0, 8},           // 9 woodcutter
     {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, N, N}, {17, 19, N, N}, 1, 2, 24, 8, 2, 3, 8},     // 10 armourer
     {4, 3, 0, MK_HOUSE_STORE, {N, N, N, N}, {N, N, N, N}, 0, N, 10, 10, 4, 3, 10},      // 11 storehouse

@@ -380,8 +380,10 @@ void MkMaps_AddTownResources(MkMapDesign &design, const MkMapStart &start, s32 s
     side = side < 0 ? -1 : 1;
     // x of a feature `dx` tiles towards the side, its left column for a width w.
     auto at = [&](s32 dx, s32 w) { return side > 0 ? start.x + dx : start.x - dx - (w - 1); };
-    design.stoneHills.push_back({start.x + 3 * side, start.y - 16, 70});
-    design.stoneHills.push_back({start.x - 15 * side, start.y - 10, 50});
+    // Houses and every tile of street take stone: three hills last a town its 150,000 ticks.
+    design.stoneHills.push_back({start.x + 3 * side, start.y - 16, 120});
+    design.stoneHills.push_back({start.x - 15 * side, start.y - 10, 90});
+    design.stoneHills.push_back({start.x + 17 * side, start.y - 11, 90});
     design.coalFields.push_back({at(16, 4), start.y - 2, 4, 3});
     design.ironFaces.push_back({at(9, 4), start.y + 14, 4, 3});
     design.goldFaces.push_back({at(-11, 4), start.y + 14, 4, 3});

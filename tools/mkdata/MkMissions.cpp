@@ -210,7 +210,7 @@ void WriteTown(Script &s, const MkMissionTown &town, bool network) {
 void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 attackTick) {
     s.Line("!SET_AI_CHARACTER CONSTRUCTORS " + std::to_string(constructors));
     s.Line("!SET_AI_CHARACTER RECRUTS " + std::to_string(recruits));
-    s.Line("!SET_AI_CHARACTER WORKER_FACTOR 7");
+    s.Line("!SET_AI_CHARACTER WORKER_FACTOR 10");
     s.Line("!SET_AI_CHARACTER TOWN_DEFENSE 30");
     // A threat is answered by up to twice its soldiers.
     s.Line("!SET_AI_CHARACTER ATTACK_FACTOR 200");
@@ -260,10 +260,12 @@ void WriteAnimals(Script &s, const MkMapDesign &design, const L_MAP &map, u32 se
     }
 }
 
-const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20},  {STONE, 40},    {BOARDS, 40}, {GOLD, 10},
-                                                    {BREAD, 20}, {SAUSAGES, 10}, {WINE, 10},   {GRAIN, 10}};
-const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60}, {GOLD, 40},
-                                                       {WINE, 30},  {BREAD, 40}, {SAUSAGES, 30}};
+// Enough food for every unit's first meals and gold for the first workers, until the town's
+// own food chain and gold mine run (the computer towns' from about tick 30,000).
+const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20}, {STONE, 40}, {BOARDS, 40},   {GOLD, 30},
+                                                    {WINE, 40}, {BREAD, 60}, {SAUSAGES, 40}, {GRAIN, 10}};
+const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60},  {GOLD, 40},
+                                                       {WINE, 50}, {BREAD, 60}, {SAUSAGES, 50}};
 
 // A town the computer runs: a storehouse alone (no street), with the wares, constructors and
 // serfs to build the town itself, and six axe fighters.
