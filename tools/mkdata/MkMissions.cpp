@@ -152,6 +152,13 @@ MkMissionGroup GroupBelow(const MkMapStart &start, u8 type, s32 dx, u8 count) {
     return {type, static_cast<u8>(start.x + dx), static_cast<u8>(start.y + ROW_B + 2), 4, 3, count};
 }
 
+// A soldier group at the southern edge of the town ground, out of the way of the streets and
+// houses that a computer player builds round its start (soldiers standing in a street turn
+// it into a queue, and a grown town's serfs then lock each other in).
+MkMissionGroup GroupAtEdge(const MkMapStart &start, u8 type, s32 dx, u8 count) {
+    return {type, static_cast<u8>(start.x + dx), static_cast<u8>(start.y + 17), 4, 3, count};
+}
+
 class Script {
   public:
     std::ostringstream out;
@@ -211,7 +218,7 @@ void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 attackTick) {
     s.Line("!SET_AI_CHARACTER CONSTRUCTORS " + std::to_string(constructors));
     s.Line("!SET_AI_CHARACTER RECRUTS " + std::to_string(recruits));
     s.Line("!SET_AI_CHARACTER WORKER_FACTOR 10");
-    s.Line("!SET_AI_CHARACTER TOWN_DEFENSE 30");
+    s.Line("!SET_AI_CHARACTER TOWN_DEFENSE 100");
     // A threat is answered by up to twice its soldiers.
     s.Line("!SET_AI_CHARACTER ATTACK_FACTOR 200");
     s.Line("!SET_AI_CHARACTER TROUP_PARAM 0 6 3");
@@ -274,7 +281,7 @@ MkMissionTown ComputerTown(const SiteCheck &check, u8 player, const MkMapStart &
     town.streets.clear();
     town.wares = BUILDER_WARES;
     town.units.insert(town.units.begin(), {{SERF, 26}, {BUILDER, 8}});
-    town.groups = {GroupBelow(start, AXE_FIGHTER, 0, 6)};
+    town.groups = {GroupAtEdge(start, AXE_FIGHTER, 0, 6)};
     return town;
 }
 
