@@ -45,8 +45,10 @@ enum : u8 {
 };
 enum : u8 {
     SERF = 0,
+    MINER = 3,
     CARPENTER = 8,
     BUILDER = 9,
+    SMELTER = 11,
     MILITIA = 14,
     AXE_FIGHTER = 15,
     SWORDSMAN = 16,
@@ -159,6 +161,14 @@ MkMissionGroup GroupAtEdge(const MkMapStart &start, u8 type, s32 dx, u8 count) {
     return {type, static_cast<u8>(start.x + dx), static_cast<u8>(start.y + 17), 4, 3, count};
 }
 
+// The units a town starts with beside the workers of its houses: serfs, builders, and the two
+// miners and the smelter of its gold chain, who wait until their houses stand. Every unit a
+// town adds later is trained at its school for gold; a town that spent its gold before its
+// gold mine had a miner could never train one again.
+void AddStartingUnits(MkMissionTown &town, u16 serfs, u16 builders) {
+    town.units.insert(town.units.begin(), {{SERF, serfs}, {BUILDER, builders}, {MINER, 2}, {SMELTER, 1}});
+}
+
 class Script {
   public:
     std::ostringstream out;
@@ -192,6 +202,8 @@ void WriteTown(Script &s, const MkMissionTown &town, bool network) {
         s.Key("SET_STREET", t.first, t.second);
     for (const auto &w : town.wares)
         s.Key("ADD_WARE", w.first, w.second);
+    for (const auto &w : town.weapons)
+        s.Key("ADD_WEAPON", w.first, w.second);
     if (network && !town.moreWares.empty()) {
         s.Line("!IF MEDIUM_WARES");
         for (const auto &w : town.moreWares)
@@ -213,25 +225,31 @@ void WriteTown(Script &s, const MkMissionTown &town, bool network) {
         s.Key("CENTER_SCREEN", st.x, st.y);
 }
 
-// A computer player that builds and trains; with an attack tick, one that attacks from then.
-void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 attackTick) {
+// A computer player that builds and trains; with a war tick, one that trains recruits for its
+// barracks from that tick on and then attacks whenever its troops are ready.
+void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 warTick) {
     s.Line("!SET_AI_CHARACTER CONSTRUCTORS " + std::to_string(constructors));
     s.Line("!SET_AI_CHARACTER RECRUTS " + std::to_string(recruits));
+    // A serf for every finished house: more crowd the streets round the storehouse.
     s.Line("!SET_AI_CHARACTER WORKER_FACTOR 10");
+    // Every group holds a place at the town's edge, out of its streets.
     s.Line("!SET_AI_CHARACTER TOWN_DEFENSE 100");
     // A threat is answered by up to twice its soldiers.
     s.Line("!SET_AI_CHARACTER ATTACK_FACTOR 200");
     s.Line("!SET_AI_CHARACTER TROUP_PARAM 0 6 3");
     s.Line("!SET_AI_CHARACTER TROUP_PARAM 1 6 3");
-    s.Line("!SET_AI_CHARACTER RECRUT_COUNT " + std::to_string(attackTick / 2));
-    if (attackTick == 0)
+    s.Line("!SET_AI_CHARACTER RECRUT_COUNT " + std::to_string(warTick));
+    if (warTick == 0)
         return;
+    // Again and again (a plan of type 2 waits for its troops, not for its tick): two groups of
+    // foot soldiers (class 0, the militia and axe fighters a barracks trains first) of at
+    // least ten men in all go for the nearest enemy's nearest house. (A plan counts groups
+    // per class: one wanting six groups of one class and three of another never found them.)
     s.Line("!SET_AI_ATTACK TYPE 2");
-    s.Line("!SET_AI_ATTACK COUNTER " + std::to_string(attackTick));
-    s.Line("!SET_AI_ATTACK TARGET 2");
-    s.Line("!SET_AI_ATTACK TOTAL_AMOUNT 9");
-    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 6");
-    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 1 3");
+    s.Line("!SET_AI_ATTACK COUNTER " + std::to_string(warTick));
+    s.Line("!SET_AI_ATTACK TARGET 1");
+    s.Line("!SET_AI_ATTACK TOTAL_AMOUNT 10");
+    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 2");
     s.Line("!COPY_AI_ATTACK 0");
 }
 
@@ -269,7 +287,7 @@ void WriteAnimals(Script &s, const MkMapDesign &design, const L_MAP &map, u32 se
 
 // Enough food for every unit's first meals and gold for the first workers, until the town's
 // own food chain and gold mine run (the computer towns' from about tick 30,000).
-const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20}, {STONE, 40}, {BOARDS, 40},   {GOLD, 30},
+const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20}, {STONE, 40}, {BOARDS, 40},   {GOLD, 40},
                                                     {WINE, 40}, {BREAD, 60}, {SAUSAGES, 40}, {GRAIN, 10}};
 const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60},  {GOLD, 40},
                                                        {WINE, 50}, {BREAD, 60}, {SAUSAGES, 50}};
@@ -280,7 +298,28 @@ MkMissionTown ComputerTown(const SiteCheck &check, u8 player, const MkMapStart &
     MkMissionTown town = LayOut(check, player, player, true, start, {}, {});
     town.streets.clear();
     town.wares = BUILDER_WARES;
-    town.units.insert(town.units.begin(), {{SERF, 26}, {BUILDER, 8}});
+    AddStartingUnits(town, 26, 8);
+    town.groups = {GroupAtEdge(start, AXE_FIGHTER, 0, 6)};
+    return town;
+}
+
+// A lord's town that the computer runs and that makes war: the storehouse with a barracks
+// beside it on a street (the house a computer player builds last, after its whole economy,
+// comes with the town, so that its first soldiers march before tick 100,000).
+MkMissionTown WarlordTown(const SiteCheck &check, u8 player, const MkMapStart &start) {
+    MkMissionTown town = LayOut(check, player, player, true, start, {BARRACKS}, {});
+    // Only the street that joins the two doors.
+    std::vector<std::pair<u8, u8>> streets;
+    s32 east = -1;
+    for (const MkMissionHouse &h : town.houses)
+        if (h.type == BARRACKS)
+            east = h.x;
+    for (const auto &t : town.streets)
+        if (t.second == town.houses[0].y + 1 && t.first <= east)
+            streets.push_back(t);
+    town.streets = streets;
+    town.wares = BUILDER_WARES;
+    AddStartingUnits(town, 26, 8);
     town.groups = {GroupAtEdge(start, AXE_FIGHTER, 0, 6)};
     return town;
 }
@@ -303,12 +342,12 @@ MkMission Demo() {
     MkMissionTown human = LayOut(check, 0, 0, false, design.starts[0], {SCHOOL, INN, SAWMILL},
                                  {WOODCUTTER, QUARRY, FARM, MILL, BAKERY});
     human.wares = TOWN_WARES;
-    human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
+    AddStartingUnits(human, 10, 3);
     human.groups = {GroupBelow(design.starts[0], MILITIA, 0, 6)};
     m.towns.push_back(human);
     // The rivals start from a storehouse alone and build their towns themselves.
     for (u8 p = 1; p <= 2; p++)
-        m.towns.push_back(ComputerTown(check, p, design.starts[p]));
+        m.towns.push_back(WarlordTown(check, p, design.starts[p]));
 
     Script s;
     s.Line("Mission 0: three towns round the lake. The player holds the north-west, the Red");
@@ -317,8 +356,11 @@ MkMission Demo() {
     for (const MkMissionTown &t : m.towns) {
         s.Key("SET_CURR_PLAYER", t.position);
         WriteTown(s, t, false);
-        if (t.computer)
+        if (t.computer) {
+            // The two lords are allies against the player.
+            s.Key("SET_ALLIANCE", 3 - t.position, 1);
             WriteCharacter(s, 4, 6, 30000 + 6000 * t.position);
+        }
     }
     s.Key("SET_CURR_PLAYER", 0);
     WriteAnimals(s, design, check.Map());
@@ -342,11 +384,11 @@ MkMission NewSettlement() {
     MkMissionTown human =
         LayOut(check, 0, 0, false, design.starts[0], {SCHOOL}, {WOODCUTTER, QUARRY, SAWMILL});
     human.wares = TOWN_WARES;
-    human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
+    AddStartingUnits(human, 10, 3);
     m.towns.push_back(human);
     MkMissionTown neighbour = LayOut(check, 1, 1, true, design.starts[1], {SCHOOL}, {WOODCUTTER, QUARRY});
     neighbour.wares = BUILDER_WARES;
-    neighbour.units.insert(neighbour.units.begin(), {{SERF, 8}, {BUILDER, 3}});
+    AddStartingUnits(neighbour, 8, 3);
     m.towns.push_back(neighbour);
 
     Script s;
@@ -385,7 +427,7 @@ MkMission ForestRoad() {
         LayOut(check, 0, 0, false, design.starts[0], {SCHOOL, INN, BARRACKS}, {WOODCUTTER, QUARRY, SAWMILL});
     human.wares = TOWN_WARES;
     human.wares.push_back({IRON, 10});
-    human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
+    AddStartingUnits(human, 10, 3);
     human.groups = {GroupBelow(design.starts[0], SWORDSMAN, -4, 6),
                     GroupBelow(design.starts[0], BOWMAN, 4, 3)};
     m.towns.push_back(human);
@@ -484,7 +526,7 @@ MkMission Network(const char *name, MkMapId id, const char *about) {
             LayOut(check, p, p, false, design.starts[p], {SCHOOL, INN}, {WOODCUTTER, QUARRY});
         town.wares = BUILDER_WARES;
         town.moreWares = {{BOARDS, 30}, {STONE, 30}, {BREAD, 10}};
-        town.units.insert(town.units.begin(), {{SERF, 8}, {BUILDER, 3}});
+        AddStartingUnits(town, 8, 3);
         town.groups = {GroupBelow(design.starts[p], MILITIA, 0, 6)};
         s.Key("SET_CURR_PLAYER", p);
         s.Line("!IF VALID_PLAYER");
