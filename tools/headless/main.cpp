@@ -27,6 +27,7 @@ const char USAGE[] =
     "  --mission N      the mission to play (data/mission/missionN.dat), 0 by default\n"
     "  --load FILE      play on from a save game instead of a mission\n"
     "  --ticks T        logic ticks to run, 0 by default; a decided outcome ends the run early\n"
+    "                   unless --play-on is given\n"
     "  --computer N     a computer player with the default character plays player N from its\n"
     "                   start on (may be given for several players)\n"
     "  --save-at TICK FILE\n"
@@ -34,7 +35,10 @@ const char USAGE[] =
     "                   loaded from it would (its random numbers start again as after a load)\n"
     "  --json           print one JSON object instead of text\n"
     "  --hash-every K   print the world hash every K ticks\n"
-    "  --report-every K print the report every K ticks too, not only after the last tick\n"
+    "  --report-every K print the report at the start and every K ticks too, not only after\n"
+    "                   the last tick\n"
+    "  --play-on        go on after the mission's outcome is decided (the report names it and\n"
+    "                   its tick), to watch the towns live on\n"
     "  --check          check the world's integrity after every tick; stop at the first fault\n"
     "  --picture FILE   write the view of the last tick, 1024 x 768, as an 8-bit BMP\n"
     "  --camera X,Y     the tile the picture centres on (default: the first player's storehouse)\n"
@@ -54,6 +58,7 @@ struct Options {
     bool json = false;
     u32 hashEvery = 0;
     u32 reportEvery = 0;
+    bool playOn = false;
     std::vector<u32> computers;
     bool check = false;
     std::string picture;
@@ -113,6 +118,10 @@ int Parse(int argc, char **argv, Options &o) {
         }
         if (!strcmp(a, "--check")) {
             o.check = true;
+            continue;
+        }
+        if (!strcmp(a, "--play-on")) {
+            o.playOn = true;
             continue;
         }
         // The one option with two values.
@@ -187,7 +196,14 @@ std::string Listed(const std::vector<std::pair<u8, u32>> &counts, const Names &n
     return line.empty() ? "none" : line;
 }
 
-void PrintText(const HeadlessGame &game, u32 result, const Names &names) {
+// The outcome and the tick it was decided at (0 while undecided).
+struct Decided {
+    u32 result = 1;
+    u32 tick = 0;
+};
+
+void PrintText(const HeadlessGame &game, Decided decided, const Names &names) {
+    const u32 result = decided.result;
     printf("mission %u, tick %u\n", game.Mission(), game.CurrentTick());
     for (const HeadlessPlayer &p : game.Statistics()) {
         printf("player %u (%s): houses %u, sites %u, soldiers %u\n", p.player,
@@ -205,7 +221,10 @@ void PrintText(const HeadlessGame &game, u32 result, const Names &names) {
                c[L_TALLY_HOUSES_DESTROYED]);
         printf("  produced: %s\n", Listed(p.produced, names, &Names::Ware).c_str());
     }
-    printf("outcome: %s\n", Outcome(result) ? Outcome(result) : "not decided");
+    if (Outcome(result))
+        printf("outcome: %s (tick %u)\n", Outcome(result), decided.tick);
+    else
+        printf("outcome: not decided\n");
     printf("hash: %s\n", game.Hash().c_str());
 }
 
@@ -223,10 +242,11 @@ const char *const TALLY_KEYS[L_TALLY_KINDS] = {
     "units_lost",     "units_killed", "houses_lost",      "houses_destroyed", "houses_finished",
     "units_produced", "weapons_made", "soldiers_trained", "units_starved",    "house_hits"};
 
-void PrintJson(const HeadlessGame &game, u32 result) {
-    const char *outcome = Outcome(result);
-    printf("{\"tick\": %u, \"hash\": \"%s\", \"outcome\": %s%s%s, \"players\": [", game.CurrentTick(),
-           game.Hash().c_str(), outcome ? "\"" : "", outcome ? outcome : "null", outcome ? "\"" : "");
+void PrintJson(const HeadlessGame &game, Decided decided) {
+    const char *outcome = Outcome(decided.result);
+    printf("{\"tick\": %u, \"hash\": \"%s\", \"outcome\": %s%s%s, \"outcome_tick\": %u, \"players\": [",
+           game.CurrentTick(), game.Hash().c_str(), outcome ? "\"" : "", outcome ? outcome : "null",
+           outcome ? "\"" : "", decided.tick);
     const std::vector<HeadlessPlayer> players = game.Statistics();
     for (size_t i = 0; i < players.size(); i++) {
         const HeadlessPlayer &p = players[i];
@@ -272,12 +292,15 @@ int main(int argc, char **argv) {
             return 1;
         }
     const Names names(TarvolkPrefs.Code);
-    auto report = [&](u32 result) {
+    Decided decided;
+    auto report = [&]() {
         if (o.json)
-            PrintJson(game, result);
+            PrintJson(game, decided);
         else
-            PrintText(game, result, names);
+            PrintText(game, decided, names);
     };
+    if (o.reportEvery && o.ticks > 0)
+        report();
     // The save at its tick; false when it could not be written.
     bool saved = false;
     auto saveWhenDue = [&]() {
@@ -299,9 +322,12 @@ int main(int argc, char **argv) {
     // A progress line for a person watching a long run.
     const bool progress = isatty(fileno(stdout)) && o.ticks >= 10000;
     auto last = std::chrono::steady_clock::now();
-    u32 result = 1;
-    for (u32 t = 0; t < o.ticks && result == 1; t++) {
-        result = game.Tick();
+    for (u32 t = 0; t < o.ticks && (decided.result == 1 || o.playOn); t++) {
+        const u32 result = game.Tick();
+        if (decided.result == 1 && result != 1) {
+            decided.result = result;
+            decided.tick = game.CurrentTick();
+        }
         if (o.check) {
             std::string fault;
             if (!L_WORLD_CheckIntegrity(&fault)) {
@@ -318,10 +344,11 @@ int main(int argc, char **argv) {
             return 1;
         }
         // The last report comes after the loop.
-        if (o.reportEvery && game.CurrentTick() % o.reportEvery == 0 && t + 1 < o.ticks && result == 1) {
+        if (o.reportEvery && game.CurrentTick() % o.reportEvery == 0 && t + 1 < o.ticks &&
+            (decided.result == 1 || o.playOn)) {
             if (progress)
                 printf("\r\033[K");
-            report(result);
+            report();
         }
         if (progress && std::chrono::steady_clock::now() - last > std::chrono::milliseconds(250)) {
             last = std::chrono::steady_clock::now();
@@ -348,7 +375,7 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
-    report(result);
+    report();
     game.Stop();
     return 0;
 }
