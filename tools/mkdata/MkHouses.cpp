@@ -30,13 +30,13 @@ const MkHouseSpec SPECS[29] = {
     {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {4, N, N, N}, 1, 3, 28, 10, 2, 1, 6},        // 5 gold mine
     {4, 3, 1, MK_HOUSE_HALL, {N, N, N, N}, {N, N, N, N}, 0, N, 20, 10, 4, 5, 12},       // 6 town hall
     {2, 2, 0, MK_HOUSE_BAKERY, {11, N, N, N}, {10, N, N, N}, 2, 6, 16, 8, 2, 2, 8},     // 7 bakery
-    {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 1, 4, 6, 20, 3, 1, 10},        // 8 farm
+    {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 2, 4, 6, 10, 3, 1, 10},        // 8 farm
     {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {0, N, N, N}, 1, 1, 6, 6, 2, 0, 8},           // 9 woodcutter
     {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, N, N}, {17, 19, N, N}, 1, 2, 24, 8, 2, 3, 8},     // 10 armourer
     {4, 3, 0, MK_HOUSE_STORE, {N, N, N, N}, {N, N, N, N}, 0, N, 10, 10, 4, 3, 10},      // 11 storehouse
     {4, 2, 1, MK_HOUSE_STABLE, {9, N, N, N}, {15, N, N, N}, 1, 12, 16, 12, 3, 2, 8},    // 12 stable
     {3, 2, 1, MK_HOUSE_SCHOOL, {7, N, N, N}, {N, N, N, N}, 0, N, 30, 10, 3, 3, 8},      // 13 school
-    {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {1, N, N, N}, 1, 10, 6, 6, 2, 0, 8},          // 14 quarry
+    {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {1, N, N, N}, 2, 10, 6, 6, 2, 0, 8},          // 14 quarry
     {3, 2, 1, MK_HOUSE_SMELTER, {4, 5, N, N}, {7, N, N, N}, 1, 11, 24, 8, 2, 3, 8},     // 15 gold smelter
     {4, 2, 1, MK_HOUSE_PIGFARM, {9, N, N, N}, {14, 15, N, N}, 1, 12, 16, 12, 3, 1, 8},  // 16 pig farm
     {2, 2, 0, MK_HOUSE_TOWER, {1, N, N, N}, {N, N, N, N}, 0, 13, 6, 4, 1, 4, 14},       // 17 lookout tower
@@ -146,8 +146,11 @@ void FillType(u32 t) {
             const bool door = col == b.entranceColumn && row == b.bottom + 1;
             const bool beside = row >= b.top && row <= b.bottom && (col == b.left - 1 || col == b.right + 1);
             const bool below = row == b.bottom + 1 && col >= b.left - 1 && col <= b.right + 1;
+            // Two free columns beside the body and two free rows below it: houses stand at
+            // least two tiles apart, so the streets between them take two walkers abreast
+            // (in one-tile lanes carriers and constructors at work lock each other in).
             const bool ring =
-                col >= b.left - 1 && col <= b.right + 1 && row >= b.top - 1 && row <= b.bottom + 1;
+                col >= b.left - 2 && col <= b.right + 2 && row >= b.top - 1 && row <= b.bottom + 2;
             if (body)
                 flags |= HD::CELL_BUILDING | HD::CELL_LEVELLING | HD::CELL_ELEMENT;
             if (door)

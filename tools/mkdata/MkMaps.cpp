@@ -383,8 +383,8 @@ void MkMaps_AddTownResources(MkMapDesign &design, const MkMapStart &start, s32 s
     // Houses and every tile of street take stone: three hills last a town its 150,000 ticks.
     design.stoneHills.push_back({start.x + 3 * side, start.y - 16, 120});
     design.stoneHills.push_back({start.x - 15 * side, start.y - 10, 90});
-    design.stoneHills.push_back({start.x + 17 * side, start.y - 11, 90});
-    design.coalFields.push_back({at(16, 4), start.y - 2, 4, 3});
+    design.stoneHills.push_back({start.x + 20 * side, start.y - 14, 90});
+    design.coalFields.push_back({at(16, 5), start.y - 2, 5, 4});
     design.ironFaces.push_back({at(9, 4), start.y + 14, 4, 3});
     design.goldFaces.push_back({at(-11, 4), start.y + 14, 4, 3});
     design.groves.push_back({start.x - 18 * side, start.y + 4, 6});

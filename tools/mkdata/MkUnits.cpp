@@ -561,7 +561,7 @@ void PlanThoughts(Planner &p) {
                            c.Disk(4, 21, 1, 1, White);
                            const s32 cy = 9 + bob;
                            switch (mind) {
-                           case 0: // hunger
+                           case 0:                         // hunger
                                MkArt::Ware(c, 12, cy, 10); // bread
                                break;
                            case 1: // going home
