@@ -218,9 +218,9 @@ TEST(AddMarking, AHouseSiteMarksItsBodyAndGivesEveryNibbleBack) {
     ExpectIntact();
 
     // Another player's site writes no site-type bytes of the local player.
-    const u8 typeByte = T(5, 22)->HouseSiteType;
-    ASSERT_NE(pool.AddMarking(2, 5, 22, SITE, type), L_MARKING_POOL::NONE);
-    EXPECT_EQ(T(5, 22)->HouseSiteType, typeByte);
+    const u8 typeByte = T(5, 20)->HouseSiteType;
+    ASSERT_NE(pool.AddMarking(2, 5, 20, SITE, type), L_MARKING_POOL::NONE);
+    EXPECT_EQ(T(5, 20)->HouseSiteType, typeByte);
 }
 
 struct DemolishPage {

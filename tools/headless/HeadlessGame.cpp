@@ -211,10 +211,12 @@ std::vector<HeadlessPlayer> HeadlessGame::Statistics() const {
             r.houses = s->HousesAll;
             r.sites = s->ConstructionsAll;
             for (u8 t = 0; t < 29; t++) {
-                if (s->Houses[t])
-                    r.housesByType.push_back({t, s->Houses[t]});
-                if (s->Constructions[t])
-                    r.sitesByType.push_back({t, s->Constructions[t]});
+                // Copies: the record is packed, and a pair's constructor would bind to its fields.
+                const u32 houses = s->Houses[t], sites = s->Constructions[t];
+                if (houses)
+                    r.housesByType.push_back({t, houses});
+                if (sites)
+                    r.sitesByType.push_back({t, sites});
             }
             for (u8 t = 0; t < 35; t++) {
                 const u32 n = s->Units[t];
