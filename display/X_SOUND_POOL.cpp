@@ -14,8 +14,8 @@
 
 X_SOUND_POOL *lpSOUND_POOL = nullptr;
 
-// TODO(later): the game's start-up installs the speech archive's reader (TarvolkLoadSpeech of
-// game/GlobalPrefs.h), the language of the preferences and the settings' SOUND_VOLUME.
+// The game's start-up installs the speech archive's reader, the language of the preferences
+// and the settings' SOUND_VOLUME (MAIN_InitGlobalObjects).
 u8 *(*X_SOUND_POOL::LoadSpeech)(char *name) = nullptr;
 u32 (*X_SOUND_POOL::SettingsVolume)() = nullptr;
 u8 (*X_SOUND_POOL::Language)() = nullptr;

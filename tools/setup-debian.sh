@@ -8,7 +8,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   zlib1g-dev libx11-dev libxss-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils libgl1-mesa-dri
+  xvfb xauth x11-utils libgl1-mesa-dri xdotool
   libfreetype-dev fonts-dejavu-core
   espeak-ng sox ffmpeg
 )

@@ -206,7 +206,7 @@ void C_REGION_POOL::FillArea(const SYS_RECT &rect) const {
         // last one; CheckArea keeps bottom at the map's last row at most.
         for (s32 y = g.top; y <= g.bottom; y++)
             for (s32 x = g.left; x < g.right; x++)
-                Map->GetMapPos(x, y)->TempCalc = r->Type;
+                Map->SetTempCalc(Map->GetMapPos(x, y), r->Type);
     }
 }
 

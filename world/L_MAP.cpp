@@ -1,6 +1,7 @@
 #include "world/L_MAP.h"
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "framework/QorvanEndian.h"
@@ -14,6 +15,7 @@
 #include "world/X_MAPELEMENT_STRUCT.h"
 
 L_MAP *lpMAP = nullptr;
+bool L_MAP::FullSweeps = false;
 L_MAP_OPEN_FUNCTION L_MAP_OpenMapFile = nullptr;
 
 L_MAP::L_MAP(const char *name) {
@@ -41,6 +43,14 @@ void L_MAP::Clear() {
     width = 0;
     height = 0;
     rowStride = 0;
+    for (TileList *l : {&tempCalcTiles, &changedTiles}) {
+        l->index.clear();
+        l->index.shrink_to_fit();
+        l->count = 0;
+        l->all = true;
+    }
+    spread.clear();
+    spread.shrink_to_fit();
 }
 
 // The texture direction of a fresh map's tile. It is mostly the look of the terrain, but
@@ -64,6 +74,14 @@ u32 L_MAP::ConstructTiles(u32 w, u32 h, u8 startHeight, bool drawTextures) {
             tiles[i].SetTextureDirection(FreshTextureDirection(i));
     }
     rowStride = w * sizeof(L_MAPPOS);
+    // The words of a fresh map are 0, but a loaded map's are what its file held: the first
+    // clears sweep the whole map.
+    for (TileList *l : {&tempCalcTiles, &changedTiles}) {
+        l->index.assign(w * h, 0);
+        l->count = 0;
+        l->all = true;
+    }
+    spread.assign(w * h, 0);
     regions = new C_REGION_POOL;
     if (!regions->Construct(static_cast<u16>(w + h), this)) {
         Destruct();
@@ -91,6 +109,9 @@ void L_MAP::TakeOver(L_MAP &other) {
     width = other.width;
     height = other.height;
     rowStride = other.rowStride;
+    tempCalcTiles = std::move(other.tempCalcTiles);
+    changedTiles = std::move(other.changedTiles);
+    spread = std::move(other.spread);
     if (regions)
         regions->Map = this;
     other.Clear();
@@ -184,7 +205,7 @@ void L_MAP::SetChangedArea(const SYS_RECT &r, u8 player) {
         for (s32 x = r.left; x < r.left + cols; x++) {
             if (x < 0 || x >= static_cast<s32>(width))
                 continue;
-            GetMapPos(x, y)->Changed |= bits;
+            AddChanged(GetMapPos(x, y), bits);
         }
     }
 }
@@ -276,13 +297,29 @@ void L_MAP::DecreaseHeight(s32 x, s32 y) {
 }
 
 void L_MAP::ClearTempCalcWords() {
-    for (u32 i = 0; tiles && i < width * height; i++)
-        tiles[i].TempCalc = 0;
+    if (!tiles)
+        return;
+    if (FullSweeps || tempCalcTiles.all) {
+        for (u32 i = 0; i < width * height; i++)
+            tiles[i].TempCalc = 0;
+    } else {
+        for (u32 k = 0; k < tempCalcTiles.count; k++)
+            tiles[tempCalcTiles.index[k]].TempCalc = 0;
+    }
+    tempCalcTiles.Cleared();
 }
 
 void L_MAP::ClearChangedWords() {
-    for (u32 i = 0; tiles && i < width * height; i++)
-        tiles[i].Changed = 0;
+    if (!tiles)
+        return;
+    if (FullSweeps || changedTiles.all) {
+        for (u32 i = 0; i < width * height; i++)
+            tiles[i].Changed = 0;
+    } else {
+        for (u32 k = 0; k < changedTiles.count; k++)
+            tiles[changedTiles.index[k]].Changed = 0;
+    }
+    changedTiles.Cleared();
 }
 
 void L_MAP::AddDisplayFlags() {
@@ -292,13 +329,34 @@ void L_MAP::AddDisplayFlags() {
     if (n <= 2)
         return;
     s32 w = static_cast<s32>(width);
-    for (s32 i = w + 1; i < w + 1 + (n - 2); i++) {
-        u8 c = tiles[i].Changed;
+    // The tiles from (1, 1) to the last but one spread their bits; each gives what it held
+    // before any spreading, as a sweep in index order gives, whose spreading reaches only
+    // tiles it has passed.
+    const s32 first = w + 1, end = w + 1 + (n - 2);
+    if (FullSweeps || changedTiles.all) {
+        for (s32 i = first; i < end; i++) {
+            u8 c = tiles[i].Changed;
+            if (!c)
+                continue;
+            tiles[i - 1].Changed |= c;
+            tiles[i - w - 1].Changed |= c;
+            tiles[i - w].Changed |= c;
+        }
+        return;
+    }
+    const u32 count = changedTiles.count;
+    for (u32 k = 0; k < count; k++) {
+        const s32 i = changedTiles.index[k];
+        spread[k] = i >= first && i < end ? tiles[i].Changed : 0;
+    }
+    for (u32 k = 0; k < count; k++) {
+        const u8 c = spread[k];
         if (!c)
             continue;
-        tiles[i - 1].Changed |= c;
-        tiles[i - w - 1].Changed |= c;
-        tiles[i - w].Changed |= c;
+        const s32 i = changedTiles.index[k];
+        AddChanged(&tiles[i - 1], c);
+        AddChanged(&tiles[i - w - 1], c);
+        AddChanged(&tiles[i - w], c);
     }
 }
 
@@ -327,7 +385,7 @@ u16 L_MAP::SearchForNextBuilding(u8 x, u8 y) {
                     return t->House;
                 if (t->IsBuilding())
                     next.push_back(static_cast<u16>(cursor.x | (cursor.y << 8)));
-                t->TempCalc = 1;
+                SetTempCalc(t, 1);
             }
         }
         wave.swap(next);
@@ -405,9 +463,24 @@ bool L_MAP::CheckIntegrity() const {
         return false;
     if (rowStride != width * sizeof(L_MAPPOS) || !regions || regions->Map != this)
         return false;
-    for (u32 i = 0; i < width * height; i++) {
+    // The lists hold every tile whose words are set: a clear that visits the listed tiles
+    // alone leaves none behind.
+    const u32 n = width * height;
+    if (tempCalcTiles.index.size() != n || changedTiles.index.size() != n || spread.size() != n ||
+        tempCalcTiles.count > n || changedTiles.count > n)
+        return false;
+    std::vector<u8> listed(n, 0);
+    for (u32 k = 0; k < tempCalcTiles.count; k++)
+        listed[tempCalcTiles.index[k]] |= 1;
+    for (u32 k = 0; k < changedTiles.count; k++)
+        listed[changedTiles.index[k]] |= 2;
+    for (u32 i = 0; i < n; i++) {
         u8 e = tiles[i].MapElement;
         if (e != X_MAPELEMENT_NONE && e >= X_MAPELEMENT_COUNT)
+            return false;
+        if (tiles[i].TempCalc && !tempCalcTiles.all && !(listed[i] & 1))
+            return false;
+        if (tiles[i].Changed && !changedTiles.all && !(listed[i] & 2))
             return false;
     }
     return regions->CheckIntegrity();

@@ -8,17 +8,19 @@
 // Map file (also the map section of save games), little-endian: u32 width, u32 height,
 // the tile records, then the region pool's stored form.
 #pragma once
+#include <vector>
+
 #include "base/SYS_RECT.h"
 #include "framework/QorTypes.h"
 #include "world/L_MAPPOS.h"
 
 class C_REGION_POOL;
 
-// Opens a map file named by a mission. The game installs its missions-archive lookup here
-// (TarvolkOpenMapFile, which finds members by name only and so never leaves the archive);
-// while none is installed the name is opened as a file of the content folder, and a name
-// that would leave that folder (absolute, or with a ".." part) opens nothing.
-// TODO(later): the game start-up installs TarvolkOpenMapFile (the headless runner does).
+// Opens a map file named by a mission. The game's start-up (and the headless runner) installs
+// its missions-archive lookup here (TarvolkOpenMapFile, which finds members by name only and
+// so never leaves the archive); while none is installed the name is opened as a file of the
+// content folder, and a name that would leave that folder (absolute, or with a ".." part)
+// opens nothing.
 typedef void *(*L_MAP_OPEN_FUNCTION)(const char *name);
 extern L_MAP_OPEN_FUNCTION L_MAP_OpenMapFile;
 
@@ -64,6 +66,13 @@ class L_MAP {
     void RebuildYCenter(s32 x, s32 y);
     u16 GetMaxSlope(s32 x, s32 y) const;
 
+    // Marks one tile to be redrawn for the players whose bits are set. The world marks tiles
+    // only through here and SetChangedArea, so the map knows which tiles the tick marked.
+    void AddChanged(L_MAPPOS *t, u8 bits) {
+        if (bits && !t->Changed)
+            changedTiles.Note(static_cast<u32>(t - tiles));
+        t->Changed = static_cast<u8>(t->Changed | bits);
+    }
     void SetChangedArea(const SYS_RECT &rect, u8 player);
     void UpdateArea(SYS_RECT rect, u8 player);
     void UpdateAll();
@@ -72,8 +81,24 @@ class L_MAP {
     void SetNewHeight(s32 x, s32 y, u8 height);
     void IncreaseHeight(s32 x, s32 y);
     void DecreaseHeight(s32 x, s32 y);
+    // A search's scratch word of one tile. Every search writes its words through here, so the
+    // map knows which tiles hold one.
+    void SetTempCalc(L_MAPPOS *t, u16 value) {
+        if (value && !t->TempCalc)
+            tempCalcTiles.Note(static_cast<u32>(t - tiles));
+        t->TempCalc = value;
+    }
+    // The same for a tile whose word is 0 and a value that is not: the waves' hot path.
+    void MarkTempCalc(L_MAPPOS *t, u16 value) {
+        tempCalcTiles.Note(static_cast<u32>(t - tiles));
+        t->TempCalc = value;
+    }
+    // Every scratch word 0 again. Only the tiles written since the last clear are visited.
     void ClearTempCalcWords();
+    // Every changed byte 0 again (before a tick); only the tiles marked since are visited.
     void ClearChangedWords();
+    // Spreads each changed tile's bits to its west, north-west and north neighbours (after a
+    // tick), from the tiles the tick marked.
     void AddDisplayFlags();
     u16 SearchForNextBuilding(u8 x, u8 y);
     u8 GetDirectionToHouse(u8 x, u8 y, u8 hx, u8 hy) const;
@@ -89,10 +114,41 @@ class L_MAP {
     // Replaces the map by the one in the file; on refusal the map is unchanged.
     u32 Load(void *file) { return ReadfromFile(file); }
 
-    // The map's own consistency: sizes, stride and the regions.
+    // The map's own consistency: sizes, stride and the regions, and that every tile with a
+    // scratch word or changed bits is one the map knows of.
     bool CheckIntegrity() const;
 
+    // The clears and the spreading as sweeps over every tile, as the map did before it kept
+    // the tiles it wrote: for a comparison of the two. The tiles come out the same.
+    static bool FullSweeps;
+
   private:
+    // The tiles whose word (scratch word or changed byte) may be other than 0: every such
+    // tile is listed, unless the list has lost track (a fresh or loaded map, whose words are
+    // what the file held, or more notes than tiles), in which case the next clear sweeps the
+    // whole map once. A tile may be listed more than once.
+    struct TileList {
+        std::vector<u16> index; // one entry a tile at most, indices below 65,536
+        u32 count = 0;
+        bool all = true;
+        void Note(u32 i) {
+            if (all)
+                return;
+            if (count < index.size())
+                index[count++] = static_cast<u16>(i);
+            else
+                all = true;
+        }
+        // Empty and in step with all-zero words: after a sweep or a clear of every listed tile.
+        void Cleared() {
+            count = 0;
+            all = FullSweeps;
+        }
+    };
+    TileList tempCalcTiles;
+    TileList changedTiles;
+    std::vector<u8> spread; // the changed bytes of the listed tiles, read before spreading
+
     u32 ConstructTiles(u32 w, u32 h, u8 startHeight, bool drawTextures);
     void TakeOver(L_MAP &other);
     u8 H(s32 x, s32 y) const { return GetMapPos(x, y)->Height; }

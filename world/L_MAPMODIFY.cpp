@@ -138,7 +138,7 @@ void L_MAPMODIFY::CreateCircle(u8 x, u8 y, u8 radius, u8 player) {
             if (!m->At(static_cast<u32>(tx - left), static_cast<u32>(ty - top)) || (t->Reconnaissance & bit))
                 continue;
             t->SetReconnaissance(player);
-            t->SetChanged(player);
+            lpMAP->AddChanged(t, bit);
         }
 }
 

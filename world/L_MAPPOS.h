@@ -40,9 +40,10 @@ struct L_MAPPOS {
                        // elements, bit 7 own element does not block building
     u16 Unit;          // unit-pool index of the unit standing here, 0xFFFF none
     u16 House;         // house-pool index of the house here, 0xFFFF none
-    u16 TempCalc;      // search scratch word, 0 = not visited
+    u16 TempCalc;      // search scratch word, 0 = not visited; written through L_MAP::SetTempCalc
     u8 Reconnaissance; // bit p: explored by player p
-    u8 Changed;        // bit p: must be redrawn for player p
+    u8 Changed;        // bit p: must be redrawn for player p; the world's map sets it through
+                       // L_MAP::AddChanged
     u8 Owner;          // player whose building, street, field or border lies here, 0xFF none
     u8 HouseSiteType;  // house type of a house-site marking (local player)
     u32 Markings;      // player p's marking kind in bits 4p..4p+3
@@ -73,6 +74,7 @@ struct L_MAPPOS {
         Reconnaissance = static_cast<u8>(Reconnaissance | (1u << (player & 7)));
         return 1;
     }
+    // On a tile of no map; a tile of the world's map is marked through L_MAP::AddChanged.
     void SetChanged(u8 player) { Changed = static_cast<u8>(Changed | (1u << (player & 7))); }
     u8 GetMarking(u8 player) const { return (Markings >> (4 * (player & 7))) & 0xF; }
     void SetMarking(u8 player, u8 kind) {

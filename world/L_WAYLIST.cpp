@@ -47,12 +47,13 @@ template <u8 MODE> WaveResult Wave(L_MAP &map, u8 fromX, u8 fromY, const L_MAPPO
     u32 ring = limit;
     bool overflow = false;
 
-    // Visits one neighbour; true when it is the target.
-    auto visit = [&](L_MAPPOS *n, s32 nx, s32 ny) -> bool {
+    // Visits one neighbour; true when it is the target. Inlined: a wave that floods the map
+    // visits every tile up to eight times.
+    auto visit = [&](L_MAPPOS * n, s32 nx, s32 ny) __attribute__((always_inline))->bool {
         if (n->TempCalc != 0)
             return false;
         if (n == target) {
-            n->TempCalc = static_cast<u16>(ring);
+            map.MarkTempCalc(n, static_cast<u16>(ring));
             return true;
         }
         if (Admits<MODE>(n)) {
@@ -60,10 +61,10 @@ template <u8 MODE> WaveResult Wave(L_MAP &map, u8 fromX, u8 fromY, const L_MAPPO
                 overflow = true;
                 return false;
             }
+            map.MarkTempCalc(n, static_cast<u16>(ring));
             next[nextCount++] = FrontierTile{static_cast<u8>(nx), static_cast<u8>(ny)};
-            n->TempCalc = static_cast<u16>(ring);
         } else {
-            n->TempCalc = L_WAYLIST::SCRATCH_BLOCKED;
+            map.MarkTempCalc(n, L_WAYLIST::SCRATCH_BLOCKED);
         }
         return false;
     };
@@ -134,7 +135,7 @@ u32 L_WAYLIST::SearchWay(u8 fromX, u8 fromY, u8 toX, u8 toY, u8 mode, u32 target
     if (limit > DEFAULT_LIMIT)
         limit = DEFAULT_LIMIT;
     map->ClearTempCalcWords();
-    map->GetMapPos(fromX, fromY)->TempCalc = SCRATCH_START;
+    map->SetTempCalc(map->GetMapPos(fromX, fromY), SCRATCH_START);
     WaveResult result = WAVE_FAILED;
     switch (mode) {
     case L_WAYLIST_MODE_STREET:
@@ -185,7 +186,7 @@ u32 L_WAYLIST::Generate(u8 x, u8 y) {
             return 0;
         cx += DX[best];
         cy += DY[best];
-        map->GetMapPos(cx, cy)->TempCalc = 0;
+        map->SetTempCalc(map->GetMapPos(cx, cy), 0);
         if (runs && dirs[runs - 1] == best && counts[runs - 1] < MAX_RUN_LENGTH) {
             counts[runs - 1]++;
         } else {

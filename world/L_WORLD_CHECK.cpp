@@ -183,7 +183,8 @@ bool L_WORLD_CheckIntegrity(std::string *why) {
     std::string &w = why ? *why : local;
     w.clear();
     if (lpMAP && !lpMAP->CheckIntegrity()) {
-        w = "map: sizes, stride, map elements or regions";
+        w = "map: sizes, stride, map elements, regions, or a scratch word or changed bits the map does not "
+            "know of";
         return false;
     }
     if (lpWAYLISTPOOL && !lpWAYLISTPOOL->CheckIntegrity()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/common/BenchRatio.h"
+#include "bench/common/BenchStepsBack.h"
 #include "world/L_MAP.h"
 #include "world/L_WAYLIST.h"
 
@@ -69,15 +70,7 @@ struct PlainBFS {
                 queue[tail++] = n;
             }
         }
-        if (!from[target])
-            return 0;
-        u32 steps = 0;
-        for (u32 i = target; i != start; steps++) {
-            const u32 d = from[i] - 1u;
-            i = static_cast<u32>((static_cast<s32>(i / N) - DY[d]) * static_cast<s32>(N) +
-                                 (static_cast<s32>(i % N) - DX[d]));
-        }
-        return steps;
+        return BenchStepsBack(from, start, target, N, DX, DY);
     }
 };
 

@@ -1,11 +1,13 @@
 // The logic tick's own schedule on a 256 x 176 world with every pool built and a full queue
 // of 500 commands each tick (economy and alliance commands, which pass all their checks),
-// to be read against BM_TileSweep of the world core benchmarks, one plain sweep over the
-// same number of tiles in the same run: the tick's fixed cost is its two passes over the map
-// plus the checks of the commands.
+// against the same tick with an empty queue, measured in the same loop: the ratio is what
+// the commands add to a tick that keeps no pass over the map, and ns_per_command their cost
+// alone.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+
+#include "bench/common/BenchRatio.h"
 
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
@@ -50,11 +52,15 @@ void FillQueue() {
 
 void BM_LogicTickFullQueue(benchmark::State &state) {
     TickWorld world;
-    for (auto _ : state) {
-        FillQueue();
-        benchmark::DoNotOptimize(GLOBAL_GAME_DATA.WorkOnLogicTick());
-        benchmark::ClobberMemory();
-    }
+    state.counters["x_empty_tick"] = BenchMedianRatio(
+        state,
+        [] {
+            FillQueue();
+            benchmark::DoNotOptimize(GLOBAL_GAME_DATA.WorkOnLogicTick());
+        },
+        [] { benchmark::DoNotOptimize(GLOBAL_GAME_DATA.WorkOnLogicTick()); });
+    state.counters["ns_per_command"] =
+        (state.counters["us_measured"] - state.counters["us_baseline"]) * 1000 / L_COMMAND_POOL::MAX_MAIN;
 }
 BENCHMARK(BM_LogicTickFullQueue);
 

@@ -1,8 +1,9 @@
 // World core hot paths, each next to a baseline in the same run: the per-tick map work
-// (changed flags and their spreading) and the full recompute against one plain sweep over
-// the same tiles; the pool's add and remove against clearing one record; a pool's byte-order
-// conversion against memcpy of the same bytes; the building search against the scratch
-// clearing it starts with.
+// (changed flags of a few hundred tiles cleared and spread: it visits those tiles alone) and
+// the full recompute against one plain sweep over the map's tiles; the scratch words of a
+// search's 30 x 30 tiles written and cleared, and the building search, against the same
+// sweep; the pool's add and remove against clearing one record; a pool's byte-order
+// conversion against memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -38,7 +39,7 @@ void BM_TickChangedFlags(benchmark::State &state) {
     for (auto _ : state) {
         map.ClearChangedWords();
         for (u32 i = 300; i < 256 * 176; i += 97)
-            map.tiles[i].Changed = 1;
+            map.AddChanged(&map.tiles[i], 1);
         map.AddDisplayFlags();
         benchmark::ClobberMemory();
     }
@@ -59,6 +60,9 @@ void BM_ClearTempCalcWords(benchmark::State &state) {
     L_MAP map;
     FillMap(map);
     for (auto _ : state) {
+        for (s32 y = 80; y < 110; y++)
+            for (s32 x = 100; x < 130; x++)
+                map.SetTempCalc(map.GetMapPos(x, y), 7);
         map.ClearTempCalcWords();
         benchmark::ClobberMemory();
     }

@@ -4,7 +4,6 @@
 #include "framework/QorvanHooks.h"
 #include "framework/linux/LinuxBackEnd.h"
 #include "framework/linux/LinuxCrashHandler.h"
-#include "framework/linux/LinuxInfoOptions.h"
 #include "framework/linux/LinuxProcess.h"
 #include "framework/linux/SoundEnvironment.h"
 
@@ -19,14 +18,15 @@ void ConfigHook() {
 
 int main(int argc, char **argv) {
     QorvanOS::SetCommandLineArgs(argc, argv);
-    // The version and the usage text need no device: answered before SDL starts, they
-    // stay on the terminal whatever SDL would have done to it.
-    if (LinuxAnswerInfoOptions())
-        return 0;
+    LinuxSetProgramPath(argc > 0 ? argv[0] : nullptr);
+    // The data check, the version and the usage text need no device: answered before SDL
+    // starts, they stay on the terminal whatever SDL would have done to it.
+    const s32 answered = QorvanAppCommandLine();
+    if (answered >= 0)
+        return answered;
     LinuxInstallBackEnd();
     SoundEnvironment::Install();
     QorvanApp::SetGameHooks(ConfigHook, QorvanAppSetup, QorvanMain);
-    LinuxSetProgramPath(argc > 0 ? argv[0] : nullptr);
     LinuxInstallCrashHandler();
     LinuxPrepareCrashReport();
     if (!QorvanApp::Init()) {

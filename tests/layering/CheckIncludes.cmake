@@ -5,7 +5,10 @@
 #   built on SDL and X11) includes an SDL or X11 header; the data kit and the headless
 #   runner in tools/ run without a display;
 # - the world includes a header of the display, the interface, the game or tethra;
-# - the framework or the base library includes a header of a layer above it.
+# - the framework or the base library includes a header of a layer above it;
+# - the display includes a header of the interface or the game (they lie beside it and
+#   above it);
+# - the interface includes a header of the game.
 # Run as: cmake -DSRC=<source folder> -P CheckIncludes.cmake
 set(_bad "")
 set(_globs "")
@@ -27,6 +30,10 @@ foreach(f ${_all})
     elseif(rel MATCHES "^(framework|base)/" AND NOT rel MATCHES "^framework/linux/"
            AND header MATCHES "^.(world|display|ui|game|tethra)/")
       set(_why "the framework and the base library include nothing above them")
+    elseif(rel MATCHES "^display/" AND header MATCHES "^.(ui|game)/")
+      set(_why "the display includes nothing of the interface or the game")
+    elseif(rel MATCHES "^ui/" AND header MATCHES "^.game/")
+      set(_why "the interface includes nothing of the game")
     endif()
     if(_why)
       list(APPEND _bad "${rel}: ${line} (${_why})")

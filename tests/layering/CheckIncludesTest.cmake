@@ -16,7 +16,16 @@ set(_cases
   "vrz/Movie.c|#include <SDL.h>|0"
   "vrz/Modes.c|#include <X11/extensions/xf86vmode.h>|0"
   "world/L_THING.cpp|#include \"world/L_MAP.h\" // no SDL here|0"
-  "game/Game.cpp|#include \"tethra/Tethra.h\"|0")
+  "game/Game.cpp|#include \"tethra/Tethra.h\"|0"
+  "ui/G_THING.cpp|#include \"game/GlobalPrefs.h\"|1"
+  "display/X_THING.cpp|#include \"ui/G_MISC.h\"|1"
+  "display/X_THING.cpp|#include \"game/GlobalPrefs.h\"|1"
+  "world/L_THING.cpp|#include \"ui/G_MISC.h\"|1"
+  "base/gui/GUI_THING.cpp|#include \"ui/G_MISC.h\"|1"
+  "framework/QorThing.cpp|#include <ui/G_MISC.h>|1"
+  "ui/G_THING.cpp|#include \"display/X_DISPLAY.h\"|0"
+  "ui/G_THING.cpp|#include \"world/L_UNIT.h\"|0"
+  "game/Game.cpp|#include \"ui/G_MISC.h\"|0")
 set(_failed "")
 foreach(_case ${_cases})
   string(REPLACE "|" ";" _parts "${_case}")

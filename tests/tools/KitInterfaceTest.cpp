@@ -104,9 +104,13 @@ TEST_F(KitInterface, InterfaceSetsHoldEveryNamedSlot) {
         EXPECT_EQ(res.GetBob(404)->width, set.width - set.mapX);
         EXPECT_EQ(res.GetBob(404)->height, 170);
         EXPECT_EQ(res.GetBob(405)->height, 20);
-        // The button texture is larger than the widest textured button (180 x 30).
+        // Textured buttons show a part of their style's sprite, which must be two pixels
+        // wider and higher than the button: the widest is 180 x 30, the tallest 55 x 40
+        // (style sprite 401); the message window's are 100 x 24 (style sprite 404).
         EXPECT_GE(res.GetBob(401)->width, 182);
-        EXPECT_GE(res.GetBob(401)->height, 38);
+        EXPECT_GE(res.GetBob(401)->height, 42);
+        EXPECT_GE(res.GetBob(404)->width, 102);
+        EXPECT_GE(res.GetBob(404)->height, 26);
         // The frame leaves the map view transparent and covers the column left of it.
         EXPECT_EQ(res.GetBob(403)->GetColor(set.mapX + 100, 300), 0);
         EXPECT_NE(res.GetBob(403)->GetColor(5, set.height - 5), 0);
@@ -210,6 +214,12 @@ TEST_F(KitInterface, MenuSetsHoldEverySlot) {
         EXPECT_EQ(res.GetBob(14)->width, 360);
         EXPECT_EQ(res.GetBob(14)->height, 400);
         EXPECT_GE(res.GetBob(2)->width, 262); // wider than the widest menu button (260)
+        // The textured buttons (up to 240 x 34) take their face from a patch of their style's
+        // sprite: the menu's (2) and the won and lost screens' (8).
+        for (u32 style : {2u, 8u}) {
+            EXPECT_GE(res.GetBob(style)->width, 242) << "style sprite " << style;
+            EXPECT_GE(res.GetBob(style)->height, 35) << "style sprite " << style;
+        }
     }
 }
 
@@ -247,7 +257,7 @@ TEST_F(KitInterface, TextLibrariesAnswerEveryNamedId) {
 
     std::vector<u32> setupIds = {3,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 22, 23, 25, 27,  28,
                                  29, 30, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,  48,
-                                 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 100, 150};
+                                 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 100, 150};
     for (u32 id = 180; id <= 200; id++)
         setupIds.push_back(id); // briefings of missions 1..20, and the credits entry
     for (u32 id : setupIds)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "WorldTestFile.h"
@@ -197,7 +198,7 @@ TEST_F(MapTest, ChangedFlagsForOnePlayerAndTheirSpreading) {
     EXPECT_EQ(map.GetMapPos(4, 2)->Changed, 0);
     EXPECT_EQ(map.GetMapPos(2, 3)->Changed, 0);
     map.ClearChangedWords();
-    map.GetMapPos(10, 10)->Changed = 0x21;
+    map.AddChanged(map.GetMapPos(10, 10), 0x21);
     map.AddDisplayFlags();
     EXPECT_EQ(map.GetMapPos(9, 10)->Changed, 0x21);
     EXPECT_EQ(map.GetMapPos(9, 9)->Changed, 0x21);
@@ -205,6 +206,81 @@ TEST_F(MapTest, ChangedFlagsForOnePlayerAndTheirSpreading) {
     EXPECT_EQ(map.GetMapPos(8, 10)->Changed, 0); // one step only
     EXPECT_EQ(map.GetMapPos(11, 10)->Changed, 0);
     EXPECT_EQ(map.GetMapPos(10, 11)->Changed, 0);
+}
+
+// The tick's clear and spreading visit only the tiles marked since the last clear; the
+// changed bytes must come out as the sweeps over every tile give them: marks on the edges
+// (row 0 and column 0 spread nothing, nor does the last tile), next to each other (a tile
+// spread into spreads only its own bits) and more marks than the map has tiles.
+TEST(MapBookkeeping, TheTicksChangedBitsAreWhatSweepsOverEveryTileGive) {
+    const u32 W = 11, H = 8;
+    struct Case {
+        const char *what;
+        std::vector<std::pair<u32, u8>> marks; // tile index, bits
+        u32 areas;                             // SetChangedArea over the whole map this many times
+    } cases[] = {
+        {"nothing", {}, 0},
+        {"one inner tile", {{3 * W + 4, 0x21}}, 0},
+        {"neighbours in a column and a row", {{4 * W + 5, 0x04}, {3 * W + 5, 0x02}, {3 * W + 4, 0x01}}, 0},
+        {"the first row and column", {{0, 0x01}, {5, 0x02}, {W, 0x04}, {W + 1, 0x08}, {2 * W, 0x10}}, 0},
+        {"the last row and tiles", {{W * H - 1, 0x01}, {W * H - 2, 0x02}, {(H - 1) * W, 0x04}}, 0},
+        {"the last column", {{2 * W - 1, 0x40}, {3 * W - 1, 0x80}}, 0},
+        {"a tile marked twice", {{2 * W + 2, 0x01}, {2 * W + 2, 0x10}}, 0},
+        {"every tile marked, one drawn and marked again: more marks than tiles", {{3 * W + 4, 0x21}}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<u8> got[2];
+        for (int full = 0; full < 2; full++) {
+            L_MAP::FullSweeps = full == 1;
+            L_MAP map;
+            ASSERT_EQ(map.Construct(W, H, 0), 1u);
+            // Two ticks: the first after construction sweeps, the second uses the lists.
+            for (int tick = 0; tick < 2; tick++) {
+                map.ClearChangedWords();
+                for (u32 k = 0; k < c.areas; k++)
+                    map.SetChangedArea(Rect(0, 0, W, H), static_cast<u8>(k));
+                if (c.areas) {
+                    map.tiles[W + 5].Changed = 0; // the display drew it
+                    map.AddChanged(&map.tiles[W + 5], 0x80);
+                }
+                for (const auto &m : c.marks)
+                    map.AddChanged(&map.tiles[m.first], m.second);
+                map.AddDisplayFlags();
+                EXPECT_TRUE(map.CheckIntegrity());
+            }
+            for (u32 i = 0; i < W * H; i++)
+                got[full].push_back(map.tiles[i].Changed);
+            map.ClearChangedWords();
+            for (u32 i = 0; i < W * H; i++)
+                EXPECT_EQ(map.tiles[i].Changed, 0) << i;
+        }
+        L_MAP::FullSweeps = false;
+        EXPECT_EQ(got[0], got[1]);
+    }
+}
+
+TEST(MapBookkeeping, ScratchWordsAreClearedWhereverTheyWereWritten) {
+    L_MAP map;
+    ASSERT_EQ(map.Construct(30, 20, 0), 1u);
+    map.ClearTempCalcWords();
+    map.ClearChangedWords();
+    for (u32 i = 0; i < 30 * 20; i += 7)
+        map.SetTempCalc(&map.tiles[i], static_cast<u16>(i + 1));
+    map.SetTempCalc(&map.tiles[7], 0); // a trace-back takes words back to 0
+    map.SetTempCalc(&map.tiles[7], 5);
+    EXPECT_TRUE(map.CheckIntegrity());
+    map.ClearTempCalcWords();
+    for (u32 i = 0; i < 30 * 20; i++)
+        ASSERT_EQ(+map.tiles[i].TempCalc, 0) << i;
+
+    // A word written past the map's bookkeeping would survive the next clear: the check
+    // finds it.
+    map.tiles[33].TempCalc = 9;
+    EXPECT_FALSE(map.CheckIntegrity());
+    map.tiles[33].TempCalc = 0;
+    map.tiles[34].Changed = 1;
+    EXPECT_FALSE(map.CheckIntegrity());
 }
 
 TEST_F(MapTest, SetTextureAndHeightUpdateTheThreeByThreeArea) {
@@ -324,6 +400,28 @@ TEST_F(MapFileTest, RoundTripIsByteIdentical) {
     EXPECT_EQ(loaded.regions->Pool.Used, 2u);
     EXPECT_TRUE(loaded.CheckIntegrity());
     EXPECT_EQ(WorldTestReadBytes(Write(loaded, "b.map")), bytes);
+}
+
+TEST_F(MapFileTest, ALoadedMapsScratchWordsAndChangedBitsGoWithTheFirstClears) {
+    L_MAP m;
+    FillFixture(m);
+    for (u32 i = 0; i < 20 * 12; i++) {
+        m.tiles[i].TempCalc = static_cast<u16>(i + 1);
+        m.tiles[i].Changed = static_cast<u8>(i | 1);
+    }
+    const std::string path = Write(m, "words.map");
+    L_MAP loaded;
+    ASSERT_EQ(loaded.Construct(20, 12, 0), 1u);
+    loaded.ClearTempCalcWords(); // the lists are in use before the load
+    loaded.ClearChangedWords();
+    ASSERT_EQ(Load(loaded, path), 1u);
+    EXPECT_TRUE(loaded.CheckIntegrity());
+    loaded.ClearTempCalcWords();
+    loaded.ClearChangedWords();
+    for (u32 i = 0; i < 20 * 12; i++) {
+        ASSERT_EQ(+loaded.tiles[i].TempCalc, 0) << i;
+        ASSERT_EQ(loaded.tiles[i].Changed, 0) << i;
+    }
 }
 
 TEST_F(MapFileTest, BrokenFilesAreRefusedAndLeaveTheMapAsItWas) {

@@ -2,6 +2,7 @@
 // list, and the way list pool with its image.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,7 +79,7 @@ TEST_F(WaylistTest, StraightAndDiagonalRunsLeadFromStartToTarget) {
 
 TEST_F(WaylistTest, StartEqualToTargetLeavesAFreshListThatEndsAtOnce) {
     list.Count[0] = 7; // what an earlier user left there
-    T(4, 4)->TempCalc = 99;
+    lpMAP->SetTempCalc(T(4, 4), 99);
     EXPECT_EQ(Search(4, 4, 4, 4), 1u);
     EXPECT_EQ(+list.RunCount, 1);
     EXPECT_EQ(+T(4, 4)->TempCalc, 99); // no search ran
@@ -224,6 +225,54 @@ TEST_F(WaylistTest, GenerateRetracesTheLastSearch) {
     EXPECT_EQ(RunsOf(list), (Runs{{2, 2}}));
     EXPECT_EQ(list.Generate(3, 1), 0u) << "(2, 1) was used up by the first trace-back";
     EXPECT_EQ(list.Generate(12, 12), 0u) << "nothing reached there";
+}
+
+// A search clears only the words the searches before it wrote: what it leaves must be what
+// it leaves on a map whose words were all 0, after a search of any size before it, found or
+// refused (a flood of the whole map), and after the other searches that use the words.
+TEST_F(WaylistTest, ASearchSeesNoWordOfTheSearchesBeforeIt) {
+    Wall(8, 0, 8, 12);
+    T(3, 3)->SetBuilding(1);
+    T(3, 4)->SetBuilding(1);
+    T(3, 5)->SetBuilding(1);
+    T(3, 5)->House = 4;
+    auto words = [&] {
+        std::vector<u16> w;
+        for (u32 i = 0; i < 16 * 16; i++)
+            w.push_back(static_cast<u16>(+map.tiles[i].TempCalc));
+        return w;
+    };
+    auto last = [&] { return Search(1, 14, 5, 2); };
+    ASSERT_EQ(last(), 1u);
+    const std::vector<u16> alone = words();
+    const Runs way = RunsOf(list);
+    struct Case {
+        const char *before;
+        std::function<void()> run;
+    } cases[] = {
+        {"a way found across the wall", [&] { EXPECT_EQ(Search(2, 2, 13, 2), 1u); }},
+        {"the whole map flooded for a walled-in target",
+         [&] {
+             Wall(13, 13, 15, 15);
+             T(14, 14)->Flags = 0xF1;
+             EXPECT_EQ(Search(0, 0, 14, 14), 0u);
+             for (s32 y = 13; y < 16; y++)
+                 for (s32 x = 13; x < 16; x++)
+                     T(x, y)->Flags = 0xF1;
+         }},
+        {"a search stopped by its ring limit",
+         [&] { EXPECT_EQ(Search(0, 0, 15, 0, L_WAYLIST_MODE_WALKABLE, 1, 3), 0u); }},
+        {"the nearest house over building tiles", [&] { EXPECT_EQ(map.SearchForNextBuilding(3, 2), 4); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before);
+        c.run();
+        Fresh();
+        ASSERT_EQ(last(), 1u);
+        EXPECT_EQ(words(), alone);
+        EXPECT_EQ(RunsOf(list), way);
+        EXPECT_TRUE(map.CheckIntegrity());
+    }
 }
 
 TEST_F(WaylistTest, WalkingAListFromASaveGameNeverLeavesIt) {

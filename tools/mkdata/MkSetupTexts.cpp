@@ -60,6 +60,8 @@ std::vector<MkText> MkTexts_Setup() {
         {62, "Weapons made"},
         {63, "Soldiers trained"},
         {64, "Time played"},
+        // The main screen's notice line.
+        {65, "A demo of Tarvolk: the first mission of the campaign, the credits, and more to come."},
         // The network maps: their names and details.
         {100, "Twin Valleys"},
         {150, "Two valleys divided by a river, with stone and ore in the hills. For two to six players."},

@@ -94,7 +94,7 @@ u16 C_CONNECT_ConnectPositions(u8 player, u8 x0, u8 y0, u8 x1, u8 y1) {
     // worth a road.
     const u32 limit = (L_MAP_Distance(x0, y0, x1, y1) + 3) * 2;
     lpMAP->ClearTempCalcWords();
-    lpMAP->GetMapPos(x0, y0)->TempCalc = START;
+    lpMAP->SetTempCalc(lpMAP->GetMapPos(x0, y0), START);
     bCoord *current = C_CONNECTION_POSITION_LIST_A, *next = C_CONNECTION_POSITION_LIST_B;
     current[0].x = x0;
     current[0].y = y0;
@@ -110,7 +110,7 @@ u16 C_CONNECT_ConnectPositions(u8 player, u8 x0, u8 y0, u8 x1, u8 y1) {
                 L_MAPPOS *t = lpMAP->GetMapPos(x, y);
                 if (t->TempCalc != UNSEEN)
                     continue;
-                t->TempCalc = WaveValue(t, player, wave);
+                lpMAP->SetTempCalc(t, WaveValue(t, player, wave));
                 if (t->TempCalc == BLOCKED)
                     continue;
                 // A frontier that overflows loses its excess for the rest of the search.

@@ -1,0 +1,26 @@
+// The objects that live for the whole run (the mouse pointer and the sound pool, after the
+// settings file), the links from the world and the display to the game, and the start of a
+// game for the menu's choice: the game object's data, the in-game interface around the map,
+// then the mission script or the saved game.
+//
+// A game that cannot start (the game object's set-up, a missing or refused mission script,
+// a refused save) is removed again whole; MAIN_InitializeGame then gives false and
+// Z_MAIN_NOTICE says why.
+#pragma once
+#include "framework/QorTypes.h"
+
+class SYS_NET_DPLAY;
+
+// The mouse, the settings and the sound pool with its hearing range and links; the world's
+// hooks and its missions-archive opener. true.
+bool MAIN_InitGlobalObjects();
+// The music ended, the sound pool freed. The mouse stays.
+void MAIN_RemoveGlobalObjects();
+// mode 0: mission `parameter`; 1: save slot (its low 16 bits); 2: a network game over the
+// session (taken over by the game, also when the start fails). true when the game runs.
+bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session = nullptr);
+// The game's end: the game object removes everything the start built.
+void MAIN_DestroyGame();
+// The world's hooks as the game fills them (sound, settings, speed, input, drawing, the
+// missions archive, the game's end).
+void MAIN_InstallWorldHooks();

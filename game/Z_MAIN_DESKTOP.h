@@ -1,0 +1,161 @@
+// The main menu (lpMAINDESKTOP): a desktop over the whole screen that exists only while the
+// game-state machine is in its menu state. It shows one screen at a time (a mode), rebuilds
+// its widgets at every change of mode, and ends by reporting a game mode to start (0 a
+// mission, 1 a saved game, 2 a network game, 3 quit) with its parameter.
+//
+// Modes (pointer sprite, palette file, style-0 font and sprite, background sprite):
+//   0 main screen                         0  setup.bbm   font A, 2      1
+//   2 load list, 6 credits                0  setup.bbm   font A, 2      1
+//   7 mission won, 8 mission lost         7  setup2.bbm  won font, 8    6
+//   9 mission briefing                   12  map.bbm     briefing, 13   11, then 14 at the scroll
+//   13..18 network lobby screens          0  setup.bbm   font A, 2      1
+//   1, 3, 4, 5, 10, 11, 12 background only
+// Sprite numbers are slots of the menu sprite resource (guimain.rx, guimainh.rx in high
+// resolution); without it the menu runs over black and its notice line says so.
+//
+// Remap tables (data/gfx/remap.dat, remap2.dat in modes 7 and 8; five tables of 256 bytes):
+// 0 background under text views and lists, 1 dark, 2 light, 3 hover highlight, 4 text cursor.
+#pragma once
+#include "base/BOB_RESOURCE.h"
+#include "base/GFX_FONT.h"
+#include "base/GFX_PALETTE.h"
+#include "base/TEXT_LIB.h"
+#include "base/gui/GUI_DESKTOP.h"
+
+class SYS_NET_DPLAY;
+class SYS_NET_PROVIDER;
+class Z_MAIN_TEXT_VIEW;
+class Z_MAIN_TEXT_BUTTON;
+class Z_MAIN_SCROLL_VIEW;
+class Z_MAIN_CHAT_VIEW;
+class Z_MAIN_LISTBOX_WINDOW;
+class Z_MAIN_INPUT_WINDOW;
+
+// Menu commands (the dispatcher's ids).
+enum eZ_MAIN_COMMAND : u16 {
+    Z_MAIN_CMD_START = 0, // also 1: the first mission at once
+    Z_MAIN_CMD_MISSION_99 = 2,
+    Z_MAIN_CMD_LOAD_LIST = 3,
+    Z_MAIN_CMD_PLAYER_NAME = 4, // also 0x38
+    Z_MAIN_CMD_CREDITS = 6,
+    Z_MAIN_CMD_QUIT = 7, // saves the settings
+    Z_MAIN_CMD_MISSION_1 = 8,
+    Z_MAIN_CMD_QUIT_UNSAVED = 9,
+    Z_MAIN_CMD_LOAD_SLOT = 0x0B, // .. 0x14
+    Z_MAIN_CMD_LOAD_BACK = 0x15,
+    Z_MAIN_CMD_MISSION = 0x16, // .. 0x2A: mission command - 0x16
+    Z_MAIN_CMD_NEXT_MISSION = 0x2C,
+    Z_MAIN_CMD_BRIEFING_START = 0x2D,
+    Z_MAIN_CMD_RETRY = 0x2E,
+    Z_MAIN_CMD_BACK = 0x2F,
+    Z_MAIN_CMD_LOBBY_FIRST = 0x30, // .. 0x4D: the lobby and the saved-game transfer
+    Z_MAIN_CMD_LOBBY_BACK = 0x36,
+    Z_MAIN_CMD_LOBBY_LAST = 0x4D,
+};
+
+class Z_MAIN_DESKTOP : public GUI_DESKTOP {
+  public:
+    static constexpr u32 REMAP_TABLES = 5;
+    // Set once TARVOLK_MENU_COMMAND was dispatched: it is, once a run, on the first main screen.
+    static u32 MenuCommandSent;
+
+    u8 Reserved;
+    u8 Mode;           // the screen shown
+    u8 ChosenGameMode; // 0 mission, 1 saved game, 2 network game, 3 quit
+    u8 RequestedMode;  // the screen the next UpdateWindow switches to
+    u32 Parameter;     // mission number or save slot
+    u32 KeepRunning;   // 0 ends the menu
+    u32 BackgroundRedraw;
+    GFX_PALETTE *Palette;                             // owned
+    GFX_FONT *FontA, *FontB, *WonFont, *BriefingFont; // owned
+    TEXT_LIB *Texts;                                  // owned: data/misc/setup.<language>
+    BOB_RESOURCE *Sprites;                            // owned: the menu sprites
+    u8 ProviderFlag;
+    u32 ProviderValue;
+    SYS_NET_PROVIDER *ProviderList; // owned
+    char SessionName[120];
+    SYS_NET_DPLAY *Session; // the network session while one exists
+    // Widgets: references into the root window, which owns them.
+    Z_MAIN_LISTBOX_WINDOW *PlayerList, *MapList;
+    Z_MAIN_TEXT_VIEW *MapTitle, *MapDetails, *OptionLevelView, *RandomPositionsView;
+    Z_MAIN_TEXT_BUTTON *StartButton;
+    Z_MAIN_CHAT_VIEW *Chat;
+    Z_MAIN_TEXT_BUTTON *SlotButton[6];
+    Z_MAIN_INPUT_WINDOW *Input;
+    Z_MAIN_TEXT_VIEW *StatusLine;
+    Z_MAIN_TEXT_VIEW *Notice; // the main screen's bottom line
+    u8 *Remap[REMAP_TABLES];  // 256 bytes each, owned
+    u32 Elapsed;              // ms since CounterStart
+    u32 CounterStart;
+    u32 Acknowledged[6];
+    // The saved-game transfer in the lobby.
+    u16 ChunksDone, ChunkCount;
+    u32 TransferSize;
+    u8 *TransferBuffer, *TransferPosition;
+    Z_MAIN_TEXT_VIEW *ProgressView;
+    Z_MAIN_SCROLL_VIEW *Credits;
+    s32 ScrollX, ScrollY; // the briefing scroll's place
+
+    Z_MAIN_DESKTOP();
+    ~Z_MAIN_DESKTOP() override;
+
+    // Pointers and flags null or 0; owns nothing afterwards (frees nothing).
+    void Clear();
+    // result: 1 opens the lost screen, 2 the won screen, anything else the main screen.
+    void Construct(u8 result);
+    // Frees what the menu owns (the widgets stay for GUI_DESKTOP::Destruct); the network
+    // session too unless a network game takes it over (chosen game mode 2).
+    void Destruct();
+    // One menu frame: drawn, input, the mode's work, the input pump. The keep-running flag;
+    // at 0 the display has been cleared.
+    u32 Work();
+    void UpdateWindow();
+    void SetNewMode(u8 mode);
+    void DrawDesktop(GFX_VIEW *view);
+    void RefreshRegion(GFX_VIEW *view, SYS_RECT &rect) override;
+    u32 AccessCommand(u16 command, u16 event, u32 parameter) override;
+    void DeleteContents();
+    // Every widget pointer null (the widgets belong to the root window).
+    void ForgetWidgets();
+    void ResetCounter();
+    void ReloadTables(const char *path);
+    void RebuildAll(u32 flag);
+    void InitNewGame() {}
+    void InitializeGameLanguage(u8);
+
+    // The screens.
+    void InitMain();
+    void InitCredits();
+    void InitMissionWon();
+    void InitMissionLost();
+    void AddOverview();
+    void InitMissionBriefing();
+    void InitLoadList();
+    // The lobby (modes 13..18): built, worked and dispatched by the network screens.
+    void InitLobbyMode(u8 mode);
+    void WorkOnLobby();
+    u32 AccessLobbyCommand(u16 command, u16 event, u32 parameter);
+    void LoadSlot(u16 slot);
+    void DeleteDPlay();
+
+    // The sprite of the menu resource in that slot, null when absent.
+    GFX_BOB *Sprite(u32 slot) const;
+    // The menu text with that id, null when absent.
+    const char *Text(u16 id) const;
+    // A text view added to the root window (null when none could be made).
+    Z_MAIN_TEXT_VIEW *AddTextView(const SYS_RECT &area, const char *text, u8 style, u32 background,
+                                  u8 alignment);
+    // The network session, handed over: the menu no longer owns it.
+    SYS_NET_DPLAY *TakeSession();
+    // The background sprite of the current mode.
+    u32 BackgroundSprite() const;
+};
+
+// The live menu, set by Construct; null while none exists.
+extern Z_MAIN_DESKTOP *lpMAINDESKTOP;
+extern Z_MAIN_DESKTOP *lpMAIN_DESKTOP;
+// The drawing callback of a menu frame.
+void Z_MAIN_DESKTOP_DRAW(GFX_VIEW *view);
+// Why the menu runs without its sprites, or why the last game could not start; shown on the
+// main screen's notice line (empty when there is nothing to say).
+extern char Z_MAIN_NOTICE[256];
