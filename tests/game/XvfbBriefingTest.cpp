@@ -1,4 +1,4 @@
-// The briefing of mission 3 under an X server of the test's own: opened by the start-up's menu
+// A mission's briefing under an X server of the test's own: opened by the start-up's menu
 // command, seen on the screen (the campaign map, the flags reached and not, the scroll), and
 // its Start clicked: the mission played on screen reaches the headless runner's world.
 #include "RunnerHash.h"
@@ -71,7 +71,7 @@ class XvfbBriefingTest : public XvfbGame {
     }
 };
 
-TEST_F(XvfbBriefingTest, MissionThreeBriefedByTheMenuCommandAndStartedPlaysAsTheRunner) {
+TEST_F(XvfbBriefingTest, ABriefingOpenedByTheMenuCommandAndStartedPlaysAsTheRunner) {
     const u32 ticks = 150;
     StartGame({"--windowed", "--nosound"}, {"TARVOLK_MENU_COMMAND=0x18", "TARVOLK_HASH_AT_TICK=150"});
     // The films end on a click (away from the scroll); the briefing comes at once after them.
@@ -90,17 +90,31 @@ TEST_F(XvfbBriefingTest, MissionThreeBriefedByTheMenuCommandAndStartedPlaysAsThe
             ink += !Paper(At(x, y)) && Red(At(x, y)) < 120;
     EXPECT_GT(ink, 50u) << "the briefing's title is on the scroll";
 
-    // Start (90 x 30 at scroll + (260, 360)).
-    ClickAt(server.Name(), window, 664 + 260 + 45, 368 + 360 + 15);
+    // Start (90 x 30 at scroll + (260, 360)); clicked again only while the briefing stays on
+    // screen (a click on the game's map would be a command).
+    int seconds = 0;
+    EXPECT_TRUE(WaitFor([&] { return !BriefingShown(); },
+                        [&] {
+                            if (seconds++ % 5 == 0)
+                                ClickAt(server.Name(), window, 664 + 260 + 45, 368 + 360 + 15);
+                        },
+                        30))
+        << "Start leaves the briefing";
     const std::string expected = RunnerHash(TARVOLK_GAME_DATA, 2, ticks);
     ASSERT_EQ(expected.size(), 32u) << expected;
     std::string out;
-    for (int i = 0; i < 1200 && out.find("hash: ") == std::string::npos; i++) {
+    for (int i = 0; i < 600 && out.find("hash: ") == std::string::npos; i++) {
         usleep(100000);
         out = ReadText(home + "/out.txt");
     }
     const size_t at = out.find("tick 150 hash: ");
-    ASSERT_NE(at, std::string::npos) << out << ReadText(home + "/out.txt.err");
+    if (at == std::string::npos) {
+        screen = Pixels(d, window, 0, 0, 1024, 768);
+        if (screen.size() == size_t(1024) * 768)
+            WriteBmp(home + "/after.bmp", screen, 1024, 768);
+    }
+    ASSERT_NE(at, std::string::npos) << out << ReadText(home + "/out.txt.err") << "see " << home
+                                     << "/after.bmp";
     EXPECT_EQ(out.substr(at + 15, 32), expected);
     EXPECT_EQ(kill(pid, 0), 0) << "the game runs on";
 }
