@@ -51,14 +51,7 @@ class LoadListTest : public GameFixture {
         Frame();
         ASSERT_EQ(lpMAINDESKTOP->Mode, 2);
     }
-    static Z_MAIN_TEXT_BUTTON *Button(u16 command) {
-        for (SYS_LIST_NODE *n = lpMAINDESKTOP->root->elements.first; n; n = n->next) {
-            auto *b = dynamic_cast<Z_MAIN_TEXT_BUTTON *>(static_cast<GUI_ELEMENT *>(n->data));
-            if (b && b->commandId == command)
-                return b;
-        }
-        return nullptr;
-    }
+    static Z_MAIN_TEXT_BUTTON *Button(u16 command) { return MenuButton(command); }
     static std::vector<std::string> SlotTexts() {
         std::vector<std::string> texts;
         for (u16 slot = 0; slot < 10; slot++) {
@@ -66,20 +59,6 @@ class LoadListTest : public GameFixture {
             texts.push_back(!b ? "(no button)" : b->text ? b->text : "");
         }
         return texts;
-    }
-    // Frames until the game has run to the tick, the world checked after every tick.
-    void PlayTo(u32 tick) {
-        u32 checked = GLOBAL_GAME_DATA.Tick;
-        for (int frames = 0; GLOBAL_GAME_DATA.Tick < tick && frames < 20000; frames++) {
-            Frame();
-            ASSERT_EQ(LoopState, MAIN_STATE_PLAYING) << "tick " << GLOBAL_GAME_DATA.Tick;
-            if (GLOBAL_GAME_DATA.Tick != checked) {
-                checked = GLOBAL_GAME_DATA.Tick;
-                std::string why;
-                ASSERT_TRUE(L_WORLD_CheckIntegrity(&why)) << "tick " << checked << ": " << why;
-            }
-        }
-        ASSERT_EQ(GLOBAL_GAME_DATA.Tick, tick);
     }
 };
 
