@@ -11,9 +11,11 @@
 #include "game/GlobalPrefs.h"
 #include "game/MAIN_GAME_SETTING_STRUCT.h"
 #include "game/MAIN_GAME_STATE.h"
+#include "game/MAIN_PANEL_LINKS.h"
 #include "game/Z_MAIN_DESKTOP.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
+#include "ui/G_MULTI_WINDOW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_GLOBALS.h"
 #include "world/L_MAP.h"
@@ -74,8 +76,13 @@ bool RunScript(const char *format, u32 number) {
 // the minimap and map click targets (lpGMAPOVERVIEW, lpGMAP), the Space button (command 6)
 // and the nine screen-edge scroll zones.
 void AddGameInterface() {}
-// TODO(later): the side panel shows the local player and opens its first page.
-void OpenSidePanel(u8) {}
+// The side panel shows the local player's houses and units, from its first page.
+void OpenSidePanel(u8 player) {
+    if (!lpMULTIWINDOW)
+        return;
+    lpMULTIWINDOW->SetNewPlayer(player);
+    lpMULTIWINDOW->SetNewMode(G_MULTI_WINDOW::PAGE_MAIN, 0);
+}
 
 } // namespace
 
@@ -112,6 +119,7 @@ bool MAIN_InitGlobalObjects() {
     lpSOUND_POOL = new X_SOUND_POOL("data/sfx/sounds.dat");
     lpSOUND_POOL->HearingRange = TarvolkPrefs.HighResolution ? HEARING_HIGH : HEARING_LOW;
     MAIN_InstallWorldHooks();
+    MAIN_InstallPanelLinks();
     return true;
 }
 
