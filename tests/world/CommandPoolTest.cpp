@@ -337,6 +337,28 @@ TEST_F(CommandPoolTest, GroupCommandsReachTheGroupOfTheirSoldier) {
     ASSERT_TRUE(lpUNITPOOL->CheckForValidSoldier(soldier, 0));
     ASSERT_TRUE(lpUNITGROUPPOOL->CheckForValidGroup(group, 0));
 
+    // Each plain order by what names the group (one of its soldiers, or the group itself)
+    // and what the group is told; a left turn is the group's turn to the left (command 6).
+    const struct {
+        u8 kind;
+        bool bySoldier;
+        u8 told;
+    } orders[] = {
+        {L_COMMAND_GROUP_STOP, true, L_UNIT_GROUP_STOP},
+        {L_COMMAND_GROUP_HALVE, true, L_UNIT_GROUP_HALVE},
+        {L_COMMAND_GROUP_FOOD, true, L_UNIT_GROUP_FOOD},
+        {L_COMMAND_GROUP_BERSERK, true, L_UNIT_GROUP_BERSERK},
+        {L_COMMAND_GROUP_TURN_LEFT, false, L_UNIT_GROUP_TURN_LEFT},
+        {L_COMMAND_GROUP_TURN_RIGHT, false, L_UNIT_GROUP_TURN_RIGHT},
+    };
+    for (const auto &o : orders) {
+        lpUNITGROUPPOOL->GetPtr(group)->NewCommand = L_UNIT_GROUP_IDLE;
+        EXPECT_EQ(pool.ExecuteCommand(Command(0, o.kind, o.bySoldier ? soldier : group)), 1u) << int(o.kind);
+        EXPECT_EQ(lpUNITGROUPPOOL->GetPtr(group)->NewCommand, o.told) << int(o.kind);
+    }
+    EXPECT_EQ(L_UNIT_GROUP_TURN_LEFT, 6);
+    EXPECT_EQ(L_UNIT_GROUP_TURN_RIGHT, 5);
+
     EXPECT_EQ(pool.ExecuteCommand(Command(0, L_COMMAND_GROUP_STOP, soldier)), 1u);
     EXPECT_EQ(lpUNITGROUPPOOL->GetPtr(group)->NewCommand, L_UNIT_GROUP_STOP);
     EXPECT_EQ(pool.ExecuteCommand(Command(0, L_COMMAND_GROUP_SEND, group, 4, 3, 255)), 1u);

@@ -93,6 +93,25 @@ TEST(MissileShot, TooShortOrOffTheMapLeavesNoRecord) {
     EXPECT_EQ(+lpMISSILEPOOL->GetPtr(m)->DeltaY, 15);
 }
 
+TEST(MissileShot, AFlightTakesAStepForEvery26PixelsOfItsGroundDistance) {
+    // On flat ground the pixel distance is 40 a tile: 8 tiles are 226 pixels (8 steps, where
+    // a divisor of 25 would give 9), 10 tiles 282 (10, not 11).
+    FixtureWorld w(Open(30, 30));
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    const struct {
+        s32 dx, dy;
+        u16 steps;
+    } cases[] = {{1, 0, 1}, {7, 0, 7}, {8, 0, 8}, {10, 0, 10}, {4, 4, 8}, {0, -8, 8}, {-10, 0, 10}};
+    for (const auto &c : cases) {
+        const u16 m =
+            lpMISSILEPOOL->AddMissile(12, 12, static_cast<u8>(12 + c.dx), static_cast<u8>(12 + c.dy), 17, 0);
+        ASSERT_NE(m, 0xFFFF) << c.dx << "," << c.dy;
+        EXPECT_EQ(+lpMISSILEPOOL->GetPtr(m)->Steps, c.steps) << c.dx << "," << c.dy;
+        u16 gone = m;
+        lpMISSILEPOOL->RemoveMissile(gone);
+    }
+}
+
 TEST(MissileFlight, StrikesOnTheTickAfterItArrives) {
     FixtureWorld w(Open(30, 12));
     ASSERT_TRUE(w.Ok()) << w.Error();
