@@ -4,10 +4,12 @@
 #include <string>
 
 #include "base/SYS_MOUSE.h"
+#include "display/X_DISPLAY.h"
 #include "display/X_LAYOUT.h"
 #include "display/X_MAPDISPLAY.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "display/X_SOUND_POOL.h"
+#include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
 #include "game/MAIN_GAME_SETTING_STRUCT.h"
 #include "game/MAIN_GAME_STATE.h"
@@ -15,6 +17,9 @@
 #include "game/Z_MAIN_DESKTOP.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
+#include "ui/G_GAME_LINKS.h"
+#include "ui/G_GAME_VIEWS.h"
+#include "ui/G_MISC.h"
 #include "ui/G_MULTI_WINDOW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_GLOBALS.h"
@@ -30,21 +35,63 @@ constexpr u32 LOBBY_SAVED_GAME = 50;
 constexpr s32 HEARING_HIGH = 60;
 constexpr s32 HEARING_LOW = 40;
 
-u32 PlayObject(u16 n) { return lpSOUND_POOL ? lpSOUND_POOL->PlayObject(n) : 0; }
-u32 Play2DObject(u16 n, s32 x, s32 y) { return lpSOUND_POOL ? lpSOUND_POOL->Play2DObject(n, x, y) : 0; }
-u32 Play2DObjectFromDisk(u8 type, u8 kind, s32 x, s32 y) {
-    return lpSOUND_POOL ? lpSOUND_POOL->Play2DObjectFromDisk(type, kind, x, y) : 0;
-}
-u32 Play2DFileFromDisk(const char *name) { return lpSOUND_POOL ? lpSOUND_POOL->Play2DFileFromDisk(name) : 0; }
-void UpdateSounds() {
-    if (lpSOUND_POOL)
-        lpSOUND_POOL->Update();
-}
 void StartMusic() {
     GLOBAL_GAME_SETTINGS.RestartOGGMusic();
     GLOBAL_GAME_SETTINGS.SetVolumes();
 }
 void DrawFrame() { SetQorvanDisplay(MAIN_DisplayAll); }
+// The interface builds a game's display and interface objects; the game shows the display's
+// palette, pumps the input once and stops the music.
+u32 CreateGameViews(u8 mode) {
+    const u32 built = G_GAME_VIEWS_Create(mode);
+    if (lpDISPLAY && lpDISPLAY->Palette)
+        SetQorvanPalette(lpDISPLAY->Palette);
+    MAIN_UpdateInput();
+    GLOBAL_GAME_SETTINGS.StopOGGMusic();
+    return built;
+}
+void DestroyGameViews() {
+    GLOBAL_GAME_SETTINGS.StopOGGMusic();
+    G_GAME_VIEWS_Destroy();
+}
+// After a mission script: the players' map colours and remaps, the palette shown.
+void UpdatePlayerColors() {
+    if (!lpDISPLAY)
+        return;
+    lpDISPLAY->UpdatePlayerMapColors();
+    lpDISPLAY->UpdatePlayerRemap();
+    if (lpDISPLAY->Palette)
+        SetQorvanPalette(lpDISPLAY->Palette);
+}
+// After a loaded game: the settings' palette, the players' remaps, the palette shown.
+void RestorePalette() {
+    if (!lpDISPLAY)
+        return;
+    lpDISPLAY->ChangeGamma(GLOBAL_GAME_SETTINGS.Palette);
+    lpDISPLAY->UpdatePlayerRemap();
+    if (lpDISPLAY->Palette)
+        SetQorvanPalette(lpDISPLAY->Palette);
+}
+void AdvanceColorCycles() {
+    if (lpDISPLAY && lpDISPLAY->Palette && lpDISPLAY->Palette->UpdateAllColorCycles())
+        SetQorvanPalette(lpDISPLAY->Palette);
+}
+const char *GameText(u8 n) { return G_MISC_GetString(u16(GT_MESSAGE_SET_ALLIANCE + n)); }
+
+// The interface's links up into the game flow.
+void Pause() { MAIN_PAUSE_FLAG = 1; }
+u32 Scrolling() { return GLOBAL_GAME_SETTINGS.Scrolling; }
+// The interface's files of the chosen language and resolution, and the palette setting.
+void GameFiles(G_GAME_FILES &files) {
+    // In the order of G_GAME_FILES::Font: normal, small, large, normal outline, grey, metal.
+    static const eTARVOLK_FONT fonts[6] = {TARVOLK_FONT_GAME,    TARVOLK_FONT_MINI, TARVOLK_FONT_ANTIQUA,
+                                           TARVOLK_FONT_OUTLINE, TARVOLK_FONT_GREY, TARVOLK_FONT_METAL};
+    snprintf(files.Text, sizeof files.Text, "data/misc/text.%s", TarvolkPrefs.Code);
+    snprintf(files.Gui, sizeof files.Gui, "%s", TarvolkPrefs.GuiResource);
+    for (u32 f = 0; f < 6; f++)
+        snprintf(files.Font[f], sizeof files.Font[f], "%s", TarvolkPrefs.Font[fonts[f]]);
+    files.Palette = GLOBAL_GAME_SETTINGS.Palette;
+}
 u32 AutosaveEnabled() { return GLOBAL_GAME_SETTINGS.Autosave; }
 u32 FramesPerSecond() { return TARVOLK_FPS; }
 
@@ -76,23 +123,26 @@ bool RunScript(const char *format, u32 number) {
 // the minimap and map click targets (lpGMAPOVERVIEW, lpGMAP), the Space button (command 6)
 // and the nine screen-edge scroll zones.
 void AddGameInterface() {}
-// The side panel shows the local player's houses and units, from its first page.
+// The side panel shows the local player and opens its first page.
 void OpenSidePanel(u8 player) {
     if (!lpMULTIWINDOW)
         return;
     lpMULTIWINDOW->SetNewPlayer(player);
-    lpMULTIWINDOW->SetNewMode(G_MULTI_WINDOW::PAGE_MAIN, 0);
+    lpMULTIWINDOW->SetNewMode(0, 0);
 }
 
 } // namespace
 
 void MAIN_InstallWorldHooks() {
-    L_WORLD_HOOKS hooks = L_WORLD_Hooks;
-    hooks.PlayObject = PlayObject;
-    hooks.Play2DObject = Play2DObject;
-    hooks.Play2DObjectFromDisk = Play2DObjectFromDisk;
-    hooks.Play2DFileFromDisk = Play2DFileFromDisk;
-    hooks.UpdateSounds = UpdateSounds;
+    L_WORLD_HOOKS hooks = {};
+    // Sound, messages, the view, the side panel, texts and the game's views: the interface's.
+    G_GAME_VIEWS_FillWorldHooks(hooks);
+    hooks.CreateGameViews = CreateGameViews;
+    hooks.DestroyGameViews = DestroyGameViews;
+    hooks.GetGameText = GameText;
+    hooks.UpdatePlayerColors = UpdatePlayerColors;
+    hooks.RestorePalette = RestorePalette;
+    hooks.AdvanceColorCycles = AdvanceColorCycles;
     hooks.StartMusic = StartMusic;
     hooks.DrawFrame = DrawFrame;
     hooks.PumpInput = MAIN_UpdateInput;
@@ -102,6 +152,13 @@ void MAIN_InstallWorldHooks() {
     hooks.LoadMission = TarvolkLoadMissionScript;
     L_WORLD_SetHooks(&hooks);
     L_MAP_OpenMapFile = TarvolkOpenMapFile;
+
+    G_GAME_LINKS links = {};
+    links.GetAccessKey = MAIN_GetAccessKey;
+    links.Pause = Pause;
+    links.Scrolling = Scrolling;
+    links.GameFiles = GameFiles;
+    G_GAME_LINKS_Set(&links);
 }
 
 bool MAIN_InitGlobalObjects() {

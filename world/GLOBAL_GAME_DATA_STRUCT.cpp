@@ -147,7 +147,9 @@ u32 StartNetworkGame(GLOBAL_GAME_DATA_STRUCT &game) {
 
 } // namespace
 
-GLOBAL_GAME_DATA_STRUCT::GLOBAL_GAME_DATA_STRUCT() : Connection(nullptr), PackagePayload(), ComputerPlayer() {
+GLOBAL_GAME_DATA_STRUCT::GLOBAL_GAME_DATA_STRUCT()
+    : Connection(nullptr), PackagePayload(), ComputerPlayer(), LastTurnPayload(nullptr), LastTurnLength(0),
+      LastTurnTick(0), LastTurnLeft(0), GoneSlots(0), TurnLeftSlots(0) {
     memset(&Stored(), 0, sizeof(GLOBAL_GAME_DATA_STORED));
 }
 
@@ -177,6 +179,9 @@ void GLOBAL_GAME_DATA_STRUCT::ClearAllData() {
         Package[i].Payload = 0;
         PackagePayload[i] = nullptr;
     }
+    LastTurnPayload = nullptr;
+    LastTurnLength = LastTurnTick = 0;
+    LastTurnLeft = GoneSlots = TurnLeftSlots = 0;
 }
 
 u32 GLOBAL_GAME_DATA_STRUCT::InitAllData(u8 mode, u32 missionNumber, L_NET_TRANSPORT *connection) {
@@ -224,6 +229,10 @@ void GLOBAL_GAME_DATA_STRUCT::RemoveAllData() {
         QorvanMemory::FreeMemory(payload);
         payload = nullptr;
     }
+    QorvanMemory::FreeMemory(LastTurnPayload);
+    LastTurnPayload = nullptr;
+    LastTurnLength = LastTurnTick = 0;
+    LastTurnLeft = GoneSlots = TurnLeftSlots = 0;
     // Music, display, interface sprites, fonts, texts, messages, desktop, handler and views.
     L_HOOK_DestroyGameViews();
     L_GLOBALS_DestructAll();
