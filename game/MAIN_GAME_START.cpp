@@ -4,11 +4,13 @@
 #include <string>
 
 #include "base/SYS_MOUSE.h"
+#include "base/gui/GUI_VIRTUAL_BUTTON.h"
 #include "display/X_DISPLAY.h"
 #include "display/X_LAYOUT.h"
 #include "display/X_MAPDISPLAY.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "display/X_SOUND_POOL.h"
+#include "framework/QorvanFile.h"
 #include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
 #include "game/MAIN_GAME_SETTING_STRUCT.h"
@@ -17,10 +19,14 @@
 #include "game/Z_MAIN_DESKTOP.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
+#include "ui/GGUI_DESKTOP.h"
 #include "ui/G_GAME_LINKS.h"
 #include "ui/G_GAME_VIEWS.h"
+#include "ui/G_MAP.h"
+#include "ui/G_MAPOVERVIEW.h"
 #include "ui/G_MISC.h"
 #include "ui/G_MULTI_WINDOW.h"
+#include "ui/G_PANEL_LINKS.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_GLOBALS.h"
 #include "world/L_MAP.h"
@@ -34,6 +40,7 @@ namespace {
 constexpr u32 LOBBY_SAVED_GAME = 50;
 constexpr s32 HEARING_HIGH = 60;
 constexpr s32 HEARING_LOW = 40;
+constexpr u32 KEY_SPACE = 14;
 
 void StartMusic() {
     GLOBAL_GAME_SETTINGS.RestartOGGMusic();
@@ -110,28 +117,122 @@ bool Refuse(const std::string &why) {
 bool RunScript(const char *format, u32 number) {
     char path[64];
     snprintf(path, sizeof path, format, number);
+    std::string why;
+    return MAIN_RunMissionScript(path, why) || Refuse(why);
+}
+
+// The side panel's links: the settings record and setup.cfg, the music, the palette,
+// config.xml's store-test pattern and the language's text ids.
+void GetSettings(G_PANEL_SETTINGS &out) {
+    const MAIN_GAME_SETTING_STRUCT &s = GLOBAL_GAME_SETTINGS;
+    out = G_PANEL_SETTINGS{s.Palette,    s.MusicType, s.SoundVolume, s.MidiVolume, s.CdVolume,
+                           s.MouseSpeed, s.Autosave,  s.Scrolling,   s.MusicTrack};
+}
+void PutSettings(const G_PANEL_SETTINGS &in) {
+    MAIN_GAME_SETTING_STRUCT &s = GLOBAL_GAME_SETTINGS;
+    // Kept within what the game handles, as the settings file is on loading.
+    s.Palette = in.Palette <= MAIN_GAME_SETTING_STRUCT::MAX_PALETTE ? in.Palette
+                                                                    : MAIN_GAME_SETTING_STRUCT::MAX_PALETTE;
+    s.MusicType = in.MusicType <= MAIN_GAME_SETTING_STRUCT::MAX_MUSIC_TYPE
+                      ? in.MusicType
+                      : MAIN_GAME_SETTING_STRUCT::MAX_MUSIC_TYPE;
+    s.SoundVolume = in.SoundVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME
+                        ? in.SoundVolume
+                        : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
+    s.MidiVolume = in.MidiVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME
+                       ? in.MidiVolume
+                       : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
+    s.CdVolume = in.CdVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME ? in.CdVolume
+                                                                     : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
+    s.MouseSpeed = in.MouseSpeed;
+    s.Autosave = in.Autosave;
+    s.Scrolling = in.Scrolling;
+    s.MusicTrack = in.MusicTrack;
+}
+void SaveSettings() { GLOBAL_GAME_SETTINGS.Save(); }
+void SetVolumes() { GLOBAL_GAME_SETTINGS.SetVolumes(); }
+void WorkOnMusic() { GLOBAL_GAME_SETTINGS.WorkOnMusic(); }
+void ShowPalette() {
+    if (lpDISPLAY && lpDISPLAY->Palette)
+        SetQorvanPalette(lpDISPLAY->Palette);
+}
+const char *StoreTestPattern() { return QorvanFile::XMLGetString("StoreTestPattern"); }
+u16 GameTextId(u8 n) { return u16(GT_MESSAGE_SET_ALLIANCE + n); }
+
+} // namespace
+
+void MAIN_AddGameInterface() {
+    if (lpDESKTOP) {
+        SYS_RECT panel;
+        panel.Assign(0, X_LAYOUT_HIGH_RESOLUTION ? 368 : 200, MAPDISPLAY_X, 448);
+        lpMULTIWINDOW = new G_MULTI_WINDOW();
+        lpMULTIWINDOW->Construct(panel, 0);
+        lpDESKTOP->AddWindow(lpMULTIWINDOW);
+        lpGMAPOVERVIEW = new G_MAPOVERVIEW();
+        lpGMAPOVERVIEW->Construct(GGUI_DESKTOP::CMD_MINIMAP);
+        lpDESKTOP->AddElement(lpGMAPOVERVIEW);
+        lpGMAP = new G_MAP();
+        lpGMAP->Construct(GGUI_DESKTOP::CMD_MAP);
+        lpDESKTOP->AddElement(lpGMAP);
+        GUI_VIRTUAL_BUTTON *space = new GUI_VIRTUAL_BUTTON();
+        space->Construct(SYS_RECT{0, 0, 0, 0}, GGUI_DESKTOP::CMD_SPACE, KEY_SPACE);
+        lpDESKTOP->AddElement(space);
+    }
+    if (lpMAP)
+        lpMAP->RebuildAllLights();
+    if (lpMAPOVERVIEW)
+        lpMAPOVERVIEW->DrawAllLines();
+    if (lpMAPDISPLAY)
+        lpMAPDISPLAY->FullRedraw = 1;
+    if (!lpDESKTOP)
+        return;
+    // The screen's edges and corners scroll the view while the pointer is in them: the
+    // right and bottom ones 13 pixels deep, the left and top ones 5, the right corners 18
+    // wide; the inner area last.
+    const s32 W = SCREEN_WIDTH, H = SCREEN_HEIGHT;
+    const struct {
+        u16 id;
+        s32 x, y, w, h;
+    } zones[9] = {
+        {19, 0, 5, 5, H - 23},      {20, W - 18, 5, 13, H - 20},
+        {21, 5, 0, W - 23, 5},      {22, 5, H - 18, W - 23, 13},
+        {23, 0, 0, 5, 5},           {24, W - 18, 0, 18, 5},
+        {25, 0, H - 18, 5, 18},     {26, W - 18, H - 18, 18, 18},
+        {18, 5, 5, W - 23, H - 23},
+    };
+    for (const auto &z : zones) {
+        SYS_RECT r;
+        r.Assign(z.x, z.y, z.w, z.h);
+        GUI_VIRTUAL_BUTTON *zone = new GUI_VIRTUAL_BUTTON();
+        zone->Construct(r, z.id, GUI_ELEMENT::NoAccessKey);
+        lpDESKTOP->AddElement(zone);
+        zone->flags |= GUI_ELEMENT::FLAG_HOVER_REPEAT;
+    }
+}
+
+bool MAIN_RunMissionScript(const char *path, std::string &why) {
     L_MISSION script;
-    if (!script.Construct(path, 0))
-        return Refuse(script.Error().empty() ? std::string(path) + " cannot be read" : script.Error());
+    if (!script.Construct(path, 0)) {
+        why = script.Error().empty() ? std::string(path) + " cannot be read" : script.Error();
+        return false;
+    }
     if (lpMAPOVERVIEW)
         lpMAPOVERVIEW->DrawAllLines();
     script.Destruct();
+    // The script's map replaced the one lit before.
+    if (lpMAP)
+        lpMAP->RebuildAllLights();
+    if (lpMAPDISPLAY)
+        lpMAPDISPLAY->FullRedraw = 1;
     return true;
 }
 
-// TODO(later): the in-game interface around the map: the side panel window (lpMULTIWINDOW),
-// the minimap and map click targets (lpGMAPOVERVIEW, lpGMAP), the Space button (command 6)
-// and the nine screen-edge scroll zones.
-void AddGameInterface() {}
-// The side panel shows the local player and opens its first page.
-void OpenSidePanel(u8 player) {
+void MAIN_OpenSidePanel() {
     if (!lpMULTIWINDOW)
         return;
-    lpMULTIWINDOW->SetNewPlayer(player);
+    lpMULTIWINDOW->SetNewPlayer(GLOBAL_GAME_DATA.LocalPlayer);
     lpMULTIWINDOW->SetNewMode(0, 0);
 }
-
-} // namespace
 
 void MAIN_InstallWorldHooks() {
     L_WORLD_HOOKS hooks = {};
@@ -159,6 +260,17 @@ void MAIN_InstallWorldHooks() {
     links.Scrolling = Scrolling;
     links.GameFiles = GameFiles;
     G_GAME_LINKS_Set(&links);
+
+    G_PANEL_LINKS panel = {};
+    panel.GetSettings = GetSettings;
+    panel.PutSettings = PutSettings;
+    panel.SaveSettings = SaveSettings;
+    panel.SetVolumes = SetVolumes;
+    panel.WorkOnMusic = WorkOnMusic;
+    panel.ShowPalette = ShowPalette;
+    panel.StoreTestPattern = StoreTestPattern;
+    panel.GameTextId = GameTextId;
+    G_PANEL_LINKS_Set(&panel);
 }
 
 bool MAIN_InitGlobalObjects() {
@@ -204,13 +316,7 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
         fprintf(stderr, "%s\n", Z_MAIN_NOTICE);
         return false;
     }
-    AddGameInterface();
-    if (lpMAP)
-        lpMAP->RebuildAllLights();
-    if (lpMAPOVERVIEW)
-        lpMAPOVERVIEW->DrawAllLines();
-    if (lpMAPDISPLAY)
-        lpMAPDISPLAY->FullRedraw = 1;
+    MAIN_AddGameInterface();
 
     bool started = true;
     switch (mode) {
@@ -232,12 +338,7 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
     }
     if (!started)
         return false;
-    // The script's map replaced the one lit above.
-    if (lpMAP)
-        lpMAP->RebuildAllLights();
-    if (lpMAPDISPLAY)
-        lpMAPDISPLAY->FullRedraw = 1;
-    OpenSidePanel(game.LocalPlayer);
+    MAIN_OpenSidePanel();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "game/MAIN_GAME_START.h"
 #include "game/MAIN_MOVIE.h"
 #include "game/Z_MAIN_DESKTOP.h"
+#include "ui/GGUI_DESKTOP.h"
 #include "ui/G_GAME_VIEWS.h"
 #include "ui/G_MISC.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
@@ -74,12 +75,19 @@ void EndMenu() {
 }
 
 // The in-game desktop over the whole screen.
-// TODO(later): the in-game desktop (lpDESKTOP) draws itself here.
-void DrawGameDesktop(GFX_VIEW *) {}
-// TODO(later): the in-game desktop's message buttons and help line over the map view.
-void RedrawGameOverlays(GFX_VIEW *) {}
-// TODO(later): the in-game desktop's total redraw after a pause.
-void RedrawGameDesktop() {}
+void DrawGameDesktop(GFX_VIEW *view) {
+    if (lpDESKTOP)
+        lpDESKTOP->Draw(view);
+}
+// Its message buttons and help line over the map view.
+void RedrawGameOverlays(GFX_VIEW *view) {
+    if (lpDESKTOP)
+        lpDESKTOP->RedrawAllOverlays(view);
+}
+void RedrawGameDesktop() {
+    if (lpDESKTOP)
+        lpDESKTOP->TotalRedraw();
+}
 // GT_PAUSE of the game texts in the interface's large font, centred at y.
 void PrintPause(GFX_VIEW *view, s32 y) {
     const char *text = G_MISC_GetString(u16(GT_PAUSE));
