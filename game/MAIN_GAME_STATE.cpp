@@ -10,10 +10,14 @@
 #include "display/X_MAPOVERVIEW.h"
 #include "framework/QorvanApp.h"
 #include "framework/QorvanHooks.h"
+#include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
 #include "game/MAIN_GAME_START.h"
 #include "game/MAIN_MOVIE.h"
 #include "game/Z_MAIN_DESKTOP.h"
+#include "ui/GGUI_DESKTOP.h"
+#include "ui/G_GAME_VIEWS.h"
+#include "ui/G_MISC.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 
 u8 LoopState = MAIN_STATE_INTRO;
@@ -71,14 +75,26 @@ void EndMenu() {
 }
 
 // The in-game desktop over the whole screen.
-// TODO(later): the in-game desktop (lpDESKTOP) draws itself here.
-void DrawGameDesktop(GFX_VIEW *) {}
-// TODO(later): the in-game desktop's message buttons and help line over the map view.
-void RedrawGameOverlays(GFX_VIEW *) {}
-// TODO(later): the in-game desktop's total redraw after a pause.
-void RedrawGameDesktop() {}
-// TODO(later): GT_PAUSE of the game texts in the interface's large font, centred at y.
-void PrintPause(GFX_VIEW *, s32) {}
+void DrawGameDesktop(GFX_VIEW *view) {
+    if (lpDESKTOP)
+        lpDESKTOP->Draw(view);
+}
+// Its message buttons and help line over the map view.
+void RedrawGameOverlays(GFX_VIEW *view) {
+    if (lpDESKTOP)
+        lpDESKTOP->RedrawAllOverlays(view);
+}
+void RedrawGameDesktop() {
+    if (lpDESKTOP)
+        lpDESKTOP->TotalRedraw();
+}
+// GT_PAUSE of the game texts in the interface's large font, centred at y.
+void PrintPause(GFX_VIEW *view, s32 y) {
+    const char *text = G_MISC_GetString(u16(GT_PAUSE));
+    if (!text || !lpFONT_LARGE)
+        return;
+    lpFONT_LARGE->Print(view, (SCREEN_WIDTH - lpFONT_LARGE->GetTextWidth(text)) / 2, y, text);
+}
 
 // Steps 2 to 4 of a frame of play: the overview, the desktop and the world. true when
 // anything was drawn.

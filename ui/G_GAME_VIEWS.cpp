@@ -7,12 +7,14 @@
 #include "display/X_BOBDISPLAY.h"
 #include "display/X_DISPLAY.h"
 #include "display/X_DISPLAY_SOURCE.h"
+#include "display/X_LAYOUT.h"
 #include "display/X_MAPDISPLAY.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "display/X_SOUND_POOL.h"
 #include "ui/GAME_HANDLER.h"
+#include "ui/GGUI_DESKTOP.h"
 #include "ui/G_GAME_LINKS.h"
-#include "display/X_LAYOUT.h"
+#include "ui/G_MAP.h"
 #include "ui/G_MAPOVERVIEW.h"
 #include "ui/G_MESSAGE_POOL.h"
 #include "ui/G_MISC.h"
@@ -80,6 +82,9 @@ u32 G_GAME_VIEWS_Create(u8) {
     for (u32 f = 0; f < 6; f++)
         *FONTS[f] = new GFX_FONT(files.Font[f]);
 
+    lpDESKTOP = new GGUI_DESKTOP();
+    SYS_RECT screen{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+    lpDESKTOP->Construct(screen);
     lpGAME_HANDLER = new GAME_HANDLER();
     lpGAME_HANDLER->Construct();
     lpMESSAGEPOOL = new G_MESSAGE_POOL();
@@ -93,6 +98,16 @@ u32 G_GAME_VIEWS_Create(u8) {
 
 void G_GAME_VIEWS_Destroy() {
     X_DISPLAY_WORLD = X_DISPLAY_SOURCE{};
+    // The desktop's tree holds the side panel and the click targets the game's start added.
+    if (lpDESKTOP) {
+        lpDESKTOP->Destruct();
+        lpDESKTOP->GUI_DESKTOP::Destruct();
+        delete lpDESKTOP;
+        lpDESKTOP = nullptr;
+    }
+    lpMULTIWINDOW = nullptr;
+    lpGMAP = nullptr;
+    lpGMAPOVERVIEW = nullptr;
     if (lpGAME_HANDLER) {
         lpGAME_HANDLER->Destruct();
         delete lpGAME_HANDLER;
@@ -161,6 +176,20 @@ void G_GAME_VIEWS_FillWorldHooks(L_WORLD_HOOKS &h) {
     h.LoadMessages = [](L_MESSAGE_SECTION &section) {
         if (lpMESSAGEPOOL)
             lpMESSAGEPOOL->LoadFromSection(section);
+    };
+
+    h.RefreshAllMessages = [] {
+        if (lpDESKTOP)
+            lpDESKTOP->RefreshAllMessages();
+    };
+    h.UpdatePlayerData = [] {
+        if (lpDESKTOP)
+            lpDESKTOP->UpdatePlayerData();
+    };
+    h.WorkDesktop = []() -> u32 { return lpDESKTOP ? lpDESKTOP->Work() : 1; };
+    h.RepaintMinimap = [] {
+        if (lpDESKTOP)
+            lpDESKTOP->minimapRepaint = 1;
     };
 
     h.GetViewCursor = [](s32 &x, s32 &y, s32 &width, s32 &height) {

@@ -24,6 +24,8 @@
 #include "game/MAIN_MOVIE.h"
 #include "game/MAIN_STARTUP.h"
 #include "game/Z_MAIN_DESKTOP.h"
+#include "ui/G_GAME_LINKS.h"
+#include "ui/G_PANEL_LINKS.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_MAP.h"
 #include "world/L_WORLD_HOOKS.h"
@@ -175,6 +177,8 @@ class GameFixture : public AppFixture {
             lpMouse = nullptr;
         }
         L_WORLD_SetHooks(nullptr);
+        G_GAME_LINKS_Set(nullptr);
+        G_PANEL_LINKS_Set(nullptr);
         L_MAP_OpenMapFile = nullptr;
         X_SOUND_POOL::LoadSpeech = nullptr;
         X_SOUND_POOL::SettingsVolume = nullptr;

@@ -4,6 +4,7 @@
 
 #include <X11/Xutil.h>
 #include <csignal>
+#include <set>
 
 #ifdef TARVOLK_PROGRAM
 
@@ -26,6 +27,8 @@ std::vector<u32> Pixels(Display *d, Window w, int x, int y, int width, int heigh
     XDestroyImage(image);
     return pixels;
 }
+
+size_t Colours(const std::vector<u32> &pixels) { return std::set<u32>(pixels.begin(), pixels.end()).size(); }
 
 // xdotool on the test's server: a left click at a point of the window.
 bool ClickAt(const std::string &display, Window w, int x, int y) {
@@ -58,11 +61,11 @@ class XvfbGameTest : public ::testing::Test {
         if (d)
             XCloseDisplay(d);
     }
-    void StartGame() {
-        pid = Start({"--windowed", "--nosound"},
-                    {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "HOME=" + home,
-                     "TARVOLK_DEMO_DATA=" TARVOLK_GAME_DATA},
-                    home + "/out.txt");
+    void StartGame(std::vector<std::string> options = {"--windowed", "--nosound"},
+                   std::vector<std::string> env = {}) {
+        env.insert(env.end(), {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "HOME=" + home,
+                               "TARVOLK_DEMO_DATA=" TARVOLK_GAME_DATA});
+        pid = Start(options, env, home + "/out.txt");
         window = WaitForWindow(d, "Tarvolk");
         ASSERT_NE(window, 0u);
         XWindowAttributes a;
@@ -72,13 +75,14 @@ class XvfbGameTest : public ::testing::Test {
     }
     // Waits up to `seconds` for the condition on the screen, doing `step` once a second; true
     // when it held.
-    template <class Condition, class Step> bool WaitFor(Condition condition, Step step, int seconds) {
-        for (int i = 0; i < seconds * 10; i++) {
+    template <class Condition, class Step>
+    bool WaitFor(Condition condition, Step step, int seconds, int checksPerSecond = 10) {
+        for (int i = 0; i < seconds * checksPerSecond; i++) {
             if (condition())
                 return true;
-            if (i % 10 == 0)
+            if (i % checksPerSecond == 0)
                 step();
-            usleep(100000);
+            usleep(1000000 / checksPerSecond);
         }
         return false;
     }
@@ -94,13 +98,74 @@ class XvfbGameTest : public ::testing::Test {
         return red(title[0]) >= 64 && red(title[0]) > 2 * blue(title[0]) &&
                blue(field[0]) > red(field[0]) + 32;
     }
+    // The films end on a click; the main screen comes after them.
+    void ToMainScreen() {
+        ASSERT_TRUE(WaitFor([&] { return MainScreenShown(); },
+                            [&] { ClickAt(server.Name(), window, 900, 700); }, 60));
+    }
+    // Every fourth pixel of every fourth row of the high-resolution map view, from (224, 4) to
+    // the window's right and bottom.
+    std::vector<u32> MapView() {
+        const std::vector<u32> all = Pixels(d, window, 224, 4, 800, 764);
+        std::vector<u32> some;
+        for (size_t y = 0; y + 4 <= 764 && !all.empty(); y += 4)
+            for (size_t x = 0; x < 800; x += 4)
+                some.push_back(all[y * 800 + x]);
+        return some;
+    }
 };
+
+TEST_F(XvfbGameTest, TheFirstButtonShowsMissionZero) {
+    StartGame();
+    ToMainScreen();
+    const std::vector<u32> menu = MapView();
+    // Start the campaign (240 x 33 at 392, 430).
+    ClickAt(server.Name(), window, 512, 446);
+    // The world fills the map view: nearly every pixel changed, in many more colours than the
+    // menu's.
+    size_t colours = 0, changed = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::vector<u32> world = MapView();
+            colours = Colours(world);
+            changed = 0;
+            for (size_t i = 0; i < world.size() && i < menu.size(); i++)
+                changed += world[i] != menu[i];
+            return colours > 2 * Colours(menu) && changed > menu.size() * 9 / 10;
+        },
+        [] {}, 60, 1))
+        << "menu " << Colours(menu) << " colours; then " << colours << ", " << changed << " of "
+        << menu.size() << " pixels changed";
+    EXPECT_EQ(kill(pid, 0), 0) << "the game runs on";
+}
+
+TEST_F(XvfbGameTest, AMissionMakesSound) {
+    // SDL's disk driver stands in for the sound device: it writes what is played to a file,
+    // which it starts anew whenever the device is opened again (after each film).
+    const std::string sound = home + "/sound.raw";
+    StartGame({"--windowed"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound, "SDL_DISKAUDIODELAY=1"});
+    ToMainScreen();
+    ClickAt(server.Name(), window, 512, 446);
+    ASSERT_TRUE(WaitFor([&] { return Colours(MapView()) > 40; }, [] {}, 60, 1));
+    // The menu is silent; from the mission's start on the town works, and is heard.
+    struct stat st;
+    const off_t start = stat(sound.c_str(), &st) == 0 ? st.st_size : 0;
+    u32 loud = 0;
+    WaitFor(
+        [&] {
+            const std::vector<u8> bytes = TestReadBytes(sound);
+            loud = 0;
+            for (size_t i = size_t(start) & ~size_t(1); i + 1 < bytes.size(); i += 2)
+                loud += std::abs(s16(bytes[i] | bytes[i + 1] << 8)) > 1000;
+            return loud > 1000;
+        },
+        [] {}, 30, 1);
+    EXPECT_GT(loud, 1000u) << "the mission's sound file holds only silence";
+}
 
 TEST_F(XvfbGameTest, QuitAndAClickOnTheSplashEndTheProgram) {
     StartGame();
-    // The films end on a click; the main screen comes after them.
-    ASSERT_TRUE(
-        WaitFor([&] { return MainScreenShown(); }, [&] { ClickAt(server.Name(), window, 900, 700); }, 60));
+    ToMainScreen();
     // Quit (240 x 33 at 392, 551), then clicks on the splash until the program has ended (it
     // waits 4 s before it takes one).
     ClickAt(server.Name(), window, 512, 567);

@@ -13,15 +13,20 @@
 #include "base/gui/GUI_VIRTUAL_BUTTON.h"
 #include "common/DrivenClock.h"
 #include "common/OsInput.h"
+#include "common/TestLobby.h"
 #include "display/X_BOBDISPLAY.h"
 #include "display/X_DISPLAY.h"
+#include "display/X_LAYOUT.h"
 #include "display/X_MAPDISPLAY.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "display/X_PICTURE.h"
 #include "framework/OSGeneric.h"
+#include "framework/QorvanEndian.h"
 #include "framework/QorvanFile.h"
 #include "framework/QorvanOS.h"
+#include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
+#include "game/MAIN_GAME_START.h"
 #include "tools/mkdata/MkDefines.h"
 #include "tools/mkdata/MkFonts.h"
 #include "tools/mkdata/MkGui.h"
@@ -34,19 +39,23 @@
 #include "tools/mkdata/MkTrees.h"
 #include "tools/mkdata/MkUnits.h"
 #include "ui/GAME_HANDLER.h"
+#include "ui/GGUI_DESKTOP.h"
 #include "ui/G_GAME_LINKS.h"
 #include "ui/G_GAME_VIEWS.h"
-#include "display/X_LAYOUT.h"
 #include "ui/G_MAP.h"
 #include "ui/G_MAPOVERVIEW.h"
+#include "ui/G_MISC.h"
 #include "ui/G_MULTI_WINDOW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_MISSION.h"
+#include "world/L_NET_SESSION.h"
+#include "world/L_NET_TRANSPORT.h"
 #include "world/L_UNIT.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_HOOKS.h"
+#include "world/SYS_NET_PACKAGE_HEADER.h"
 
 GameScreen *GameScreen::current = nullptr;
 
@@ -59,7 +68,7 @@ typedef DrivenClockOver<OSGeneric> Clock;
 // it for all: into a folder of its own, renamed into place when whole. The folder's name
 // carries the test program's time and size, so a rebuilt program (whose kit may have
 // changed) writes a new one and the old ones are removed.
-const std::string &DataFolder() {
+const std::string &KitFolder() {
     static const std::string folder = []() -> std::string {
         namespace fs = std::filesystem;
         std::error_code error;
@@ -108,7 +117,45 @@ const std::string &DataFolder() {
 const u8 GAME_FONTS[6] = {TARVOLK_FONT_GAME,    TARVOLK_FONT_MINI, TARVOLK_FONT_ANTIQUA,
                           TARVOLK_FONT_OUTLINE, TARVOLK_FONT_GREY, TARVOLK_FONT_METAL};
 
+// The lobby of a network game of two seats: this peer (user 100) in slot 0 hosts, "Brun"
+// (user 101) sits in slot 1.
+class ScreenLobby : public TestLobby {
+  public:
+    ScreenLobby() { seats = 2; }
+    const char *GetSlotName(u8 slot) override { return slot == 0 ? "Alda" : slot == 1 ? "Brun" : ""; }
+};
+
+// This peer's connection: it hosts, nothing arrives, and every chat package it sends is
+// taken apart into its recipients and its line.
+class ScreenTransport : public L_NET_TRANSPORT {
+  public:
+    explicit ScreenTransport(std::vector<GameScreen::Chat> &chat) : chat(chat) {}
+    u32 SendMessageToAll(const u8 *data, u32 length) override {
+        const u32 header = sizeof(SYS_NET_PACKAGE_HEADER), recipients = 24;
+        if (length < header + recipients + 1 || QorvanEndian::GetLongLSB(data) != 0x14)
+            return 1;
+        GameScreen::Chat c;
+        for (u32 s = 0; s < 6; s++)
+            c.recipients.push_back(QorvanEndian::GetLongLSB(data + header + 4 * s));
+        c.text.assign(reinterpret_cast<const char *>(data + header + recipients),
+                      strnlen(reinterpret_cast<const char *>(data + header + recipients),
+                              length - header - recipients));
+        chat.push_back(c);
+        return 1;
+    }
+    u32 SendMessageToServer(const u8 *, u32) override { return 1; }
+    u32 IsThereAnyMessage() override { return 0; }
+    u32 WorkOnMessages(L_NET_MESSAGE_CALLBACK) override { return 1; }
+    u32 GetOwnId() override { return 100; }
+    u32 IsHost() override { return 1; }
+
+  private:
+    std::vector<GameScreen::Chat> &chat;
+};
+
 } // namespace
+
+const std::string &GameScreen::DataFolder() { return KitFolder(); }
 
 GameScreen::GameScreen() {}
 
@@ -167,6 +214,11 @@ bool GameScreen::Prepare(bool highResolution, std::string &why) {
         return 1;
     };
     h.PumpInput = [] { current->Pump(); };
+    // The language's game texts, as the game's start-up installs them.
+    h.GetGameText = [](u8 n) -> const char * {
+        return G_MISC_GetString(static_cast<u16>(GT_MESSAGE_SET_ALLIANCE + n));
+    };
+    h.DrawFrame = [] { current->Draw(false); };
     L_WORLD_SetHooks(&h);
     L_MAP_OpenMapFile = TarvolkOpenMapFile;
 
@@ -177,6 +229,7 @@ bool GameScreen::Prepare(bool highResolution, std::string &why) {
         return key;
     };
     links.Pause = [] { current->pauses++; };
+    links.Scrolling = []() -> u32 { return current->scrolling ? 1 : 0; };
     links.GameFiles = [](G_GAME_FILES &files) {
         snprintf(files.Text, sizeof files.Text, "data/misc/text.%s", TarvolkPrefs.Code);
         snprintf(files.Gui, sizeof files.Gui, "%s", TarvolkPrefs.GuiResource);
@@ -184,38 +237,24 @@ bool GameScreen::Prepare(bool highResolution, std::string &why) {
             snprintf(files.Font[f], sizeof files.Font[f], "%s", TarvolkPrefs.Font[GAME_FONTS[f]]);
         files.Palette = 2;
     };
+    links.Language = []() -> u8 { return TarvolkPrefs.Language; };
     G_GAME_LINKS_Set(&links);
     return true;
 }
 
 bool GameScreen::BuildScreen(const char *script, std::string &why) {
-    lpGMAPOVERVIEW = new G_MAPOVERVIEW();
-    lpGMAPOVERVIEW->Construct(1);
-    lpGMAP = new G_MAP();
-    lpGMAP->Construct(2);
-    SYS_RECT panel;
-    panel.Assign(0, X_LAYOUT_HIGH_RESOLUTION ? 368 : 200, MAPDISPLAY_X, 448);
-    lpMULTIWINDOW = new G_MULTI_WINDOW();
-    lpMULTIWINDOW->Construct(panel, 0);
-
-    if (lpMAP)
-        lpMAP->RebuildAllLights();
-    if (lpMAPOVERVIEW)
-        lpMAPOVERVIEW->DrawAllLines();
-    if (lpMAPDISPLAY)
-        lpMAPDISPLAY->FullRedraw = 1;
-
-    if (script) {
-        L_MISSION mission;
-        if (!mission.Construct(script, 0)) {
-            why = std::string(script) + ": " + mission.Error();
-            return false;
-        }
-        if (lpMAPOVERVIEW)
-            lpMAPOVERVIEW->DrawAllLines();
+    if (!lpDESKTOP) {
+        why = "the game built no desktop";
+        return false;
     }
-    lpMULTIWINDOW->SetNewPlayer(GLOBAL_GAME_DATA.LocalPlayer);
-    lpMULTIWINDOW->SetNewMode(0, 0);
+    // The game's own start after the game object's set-up: the side panel, the click targets,
+    // the Space button and the screen-edge zones, the mission script, the panel's first page.
+    MAIN_AddGameInterface();
+    if (script && !MAIN_RunMissionScript(script, why)) {
+        why = std::string(script) + ": " + why;
+        return false;
+    }
+    MAIN_OpenSidePanel();
     return true;
 }
 
@@ -236,26 +275,38 @@ bool GameScreen::Start(u32 mission, bool highResolution, std::string &why) {
     return true;
 }
 
-bool GameScreen::StartNetwork(bool, std::string &why) {
-    why = "network games come with the desktop";
-    return false;
+bool GameScreen::StartNetwork(bool highResolution, std::string &why) {
+    if (!Prepare(highResolution, why))
+        return false;
+    ScreenLobby *table = new ScreenLobby();
+    lobby = table;
+    savedLobby = lpNETSESSION;
+    lpNETSESSION = table;
+    if (!GLOBAL_GAME_DATA.InitAllData(GLOBAL_GAME_MODE_NETWORK, 0, new ScreenTransport(chat))) {
+        why = "the network game could not be built";
+        Stop();
+        return false;
+    }
+    if (!BuildScreen("data/mission/mmission0.dat", why)) {
+        Stop();
+        return false;
+    }
+    return true;
 }
 
 void GameScreen::Stop() {
     if (!running)
         return;
     GLOBAL_GAME_DATA.RemoveAllData();
-    // TODO(later): the click targets and the side panel go with the desktop's root window.
-    delete lpGMAP;
-    lpGMAP = nullptr;
-    delete lpGMAPOVERVIEW;
-    lpGMAPOVERVIEW = nullptr;
-    delete lpMULTIWINDOW;
-    lpMULTIWINDOW = nullptr;
 
     L_WORLD_SetHooks(nullptr);
     L_MAP_OpenMapFile = nullptr;
     G_GAME_LINKS_Set(nullptr);
+    if (lobby) {
+        lpNETSESSION = static_cast<L_NET_SESSION *>(savedLobby);
+        delete static_cast<ScreenLobby *>(lobby);
+        lobby = nullptr;
+    }
     lpMouse = savedMouse;
     delete mouse;
     mouse = nullptr;
@@ -283,7 +334,7 @@ u32 GameScreen::Input(const Frame &f) {
     c->now += 20;
     held.Frame(f.x, f.y, f.left, f.right, f.key);
     Pump();
-    return 1;
+    return lpDESKTOP ? lpDESKTOP->Work() : 1;
 }
 
 void GameScreen::Inputs(const std::vector<Frame> &frames) {
@@ -293,22 +344,33 @@ void GameScreen::Inputs(const std::vector<Frame> &frames) {
 
 u32 GameScreen::Tick() { return GLOBAL_GAME_DATA.WorkOnLogicTick(); }
 
+u32 GameScreen::PlayFrame() {
+    // Time enough for one logic tick in every frame.
+    static_cast<Clock *>(clock)->now += GLOBAL_GAME_DATA_STRUCT::LogicPeriod();
+    return GLOBAL_GAME_DATA.WorkOnGame();
+}
+
 void GameScreen::Draw(bool force) {
     GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
     if (force)
-        game.SpriteRedraw = 1;
+        game.SpriteRedraw = game.MapRedraw = 1;
     if (lpMouse)
         lpMouse->RestoreBob(&view);
     if (game.MapRedraw && lpMAPOVERVIEW) {
         lpMAPOVERVIEW->Update(&view);
         game.MapRedraw = 0;
     }
-    if (lpMAPDISPLAY && lpMAPOVERVIEW &&
-        lpMAPDISPLAY->Display(&view, static_cast<u8>(lpMAPOVERVIEW->CursorX),
-                              static_cast<u8>(lpMAPOVERVIEW->CursorY), game.SpriteRedraw) &&
-        lpBOBDISPLAY)
-        lpBOBDISPLAY->Draw(&view, static_cast<u32>(lpMAPOVERVIEW->CursorX),
-                           static_cast<u32>(lpMAPOVERVIEW->CursorY));
+    if (game.SpriteRedraw && lpDESKTOP)
+        lpDESKTOP->Draw(&view);
+    if (lpMAPDISPLAY && lpMAPOVERVIEW) {
+        const s32 x = lpMAPOVERVIEW->CursorX, y = lpMAPOVERVIEW->CursorY;
+        if (lpMAPDISPLAY->Display(&view, static_cast<u8>(x), static_cast<u8>(y), game.SpriteRedraw)) {
+            if (lpBOBDISPLAY)
+                lpBOBDISPLAY->Draw(&view, static_cast<u32>(x), static_cast<u32>(y));
+            if (lpDESKTOP)
+                lpDESKTOP->RedrawAllOverlays(&view);
+        }
+    }
     if (lpMouse) {
         lpMouse->SaveBob(&view);
         lpMouse->Display(&view);
@@ -380,11 +442,17 @@ std::vector<GameScreen::Command> GameScreen::TakeCommands() {
     std::vector<Command> out;
     if (!lpCOMMANDPOOL)
         return out;
+    // A network game keeps the local commands in their own buffer until the turn is sent.
     for (u32 i = 0; i < lpCOMMANDPOOL->Count; i++) {
         const L_COMMAND_POOL_COMMANDO &c = lpCOMMANDPOOL->Main[i];
         out.push_back({c.Player, c.Kind, {c.Param[0], c.Param[1], c.Param[2], c.Param[3]}});
     }
+    for (u32 i = 0; i < lpCOMMANDPOOL->LocalCount; i++) {
+        const L_COMMAND_POOL_COMMANDO &c = lpCOMMANDPOOL->Local[i];
+        out.push_back({c.Player, c.Kind, {c.Param[0], c.Param[1], c.Param[2], c.Param[3]}});
+    }
     lpCOMMANDPOOL->Count = 0;
+    lpCOMMANDPOOL->LocalCount = 0;
     return out;
 }
 

@@ -46,10 +46,14 @@ class GameScreen {
     std::vector<Speech> speech; // unit speech
     std::vector<Chat> chat;     // chat lines sent to the network
     u32 pauses = 0;             // the pause flag set
+    bool scrolling = false;     // the SCROLLING setting
 
     // The screen, SCREEN_WIDTH x SCREEN_HEIGHT pixels, and its palette (the display's).
     std::vector<u8> pixels;
     GFX_VIEW view{};
+
+    // The kit's data folder the screens play on ("" when it could not be written).
+    static const std::string &DataFolder();
 
     GameScreen();
     ~GameScreen();
@@ -71,8 +75,12 @@ class GameScreen {
     void Inputs(const std::vector<Frame> &frames);
     // One logic tick of the world (as the game's frame runs it).
     u32 Tick();
-    // Draws a frame as the play state does; forced, the sprites are drawn whatever the
-    // game's redraw flag says (a test that changed the world wants to see it at once).
+    // One frame of the game as the play state runs it (drawing, input, a logic tick, the
+    // desktop's work); the frame's result (0 the game goes on).
+    u32 PlayFrame();
+    // Draws a frame as the play state does; forced, the minimap and the sprites are drawn
+    // whatever the game's redraw flags say (a test that changed the world wants to see it at
+    // once).
     void Draw(bool force = true);
     // Writes the screen as an 8-bit BMP.
     bool SavePicture(const std::string &path) const;
