@@ -18,6 +18,7 @@
 #include "world/L_MAPMODIFY.h"
 #include "world/L_MISSILE_POOL.h"
 #include "world/L_NET_SESSION.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_HOOKS.h"
@@ -218,6 +219,7 @@ u32 GLOBAL_GAME_DATA_STRUCT::InitAllData(u8 mode, u32 missionNumber, L_NET_TRANS
     }
     L_HOOK_StartMusic();
     memset(EndCounter, 0, sizeof EndCounter);
+    L_TALLY_Clear();
     return 1;
 }
 
