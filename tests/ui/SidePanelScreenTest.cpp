@@ -35,6 +35,8 @@ typedef G_MULTI_WINDOW P;
 
 // The house the test builds: the woodcutter, the first house a new town needs.
 const u8 WOODCUTTER = 9;
+// Tiles round the town's start that both layouts show at the start (the smaller shows 15 x 15).
+const s32 IN_SIGHT = 6;
 // Ticks the town's constructors and serfs get to finish it (about 2,100 on the kit's data).
 const u32 TICK_LIMIT = 4000;
 
@@ -72,7 +74,7 @@ lPoint PointOnTile(const GameScreen &s, u8 x, u8 y) {
 // one of the town's streets, inside the first view round the start; empty when there is
 // none.
 std::vector<std::pair<u8, u8>> RoadToTheStreets(s32 doorX, s32 doorY, const MkMapStart &start) {
-    const s32 r = 6, side = 2 * r + 1;
+    const s32 r = IN_SIGHT, side = 2 * r + 1;
     auto inside = [&](s32 x, s32 y) {
         return x >= start.x - r && x <= start.x + r && y >= start.y - r && y <= start.y + r;
     };
@@ -109,6 +111,17 @@ std::vector<std::pair<u8, u8>> RoadToTheStreets(s32 doorX, s32 doorY, const MkMa
     return {};
 }
 
+// The local player's commands in the queue: kind and parameters.
+std::vector<std::vector<u32>> PlayersCommands() {
+    std::vector<std::vector<u32>> out;
+    for (u32 i = 0; i < lpCOMMANDPOOL->Count; i++) {
+        const L_COMMAND_POOL_COMMANDO &c = lpCOMMANDPOOL->Main[i];
+        if (c.Player == 0)
+            out.push_back({c.Kind, c.Param[0], c.Param[1], c.Param[2], c.Param[3]});
+    }
+    return out;
+}
+
 // The finished or unfinished house of the type at (x, y), 0xFFFF none.
 u16 HouseAt(u8 x, u8 y, u8 type) {
     for (u32 i = 0; i < lpHOUSEPOOL->Pool.Capacity; i++)
@@ -120,11 +133,12 @@ u16 HouseAt(u8 x, u8 y, u8 type) {
     return 0xFFFF;
 }
 
-// Pixels that differ inside the rectangle between two screens of one size.
-u32 Differing(const std::vector<u8> &a, const std::vector<u8> &b, s32 width, const SYS_RECT &r) {
+// Pixels that differ inside the rectangle (cut to the screen) between two screens.
+u32 Differing(const std::vector<u8> &a, const std::vector<u8> &b, const SYS_RECT &r) {
+    const s32 width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
     u32 n = 0;
-    for (s32 y = r.top; y < r.bottom; y++)
-        for (s32 x = r.left; x < r.right; x++)
+    for (s32 y = std::max<s32>(r.top, 0); y < std::min(r.bottom, height); y++)
+        for (s32 x = std::max<s32>(r.left, 0); x < std::min(r.right, width); x++)
             n += a[static_cast<size_t>(y) * width + x] != b[static_cast<size_t>(y) * width + x];
     return n;
 }
@@ -155,12 +169,13 @@ std::string BuildAWoodcutter(bool highResolution, const std::string &folder) {
     EXPECT_EQ(lpGAME_HANDLER->MarkingType, 2);
     EXPECT_EQ(lpGAME_HANDLER->HouseType, WOODCUTTER);
 
-    // The first free site round the start, row by row, found with the world's site check.
+    // The first free site in sight, row by row, found with the world's site check: inside the
+    // first view of either layout round the town's start, its edge left out.
     const MkMapStart start = MkMissions_All()[0].towns[0].start;
     u8 x = 0, y = 0;
     lPoint site{-1, -1};
-    for (s32 ty = start.y - 5; ty <= start.y + 5 && site.x < 0; ty++)
-        for (s32 tx = start.x - 5; tx <= start.x + 5 && site.x < 0; tx++)
+    for (s32 ty = start.y - IN_SIGHT; ty <= start.y + IN_SIGHT && site.x < 0; ty++)
+        for (s32 tx = start.x - IN_SIGHT; tx <= start.x + IN_SIGHT && site.x < 0; tx++)
             if (lpMARKINGPOOL->CanMark(0, 2, static_cast<u8>(tx), static_cast<u8>(ty), WOODCUTTER)) {
                 x = static_cast<u8>(tx);
                 y = static_cast<u8>(ty);
@@ -170,7 +185,9 @@ std::string BuildAWoodcutter(bool highResolution, const std::string &folder) {
     if (site.x < 0)
         return "";
     ClickAt(s, site);
-    EXPECT_EQ(lpCOMMANDPOOL->Count, 1u);
+    // (The computer players' commands of the start wait in the queue too.)
+    EXPECT_EQ(PlayersCommands(),
+              (std::vector<std::vector<u32>>{{L_COMMAND_ADD_MARKING, x, y, 2, WOODCUTTER}}));
     EXPECT_EQ(s.Tick(), 1u); // the next tick carries the command out
     EXPECT_EQ(lpMAP->GetMapPos(x, y)->GetMarking(0), 2);
     // After a site the panel goes back to the road, to lead a street to the site's door.
@@ -216,10 +233,8 @@ std::string BuildAWoodcutter(bool highResolution, const std::string &folder) {
     const lPoint centre = s.TileCentre(x, y);
     SYS_RECT around;
     around.Assign(centre.x - 40, centre.y - 80, 80, 100);
-    EXPECT_GT(Differing(placed, s.pixels, SCREEN_WIDTH, around), 800u) << "the house is not drawn";
-    SYS_RECT panel = lpMULTIWINDOW->area; // it reaches below the screen's edge
-    panel.bottom = std::min<s32>(panel.bottom, SCREEN_HEIGHT);
-    EXPECT_GT(Differing(pageZero, s.pixels, SCREEN_WIDTH, panel), 2000u) << "the panel shows page 0";
+    EXPECT_GT(Differing(placed, s.pixels, around), 800u) << "the house is not drawn";
+    EXPECT_GT(Differing(pageZero, s.pixels, lpMULTIWINDOW->area), 2000u) << "the panel shows page 0";
     return L_WORLD_Hash();
 }
 
