@@ -258,6 +258,7 @@ void MAIN_InstallWorldHooks() {
     links.Pause = Pause;
     links.Scrolling = Scrolling;
     links.GameFiles = GameFiles;
+    links.Language = Language;
     G_GAME_LINKS_Set(&links);
 
     G_PANEL_LINKS panel = {};

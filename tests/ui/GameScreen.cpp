@@ -237,6 +237,7 @@ bool GameScreen::Prepare(bool highResolution, std::string &why) {
             snprintf(files.Font[f], sizeof files.Font[f], "%s", TarvolkPrefs.Font[GAME_FONTS[f]]);
         files.Palette = 2;
     };
+    links.Language = []() -> u8 { return TarvolkPrefs.Language; };
     G_GAME_LINKS_Set(&links);
     return true;
 }
