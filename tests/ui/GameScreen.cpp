@@ -337,6 +337,8 @@ u32 GameScreen::Input(const Frame &f) {
     return lpDESKTOP ? lpDESKTOP->Work() : 1;
 }
 
+void GameScreen::Hold(const Frame &f) { held.Frame(f.x, f.y, f.left, f.right, f.key); }
+
 void GameScreen::Inputs(const std::vector<Frame> &frames) {
     for (const Frame &f : frames)
         Input(f);
@@ -391,6 +393,47 @@ lPoint GameScreen::TileCentre(u8 x, u8 y) const {
 void GameScreen::SetCamera(s32 x, s32 y) {
     if (lpMAPOVERVIEW)
         lpMAPOVERVIEW->SetCursorPosition(x, y);
+}
+
+lPoint GameScreen::PointOnTile(u8 x, u8 y) const {
+    const lPoint flat = TileCentre(x, y);
+    const s16 savedX = QorvanOS::MouseX, savedY = QorvanOS::MouseY;
+    lPoint found{-1, -1};
+    for (s32 dy = 0; dy < 80 && found.x < 0 && lpGMAP; dy++) {
+        QorvanOS::MouseX = static_cast<s16>(flat.x);
+        QorvanOS::MouseY = static_cast<s16>(flat.y - dy);
+        u8 tx = 0, ty = 0;
+        if (lpGMAP->GetMapPositionFromMouse(0, 0, tx, ty) && tx == x && ty == y)
+            found = lPoint{flat.x, flat.y - dy};
+    }
+    QorvanOS::MouseX = savedX;
+    QorvanOS::MouseY = savedY;
+    return found;
+}
+
+lPoint GameScreen::PointOnObject(u32 object, u8 kind, lPoint near) const {
+    const s16 savedX = QorvanOS::MouseX, savedY = QorvanOS::MouseY;
+    lPoint found{-1, -1};
+    // Rings of growing distance round the point, 2 pixels apart.
+    for (s32 r = 0; r <= 60 && found.x < 0 && lpGMAP; r += 2)
+        for (s32 dy = -r; dy <= r && found.x < 0; dy += 2)
+            for (s32 dx = -r; dx <= r && found.x < 0; dx += 2) {
+                if (std::abs(dx) != r && std::abs(dy) != r)
+                    continue;
+                lPoint p{near.x + dx, near.y + dy};
+                const SYS_RECT &a = lpGMAP->area;
+                if (p.x < a.left || p.x > a.right || p.y < a.top || p.y > a.bottom)
+                    continue;
+                QorvanOS::MouseX = static_cast<s16>(p.x);
+                QorvanOS::MouseY = static_cast<s16>(p.y);
+                u32 o = 0;
+                u8 k = 0;
+                if (lpGMAP->GetObject(&p, o, k) && o == object && k == kind)
+                    found = p;
+            }
+    QorvanOS::MouseX = savedX;
+    QorvanOS::MouseY = savedY;
+    return found;
 }
 
 bool GameScreen::FreeTileNear(u8 &x, u8 &y) {

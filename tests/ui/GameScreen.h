@@ -71,6 +71,9 @@ class GameScreen {
 
     // One frame of input and the desktop's work (no logic tick); the desktop's result.
     u32 Input(const Frame &frame);
+    // The input the next frames of play see, handed to the OS layer as the event pump would,
+    // without a frame.
+    void Hold(const Frame &frame);
     // Frames of input, each a Frame.
     void Inputs(const std::vector<Frame> &frames);
     // One logic tick of the world (as the game's frame runs it).
@@ -90,6 +93,13 @@ class GameScreen {
     lPoint TileCentre(u8 x, u8 y) const;
     // The view's top-left tile.
     void SetCamera(s32 x, s32 y);
+    // A screen point that the map's click target takes for tile (x, y): the tile's middle
+    // as the camera puts it on flat ground, moved up until the tile's raised corners are
+    // under it; (-1, -1) when none is.
+    lPoint PointOnTile(u8 x, u8 y) const;
+    // The screen point nearest to near where a click on the map finds the object (a unit or
+    // a house, kind as G_MAP::GetObject's), within 60 pixels; (-1, -1) when none is.
+    lPoint PointOnObject(u32 object, u8 kind, lPoint near) const;
 
     // A walkable tile with nobody on it and no building, in rings around (x, y): true with
     // (x, y) moved there.
