@@ -43,11 +43,13 @@ inline std::string GameDataFolder() {
 // What the film player was asked for, and what it answers.
 struct FakeFilms {
     static std::vector<std::string> played; // file names without folder and extension
+    static std::vector<std::string> paths;  // the paths the player was given
     static std::vector<int> answers;        // one per film, then VRZ_MPEG_END (2)
     static bool closeWindow;                // the player sees the window closed (as Escape)
 
     static int Play(const char *path) {
         std::string name = path;
+        paths.push_back(name);
         const size_t slash = name.rfind('/');
         name = name.substr(slash == std::string::npos ? 0 : slash + 1);
         name = name.substr(0, name.find('.'));
@@ -62,6 +64,7 @@ struct FakeFilms {
     }
 };
 inline std::vector<std::string> FakeFilms::played;
+inline std::vector<std::string> FakeFilms::paths;
 inline std::vector<int> FakeFilms::answers;
 inline bool FakeFilms::closeWindow = false;
 
@@ -91,6 +94,7 @@ class GameFixture : public AppFixture {
         setenv("HOME", home.c_str(), 1);
         setenv("TARVOLK_DEMO_DATA", GameDataFolder().c_str(), 1);
         FakeFilms::played.clear();
+        FakeFilms::paths.clear();
         FakeFilms::answers.clear();
         FakeFilms::closeWindow = false;
         MAIN_MoviePlayer = FakeFilms::Play;

@@ -139,6 +139,41 @@ TEST_F(GameRunTest, AGameThatCannotStartReturnsToTheMainScreenSayingWhy) {
     EXPECT_EQ(Z_MAIN_NOTICE, std::string());
 }
 
+TEST_F(GameRunTest, ARefusedSaveStartsNoGame) {
+    ToMainScreen();
+    EndMenu();
+    // Slot 3 holds no save; a file that is no save is refused as well.
+    FILE *f = fopen((home + "/.vrz/tarvolk-demo/game004.sav").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("not a saved game", f);
+    fclose(f);
+    for (u32 slot : {3u, 4u, 65536u + 4u}) {
+        Z_MAIN_NOTICE[0] = 0;
+        EXPECT_FALSE(MAIN_InitializeGame(GLOBAL_GAME_MODE_LOADED, slot)) << slot;
+        EXPECT_EQ(lpMAP, nullptr) << slot << ": no empty world is left";
+        EXPECT_NE(Z_MAIN_NOTICE[0], 0) << slot;
+        EXPECT_NE(std::string(Z_MAIN_NOTICE).find(slot == 3 ? "game003.sav" : "game004.sav"),
+                  std::string::npos)
+            << slot << ": " << Z_MAIN_NOTICE;
+    }
+}
+
+TEST_F(GameRunTest, AWindowClosedOnTheSplashEndsTheProgram) {
+    ToMainScreen();
+    bool closed = false;
+    gameClock.onPause = [&](u32 ms) {
+        if (ms == 10 && !closed) {
+            closed = true;
+            PushOther(SDL_QUIT);
+        }
+    };
+    const u32 before = QorvanOS::Time();
+    Click(BUTTON_X, QUIT_Y);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(QorvanApp::AppContinue, 0);
+    EXPECT_LT(QorvanOS::Time() - before, 2000u) << "neither the 4 s nor the click were waited for";
+}
+
 TEST_F(GameRunTest, QuitShowsTheSplashUntilAClickAndSavesTheSettings) {
     ToMainScreen();
     strcpy(GLOBAL_GAME_SETTINGS.PlayerName, "Leaving");
