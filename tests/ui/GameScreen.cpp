@@ -1,5 +1,6 @@
 #include "GameScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,8 @@
 #include "ui/G_MULTI_WINDOW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_MISSION.h"
 #include "world/L_NET_SESSION.h"
@@ -463,6 +466,25 @@ void GameScreen::Flatten(s32 x0, s32 y0, s32 x1, s32 y1) {
                 lpMAP->GetMapPos(x, y)->Height = 0;
     if (lpMAPDISPLAY)
         lpMAPDISPLAY->FullRedraw = 1;
+}
+
+u16 GameScreen::HouseAt(u8 x, u8 y, u8 type) {
+    for (u32 i = 0; lpHOUSEPOOL && i < lpHOUSEPOOL->Pool.Capacity; i++)
+        if (lpHOUSEPOOL->Pool.IsValidIndex(i)) {
+            const L_HOUSE *h = lpHOUSEPOOL->GetPtr(i);
+            if (h->X == x && h->Y == y && h->Type == type && h->Player == 0)
+                return static_cast<u16>(i);
+        }
+    return 0xFFFF;
+}
+
+u32 GameScreen::Differing(const std::vector<u8> &a, const std::vector<u8> &b, const SYS_RECT &r) {
+    const s32 width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
+    u32 n = 0;
+    for (s32 y = std::max<s32>(r.top, 0); y < std::min(r.bottom, height); y++)
+        for (s32 x = std::max<s32>(r.left, 0); x < std::min(r.right, width); x++)
+            n += a[static_cast<size_t>(y) * width + x] != b[static_cast<size_t>(y) * width + x];
+    return n;
 }
 
 lPoint GameScreen::UnitPoint(u16 index) const {

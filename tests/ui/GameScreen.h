@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/GFX_VIEW.h"
+#include "base/SYS_RECT.h"
 #include "common/OsInput.h"
 #include "framework/QorRect.h"
 #include "framework/QorTypes.h"
@@ -107,6 +108,10 @@ class GameScreen {
     // Every tile of the rectangle [x0, x1] x [y0, y1] lowered to height 0, so that the view
     // shows it flat at its straight-down place.
     static void Flatten(s32 x0, s32 y0, s32 x1, s32 y1);
+    // The finished or unfinished house of the type at (x, y) of player 0, 0xFFFF none.
+    static u16 HouseAt(u8 x, u8 y, u8 type);
+    // Pixels that differ inside the rectangle (cut to the screen) between two screens.
+    static u32 Differing(const std::vector<u8> &a, const std::vector<u8> &b, const SYS_RECT &r);
     // The middle of a unit's sprite as the sprite display last drew it (the unit must have
     // been drawn).
     lPoint UnitPoint(u16 unit) const;

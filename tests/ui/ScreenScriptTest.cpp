@@ -215,26 +215,6 @@ std::vector<std::pair<u8, u8>> RoadFromDoor(const GameScreen &s, u8 type, s32 x,
     return {};
 }
 
-// The house of the type at (x, y) of player 0, 0xFFFF none.
-u16 HouseAt(u8 x, u8 y, u8 type) {
-    for (u32 i = 0; i < lpHOUSEPOOL->Pool.Capacity; i++)
-        if (lpHOUSEPOOL->Pool.IsValidIndex(i)) {
-            const L_HOUSE *h = lpHOUSEPOOL->GetPtr(i);
-            if (h->X == x && h->Y == y && h->Type == type && h->Player == 0)
-                return static_cast<u16>(i);
-        }
-    return 0xFFFF;
-}
-
-// Pixels that differ inside the rectangle between two screens of one size.
-u32 Differing(const std::vector<u8> &a, const std::vector<u8> &b, const SYS_RECT &r) {
-    u32 n = 0;
-    for (s32 y = r.top < 0 ? 0 : r.top; y < r.bottom && y < SCREEN_HEIGHT; y++)
-        for (s32 x = r.left < 0 ? 0 : r.left; x < r.right && x < SCREEN_WIDTH; x++)
-            n += a[static_cast<size_t>(y) * SCREEN_WIDTH + x] != b[static_cast<size_t>(y) * SCREEN_WIDTH + x];
-    return n;
-}
-
 // Frames until the condition holds: true when it held.
 template <class Condition> bool PlayUntil(Player &p, Condition done, u32 limit, const char *what) {
     for (u32 f = 0; f < limit; f++) {
@@ -308,7 +288,7 @@ void PlayTheScript(Player &p) {
     ASSERT_TRUE(PlayUntil(
         p,
         [&] {
-            house = HouseAt(x, y, WOODCUTTER);
+            house = GameScreen::HouseAt(x, y, WOODCUTTER);
             return house != 0xFFFF && lpHOUSEPOOL->GetPtr(house)->Mode > 1;
         },
         BUILD_FRAMES, "the woodcutter stands"));
@@ -403,8 +383,8 @@ void PlayTheScript(Player &p) {
     const lPoint centre = s.TileCentre(x, y);
     SYS_RECT around;
     around.Assign(centre.x - 40, centre.y - 80, 80, 100);
-    EXPECT_GT(Differing(before, after, around), 800u) << "the house is not drawn";
-    EXPECT_EQ(HouseAt(x, y, WOODCUTTER), house);
+    EXPECT_GT(GameScreen::Differing(before, after, around), 800u) << "the house is not drawn";
+    EXPECT_EQ(GameScreen::HouseAt(x, y, WOODCUTTER), house);
     EXPECT_GT(lpHOUSEPOOL->GetPtr(house)->Mode, 1);
 }
 
