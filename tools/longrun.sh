@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The kit's missions played long by the headless runner, in an optimised build of their own,
 # and the rules a living world keeps checked on the runner's reports. Too long for the test
-# suite (a few minutes on four cores); run it after changing the kit, the computer players or
-# the world's economy:
+# suite's sanitizer build (the first optimised build takes a few minutes, the runs then some
+# seconds on four cores); run it after changing the kit, the computer players or the world's
+# economy:
 #
 #     bash tools/longrun.sh
 #

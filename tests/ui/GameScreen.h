@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/GFX_VIEW.h"
+#include "base/SYS_RECT.h"
 #include "common/OsInput.h"
 #include "framework/QorRect.h"
 #include "framework/QorTypes.h"
@@ -74,6 +75,9 @@ class GameScreen {
 
     // One frame of input and the desktop's work (no logic tick); the desktop's result.
     u32 Input(const Frame &frame);
+    // The input the next frames of play see, handed to the OS layer as the event pump would,
+    // without a frame.
+    void Hold(const Frame &frame);
     // Frames of input, each a Frame.
     void Inputs(const std::vector<Frame> &frames);
     // One logic tick of the world (as the game's frame runs it).
@@ -96,6 +100,13 @@ class GameScreen {
     lPoint TileCentre(u8 x, u8 y) const;
     // The view's top-left tile.
     void SetCamera(s32 x, s32 y);
+    // A screen point that the map's click target takes for tile (x, y): the tile's middle
+    // as the camera puts it on flat ground, moved up until the tile's raised corners are
+    // under it; (-1, -1) when none is.
+    lPoint PointOnTile(u8 x, u8 y) const;
+    // The screen point nearest to near where a click on the map finds the object (a unit or
+    // a house, kind as G_MAP::GetObject's), within 60 pixels; (-1, -1) when none is.
+    lPoint PointOnObject(u32 object, u8 kind, lPoint near) const;
 
     // A walkable tile with nobody on it and no building, in rings around (x, y): true with
     // (x, y) moved there.
@@ -103,6 +114,10 @@ class GameScreen {
     // Every tile of the rectangle [x0, x1] x [y0, y1] lowered to height 0, so that the view
     // shows it flat at its straight-down place.
     static void Flatten(s32 x0, s32 y0, s32 x1, s32 y1);
+    // The finished or unfinished house of the type at (x, y) of player 0, 0xFFFF none.
+    static u16 HouseAt(u8 x, u8 y, u8 type);
+    // Pixels that differ inside the rectangle (cut to the screen) between two screens.
+    static u32 Differing(const std::vector<u8> &a, const std::vector<u8> &b, const SYS_RECT &r);
     // The middle of a unit's sprite as the sprite display last drew it (the unit must have
     // been drawn).
     lPoint UnitPoint(u16 unit) const;
