@@ -332,10 +332,16 @@ void GameScreen::Pump() {
         lastReleased = static_cast<u32>(e.value);
 }
 
+void GameScreen::Feed(const Frame &f) {
+    if (f.tap && !held.left)
+        held.Frame(f.x, f.y, true, held.right, held.key);
+    held.Frame(f.x, f.y, f.left, f.right, f.key);
+}
+
 u32 GameScreen::Input(const Frame &f) {
     Clock *c = static_cast<Clock *>(clock);
     c->now += 20;
-    held.Frame(f.x, f.y, f.left, f.right, f.key);
+    Feed(f);
     Pump();
     return lpDESKTOP ? lpDESKTOP->Work() : 1;
 }
@@ -352,6 +358,12 @@ u32 GameScreen::Tick() { return GLOBAL_GAME_DATA.WorkOnLogicTick(); }
 u32 GameScreen::PlayFrame() {
     // Time enough for one logic tick in every frame.
     static_cast<Clock *>(clock)->now += GLOBAL_GAME_DATA_STRUCT::LogicPeriod();
+    return GLOBAL_GAME_DATA.WorkOnGame();
+}
+
+u32 GameScreen::PlayFrame(const Frame &f, u32 ms) {
+    Feed(f);
+    static_cast<Clock *>(clock)->now += ms;
     return GLOBAL_GAME_DATA.WorkOnGame();
 }
 

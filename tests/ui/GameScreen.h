@@ -32,6 +32,9 @@ class GameScreen {
         s32 x, y;
         bool left = false, right = false;
         u32 key = 0; // key index held in this frame, 0 none
+        // The left button also went down and up again since the last frame: a click quicker
+        // than a frame (a touchpad's tap).
+        bool tap = false;
     };
     struct Speech {
         u8 unitType, kind;
@@ -82,6 +85,9 @@ class GameScreen {
     // One frame of the game as the play state runs it (drawing, input, a logic tick, the
     // desktop's work); the frame's result (0 the game goes on).
     u32 PlayFrame();
+    // One frame of the game ms after the last one, with its input: the logic tick and the
+    // desktop's work only when the tick is due, as in the play state.
+    u32 PlayFrame(const Frame &frame, u32 ms);
     // Draws a frame as the play state does; forced, the minimap and the sprites are drawn
     // whatever the game's redraw flags say (a test that changed the world wants to see it at
     // once).
@@ -145,6 +151,8 @@ class GameScreen {
 
     bool Prepare(bool highResolution, std::string &why);
     bool BuildScreen(const char *script, std::string &why);
+    // The frame's input into the OS layer, as the event pump hands it over.
+    void Feed(const Frame &frame);
     void Pump();
 
     static GameScreen *current;
