@@ -14,12 +14,12 @@
 
 namespace {
 
-// Steps are divisions truncated towards zero, done in doubles. An edge's numerator (an s32
-// difference times 65536) and a span's (an s32 difference) are exact in a double and below
-// 2^53, so the correctly rounded quotient truncates to the integer one. A span multiplies by
-// 1/width nudged up by two units in the last place instead of dividing: the product then never
-// falls below an exact quotient and stays further than 1/width from the next integer, for
-// every |difference| <= 2^31 and width below 2^19.
+// Steps are divisions truncated towards zero. An edge's are done in doubles: its numerator
+// (an s32 difference times 65536) is exact in a double and below 2^53, so the correctly
+// rounded quotient truncates to the integer one. The wide path's span steps multiply by
+// 1/width nudged up by two units in the last place: the product then never falls below an
+// exact quotient and stays further than 1/width from the next integer, for every
+// |difference| <= 2^31 and width below 2^19.
 s64 EdgeStep(s64 numerator, s64 divisor) {
     return static_cast<s64>(static_cast<double>(numerator) / static_cast<double>(divisor));
 }
@@ -31,6 +31,11 @@ double NudgedReciprocal(s32 width) {
     bits += 2;
     memcpy(&r, &bits, sizeof bits);
     return r;
+}
+
+// difference / width with the width's nudged reciprocal; the difference wraps as s32.
+inline s32 SpanStep(u32 difference, double reciprocal) {
+    return static_cast<s32>(static_cast<double>(static_cast<s32>(difference)) * reciprocal);
 }
 
 // One pixel of a row: the texel at (u, v) through the light row of the shade, all three with
@@ -166,11 +171,18 @@ inline s64 At(s64 start, s64 step, s64 i) {
 void WalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
     u32 *ex = s.edgeX[w.side] + w.first;
     s32 *eu = s.edgeU[w.side] + w.first, *ev = s.edgeV[w.side] + w.first, *es = s.edgeShade[w.side] + w.first;
+    // Unsigned sums: the bits of the signed ones, without their overflow rules.
+    u64 x = static_cast<u64>(At(w.x, w.dx, w.from)), u = static_cast<u64>(At(w.u, w.du, w.from)),
+        v = static_cast<u64>(At(w.v, w.dv, w.from)), shade = static_cast<u64>(At(w.shade, w.dshade, w.from));
     for (s64 i = w.from; i < w.to; i++) {
-        ex[i] = static_cast<u16>(At(w.x, w.dx, i) >> 16);
-        eu[i] = static_cast<s32>(At(w.u, w.du, i) >> 8);
-        ev[i] = static_cast<s32>(At(w.v, w.dv, i) >> 8);
-        es[i] = static_cast<s32>(At(w.shade, w.dshade, i) >> 8);
+        ex[i] = static_cast<u16>(x >> 16);
+        eu[i] = static_cast<s32>(u >> 8);
+        ev[i] = static_cast<s32>(v >> 8);
+        es[i] = static_cast<s32>(shade >> 8);
+        x += static_cast<u64>(w.dx);
+        u += static_cast<u64>(w.du);
+        v += static_cast<u64>(w.dv);
+        shade += static_cast<u64>(w.dshade);
     }
 }
 
@@ -185,12 +197,12 @@ void FillRows(X_TEXPOLY_STATE &s, s64 from, s64 to) {
         if (leftX >= rightX)
             continue;
         const s32 width = rightX - leftX;
-        const s32 du =
-            TEXPOLY_SpanStep(static_cast<s32>(static_cast<u32>(s.edgeU[1][row]) - s.edgeU[0][row]), width);
-        const s32 dv =
-            TEXPOLY_SpanStep(static_cast<s32>(static_cast<u32>(s.edgeV[1][row]) - s.edgeV[0][row]), width);
-        const s32 dshade = TEXPOLY_SpanStep(
-            static_cast<s32>(static_cast<u32>(s.edgeShade[1][row]) - s.edgeShade[0][row]), width);
+        // Differences wrap as s32. Here a division is quicker than the reciprocal, whose
+        // latency the row would wait for.
+        const s32 du = static_cast<s32>(static_cast<u32>(s.edgeU[1][row]) - s.edgeU[0][row]) / width;
+        const s32 dv = static_cast<s32>(static_cast<u32>(s.edgeV[1][row]) - s.edgeV[0][row]) / width;
+        const s32 dshade =
+            static_cast<s32>(static_cast<u32>(s.edgeShade[1][row]) - s.edgeShade[0][row]) / width;
         // Unsigned values and steps: the same bits as the signed sums, without their overflow rules.
         u32 u = static_cast<u32>(s.edgeU[0][row]), v = static_cast<u32>(s.edgeV[0][row]),
             shade = static_cast<u32>(s.edgeShade[0][row]);
@@ -430,7 +442,7 @@ bool WIDE_FILL = false;
 } // namespace
 
 s32 TEXPOLY_SpanStep(s32 difference, s32 width) {
-    return static_cast<s32>(static_cast<double>(difference) * NudgedReciprocal(width));
+    return SpanStep(static_cast<u32>(difference), NudgedReciprocal(width));
 }
 
 bool TEXPOLY_HasWideFill() {

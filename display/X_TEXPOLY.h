@@ -55,5 +55,6 @@ bool TEXPOLY_HasWideFill();
 void TEXPOLY_UseWideFill(bool on);
 bool TEXPOLY_UsesWideFill();
 
-// A span's step per pixel: difference / width, truncated towards zero, for width >= 1.
+// A span's step per pixel as the wide path computes it, by a reciprocal: difference / width
+// truncated towards zero, for width >= 1.
 s32 TEXPOLY_SpanStep(s32 difference, s32 width);
