@@ -15,6 +15,7 @@
 #include "game/GlobalPrefs.h"
 #include "game/MAIN_GAME_SETTING_STRUCT.h"
 #include "game/MAIN_GAME_STATE.h"
+#include "game/MAIN_PANEL_LINKS.h"
 #include "game/Z_MAIN_DESKTOP.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
@@ -258,6 +259,7 @@ void MAIN_InstallWorldHooks() {
     links.Pause = Pause;
     links.Scrolling = Scrolling;
     links.GameFiles = GameFiles;
+    links.Language = Language;
     G_GAME_LINKS_Set(&links);
 
     G_PANEL_LINKS panel = {};
@@ -287,6 +289,7 @@ bool MAIN_InitGlobalObjects() {
     lpSOUND_POOL = new X_SOUND_POOL("data/sfx/sounds.dat");
     lpSOUND_POOL->HearingRange = TarvolkPrefs.HighResolution ? HEARING_HIGH : HEARING_LOW;
     MAIN_InstallWorldHooks();
+    MAIN_InstallPanelLinks();
     return true;
 }
 

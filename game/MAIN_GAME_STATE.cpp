@@ -1,5 +1,8 @@
 #include "game/MAIN_GAME_STATE.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/SYS_MOUSE.h"
@@ -19,6 +22,8 @@
 #include "ui/G_GAME_VIEWS.h"
 #include "ui/G_MISC.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_MAP.h"
+#include "world/L_WORLD_CHECK.h"
 
 u8 LoopState = MAIN_STATE_INTRO;
 u8 MissionResult = 6;
@@ -123,6 +128,41 @@ bool DrawGameScene(GFX_VIEW *view) {
     return drawn;
 }
 
+// TARVOLK_HASH_AT_TICK=N: once a game has run N logic ticks, its world hash goes to the
+// standard output ("tick N hash: ..."), so that a game played on screen can be compared with
+// the headless runner's. 0 when it is not set or no tick number.
+u32 HashTickFromEnvironment() {
+    static u32 tick = [] {
+        const char *value = getenv("TARVOLK_HASH_AT_TICK");
+        if (!value || !value[0])
+            return 0u;
+        char *end = nullptr;
+        errno = 0;
+        const unsigned long n = strtoul(value, &end, 10);
+        if (errno || *end || value[0] == '-' || n == 0 || n > 0xFFFFFFFFul) {
+            fprintf(stderr, "TARVOLK_HASH_AT_TICK=%s is no tick number (1 to 4294967295); ignored\n", value);
+            return 0u;
+        }
+        return u32(n);
+    }();
+    return tick;
+}
+
+// A frame of play has run: the hash of the tick asked for, once each time a game reaches it.
+void ReportHashAtTick() {
+    static bool reported = false;
+    const u32 tick = HashTickFromEnvironment();
+    if (!tick || !lpMAP)
+        return;
+    if (GLOBAL_GAME_DATA.Tick < tick) {
+        reported = false;
+    } else if (GLOBAL_GAME_DATA.Tick == tick && !reported) {
+        reported = true;
+        printf("tick %u hash: %s\n", tick, L_WORLD_Hash().c_str());
+        fflush(stdout);
+    }
+}
+
 } // namespace
 
 void QorvanMain() {
@@ -202,6 +242,8 @@ void UpdateGame() {
         break;
     case MAIN_STATE_PLAYING:
         MissionResult = MAIN_ProgramMainLoop();
+        if (!MissionResult)
+            ReportHashAtTick();
         if (MissionResult)
             SetGameState(MAIN_STATE_MISSION_END);
         break;
@@ -259,6 +301,10 @@ u8 MAIN_ProgramMainLoop() {
         return u8(GLOBAL_GAME_DATA.WorkOnGame());
     SetQorvanDisplay(MAIN_DisplayPause);
     MAIN_UpdateInput();
+    // No input pass runs while paused: a click on the pause screen is not kept for the
+    // game's first pass after it.
+    if (lpMouse)
+        lpMouse->TakePresses();
     if (MAIN_GetAccessKey() == KEY_F12) {
         MAIN_PAUSE_FLAG = 0;
         RedrawGameDesktop();

@@ -296,7 +296,7 @@ void Z_MAIN_DESKTOP::SetNewMode(u8 mode) {
         InitMain();
         break;
     case 2:
-        InitLoadList();
+        InitLoadGame();
         break;
     case 6:
         cornerOffset = 100;
@@ -658,13 +658,6 @@ Z_MAIN_TEXT_VIEW *Z_MAIN_DESKTOP::AddTextView(const SYS_RECT &area, const char *
     delete view;
     return nullptr;
 }
-
-// TODO(later): the mission briefing on the campaign map (mode 9).
-void Z_MAIN_DESKTOP::InitMissionBriefing() {}
-
-// TODO(later): the load list (mode 2) and the loading of its slots.
-void Z_MAIN_DESKTOP::InitLoadList() {}
-void Z_MAIN_DESKTOP::LoadSlot(u16) {}
 
 // TODO(later): the network lobby and the saved-game transfer (modes 13..18, commands
 // 0x30..0x4D, the session's end).
