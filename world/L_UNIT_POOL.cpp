@@ -546,7 +546,8 @@ void L_UNIT_POOL::WaitInFront(u16 index, L_UNIT *unit) {
         unit->InitWaiting(d, 5);
         if (retry < 6)
             return;
-        if (TryToSearchUnitAndExchange(index, unit))
+        // Before a partner anywhere around: the unit on its destination.
+        if (TakeOverDestination(index, unit, d) || TryToSearchUnitAndExchange(index, unit))
             return;
         retry = static_cast<u8>(unit->CommandU8(L_UNIT::GO_RETRY) + 2);
         unit->SetCommandU8(L_UNIT::GO_RETRY, retry);

@@ -205,6 +205,15 @@ class L_UNIT_POOL {
     // A swap in direction d when the unit there can be asked to; the walker's state is the
     // caller's.
     bool CanExchange(const L_UNIT *walker, u8 d, u16 &other) const;
+    // Both units step at once, the walker in direction d, the other back towards it; the
+    // other's walking state is mended. The checks are the caller's.
+    void Exchange(u16 index, L_UNIT *unit, u8 d, u16 other);
+    // A walker long blocked in front of its destination by a unit that waits or evades there
+    // swaps places with it, and the unit pushed off looks for its way anew on its next turn.
+    // Swapping only with units that face it, the walker could wait for ever: two units that
+    // want to go on through a crowd trade the tile between them (a door, mostly) and the
+    // crowd that needs it never gets in.
+    u32 TakeOverDestination(u16 index, L_UNIT *unit, u8 d);
     // States 3 and 5: an enemy next to a melee soldier is attacked; otherwise the unit turns
     // to the direction it takes next: true once it faces it (next set).
     bool FacingOnAfterEvading(L_UNIT *unit, u8 &next);

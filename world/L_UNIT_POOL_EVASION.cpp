@@ -320,6 +320,37 @@ u32 L_UNIT_POOL::StartExchanging(u16 index, L_UNIT *unit, u8 d) {
     u16 otherIndex;
     if ((Flags(unit) & L_UNIT_EVADED_SWAPPED) || !CanExchange(unit, d, otherIndex))
         return 0;
+    Exchange(index, unit, d, otherIndex);
+    return 1;
+}
+
+u32 L_UNIT_POOL::TakeOverDestination(u16 index, L_UNIT *unit, u8 d) {
+    u8 x, y;
+    if ((Flags(unit) & L_UNIT_EVADED_SWAPPED) || !L_UNIT_Neighbour(unit->X, unit->Y, d, x, y) ||
+        x != unit->CommandU8(L_UNIT::GO_DEST_X) || y != unit->CommandU8(L_UNIT::GO_DEST_Y))
+        return 0;
+    const u16 otherIndex = lpMAP->GetMapPos(x, y)->Unit;
+    if (!Pool.IsValidIndex(otherIndex))
+        return 0;
+    L_UNIT *o = GetPtr(otherIndex);
+    const u8 state = o->CommandU8(L_UNIT::GO_STATE);
+    if (o->StepRemaining != 0 || o->Command != L_UNIT_COMMAND_GOING ||
+        (state != L_UNIT_BLOCKED && state != L_UNIT_AVOIDING) ||
+        !(lpMAP->GetMapPos(unit->X, unit->Y)->Flags & 1) || !(lpMAP->GetMapPos(x, y)->Flags & 1))
+        return 0;
+    Exchange(index, unit, d, otherIndex);
+    unit->SetCommandU8(L_UNIT::GO_STATE, L_UNIT_WALKING);
+    // Pushed out of its line, it waits no longer: its patience has run out, so its next turn
+    // looks for a way from where it now stands.
+    o->SetCommandU8(L_UNIT::GO_STATE, L_UNIT_AVOIDING);
+    o->SetCommandU8(L_UNIT::GO_BLOCKED, o->Direction);
+    o->SetCommandU8(L_UNIT::GO_SIDE, L_UNIT::NO_DIRECTION);
+    o->SetCommandU8(L_UNIT::GO_BACK, L_UNIT::NO_DIRECTION);
+    o->SetCommandU16(L_UNIT::GO_PATIENCE, 140);
+    return 1;
+}
+
+void L_UNIT_POOL::Exchange(u16 index, L_UNIT *unit, u8 d, u16 otherIndex) {
     L_UNIT *o = GetPtr(otherIndex);
     lpMAP->GetMapPos(unit->X, unit->Y)->Unit = NONE;
     lpMAP->GetMapPos(o->X, o->Y)->Unit = NONE;
@@ -350,7 +381,6 @@ u32 L_UNIT_POOL::StartExchanging(u16 index, L_UNIT *unit, u8 d) {
             break;
         }
     }
-    return 1;
 }
 
 u32 L_UNIT_POOL::TryToSearchUnitAndExchange(u16 index, L_UNIT *unit) {

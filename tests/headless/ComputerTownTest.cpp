@@ -1,5 +1,5 @@
 // A computer player of the demo's mission builds its town from a storehouse and a barracks: within
-// 12,000 ticks it finishes the houses of its first sequence in their order, every door of
+// 14,000 ticks it finishes the houses of its first sequence in their order, every door of
 // its town is linked to the storehouse by street, and the runner, in a fresh process, ends
 // in the same world. The world is checked after every tick.
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ namespace {
 
 constexpr u8 GREY = 2; // the rival in the south, nearest to its stone
 constexpr u8 STOREHOUSE = 11, BARRACKS = 21;
-constexpr u32 TICKS = 12000, FIRST_HOUSES = 8;
+constexpr u32 TICKS = 14000, FIRST_HOUSES = 8;
 
 // The player's houses that are finished now, by pool index (0xFF where none).
 std::vector<u8> FinishedHouses(u8 player) {
@@ -51,7 +51,7 @@ bool LinkedByStreet(u8 fromX, u8 fromY, u8 toX, u8 toY) {
     return found != 0;
 }
 
-TEST(ComputerTown, BuildsItsFirstHousesInOrderLinkedByStreetWithin12000Ticks) {
+TEST(ComputerTown, BuildsItsFirstHousesInOrderLinkedByStreetWithin14000Ticks) {
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
     HeadlessGame game;

@@ -281,4 +281,29 @@ TEST(UnitEvasion, PatienceRunsOutAfter140Ticks) {
     }
 }
 
+TEST(UnitEvasion, AWalkerTakesItsLastTileFromAUnitStuckThere) {
+    // Q (5, 3) is W's destination. A stands on it and wants west, B in front of A wants
+    // north, and both ways stay blocked. Left to swapping, A and B trade Q and B's tile for
+    // ever (each swap moves one of them back onto Q), and neither ever faces W.
+    FixtureWorld w({"########", "####.###", "####.###", "........", "########", "########"});
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    PutBlocker(3, 3);
+    PutBlocker(4, 2);
+    const u16 a = PutPerson(0, 5, 3, 0, 6), b = PutPerson(0, 4, 3, 0, 0), walker = PutPerson(0, 6, 3, 0, 6);
+    ASSERT_TRUE(Send(a, 1, 3));
+    ASSERT_TRUE(Send(b, 4, 1));
+    ASSERT_TRUE(Send(walker, 5, 3));
+    u32 arrived = 0;
+    for (u32 t = 0; t < 1000 && !arrived; t++) {
+        ASSERT_TRUE(UnitTick());
+        if (StandsOn(walker, 5, 3) && U(walker)->Command == L_UNIT_COMMAND_WAITING)
+            arrived = GLOBAL_GAME_DATA.Tick;
+    }
+    EXPECT_NE(arrived, 0u) << "the walker never reached its destination";
+    // The unit pushed off it looks for its way from where it now stands and keeps trying.
+    ASSERT_TRUE(UnitTicks(200));
+    EXPECT_EQ(U(a)->Command, L_UNIT_COMMAND_GOING);
+    EXPECT_EQ(U(b)->Command, L_UNIT_COMMAND_GOING);
+}
+
 } // namespace
