@@ -529,6 +529,43 @@ TEST(AiBuilder, RoadNotMarkedWholeGivesTheSiteUp) {
     EXPECT_EQ(road.size() - 1, lpMARKINGPOOL->Markings[AI]) << "the street markings stay";
 }
 
+TEST(AiBuilder, TheDoorStepRefusedUnderTheSitesOwnLevellerKeepsTheSite) {
+    // The road's first tile, below the site's door, may be refused when its marking runs: the
+    // constructor that levels the site came there after the road was planned. It paves that
+    // tile itself, so the site stays; a refusal for any other work there still gives it up.
+    struct Case {
+        const char *name;
+        bool thisSite;
+        u8 phase;
+        u32 state;
+    } cases[] = {
+        {"levelling this site", true, 9, C_CONSTRUCTION_BORDERS},
+        {"levelling another site", false, 9, C_CONSTRUCTION_SEARCHING},
+        {"building this house", true, 10, C_CONSTRUCTION_SEARCHING},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AiWorld world;
+        world.builder->AddHouseToBuild(WOODCUTTER);
+        ASSERT_TRUE(world.StepUntil(C_CONSTRUCTION_CONNECTING));
+        const u16 house = world.StartHouse();
+        const u8 sx = world.Site().SiteX, sy = world.Site().SiteY;
+        const std::vector<Command> road = world.Step();
+        ASSERT_EQ(1u, std::count_if(road.begin(), road.end(),
+                                    [&](const Command &m) { return m.p[0] == sx && m.p[1] == sy + 1u; }))
+            << "the door step is marked";
+        L_UNIT *u = lpUNITPOOL->GetPtr(FillUnit(sx, u8(sy + 1), 9, AI));
+        u->Command = L_UNIT_COMMAND_WORKING;
+        u->Mode = 5;
+        u->SetTypeU8(L_UNIT::BUILDER_PHASE, c.phase);
+        u->SetTypeU16(L_UNIT::BUILDER_WORD, c.thisSite ? house : world.storehouse);
+        world.Run();
+        EXPECT_EQ(0u, +lpMAP->GetMapPos(sx, u8(sy + 1))->GetMarking(AI)) << "refused";
+        world.Step();
+        EXPECT_EQ(c.state, world.State());
+    }
+}
+
 TEST(AiBuilder, FullCommandBufferRepeatsTheSearch) {
     AiWorld world;
     world.builder->AddHouseToBuild(WOODCUTTER);

@@ -72,11 +72,13 @@ void C_BUILDING::WorkOnHouseConstructions() {
     }
 }
 
-void C_BUILDING::SetMarkingResult(u8 markingType, u8, u8, u32 success, u16 marking) {
+void C_BUILDING::SetMarkingResult(u8 markingType, u8 dx, u8 dy, u32 success, u16 marking) {
     if (Construction.State == C_CONSTRUCTION_IDLE)
         return;
     if (markingType == L_MAPPOS_MARKING_STREET && success)
         Construction.IncrementStreetMarkings();
+    else if (markingType == L_MAPPOS_MARKING_STREET)
+        Construction.StreetMarkingRefused(dx, dy);
     else if (markingType == L_MAPPOS_MARKING_HOUSE)
         Construction.SetHouseMarkingResult(success, marking);
 }

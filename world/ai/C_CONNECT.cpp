@@ -194,6 +194,14 @@ u16 C_CONNECT_TryToConnectStreet(u8 player, u8 x, u8 y) {
     return NO_WAY;
 }
 
+bool C_CONNECT_ConstructorPavesDoorStep(u8 player, u8 x, u8 y, u16 house) {
+    if (player > 7 || !Valid(x, y) || house == L_HOUSE_POOL::NONE)
+        return false;
+    const L_MAPPOS *t = lpMAP->GetMapPos(x, y);
+    return ConstructorWork(t, player, true) == WORK_PAVES &&
+           lpUNITPOOL->GetPtr(t->Unit)->TypeU16(L_UNIT::BUILDER_WORD) == house;
+}
+
 u16 C_CONNECT_RecheckConnections(u8 player, u16 &index) {
     if (const L_HOUSE *house = PlayersHouse(index, player)) {
         u8 doorX, doorY;

@@ -19,6 +19,10 @@ u16 C_CONNECT_BuildStreetToPosition(u8 player, u8 x, u8 y);
 // Markings put to link (x, y) to the nearest reachable door of the player's houses;
 // 0xFFFE no house door at distance 1..20, 0xFFFF none reached.
 u16 C_CONNECT_TryToConnectStreet(u8 player, u8 x, u8 y);
+// Whether the player's constructor stands levelling the site of `house` on (x, y), the tile
+// below the site's door, which it paves itself: a street marking put there under it is
+// refused, and needs none.
+bool C_CONNECT_ConstructorPavesDoorStep(u8 player, u8 x, u8 y, u16 house);
 // Rechecks the links of the house at index to its five nearest neighbours (stopping at the
 // first that needed street markings) and advances the index, back to 0 past the highest
 // house; 0.

@@ -485,6 +485,12 @@ void C_CONSTRUCTION::IncrementStreetMarkings() {
         StreetsPlaced++;
 }
 
+void C_CONSTRUCTION::StreetMarkingRefused(u8 x, u8 y) {
+    if (State == C_CONSTRUCTION_STREETS && x == SiteX && y == static_cast<u8>(SiteY + 1) &&
+        C_CONNECT_ConstructorPavesDoorStep(Player, x, y, SiteHouse()))
+        IncrementStreetMarkings();
+}
+
 void C_CONSTRUCTION::Adjusting(u16 house) { House = house; }
 
 void C_CONSTRUCTION::Acknowledge() { State = C_CONSTRUCTION_FINISHED; }

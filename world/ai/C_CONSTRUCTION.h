@@ -74,6 +74,11 @@ struct C_CONSTRUCTION {
     u16 SiteMarking() const;
     void SetHouseMarkingResult(u32 success, u16 marking);
     void IncrementStreetMarkings();
+    // A street marking on (x, y) was refused: counted as placed all the same when the tile is
+    // the one below the site's door and the constructor that levels the site stands on it (it
+    // paves that tile itself; it came there after the road was planned, and the site must not
+    // be given up for it: a mine given up moves to a farther region and may never be built).
+    void StreetMarkingRefused(u8 x, u8 y);
     void Adjusting(u16 house);
     void Acknowledge();
 };
