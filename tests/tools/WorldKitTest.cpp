@@ -92,14 +92,16 @@ TEST_F(WorldKitTest, DefinitionFilesLoadAndHoldTheRolesTheWorldRelies) {
     EXPECT_NE(+X_MAPELEMENTS[61].OpenGround, 0u);
 
     // Patterns: plain meadow takes trees; water is walked by nothing but fish; ore faces
-    // are not walkable, coal and the mine ground are ground to build on.
+    // are not walkable, coal is ground to build on; the mine ground below the faces is
+    // walked but takes no house nor street, only the mine (which asks for its pattern).
     EXPECT_TRUE(X_PATTERN_IsPlantKind(X_PATTERN_DESCRIPTION[0].TerrainKind));
     EXPECT_TRUE(X_PATTERN_DESCRIPTION[0].Walkable && X_PATTERN_DESCRIPTION[0].Buildable);
     EXPECT_EQ(X_PATTERN_DESCRIPTION[44].TerrainKind, 5);
     EXPECT_FALSE(X_PATTERN_DESCRIPTION[44].Walkable);
     EXPECT_FALSE(X_PATTERN_DESCRIPTION[130].Walkable);
     EXPECT_TRUE(X_PATTERN_DESCRIPTION[153].Walkable && X_PATTERN_DESCRIPTION[153].Buildable);
-    EXPECT_TRUE(X_PATTERN_DESCRIPTION[168].Walkable && X_PATTERN_DESCRIPTION[173].Buildable);
+    EXPECT_TRUE(X_PATTERN_DESCRIPTION[168].Walkable && X_PATTERN_DESCRIPTION[173].Walkable);
+    EXPECT_FALSE(X_PATTERN_DESCRIPTION[168].Buildable || X_PATTERN_DESCRIPTION[173].Buildable);
     for (u8 p : {59, 60, 61, 62, 63})
         EXPECT_TRUE(X_PATTERN_DESCRIPTION[p].Walkable && X_PATTERN_DESCRIPTION[p].Buildable) << int(p);
 }

@@ -187,7 +187,9 @@ const PatternRange PATTERNS[] = {
     {148, 151, MK_TERRAIN_IRON, 0, 0, 6, MkPal::Red(2)},
     {152, 155, MK_TERRAIN_COAL, 1, 1, 4, MkPal::Grey(2)},
     {156, 165, MK_TERRAIN_SPENT_ORE, 0, 0, 6, MkPal::Grey(5)},
-    {166, 175, MK_TERRAIN_MINE_GROUND, 1, 1, 6, MkPal::Grey(8)},
+    // The ground below an ore face takes a mine and nothing else: a street or a house on it
+    // would leave the face without a mine for good.
+    {166, 175, MK_TERRAIN_MINE_GROUND, 1, 0, 6, MkPal::Grey(8)},
     {176, 191, MK_TERRAIN_ROCK, 1, 0, 6, MkPal::Grey(6)},
     {192, 207, MK_TERRAIN_SWAMP, 1, 0, 4, MkPal::Green(1)},
 };

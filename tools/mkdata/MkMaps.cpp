@@ -327,6 +327,7 @@ struct Generator {
     void OreFaces(s32 x0, s32 y, s32 count, s32 depth, u8 orePattern, u8 groundFirst, u8 kind) {
         Box box;
         s32 ground = Hgt(x0, y + 1);
+        const s32 top = std::max(y - std::max(depth, 1) + 1, 1);
         for (s32 x = x0; x < x0 + count; x++) {
             for (s32 row = 0; row < std::max(depth, 1); row++) {
                 const s32 oy = y - row;
@@ -351,6 +352,30 @@ struct Generator {
             }
         }
         AddRegion(box, kind);
+        WornTrack(x0 - 1, top - 1, x0 + count, y + 3, x0, y + 1, count);
+    }
+
+    // Worn ground round an ore face, on the ring where a computer player puts no house: no
+    // field, vineyard or planted tree takes it, so a mine below the face always finds a road
+    // round it to the town, however the farms have spread meanwhile. The first row of mine
+    // ground (x0 .. x0 + count - 1 on row groundRow), the faces above it and any other
+    // resource keep their ground.
+    void WornTrack(s32 left, s32 top, s32 right, s32 bottom, s32 x0, s32 groundRow, s32 count) {
+        for (s32 ty = top; ty <= bottom; ty++)
+            for (s32 tx = left; tx <= right; tx++) {
+                if (!Inside(tx, ty) || water[ty * W + tx])
+                    continue;
+                const bool face = tx >= x0 && tx < x0 + count && ty <= groundRow;
+                const u8 p = T(tx, ty)->Pattern;
+                const bool resource = (p >= 128 && p <= 137) || (p >= 144 && p <= 165);
+                if (face || resource)
+                    continue;
+                L_MAPPOS *t = T(tx, ty);
+                t->Pattern = Pick(35, 3);
+                t->MapElement = X_MAPELEMENT_NONE;
+                t->SetMapElementRandom(0);
+                fixedTile[ty * W + tx] = 1;
+            }
     }
 
     void Resources() {

@@ -308,8 +308,10 @@ void WriteAnimals(Script &s, const MkMapDesign &design, const L_MAP &map, u32 se
 }
 
 // Enough food for every unit's first meals and gold for the first workers, until the town's
-// own food chain and gold mine run (the computer towns' from about tick 30,000).
-const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20}, {STONE, 40}, {BOARDS, 40},   {GOLD, 100},
+// own food chain and gold mine run (the computer towns' from about tick 30,000). A laid-out
+// town that a computer player takes over reaches its mines only between ticks 50,000 and
+// 70,000: its gold must last until then, or a miner lost meanwhile is never replaced.
+const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20}, {STONE, 40}, {BOARDS, 40},   {GOLD, 150},
                                                     {WINE, 40}, {BREAD, 60}, {SAUSAGES, 40}, {GRAIN, 10}};
 const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60},  {GOLD, 40},
                                                        {WINE, 50}, {BREAD, 60}, {SAUSAGES, 50}};
