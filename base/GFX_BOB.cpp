@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/QorvanEndian.h"
 #include "framework/QorvanFile.h"
 #include "framework/QorvanMemory.h"
@@ -108,35 +112,91 @@ u32 GFX_BOB::Load(void *file) {
     return ReadfromFile(file);
 }
 
+namespace {
+
+// One row of a keyed sprite: every pixel whose sprite byte is not 0 takes value(byte). The
+// holes of a sprite follow no pattern, so a pixel is chosen without a branch; a run of
+// sixteen takes the sprite's bytes (or one colour) at once where value is the byte itself
+// (or one colour).
+template <class Value> inline void KeyedRow(u8 *dst, const u8 *src, s64 w, Value value) {
+    for (s64 i = 0; i < w; i++) {
+        const u8 p = src[i];
+        const u8 keep = static_cast<u8>(p ? 0 : 0xFF);
+        dst[i] = static_cast<u8>((value(p) & ~keep) | (dst[i] & keep));
+    }
+}
+
+#if defined(__SSE2__)
+// Sixteen pixels at a time while whole runs fit: each takes the sprite byte, its remapped
+// byte or the one colour where the sprite byte is not 0. Returns the pixels done; the rest
+// of the row goes to KeyedRow.
+enum KeyedValue { KEYED_BYTE, KEYED_REMAP, KEYED_COLOUR };
+template <KeyedValue VALUE> inline s64 KeyedRuns(u8 *dst, const u8 *src, s64 w, const u8 *remap, u8 colour) {
+    const __m128i zero = _mm_setzero_si128(), fill = _mm_set1_epi8(static_cast<char>(colour));
+    s64 i = 0;
+    for (; i + 16 <= w; i += 16) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+        const __m128i hole = _mm_cmpeq_epi8(p, zero);
+        __m128i value = VALUE == KEYED_COLOUR ? fill : p;
+        if (VALUE == KEYED_REMAP) {
+            // Built in registers: sixteen byte stores read back as one vector would stall.
+            u64 low = 0, high = 0;
+            for (int j = 7; j >= 0; j--) {
+                low = low << 8 | remap[src[i + j]];
+                high = high << 8 | remap[src[i + 8 + j]];
+            }
+            value = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
+                         _mm_or_si128(_mm_and_si128(hole, d), _mm_andnot_si128(hole, value)));
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
 void GFX_BOB::Blit(GFX_VIEW *view, s32 x, s32 y, u16 rows, DrawMode mode, const u8 *remap, u8 colour) const {
     if (!pixels)
         return;
     ClippedArea a;
     if (!ClipToView(view, (s64)x + hotX, (s64)y + hotY, width, rows, a))
         return;
-    const u8 *src = pixels + (a.cy - a.y) * width + (a.cx - a.x);
-    u8 *dst = view->pixels + a.cy * view->pitch + a.cx;
+    // The sizes in locals: the pixel stores could otherwise alias them.
+    const s64 spritePitch = width, viewPitch = view->pitch;
+    const u8 *src = pixels + (a.cy - a.y) * spritePitch + (a.cx - a.x);
+    u8 *dst = view->pixels + a.cy * viewPitch + a.cx;
     const s64 w = a.cw;
-    for (s64 row = 0; row < a.ch; row++, src += width, dst += view->pitch) {
+    for (s64 row = 0; row < a.ch; row++, src += spritePitch, dst += viewPitch) {
         switch (mode) {
         case DRAW_OPAQUE:
             memcpy(dst, src, (size_t)w);
             break;
-        case DRAW_COPY:
-            for (s64 i = 0; i < w; i++)
-                if (src[i])
-                    dst[i] = src[i];
+        case DRAW_COPY: {
+            s64 done = 0;
+#if defined(__SSE2__)
+            done = KeyedRuns<KEYED_BYTE>(dst, src, w, nullptr, 0);
+#endif
+            KeyedRow(dst + done, src + done, w - done, [](u8 p) { return p; });
             break;
-        case DRAW_REMAP:
-            for (s64 i = 0; i < w; i++)
-                if (src[i])
-                    dst[i] = remap[src[i]];
+        }
+        case DRAW_REMAP: {
+            s64 done = 0;
+#if defined(__SSE2__)
+            done = KeyedRuns<KEYED_REMAP>(dst, src, w, remap, 0);
+#endif
+            KeyedRow(dst + done, src + done, w - done, [remap](u8 p) { return remap[p]; });
             break;
-        case DRAW_COLOUR:
-            for (s64 i = 0; i < w; i++)
-                if (src[i])
-                    dst[i] = colour;
+        }
+        case DRAW_COLOUR: {
+            s64 done = 0;
+#if defined(__SSE2__)
+            done = KeyedRuns<KEYED_COLOUR>(dst, src, w, nullptr, colour);
+#endif
+            KeyedRow(dst + done, src + done, w - done, [colour](u8) { return colour; });
             break;
+        }
         }
     }
 }

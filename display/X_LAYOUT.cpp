@@ -10,6 +10,7 @@ u8 MAP_DISPLAY_HEIGHT = 19;
 u16 Z_MAIN_X_START = 112;
 u16 Z_MAIN_Y_START = 99;
 u8 PAPER_OVERLAY_HEIGHT = 20;
+u8 X_LAYOUT_HIGH_RESOLUTION = 1;
 
 void X_LAYOUT_SetResolution(u8 high) {
     SCREEN_WIDTH = high ? 1024 : 800;
@@ -22,4 +23,5 @@ void X_LAYOUT_SetResolution(u8 high) {
     Z_MAIN_X_START = high ? 112 : 0;
     Z_MAIN_Y_START = high ? 99 : 15;
     PAPER_OVERLAY_HEIGHT = 20;
+    X_LAYOUT_HIGH_RESOLUTION = high ? 1 : 0;
 }

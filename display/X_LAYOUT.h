@@ -26,6 +26,8 @@ extern u8 MAP_DISPLAY_HEIGHT;
 extern u16 Z_MAIN_X_START;
 extern u16 Z_MAIN_Y_START;
 extern u8 PAPER_OVERLAY_HEIGHT;
+// 1 in the high-resolution layout (the frame the in-game desktop paints differs).
+extern u8 X_LAYOUT_HIGH_RESOLUTION;
 
 // Sets every constant for the high (non-zero) or the low resolution.
 void X_LAYOUT_SetResolution(u8 high);

@@ -31,7 +31,8 @@ void X_MAPDISPLAY::Clear() {
         p = nullptr;
     View = Camera = ScreenArea = SYS_RECT{0, 0, 0, 0};
     BufferMemory = nullptr;
-    FrontBuffer = BackBuffer = nullptr;
+    FrontBuffer = nullptr;
+    RingColumn = RingRow = 0;
     BufferWidth = BufferHeight = CopiedRows = FullRows = 0;
     Columns = Rows = 0;
     FullRedraw = CutOff = 0;
@@ -53,16 +54,16 @@ u32 X_MAPDISPLAY::Construct(SYS_RECT *view, u8 **pages, u8 *light) {
     BufferWidth = Columns * T;
     BufferHeight = (Rows + 10) * T;
     BufferSize = BufferWidth * BufferHeight;
-    BufferMemory = QorvanMemory::AllocMemory(2 * BufferSize + 2000);
+    BufferMemory = QorvanMemory::AllocMemory(BufferSize + 2000);
     Poly = new X_TEXPOLY_STATE();
     if (!BufferMemory) {
         QorvanApp::Abort();
         Destruct();
         return 0;
     }
-    memset(BufferMemory, OFF_MAP_COLOUR, 2 * BufferSize + 2000);
+    memset(BufferMemory, OFF_MAP_COLOUR, BufferSize + 2000);
     FrontBuffer = static_cast<u8 *>(BufferMemory);
-    BackBuffer = FrontBuffer + BufferSize;
+    RingColumn = RingRow = 0;
     View = *view;
     Camera = *view;
     for (u32 i = 0; i < 4; i++)
@@ -170,21 +171,26 @@ void X_MAPDISPLAY::InitStreetPattern(const L_MAPPOS *tile) {
         }
 }
 
+// Tiles are drawn at their memory column in the ring; the filler maps their rows.
 void X_MAPDISPLAY::DrawLandscape(s32 x0, s32 y0, s32 column, s32 row, s32 w, s32 h) {
     Poly->destination = FrontBuffer;
+    Poly->firstRow = RingRow;
     for (s32 i = 0; i < h; i++)
         for (s32 j = 0; j < w; j++)
-            DrawField(x0 + j, y0 + i, (column + j) * TILE_SUB, row * TILE_SUB + ROOM_SUB + i * TILE_SUB);
+            DrawField(x0 + j, y0 + i, static_cast<s32>((column + j + RingColumn) % Columns) * TILE_SUB,
+                      row * TILE_SUB + ROOM_SUB + i * TILE_SUB);
 }
 
 u32 X_MAPDISPLAY::DrawChangedLandscape(s32 x0, s32 y0, s32 column, s32 row, s32 w, s32 h) {
     Poly->destination = FrontBuffer;
+    Poly->firstRow = RingRow;
     const u8 bit = static_cast<u8>(1u << X_DISPLAY_WORLD.LocalPlayer());
     u32 drawn = 0;
     for (s32 i = 0; i < h; i++)
         for (s32 j = 0; j < w; j++)
             if (lpMAP->GetMapPos(x0 + j, y0 + i)->Changed & bit) {
-                DrawField(x0 + j, y0 + i, (column + j) * TILE_SUB, row * TILE_SUB + ROOM_SUB + i * TILE_SUB);
+                DrawField(x0 + j, y0 + i, static_cast<s32>((column + j + RingColumn) % Columns) * TILE_SUB,
+                          row * TILE_SUB + ROOM_SUB + i * TILE_SUB);
                 drawn = 1;
             }
     return drawn;
@@ -204,25 +210,38 @@ void X_MAPDISPLAY::ClipMapArea(s32 x, s32 y, s32 &w, s32 &h) const {
         h = 0;
 }
 
-void X_MAPDISPLAY::CopyBlock(const SYS_RECT &rect, s32 column, s32 row) {
-    const s32 width = (rect.right + 3) & ~3; // whole 4-byte words
-    for (s32 i = 0; i < rect.bottom; i++)
-        memcpy(BackBuffer + (row * T + i) * BufferWidth + column * T,
-               FrontBuffer + (rect.top + i) * BufferWidth + rect.left, width);
+u8 *X_MAPDISPLAY::BufferRow(s32 r) const {
+    s64 at = static_cast<s64>(r) + RingRow;
+    if (at >= static_cast<s64>(BufferHeight))
+        at -= BufferHeight;
+    return FrontBuffer + at * BufferWidth;
 }
 
-// Everything of the front buffer outside [left, right) x [top, bottom) becomes the
-// off-map colour: what the block copy did not bring is stale, and the strips drawn next
-// may not cover it all.
+template <class Part> void X_MAPDISPLAY::RingRun(s32 from, s32 length, Part part) const {
+    const s32 width = static_cast<s32>(BufferWidth);
+    s32 at = from + static_cast<s32>(RingColumn * T);
+    if (at >= width)
+        at -= width;
+    const s32 first = length < width - at ? length : width - at;
+    if (first > 0)
+        part(at, from, first);
+    if (length > first)
+        part(0, from + first, length - first);
+}
+
+// Everything of the buffer outside [left, right) x [top, bottom) becomes the off-map
+// colour: what the scroll kept lies inside; outside is stale, and the strips drawn next may
+// not cover it all.
 void X_MAPDISPLAY::FillOutside(s32 left, s32 top, s32 right, s32 bottom) {
     for (s32 row = 0; row < static_cast<s32>(BufferHeight); row++) {
-        u8 *line = FrontBuffer + row * BufferWidth;
+        u8 *line = BufferRow(row);
         if (row < top || row >= bottom) {
             memset(line, OFF_MAP_COLOUR, BufferWidth);
             continue;
         }
-        memset(line, OFF_MAP_COLOUR, left);
-        memset(line + right, OFF_MAP_COLOUR, BufferWidth - right);
+        auto fill = [line](s32 at, s32, s32 n) { memset(line + at, OFF_MAP_COLOUR, n); };
+        RingRun(0, left, fill);
+        RingRun(right, static_cast<s32>(BufferWidth) - right, fill);
     }
 }
 
@@ -234,9 +253,11 @@ void X_MAPDISPLAY::CopyBufferToView(GFX_VIEW *view) const {
         width = view->width - View.left;
     if (View.top + rows > view->height)
         rows = view->height - View.top;
-    for (s32 i = 0; i < rows; i++)
-        memcpy(view->pixels + (View.top + i) * view->pitch + View.left,
-               FrontBuffer + (ROOM_ROWS * T + i) * BufferWidth, width);
+    for (s32 i = 0; i < rows; i++) {
+        u8 *to = view->pixels + (View.top + i) * view->pitch + View.left;
+        const u8 *line = BufferRow(static_cast<s32>(ROOM_ROWS * T) + i);
+        RingRun(0, width, [to, line](s32 at, s32 column, s32 n) { memcpy(to + column, line + at, n); });
+    }
 }
 
 u32 X_MAPDISPLAY::Display(GFX_VIEW *view, u8 x, u8 y, u8 &counter) {
@@ -262,30 +283,29 @@ u32 X_MAPDISPLAY::Display(GFX_VIEW *view, u8 x, u8 y, u8 &counter) {
                 memset(FrontBuffer, OFF_MAP_COLOUR, BufferSize);
                 DrawLandscape(x, y, 0, 0, w, h);
             } else {
-                SYS_RECT source;
-                s32 targetColumn, targetRow;
-                source.left = dx > 0 ? ax * T : 0;
+                // What both cameras show stays where it is in memory: the ring's start moves
+                // with the camera. Kept: source columns [|dx| x 40 when dx > 0, ...) and rows
+                // as below, which now lie at the target.
+                s32 targetColumn, targetRow, keptWidth, keptHeight;
                 targetColumn = dx < 0 ? ax : 0;
-                source.right = (columns - ax) * T; // the width
+                keptWidth = (columns - ax) * T;
                 if (dy == 0) {
-                    source.top = 0;
-                    source.bottom = (rows + 10) * T;
+                    keptHeight = (rows + 10) * T;
                     targetRow = 0;
                 } else if (dy > 0) {
-                    source.top = ay * T;
-                    source.bottom = (rows + 10 - ay) * T;
+                    keptHeight = (rows + 10 - ay) * T;
                     targetRow = 0;
                 } else {
-                    source.top = T;
-                    source.bottom = (rows + 9 - ay) * T;
+                    // The topmost tile row of the room is not kept.
+                    keptHeight = (rows + 9 - ay) * T;
                     targetRow = ay + 1;
                 }
-                CopyBlock(source, targetColumn, targetRow);
-                u8 *swap = FrontBuffer;
-                FrontBuffer = BackBuffer;
-                BackBuffer = swap;
-                FillOutside(targetColumn * T, targetRow * T, targetColumn * T + source.right,
-                            targetRow * T + source.bottom);
+                RingColumn = static_cast<u32>((static_cast<s32>(RingColumn) + dx + columns) % columns);
+                RingRow =
+                    static_cast<u32>((static_cast<s32>(RingRow) + dy * T + static_cast<s32>(BufferHeight)) %
+                                     static_cast<s32>(BufferHeight));
+                FillOutside(targetColumn * T, targetRow * T, targetColumn * T + keptWidth,
+                            targetRow * T + keptHeight);
                 if (dx != 0) {
                     const s32 stripColumn = dx > 0 ? columns - ax : 0;
                     s32 w = ax, h = rows + 5;

@@ -3,7 +3,7 @@
 // heights of their tiles, drawn as two triangles by the span filler. The landscape is
 // rendered into an off-screen buffer that is larger than the view: 5 tiles of room above
 // for lifted corners, and 5 map rows more below, whose lifted corners reach up into the
-// view. When the camera moves by less than a view the buffer is shifted by a block copy
+// view. When the camera moves by less than a view the buffer keeps what both cameras show
 // and only the uncovered strips are drawn; tiles that the simulation marked changed for the
 // local player are redrawn. The buffer is then copied into the screen's view.
 //
@@ -11,6 +11,12 @@
 // has its unlifted top edge at buffer row (5 + i) x 40; the view shows buffer rows 200 to
 // 200 + copied rows - 1. Tiles off the map (a map narrower or shorter than the view) are
 // left in palette index 3, the colour of the unexplored.
+//
+// The buffer is a ring in both directions: buffer column c (in whole tiles) lies in memory
+// at column (c + RingColumn) mod columns, buffer row r at row (r + RingRow) mod the buffer's
+// height. A scroll moves the ring's start instead of copying the buffer (a tile never
+// straddles the seam between two columns; the span filler wraps rows itself), so it costs
+// the strips it draws and the one copy into the view, not two more copies of the buffer.
 #pragma once
 #include "base/GFX_VIEW.h"
 #include "base/SYS_RECT.h"
@@ -29,9 +35,10 @@ class X_MAPDISPLAY {
     SYS_RECT View;       // left, top: screen position; right - left, bottom - top: size in tiles
     SYS_RECT Camera;     // tiles last drawn: left, top camera; right, bottom = + columns, + rows
     SYS_RECT ScreenArea; // the view's pixels on the screen, both ends inclusive
-    void *BufferMemory;  // 2 x buffer size + 2000 bytes
-    u8 *FrontBuffer;     // the current landscape
-    u8 *BackBuffer;      // the other buffer; the two swap after each block copy
+    void *BufferMemory;  // buffer size + 2000 bytes
+    u8 *FrontBuffer;     // the landscape, a ring (see above)
+    u32 RingColumn;      // the memory column (in tiles) of buffer column 0, below columns
+    u32 RingRow;         // the memory row of buffer row 0, below the buffer's height
     u32 BufferWidth;     // columns x 40, also the pitch
     u32 BufferHeight;    // (rows + 10) x 40
     u32 CopiedRows;      // pixel rows copied to the view
@@ -65,7 +72,6 @@ class X_MAPDISPLAY {
     void DrawField(s32 x, s32 y, s32 px, s32 py);
     void DrawLandscape(s32 x0, s32 y0, s32 column, s32 row, s32 w, s32 h);
     u32 DrawChangedLandscape(s32 x0, s32 y0, s32 column, s32 row, s32 w, s32 h);
-    void CopyBlock(const SYS_RECT &rect, s32 column, s32 row);
     // Clips a tile rectangle to the map's drawable tiles: rows as the map allows, and
     // columns too, so that a map narrower than the view is never read past its edge.
     void ClipMapArea(s32 x, s32 y, s32 &w, s32 &h) const;
@@ -74,6 +80,11 @@ class X_MAPDISPLAY {
 
   private:
     void FillOutside(s32 left, s32 top, s32 right, s32 bottom);
+    // The memory of buffer row r (0 <= r < buffer height).
+    u8 *BufferRow(s32 r) const;
+    // Calls part(memory column, buffer column, length) for the one or two runs of memory that
+    // hold buffer columns [from, from + length) of a row, length at most the buffer's width.
+    template <class Part> void RingRun(s32 from, s32 length, Part part) const;
     void Triangle(const s32 *a, const s32 *b, const s32 *c);
 };
 

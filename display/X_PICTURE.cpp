@@ -11,6 +11,7 @@
 #include "display/X_DISPLAY.h"
 #include "display/X_DISPLAY_SOURCE.h"
 #include "display/X_MAPDISPLAY.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
@@ -36,9 +37,15 @@ void PutLE(std::vector<u8> &out, u32 value, u32 bytes) {
 }
 } // namespace
 
-u32 X_PICTURE::Render(u8 *pixels, GFX_PALETTE &palette, s32 centreX, s32 centreY) {
-    if (!lpMAP || !lpMAP->tiles)
+u32 X_PICTURE::Render(u8 *pixels, GFX_PALETTE &palette, s32 centreX, s32 centreY, u8 viewer) {
+    if (!lpMAP || !lpMAP->tiles || viewer > 7)
         return 0;
+    // The display draws what the local player sees: for this picture that is the viewer.
+    struct Viewer {
+        u8 saved = GLOBAL_GAME_DATA.LocalPlayer;
+        explicit Viewer(u8 player) { GLOBAL_GAME_DATA.LocalPlayer = player; }
+        ~Viewer() { GLOBAL_GAME_DATA.LocalPlayer = saved; }
+    } asViewer(viewer);
     X_DISPLAY display;
     if (!display.Construct(BRIGHTNESS))
         return 0;
@@ -137,27 +144,50 @@ u32 X_PICTURE::WriteBMP(const char *path, const u8 *pixels, u32 width, u32 heigh
     return 1;
 }
 
-u32 X_PICTURE::SaveView(const char *path, s32 centreX, s32 centreY) {
+u32 X_PICTURE::SaveView(const char *path, s32 centreX, s32 centreY, u8 viewer) {
     std::vector<u8> pixels(WIDTH * HEIGHT);
     GFX_PALETTE palette;
-    if (!Render(pixels.data(), palette, centreX, centreY))
+    if (!Render(pixels.data(), palette, centreX, centreY, viewer))
         return 0;
     return WriteBMP(path, pixels.data(), WIDTH, HEIGHT, palette);
 }
 
-void X_PICTURE::DefaultCamera(s32 &x, s32 &y) {
+void X_PICTURE::DefaultCamera(s32 &x, s32 &y, u8 viewer) {
     x = lpMAP ? static_cast<s32>(lpMAP->width / 2) : 0;
     y = lpMAP ? static_cast<s32>(lpMAP->height / 2) : 0;
+    // Another player's town would lie in the viewer's fog: the viewer's own things only.
     const L_POOL *houses = lpHOUSEPOOL ? &lpHOUSEPOOL->Pool : nullptr;
-    if (!houses || !houses->Records)
-        return;
-    u32 best = 8;
-    for (u32 i = 0; i <= houses->HighestUsed && i < houses->Capacity; i++) {
-        const L_HOUSE *h = reinterpret_cast<const L_HOUSE *>(houses->GetElementPtr(i));
-        if (h->Type == 11 && h->Player < best) {
-            best = h->Player;
-            x = h->X;
-            y = h->Y;
+    if (houses && houses->Records) {
+        const L_HOUSE *first = nullptr;
+        for (u32 i = 0; i <= houses->HighestUsed && i < houses->Capacity; i++) {
+            if (!houses->IsValidIndex(i))
+                continue;
+            const L_HOUSE *h = reinterpret_cast<const L_HOUSE *>(houses->GetElementPtr(i));
+            if (h->Player != viewer)
+                continue;
+            if (h->Type == 11) {
+                first = h;
+                break;
+            }
+            if (!first)
+                first = h;
+        }
+        if (first) {
+            x = first->X;
+            y = first->Y;
+            return;
         }
     }
+    const L_POOL *units = lpUNITPOOL ? &lpUNITPOOL->Pool : nullptr;
+    if (units && units->Records)
+        for (u32 i = 0; i <= units->HighestUsed && i < units->Capacity; i++) {
+            if (!units->IsValidIndex(i))
+                continue;
+            const L_UNIT *u = reinterpret_cast<const L_UNIT *>(units->GetElementPtr(i));
+            if (u->Player == viewer && u->IsPerson()) {
+                x = u->X;
+                y = u->Y;
+                return;
+            }
+        }
 }

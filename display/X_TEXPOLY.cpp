@@ -2,6 +2,82 @@
 
 #include <climits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// One pixel of a row: the texel at (u, v) through the light row of the shade, all three with
+// 16 fractional bits.
+inline u8 Pixel(const u8 *page, const u8 *light, u32 u, u32 v, u32 shade) {
+    const u32 texel = page[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
+    return light[((shade >> 8) & 0xFF00) | texel];
+}
+
+#if defined(__SSE2__)
+// start + k step for the lanes k = 0..3, modulo 2^32.
+inline __m128i Lanes(u32 start, u32 step) {
+    return _mm_add_epi32(
+        _mm_set1_epi32(static_cast<s32>(start)),
+        _mm_set_epi32(static_cast<s32>(3 * step), static_cast<s32>(2 * step), static_cast<s32>(step), 0));
+}
+
+// The word of four pixels: the texel's index in the page in the high half (u's texel byte
+// stays in bits 16-23, v's moves from bits 16-23 to 24-31), the light row's offset in the
+// low half (the shade's row moves to bits 8-15).
+inline __m128i Words(__m128i u, __m128i v, __m128i shade) {
+    const __m128i texel =
+        _mm_or_si128(_mm_and_si128(u, _mm_set1_epi32(0x00FF0000)),
+                     _mm_and_si128(_mm_slli_epi32(v, 8), _mm_set1_epi32(static_cast<s32>(0xFF000000u))));
+    return _mm_or_si128(texel, _mm_and_si128(_mm_srli_epi32(shade, 8), _mm_set1_epi32(0x0000FF00)));
+}
+#endif
+
+// Pixels x down to end of one row, x first: pixel k takes u + k du, v + k dv and shade +
+// k dshade, modulo 2^32 as the sums pixel by pixel give them.
+inline void FillRow(u8 *out, s32 x, s32 end, u32 u, u32 v, u32 shade, u32 du, u32 dv, u32 dshade,
+                    const u8 *page, const u8 *light) {
+#if defined(__SSE2__)
+    // Eight pixels a round: their u, v and shade side by side make one word a pixel; the two
+    // lookups and the store stay one pixel at a time.
+    if (x - end + 1 >= 8) {
+        const s32 x0 = x;
+        __m128i u0 = Lanes(u, du), v0 = Lanes(v, dv), s0 = Lanes(shade, dshade);
+        const __m128i u4 = _mm_set1_epi32(static_cast<s32>(4 * du)),
+                      v4 = _mm_set1_epi32(static_cast<s32>(4 * dv)),
+                      s4 = _mm_set1_epi32(static_cast<s32>(4 * dshade));
+        __m128i u1 = _mm_add_epi32(u0, u4), v1 = _mm_add_epi32(v0, v4), s1 = _mm_add_epi32(s0, s4);
+        const __m128i u8 = _mm_add_epi32(u4, u4), v8 = _mm_add_epi32(v4, v4), s8 = _mm_add_epi32(s4, s4);
+        alignas(16) u32 word[8];
+        for (; x - end + 1 >= 8; x -= 8) {
+            _mm_store_si128(reinterpret_cast<__m128i *>(word), Words(u0, v0, s0));
+            _mm_store_si128(reinterpret_cast<__m128i *>(word + 4), Words(u1, v1, s1));
+            for (s32 j = 0; j < 8; j++)
+                out[x - j] = light[(word[j] & 0xFFFF) + page[word[j] >> 16]];
+            u0 = _mm_add_epi32(u0, u8);
+            v0 = _mm_add_epi32(v0, v8);
+            s0 = _mm_add_epi32(s0, s8);
+            u1 = _mm_add_epi32(u1, u8);
+            v1 = _mm_add_epi32(v1, v8);
+            s1 = _mm_add_epi32(s1, s8);
+        }
+        const u32 done = static_cast<u32>(x0 - x);
+        u += done * du;
+        v += done * dv;
+        shade += done * dshade;
+    }
+#endif
+    for (; x >= end; x--) {
+        out[x] = Pixel(page, light, u, v, shade);
+        u += du;
+        v += dv;
+        shade += dshade;
+    }
+}
+
+} // namespace
+
 void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
     const s64 rowLimit = s.height < X_TEXPOLY_STATE::EDGE_ROWS ? s.height : X_TEXPOLY_STATE::EDGE_ROWS;
     s32 top = INT_MAX, bottom = INT_MIN;
@@ -54,6 +130,7 @@ void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
     // Each row from the right edge leftwards. The tables and the row's ends live in locals:
     // the pixel stores could otherwise alias them and force a reload per pixel.
     const u8 *page = s.page, *light = s.light;
+    const s64 ringStart = s.firstRow < s.height ? s.firstRow : 0;
     const s32 last = static_cast<s32>(s.pitch) - 1;
     s64 from = top >> 4, to = bottom >> 4;
     if (from < 0)
@@ -79,17 +156,12 @@ void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
             shade = static_cast<s32>(shade + dshade * skip);
             x = last;
         }
-        u8 *out = s.destination + row * static_cast<s64>(s.pitch);
+        s64 at = row + ringStart;
+        if (at >= static_cast<s64>(s.height))
+            at -= s.height;
+        u8 *out = s.destination + at * static_cast<s64>(s.pitch);
         // Unsigned steps: the same bits as the signed sums, without their overflow rules.
-        u32 uu = static_cast<u32>(u), vv = static_cast<u32>(v), ss = static_cast<u32>(shade);
-        const u32 su = static_cast<u32>(du), sv = static_cast<u32>(dv), ssh = static_cast<u32>(dshade);
-        const s32 end = left.x;
-        for (; x >= end; x--) {
-            const u32 texel = page[((vv >> 8) & 0xFF00) | ((uu >> 16) & 0xFF)];
-            out[x] = light[((ss >> 8) & 0xFF00) | texel];
-            uu += su;
-            vv += sv;
-            ss += ssh;
-        }
+        FillRow(out, x, left.x, static_cast<u32>(u), static_cast<u32>(v), static_cast<u32>(shade),
+                static_cast<u32>(du), static_cast<u32>(dv), static_cast<u32>(dshade), page, light);
     }
 }

@@ -33,6 +33,9 @@ struct X_TEXPOLY_STATE {
     u8 *destination; // the buffer's first byte
     u32 pitch;       // bytes per buffer row
     u32 height;      // buffer rows, at most EDGE_ROWS
+    u32 firstRow;    // the buffer row that holds row 0 of the triangle's coordinates (below
+                     // height); rows past the buffer's last go on at its first, so that a
+                     // buffer scrolled by whole rows needs no copy
     Corner corner[3];
     TexCoord texture[3];
     u32 cornerCount;         // 3

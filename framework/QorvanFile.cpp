@@ -15,8 +15,8 @@ u32 QorvanFile::FileListSize = 0;
 u32 QorvanFile::FileListUsed = 0;
 s32 QorvanFile::DefaultFileBuffer = 1024;
 u16 QorvanFile::fopen_count = 0;
-char QorvanFile::ContentPath[256] = "";
-char QorvanFile::StoragePath[256] = "";
+char QorvanFile::ContentPath[QORFILE_PATH_SIZE] = "";
+char QorvanFile::StoragePath[QORFILE_PATH_SIZE] = "";
 
 namespace {
 
@@ -248,12 +248,12 @@ QorFileObject *QorvanFile::ValidFile(void *handle) {
 }
 
 void QorvanFile::SetContentPath(const char *text) {
-    if (text && strlen(text) <= 255)
+    if (text && strlen(text) < sizeof ContentPath)
         strcpy(ContentPath, text);
 }
 
 void QorvanFile::SetStoragePath(const char *text) {
-    if (text && strlen(text) <= 255)
+    if (text && strlen(text) < sizeof StoragePath)
         strcpy(StoragePath, text);
 }
 
@@ -266,16 +266,16 @@ bool QorvanFile::ModifyPath(char *path, u8 flags, u32 pathSize) {
     if (!path || pathSize == 0)
         return false;
     size_t length = strnlen(path, pathSize);
-    // The platform rewrite may put the application path (at most 255 characters) in
-    // front, so the work buffer has room for that on top of a full prefix and path.
-    char work[1024];
+    // The platform rewrite may put the application path in front, so the work buffer has
+    // room for that on top of a full prefix and path.
+    char work[3 * QORFILE_PATH_SIZE];
     const char *prefix = "";
     if (flags & (QORFILE_STORAGE | QORFILE_UNBUFFERED | QORFILE_UPDATE | QORFILE_APPEND))
         prefix = StoragePath;
     else
         prefix = ContentPath;
     size_t prefixLength = strlen(prefix);
-    if (length >= pathSize || prefixLength + length >= 512) {
+    if (length >= pathSize || prefixLength + length >= 2 * QORFILE_PATH_SIZE) {
         path[0] = 0;
         return false;
     }

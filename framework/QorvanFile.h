@@ -7,6 +7,10 @@
 
 class QorMD5;
 
+// The longest path the system takes, its terminating zero included (PATH_MAX on Linux): a
+// file record's name, the folder prefixes and the application path each hold one.
+constexpr u32 QORFILE_PATH_SIZE = 4096;
+
 enum : u8 {
     QORFILE_READ = 0x00,       // "rb", content folder
     QORFILE_WRITE = 0x01,      // "wb", content folder, write-behind buffer
@@ -22,7 +26,7 @@ struct QorFileObject {
     u32 size;
     u32 position;
     u32 osPosition;
-    char name[256];
+    char name[QORFILE_PATH_SIZE];
     u8 flags;
     u8 *buffer;
     s32 bufferSize;
@@ -43,7 +47,7 @@ class QorvanFile {
     static const char *GetStoragePath();
     // Rewrites `path` (a buffer of pathSize bytes) in place. A result that does not
     // fit the buffer or a file record's name leaves the path empty and gives false.
-    static bool ModifyPath(char *path, u8 flags, u32 pathSize = 256);
+    static bool ModifyPath(char *path, u8 flags, u32 pathSize = QORFILE_PATH_SIZE);
     static void SetFileBufferSize(s32 size);
 
     static void *FileOpen(const char *path, u8 flags);
@@ -97,6 +101,6 @@ class QorvanFile {
     static u32 FileListUsed;
     static s32 DefaultFileBuffer;
     static u16 fopen_count;
-    static char ContentPath[256];
-    static char StoragePath[256];
+    static char ContentPath[QORFILE_PATH_SIZE];
+    static char StoragePath[QORFILE_PATH_SIZE];
 };

@@ -284,16 +284,15 @@ void ConvertRow16(const u8 *src, u8 *dst, u32 width, const u32 *pairs, const u16
         memcpy(dst + 2 * x, &lut[src[x]], 2);
 }
 
-// Onto a 32-bit surface: eight pixels read at once and written as whole words.
+// Onto a 32-bit surface: eight pixels read at once, each stored as it is looked up (a
+// small array of eight copied out compiles to shuffles, which are slower).
 void ConvertRow32(const u8 *src, u32 *dst, u32 width, const u32 *lut) {
     u32 x = 0;
     for (; x + 8 <= width; x += 8) {
         u64 eight;
         memcpy(&eight, src + x, 8);
-        u32 out[8];
         for (int i = 0; i < 8; i++)
-            out[i] = lut[(eight >> (8 * i)) & 0xFF];
-        memcpy(dst + x, out, sizeof(out));
+            dst[x + i] = lut[(eight >> (8 * i)) & 0xFF];
     }
     for (; x < width; x++)
         dst[x] = lut[src[x]];

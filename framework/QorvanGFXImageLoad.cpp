@@ -159,7 +159,7 @@ void QorvanGFX::ScanLineToBuffer(u8 *destination, const u8 *source, u32 n, u8 de
 bool QorvanGFX::LoadChunky(u32 id, const char *path, u8 flags) {
     if (!Chunky || id >= MaxChunkies || !path || !path[0])
         return false;
-    char lower[256];
+    char lower[QORFILE_PATH_SIZE];
     if (QorvanString::StringLength(path) >= sizeof(lower))
         return false;
     QorvanString::StringCopy(lower, path);
@@ -189,10 +189,10 @@ bool QorvanGFX::LoadChunkyTGA(u32 id, void *handle, u8 flags) {
     if (!Chunky || id >= MaxChunkies || !ReadExactly(handle, header, sizeof(header)))
         return false;
     const u8 idLength = header[0], mapType = header[1], type = header[2], entryBits = header[7],
-             pixelBits = header[16];
+             pixelBits = header[16], descriptor = header[17];
     const u16 mapLength = QorvanEndian::GetWordLSB(header + 5);
     const u16 width = QorvanEndian::GetWordLSB(header + 12), height = QorvanEndian::GetWordLSB(header + 14);
-    if ((type != 1 && type != 2) || (pixelBits != 8 && pixelBits != 24 && pixelBits != 32))
+    if ((type != 1 && type != 2) || (pixelBits != 8 && pixelBits != 16 && pixelBits != 24 && pixelBits != 32))
         return false;
     const bool takePalette = pixelBits == 8 && mapType != 0 && (flags & 0x01) && entryBits == 24;
     if (takePalette && mapLength != 256)
@@ -207,13 +207,16 @@ bool QorvanGFX::LoadChunkyTGA(u32 id, void *handle, u8 flags) {
     if (takePalette ? !ReadPalette(handle, palette, 3, true) : !Skip(handle, mapBytes))
         return false;
 
-    // Rows are stored bottom-up; the descriptor is not read.
+    // Rows are stored bottom-up, as the game writes them, unless descriptor bit 5 puts the
+    // origin at the top, as most other programs write them.
+    const bool topDown = (descriptor & 0x20) != 0;
+    auto imageRow = [&](u32 stored) { return topDown ? stored : height - 1 - stored; };
     ChunkyObject image;
     if (pixelBits == 8) {
         if (!image.Init(width, height, 8))
             return false;
-        for (u32 row = height; row-- > 0;)
-            if (!ReadExactly(handle, image.Data + static_cast<u64>(row) * width, width))
+        for (u32 stored = 0; stored < height; stored++)
+            if (!ReadExactly(handle, image.Data + static_cast<u64>(imageRow(stored)) * width, width))
                 return false;
         return Finish(id, image, takePalette ? palette : nullptr);
     }
@@ -221,11 +224,25 @@ bool QorvanGFX::LoadChunkyTGA(u32 id, void *handle, u8 flags) {
     if (!image.Init(width, height, depth))
         return false;
     std::vector<u8> line(static_cast<size_t>(width) * fileBytes);
+    // 16-bit pixels (x, then 5 bits each of red, green and blue) are widened to three bytes
+    // of blue, green, red first, the low bits clear as the game's own 16-bit colours have them.
+    std::vector<u8> wide(pixelBits == 16 ? static_cast<size_t>(width) * 3 : 0);
     const u64 pitch = static_cast<u64>(width) * image.BytesPerPixel;
-    for (u32 row = height; row-- > 0;) {
+    for (u32 stored = 0; stored < height; stored++) {
         if (!ReadExactly(handle, line.data(), line.size()))
             return false;
-        ConvertRow(image.Data + row * pitch, line.data(), width, fileBytes, depth, 10);
+        const u8 *pixels = line.data();
+        if (pixelBits == 16) {
+            for (u32 x = 0; x < width; x++) {
+                const u32 p = QorvanEndian::GetWordLSB(&line[2 * x]);
+                const u8 blue = p & 31, green = (p >> 5) & 31, red = (p >> 10) & 31;
+                wide[3 * x] = static_cast<u8>(blue << 3);
+                wide[3 * x + 1] = static_cast<u8>(green << 3);
+                wide[3 * x + 2] = static_cast<u8>(red << 3);
+            }
+            pixels = wide.data();
+        }
+        ConvertRow(image.Data + imageRow(stored) * pitch, pixels, width, pixelBits == 32 ? 4 : 3, depth, 10);
     }
     return Finish(id, image, nullptr);
 }

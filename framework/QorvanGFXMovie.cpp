@@ -37,6 +37,7 @@ namespace {
 const u32 HeaderBytes = 19;
 const u32 PaletteBytes = 768;
 const u32 SlowestFrame = 100; // ms; also what a period outside 1..100 becomes
+const u16 LargestSide = 4096; // pixels: the widest and the highest frame a movie may have
 const u16 SkipFromFrame = 101;
 const u32 LateFrames = 10; // frame periods behind before delta frames are dropped
 const s32 FromHere = 1;    // FileSeek from the current position
@@ -112,7 +113,9 @@ s32 QorvanGFX::MovieOpen(u32 id, const char *path, s32 sound) {
     MovieWidth = QorvanEndian::GetWordMSB(header + 11);
     MovieHeight = QorvanEndian::GetWordMSB(header + 13);
     MovieFrameSize = static_cast<u32>(MovieWidth) * MovieHeight;
-    if (MovieFrameSize == 0 || MovieFrameSize > 0x7FFFFFFFu) {
+    // A header asking for a frame larger than any screen is refused before the image and
+    // the two frame buffers are made for it.
+    if (MovieFrameSize == 0 || MovieWidth > LargestSide || MovieHeight > LargestSide) {
         MovieClose();
         return 0;
     }

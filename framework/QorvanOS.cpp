@@ -18,7 +18,7 @@ s32 QorvanOS::CommandLineArgs = 0;
 char **QorvanOS::CommandLineStrings = nullptr;
 char QorvanOS::AppName[50] = "";
 char QorvanOS::AppTitle[250] = "";
-char QorvanOS::AppPath[256] = "";
+char QorvanOS::AppPath[QORFILE_PATH_SIZE] = "";
 u8 QorvanOS::AppActive = 0;
 
 u32 QorvanOS::keystate[KeyCount];

@@ -10,6 +10,7 @@
 #include "framework/QorEvent.h"
 #include "framework/QorThread.h"
 #include "framework/QorTypes.h"
+#include "framework/QorvanFile.h"
 
 // SDL 1.2 key code of each key index, one variable per row of the key table
 // (0: no key assigned). The table OSKeyMap is filled from them in this order.
@@ -161,7 +162,8 @@ class QorvanOS {
     static char **CommandLineStrings; // the vector main received
     static char AppName[50];
     static char AppTitle[250];
-    static char AppPath[256]; // prefix that the platform path rewrite puts before relative paths
+    static char
+        AppPath[QORFILE_PATH_SIZE]; // prefix that the platform path rewrite puts before relative paths
     static u8 AppActive;
 
     // Keys

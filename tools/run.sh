@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised game, writes its data folder with
-# the data kit and starts the game on it. Arguments go to the game.
+# the data kit (again only when the kit changed) and starts the game on it. Arguments go
+# to the game.
 set -eu
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
@@ -9,7 +10,7 @@ JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTARVOLK_TESTS=OFF -DTARVOLK_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 if [ -x "$BUILD/tools/mkdata" ]; then
-  "$BUILD/tools/mkdata" "$BUILD/gamedata"
+  bash tools/kitdata.sh "$BUILD/tools/mkdata" "$BUILD/gamedata"
 fi
 if [ -x "$BUILD/tarvolk" ]; then
   export TARVOLK_DEMO_DATA="$PWD/$BUILD/gamedata"

@@ -139,6 +139,9 @@ u32 StartNetworkGame(GLOBAL_GAME_DATA_STRUCT &game) {
         return 0;
     L_HOOK_AddMessage(L_HOOK_GetGameText(L_GAME_TEXT_NETWORK_MESSAGE_ALLIANCES), MESSAGE_ALLIANCES);
     L_HOOK_AddMessage(L_HOOK_GetGameText(L_GAME_TEXT_NETWORK_MESSAGE_WRITE), MESSAGE_WRITE);
+    // The desktop's buttons were filled before: they show the two entries from the start (the
+    // chat opens with Return on the second one).
+    L_HOOK_RefreshAllMessages();
     return 1;
 }
 

@@ -31,6 +31,13 @@ std::string SlotName(const char *format, u16 slot) {
     return name;
 }
 
+// The path a save's name stands for (the storage folder's), for messages.
+std::string Where(const char *name, u8 flags) {
+    char path[QORFILE_PATH_SIZE];
+    snprintf(path, sizeof path, "%s", name);
+    return QorvanFile::ModifyPath(path, flags) ? path : name;
+}
+
 void Report(const std::string &text) {
     LastError = text;
     fprintf(stderr, "%s\n", text.c_str());
@@ -67,7 +74,7 @@ bool ReplaceSaveFile(const std::string &name, std::string &why) {
     }
     void *file = QorvanFile::FileOpen(temporary.c_str(), WRITE_FLAGS);
     if (!file) {
-        why = "cannot create " + temporary;
+        why = std::string("cannot create ") + temporaryPath;
         return false;
     }
     bool ok = GLOBAL_GAME_SAVE::Write(file, &why) != 0;
@@ -80,7 +87,7 @@ bool ReplaceSaveFile(const std::string &name, std::string &why) {
         ok = false;
     }
     if (ok && rename(temporaryPath, targetPath) != 0) {
-        why = "cannot rename " + temporary + " over it";
+        why = std::string("cannot rename ") + temporaryPath + " over it";
         ok = false;
     }
     if (!ok)
@@ -106,7 +113,7 @@ u32 GLOBAL_GAME_DATA_STRUCT::SaveGameFile(const char *name) {
     MinimapY = static_cast<u8>(y);
     std::string why;
     if (!ReplaceSaveFile(name, why)) {
-        Report(std::string("save game ") + name + " not written: " + why);
+        Report("save game " + Where(name, WRITE_FLAGS) + " not written: " + why);
         return 0;
     }
     return 1;
@@ -120,14 +127,14 @@ u32 GLOBAL_GAME_DATA_STRUCT::LoadGameFile(const char *name) {
     LastError.clear();
     void *file = QorvanFile::FileOpen(name, READ_FLAGS);
     if (!file) {
-        Report(std::string("save game ") + name + " does not open");
+        Report("save game " + Where(name, READ_FLAGS) + " does not open");
         return 0;
     }
     GLOBAL_GAME_SAVE loaded;
     const u32 read = loaded.Read(file);
     QorvanFile::FileClose(file);
     if (!read) {
-        Report(std::string("save game ") + name + " refused: " + loaded.Error());
+        Report("save game " + Where(name, READ_FLAGS) + " refused: " + loaded.Error());
         return 0;
     }
 

@@ -214,6 +214,30 @@ u32 GUI_WINDOW::AccessCommand(u16 id, u16 event, u32 parameter) {
 
 // ---- Input ----
 
+u32 GUI_WINDOW::AnswersKey(u32 key) const {
+    for (SYS_LIST_NODE *node = elements.first; node; node = node->next) {
+        const GUI_ELEMENT *e = (const GUI_ELEMENT *)node->data;
+        if (e && e->accessKey == key &&
+            !(e->flags & (GUI_ELEMENT::FLAG_PASSIVE | GUI_ELEMENT::FLAG_DISABLED)))
+            return 1;
+    }
+    for (SYS_LIST_NODE *node = windows.first; node; node = node->next)
+        if (node->data && ((const GUI_WINDOW *)node->data)->AnswersKey(key))
+            return 1;
+    return 0;
+}
+
+bool GUI_WINDOW::KeyBelongsToInput(GUI_DESKTOP *desk, u32 key) const {
+    const GUI_WINDOW *input = desk ? desk->inputWindow : nullptr;
+    if (!input || input->Contains(this))
+        return false;
+    // The windows that hold the input window keep their own keys (a chat window's close
+    // button on Escape), except the root, whose elements are the screen's hot keys.
+    if (this != desk->root && Contains(input))
+        return false;
+    return input->AnswersKey(key) != 0;
+}
+
 bool GUI_WINDOW::Report(GUI_ELEMENT *element, u16 event, u32 removalsBefore) {
     const u32 result = AccessCommand(element->commandId, event, 0);
     return result != 0 || RemovalCount != removalsBefore;
@@ -286,7 +310,7 @@ bool GUI_WINDOW::UpdateElement(GUI_ELEMENT *e, SYS_MOUSE *mouse, GUI_DESKTOP *de
         return Report(e, E::EVENT_ACCESS_KEY, removalsBefore);
     }
 
-    if (e->accessKey != 0 && QorvanOS::KeyState(e->accessKey)) {
+    if (e->accessKey != 0 && QorvanOS::KeyState(e->accessKey) && !KeyBelongsToInput(desk, e->accessKey)) {
         f |= E::FLAG_KEY_HELD | E::FLAG_LEFT_HELD | E::FLAG_RIGHT_HELD | E::FLAG_REDRAW;
         if (f & E::FLAG_KEY_FIRE)
             Report(e, E::EVENT_ACCESS_KEY, removalsBefore);
@@ -328,12 +352,12 @@ bool GUI_WINDOW::UpdateElement(GUI_ELEMENT *e, SYS_MOUSE *mouse, GUI_DESKTOP *de
                 return true;
             }
         } else {
-            // The first element that takes the press keeps it while the button is held:
-            // the elements after it, and the child windows, see the button up.
+            // The first element that takes the press keeps it while the button is held: the
+            // elements after it in this window see the button up. The child windows lie
+            // over this window's elements and still see it (a screen-wide hover zone of a
+            // desktop must not keep the presses from its panels).
             if (!(f & E::FLAG_LEFT_HELD))
                 f |= E::FLAG_LEFT_HELD | E::FLAG_REDRAW;
-            mouse->left = 0;
-            mouse->changed = 1;
             left = 0;
         }
     } else if (f & E::FLAG_LEFT_HELD) {

@@ -89,9 +89,18 @@ class GUI_WINDOW {
 
     // The input pass over this window, its elements and its child windows, once per
     // frame; 1 when an event was consumed (or a handler changed the tree).
+    //
+    // Keyboard focus: while the desktop has an input window (a text line being typed), the
+    // elements of the root and of the windows beside the input window do not take a key
+    // that the input window answers, so Space types a space and Return sends instead of
+    // reaching the screen's hot keys.
     u32 Update(SYS_MOUSE *mouse);
+    // 1 when an enabled element of this window or of a window below it has the access key.
+    u32 AnswersKey(u32 key) const;
 
   private:
+    // 1 when this window's elements must leave the key to the desktop's input window.
+    bool KeyBelongsToInput(GUI_DESKTOP *desk, u32 key) const;
     // Reports an event of one element through AccessCommand; true when the pass must
     // end: the handler consumed it, or deleted anything since the pass began.
     bool Report(GUI_ELEMENT *element, u16 event, u32 removalsBefore);

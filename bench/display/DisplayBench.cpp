@@ -1,8 +1,9 @@
 // The world display's hot paths on a 1024 x 768 picture: a full redraw of the landscape,
 // a scroll by one tile, a frame of sprites with 500 units in view, and a whole frame
 // (scroll, sprites and the conversion of the render image to the screen's 16-bit pixels).
-// Each reports its time as a multiple of a memcpy of the 1024 x 768 render image measured
-// in the same run (x_memcpy). Goal: the whole frame under 1 ms on one core.
+// Each reports its own time and, beside it, that time as a multiple of a memcpy of the
+// 1024 x 768 render image measured in the same run (x_memcpy). Goals on one core: the full
+// redraw at most 1 ms, the whole frame with 500 units at most 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

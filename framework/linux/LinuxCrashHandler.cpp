@@ -16,7 +16,7 @@
 #endif
 
 namespace {
-char ReportPath[1024] = "";
+char ReportPath[QORFILE_PATH_SIZE] = "";
 volatile sig_atomic_t InHandler = 0;
 
 void WriteText(int fd, const char *text) {

@@ -23,7 +23,7 @@ void SDLScreenUpdate(SDL_Surface *surface, int, int, unsigned int, unsigned int)
 bool SMPEGPlayMovie(const char *path, SDL_Surface *surface, bool withAudio) {
     if (!path || !surface || !QorvanFile::FileExists(path, 0))
         return false;
-    char name[1024];
+    char name[QORFILE_PATH_SIZE];
     if (strlen(path) >= sizeof(name))
         return false;
     strcpy(name, path);

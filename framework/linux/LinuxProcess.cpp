@@ -12,7 +12,7 @@
 #include "framework/QorvanFile.h"
 #include "framework/QorvanGFX.h"
 
-char LinuxProgramPath[255] = "";
+char LinuxProgramPath[QORFILE_PATH_SIZE] = "";
 u8 SDL_Init_OK = 0;
 u8 ScreenSaverDisabled = 0;
 
@@ -40,7 +40,7 @@ bool TryProgramFolder(const char *path, const char *subFolder) {
 } // namespace
 
 void LinuxSetProgramPath(const char *argv0) {
-    if (argv0 && strlen(argv0) <= 254)
+    if (argv0 && strlen(argv0) < sizeof LinuxProgramPath)
         strcpy(LinuxProgramPath, argv0);
     else
         LinuxProgramPath[0] = 0;
@@ -49,22 +49,16 @@ void LinuxSetProgramPath(const char *argv0) {
 bool CheckAndAssign(const char *candidate, const char *subFolder, bool) {
     if (!candidate || !subFolder)
         return false;
-    char folder[1024];
-    size_t length = strlen(candidate);
-    if (length + 2 > sizeof(folder))
+    std::string folder = candidate;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    // A folder longer than the content prefix holds could not be used.
+    if (folder.size() >= QORFILE_PATH_SIZE)
         return false;
-    memcpy(folder, candidate, length + 1);
-    if (length > 0 && folder[length - 1] != '/') {
-        folder[length] = '/';
-        folder[length + 1] = 0;
-    }
-    std::string probe = std::string(folder) + subFolder;
+    const std::string probe = folder + subFolder;
     if (access(probe.c_str(), X_OK) != 0)
         return false;
-    // The content prefix holds at most 255 characters; a longer folder could not be used.
-    if (strlen(folder) > 255)
-        return false;
-    QorvanFile::SetContentPath(folder);
+    QorvanFile::SetContentPath(folder.c_str());
     return true;
 }
 

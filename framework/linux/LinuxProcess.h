@@ -3,9 +3,10 @@
 // release of SDL at every way out.
 #pragma once
 #include "framework/QorTypes.h"
+#include "framework/QorvanFile.h"
 
 // A copy of argv[0] when it is at most 254 characters long, else empty.
-extern char LinuxProgramPath[255];
+extern char LinuxProgramPath[QORFILE_PATH_SIZE];
 // Set by the platform start once SDL runs; cleared when SDL is shut down.
 extern u8 SDL_Init_OK;
 extern u8 ScreenSaverDisabled;

@@ -2,16 +2,54 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "framework/QorvanApp.h"
 #include "framework/linux/LinuxBackEnd.h"
 #include "framework/linux/LinuxProcess.h"
 
+namespace {
+
+// SDL's video: the driver SDL_VIDEODRIVER names, else the X display. Left to itself SDL would
+// fall back to drawing the game as coloured characters in the terminal, where it cannot be
+// played nor ended; so without a name only X is tried, and its failure is said in one line.
+bool OpenVideo() {
+    const char *asked = getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        fprintf(stderr, "No video: SDL's video driver \"%s\" does not open (%s)\n", asked, SDL_GetError());
+        return false;
+    }
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    unsetenv("SDL_VIDEODRIVER");
+    if (opened)
+        return true;
+    const char *display = getenv("DISPLAY");
+    if (display && *display)
+        fprintf(stderr,
+                "No video: the X display \"%s\" cannot be opened; the game needs an X display "
+                "(SDL_VIDEODRIVER names another video driver)\n",
+                display);
+    else
+        fprintf(stderr, "No video: no X display is set (DISPLAY is empty); the game needs an X display "
+                        "(SDL_VIDEODRIVER names another video driver)\n");
+    return false;
+}
+
+} // namespace
+
 bool LinuxOSInit() {
     QorvanOS::MouseButtonCount = 1;
     QorvanOS::AppPath[0] = 0;
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0)
+    if (SDL_Init(SDL_INIT_AUDIO) < 0)
         return false;
+    if (!OpenVideo()) {
+        SDL_Quit();
+        return false;
+    }
     // The desktop size; without X11 it stays 0 x 0 and the game picks its low resolution.
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "BaseFiles.h"
 #include "GuardedView.h"
 #include "base/GFX_BOB.h"
@@ -125,6 +127,46 @@ TEST(GfxBob, DrawModes) {
         EXPECT_EQ(g.At(5, 4), 50);
         EXPECT_EQ(b.height, 3); // PutVerSized leaves the sprite's height alone
         EXPECT_TRUE(g.GuardsIntact());
+    }
+}
+
+// Sprites wide enough for the runs of sixteen, with holes anywhere, cut at every edge of the
+// view: every keyed mode gives what the per-pixel rule gives, and nothing outside the view
+// is touched.
+TEST(GfxBob, WideSpritesWithHolesInEveryKeyedModeMatchThePerPixelRule) {
+    u32 seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    u8 remap[256];
+    for (int i = 0; i < 256; i++)
+        remap[i] = static_cast<u8>(255 - i);
+    for (int n = 0; n < 200; n++) {
+        const u16 w = static_cast<u16>(1 + next() % 50), h = static_cast<u16>(1 + next() % 6);
+        std::vector<u8> px(static_cast<size_t>(w) * h);
+        for (u8 &p : px)
+            p = next() % 3 ? static_cast<u8>(1 + next() % 255) : 0;
+        GFX_BOB b;
+        b.Construct(w, h, px.data());
+        const s32 x = static_cast<s32>(next() % 90) - 30, y = static_cast<s32>(next() % 12) - 4;
+        const int mode = n % 3;
+        GuardedView got(40, 8, 50), want(40, 8, 50);
+        for (s32 j = 0; j < h; j++)
+            for (s32 i = 0; i < w; i++) {
+                const u8 p = px[j * w + i];
+                const s32 tx = x + i, ty = y + j;
+                if (p && tx >= 0 && ty >= 0 && tx < 40 && ty < 8)
+                    want.view.pixels[ty * want.view.pitch + tx] = mode == 0 ? p : mode == 1 ? remap[p] : 0x42;
+            }
+        if (mode == 0)
+            b.Put(&got.view, x, y);
+        else if (mode == 1)
+            b.Put(&got.view, x, y, remap);
+        else
+            b.PutColorized(&got.view, x, y, 0x42);
+        ASSERT_EQ(got.block, want.block) << "sprite " << n << " mode " << mode << "\n" << got.Dump();
+        ASSERT_TRUE(got.GuardsIntact());
     }
 }
 

@@ -3,6 +3,7 @@
 // corners are dark, streets lie over their tile, and maps smaller than the view are safe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -95,6 +96,33 @@ TEST_F(MapDisplay, AScrollLeavesTheSamePictureAsAFullRedraw) {
             printf("diff %zu,%zu\n", i % 400, i / 400);
         }
     EXPECT_EQ(screen.pixels, want);
+}
+
+// The buffer is a ring that a scroll turns instead of copying: a long walk of scrolls of
+// every size and direction turns it round many times, and every picture on the way is the
+// full redraw's, changed tiles redrawn between the steps included.
+TEST_F(MapDisplay, ALongWalkOfScrollsShowsWhatFullRedrawsShowAtEveryStep) {
+    X_MAPDISPLAY display;
+    Build(display);
+    TestScreen screen(COLUMNS * 40, ROWS * 40);
+    u8 counter = 0;
+    u32 seed = 5;
+    s32 x = 12, y = 12;
+    display.Display(&screen.view, static_cast<u8>(x), static_cast<u8>(y), counter);
+    for (int step = 0; step < 60; step++) {
+        seed = seed * 1103515245u + 12345u;
+        const s32 dx = static_cast<s32>((seed >> 8) % 9) - 4, dy = static_cast<s32>((seed >> 16) % 11) - 5;
+        x = std::min(std::max(x + dx, 0), 40 - COLUMNS - 1);
+        y = std::min(std::max(y + dy, 0), 40 - ROWS - 6);
+        if (step % 7 == 3) {
+            // A tile in the view changes: its pattern, and the simulation marks it.
+            L_MAPPOS *t = map.GetMapPos(x + 2, y + 1);
+            t->Pattern = static_cast<u8>((t->Pattern + 5) % 64);
+            t->Changed = 0xFF;
+        }
+        display.Display(&screen.view, static_cast<u8>(x), static_cast<u8>(y), counter);
+        ASSERT_EQ(screen.pixels, Picture(x, y)) << "step " << step << " at " << x << "," << y;
+    }
 }
 
 TEST_F(MapDisplay, AJumpOfAWholeViewRedrawsEverythingOneTileLessScrolls) {
@@ -210,6 +238,40 @@ TEST_F(MapDisplay, AStreetLiesOverItsTileWhereItsImageIsNotEmpty) {
     display.Display(&screen.view, 2, 2, counter);
     EXPECT_EQ(screen.Count(200, x, y + 22, x + 40, y + 40), 18u * 40);
     EXPECT_EQ(screen.Count(50, x, y, x + 40, y + 18), 18u * 40);
+}
+
+TEST_F(MapDisplay, AStreetIsTurnedByItsDirectionLessTheTilesTextureDirection) {
+    // One texel of street piece 1 at row 2, column 5; the street tile is drawn in the tile's
+    // own texture direction, so the piece is turned by (street - texture) quarters.
+    for (u32 v = 0; v < 32; v++)
+        for (u32 u = 0; u < 32; u++) {
+            page[0][v * 256 + 5 * 32 + u] = 50;
+            page[3][(224 + v) * 256 + u] = v == 2 && u == 5 ? 200 : 0;
+        }
+    X_MAPDISPLAY display;
+    Build(display);
+    const struct {
+        u8 street, texture;
+        u32 row, col;
+    } cases[] = {
+        {0, 0, 2, 5},   {1, 1, 2, 5},   {0, 1, 26, 2}, {2, 3, 26, 2}, // turned by 3
+        {0, 3, 5, 29},  {2, 1, 5, 29},                                // by 1
+        {3, 1, 29, 26}, {1, 3, 29, 26},                               // by 2
+    };
+    for (const auto &c : cases) {
+        L_MAPPOS tile{};
+        tile.Pattern = 5;
+        tile.Street = static_cast<u8>(1 | c.street << 4);
+        tile.Texture = c.texture;
+        display.InitStreetPattern(&tile);
+        std::vector<std::pair<u32, u32>> found;
+        for (u32 row = 0; row < 32; row++)
+            for (u32 col = 0; col < 32; col++)
+                if (page[3][(192 + row) * 256 + 192 + col] == 200)
+                    found.push_back({row, col});
+        EXPECT_EQ(found, (std::vector<std::pair<u32, u32>>{{c.row, c.col}}))
+            << "street " << int(c.street) << ", texture " << int(c.texture);
+    }
 }
 
 TEST_F(MapDisplay, MapsSmallerThanTheViewDrawOnlyTheirOwnTiles) {

@@ -102,6 +102,23 @@ TEST_F(Blits, ModesAtSixteenBits) {
         QorvanGFX::Blit(1, 0, 0, c.mode, Col(0xFFFF), -1);
         EXPECT_EQ(Read(2), c.want);
     }
+    // A tint's percent counts from the other side: at 2 a plain copy, at 98 a silhouette in
+    // the colour; at 3 and 97 still a tint, neither of them.
+    const Pixels16 copy = {0xF800, 0x07E0, 0x001F}, silhouette = {0xFFFF, 0x07E0, 0xFFFF};
+    for (s32 percent : {2, 3, 97, 98}) {
+        SCOPED_TRACE(testing::Message() << "tint at " << percent);
+        MakeImage(2, 3, 1, 16, Pixels16(3, 0x07E0));
+        QorvanGFX::UseChunky(2);
+        QorvanGFX::Blit(1, 0, 0, 16, Col(0xFFFF), percent);
+        if (percent == 2) {
+            EXPECT_EQ(Read(2), copy);
+        } else if (percent == 98) {
+            EXPECT_EQ(Read(2), silhouette);
+        } else {
+            EXPECT_NE(Read(2), copy);
+            EXPECT_NE(Read(2), silhouette);
+        }
+    }
 }
 
 TEST_F(Blits, AreasAreClippedToBothImages) {

@@ -95,9 +95,9 @@ class FileFixture : public ::testing::Test {
 
   private:
     OSGeneric *savedOS = nullptr;
-    char savedContent[256];
-    char savedStorage[256];
-    char savedApp[256];
+    char savedContent[QORFILE_PATH_SIZE];
+    char savedStorage[QORFILE_PATH_SIZE];
+    char savedApp[QORFILE_PATH_SIZE];
     s32 savedBuffer = 0;
     u32 openAtStart = 0;
 };

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <set>
+#include <sys/stat.h>
 
 #include "FileFixture.h"
 #include "framework/QorMD5.h"
@@ -131,32 +132,64 @@ TEST_F(FileTest, PathRewriteTable) {
     for (const Case &c : cases) {
         QorvanFile::SetStoragePath(c.storage);
         QorvanFile::SetContentPath(c.content);
-        char path[256];
+        char path[QORFILE_PATH_SIZE];
         strcpy(path, c.path);
         EXPECT_TRUE(QorvanFile::ModifyPath(path, c.flags));
         EXPECT_STREQ(path, c.expected) << c.path << " flags " << int(c.flags);
     }
 
-    // A rewritten path that would not fit a file record is refused, not cut.
+    // A rewritten path as long as the system takes is kept whole; one that would not fit a
+    // file record is refused, not cut.
     QorvanFile::SetStoragePath("");
-    QorvanFile::SetContentPath(std::string(200, 'c').c_str());
-    char path[256];
-    strcpy(path, std::string(60, 'p').c_str());
+    QorvanFile::SetContentPath(std::string(3000, 'c').c_str());
+    char path[QORFILE_PATH_SIZE];
+    strcpy(path, std::string(QORFILE_PATH_SIZE - 1 - 3000 - 5, 'p').c_str());
+    EXPECT_TRUE(QorvanFile::ModifyPath(path, QORFILE_READ));
+    EXPECT_EQ(strlen(path), QORFILE_PATH_SIZE - 1);
+    strcpy(path, std::string(QORFILE_PATH_SIZE - 3000 - 5, 'p').c_str());
     EXPECT_FALSE(QorvanFile::ModifyPath(path, QORFILE_READ));
     EXPECT_STREQ(path, "");
-    EXPECT_EQ(QorvanFile::FileOpen(std::string(60, 'p').c_str(), QORFILE_READ), nullptr);
-    EXPECT_FALSE(QorvanFile::FileExists(std::string(60, 'p').c_str(), QORFILE_READ));
+    EXPECT_EQ(QorvanFile::FileOpen(std::string(1500, 'p').c_str(), QORFILE_READ), nullptr);
+    EXPECT_FALSE(QorvanFile::FileExists(std::string(1500, 'p').c_str(), QORFILE_READ));
 
-    // Prefixes longer than 255 characters are ignored; empty ones read as null.
+    // Prefixes too long for a path are ignored; empty ones read as null.
     QorvanFile::SetStoragePath("/keep/");
-    QorvanFile::SetStoragePath(std::string(256, 's').c_str());
+    QorvanFile::SetStoragePath(std::string(QORFILE_PATH_SIZE, 's').c_str());
     EXPECT_STREQ(QorvanFile::GetStoragePath(), "/keep/");
+    QorvanFile::SetStoragePath(std::string(QORFILE_PATH_SIZE - 1, 's').c_str());
+    EXPECT_EQ(strlen(QorvanFile::GetStoragePath()), QORFILE_PATH_SIZE - 1);
+    QorvanFile::SetStoragePath("/keep/");
     QorvanFile::SetContentPath("");
     EXPECT_EQ(QorvanFile::GetContentPath(), nullptr);
 
     // Folders are made under the rewritten path.
     EXPECT_TRUE(QorvanFile::MakeDir("tarvolk\\", QORFILE_STORAGE));
     EXPECT_EQ(app.madeDir, "/keep/tarvolk/");
+}
+
+TEST_F(FileTest, AFolderDeeperThanTheOldNameFieldIsWrittenAndReadBack) {
+    // Content prefix and name together over 700 characters, each folder within the
+    // system's 255 for one name.
+    std::string folder = dir;
+    for (char c : {'a', 'b', 'c'}) {
+        folder += "/" + std::string(200, c);
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    }
+    QorvanFile::SetContentPath((folder + "/").c_str());
+    ASSERT_STREQ(QorvanFile::GetContentPath(), (folder + "/").c_str());
+    const std::string name = std::string(100, 'n') + ".dat";
+    void *out = QorvanFile::FileOpen(name.c_str(), QORFILE_WRITE);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(QorvanFile::FileWrite(out, "deep", 4), 4);
+    EXPECT_TRUE(QorvanFile::FileClose(out));
+    EXPECT_EQ(Read(folder + "/" + name), "deep");
+    EXPECT_TRUE(QorvanFile::FileExists(name.c_str(), QORFILE_READ));
+    void *in = QorvanFile::FileOpen(name.c_str(), QORFILE_READ);
+    ASSERT_NE(in, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(QorvanFile::FileRead(in, text, 8), 4);
+    EXPECT_STREQ(text, "deep");
+    QorvanFile::FileClose(in);
 }
 
 TEST_F(FileTest, SafeJoinKeepsNamesInsideTheirFolder) {

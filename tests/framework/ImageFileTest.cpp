@@ -211,6 +211,72 @@ TEST_F(ImageFiles, TgaBmpAndQnpRoundTrip) {
     EXPECT_FALSE(QorvanGFX::SaveChunkyPCX(10, nullptr));
 }
 
+TEST_F(ImageFiles, TopDownTgaFilesOfOtherProgramsLoadTheRightWayUp) {
+    // A 5 x 3 picture whose rows differ, made into TGA files by ffmpeg (which sets the
+    // descriptor's top-origin bit); each must load as the same rows stored bottom-up do.
+    Bytes rgb;
+    for (u32 y = 0; y < 3; y++)
+        for (u32 x = 0; x < 5; x++)
+            rgb.insert(rgb.end(), {static_cast<u8>(40 + 90 * y), static_cast<u8>(50 * x), 200});
+    Write("picture.rgb", rgb);
+    const struct {
+        const char *format;
+        u8 bits, loadFlags;
+    } cases[] = {{"pal8", 8, 0x01}, {"rgb555le", 16, 0x20}, {"bgr24", 24, 0x20}, {"bgra", 32, 0x20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string name = std::string(c.format) + ".tga";
+        ASSERT_EQ(
+            system(("timeout 30 ffmpeg -nostdin -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgb24 "
+                    "-s 5x3 -i '" +
+                    dir + "/picture.rgb' -pix_fmt " + c.format + " -rle 0 '" + dir + "/" + name + "'")
+                       .c_str()),
+            0);
+        const Bytes file = TestReadBytes(dir + "/" + name);
+        ASSERT_GE(file.size(), 18u);
+        ASSERT_EQ(file[16], c.bits);
+        ASSERT_TRUE(file[17] & 0x20) << "ffmpeg writes its rows from the top";
+
+        // The same file with its rows stored bottom-up and bit 5 clear.
+        const size_t map = file[1] ? QorvanEndian::GetWordLSB(&file[5]) * ((file[7] + 7) / 8) : 0;
+        const size_t start = 18 + file[0] + map, row = 5 * (c.bits / 8);
+        ASSERT_GE(file.size(), start + 3 * row);
+        Bytes flipped(file.begin(), file.begin() + start);
+        flipped[17] &= ~0x20;
+        for (u32 r = 3; r-- > 0;)
+            flipped.insert(flipped.end(), file.begin() + start + r * row,
+                           file.begin() + start + (r + 1) * row);
+        Write("flipped.tga", flipped);
+
+        ASSERT_TRUE(QorvanGFX::LoadChunky(11, name.c_str(), c.loadFlags));
+        ASSERT_TRUE(QorvanGFX::LoadChunky(12, "flipped.tga", c.loadFlags));
+        EXPECT_EQ(QorvanGFX::ChunkyBitDepth(11), c.bits);
+        EXPECT_EQ(Pixels(11), Pixels(12));
+        const u32 pitch = 5 * QorvanGFX::Chunky[11].BytesPerPixel;
+        const u8 *top = QorvanGFX::Chunky[11].Data, *bottom = top + 2 * pitch;
+        EXPECT_NE(memcmp(top, bottom, pitch), 0);
+        if (c.bits == 24) {
+            // Red 40 above, 220 below, as drawn.
+            EXPECT_EQ(top[0], 40);
+            EXPECT_EQ(bottom[0], 220);
+        }
+    }
+
+    // The game's own 16-bit files (bottom-up, 5 bits a colour) load back.
+    PatternImage(10, 6, 4, 16);
+    ASSERT_TRUE(QorvanGFX::SaveChunky(10, "own16.tga", 2, 0));
+    ASSERT_TRUE(QorvanGFX::LoadChunky(11, "own16.tga", 0x20));
+    ASSERT_EQ(QorvanGFX::ChunkyBitDepth(11), 16);
+    for (u32 i = 0; i < 6 * 4; i++) {
+        u8 r0, g0, b0, r1, g1, b1;
+        QorvanGFX::Get16BitRGB(reinterpret_cast<const u16 *>(QorvanGFX::Chunky[10].Data)[i], &r0, &g0, &b0);
+        QorvanGFX::Get16BitRGB(reinterpret_cast<const u16 *>(QorvanGFX::Chunky[11].Data)[i], &r1, &g1, &b1);
+        EXPECT_EQ(r1, r0 & 0xF8) << i;
+        EXPECT_EQ(g1, g0 & 0xF8) << i;
+        EXPECT_EQ(b1, b0 & 0xF8) << i;
+    }
+}
+
 TEST_F(ImageFiles, PcxAndTheLoaderChoice) {
     Write("hand.pcx", HandPcx());
     ASSERT_TRUE(QorvanGFX::LoadChunky(3, "hand.pcx", 0x01));
@@ -349,7 +415,8 @@ TEST_F(ImageFiles, MalformedFilesLeaveImageAndPaletteAlone) {
         Bytes bytes;
     } files[] = {
         {"type.tga", badType},
-        {"depth.tga", tga(2, 2, 16, 8)},
+        {"depth.tga", tga(2, 2, 15, 8)},
+        {"cut16.tga", tga(10, 10, 16, 199)},
         {"empty.tga", tga(0, 5, 24, 0)},
         {"huge.tga", tga(0xFFFF, 0xFFFF, 32, 64)},
         {"big.tga", tga(40000, 40000, 8, 64)},

@@ -56,8 +56,7 @@ using ADPCM = AudioFixture;
 } // namespace
 
 TEST_F(ADPCM, MatchesTheReferenceDecoderSampleForSample) {
-    if (!HaveFfmpeg())
-        GTEST_SKIP() << "ffmpeg is not installed";
+    ASSERT_TRUE(HaveFfmpeg()) << "the reference is ffmpeg's decoding";
     std::string dir = TestTmpDir();
     struct Case {
         const char *name;
@@ -92,8 +91,7 @@ TEST_F(ADPCM, MatchesTheReferenceDecoderSampleForSample) {
 }
 
 TEST_F(ADPCM, ShortLastBlockDecodesItsFirstSamples) {
-    if (!HaveFfmpeg())
-        GTEST_SKIP() << "ffmpeg is not installed";
+    ASSERT_TRUE(HaveFfmpeg()) << "the reference is ffmpeg's decoding";
     std::string dir = TestTmpDir();
     Fixture f = Make(dir, "cut", "-f lavfi -i sine=frequency=1000:sample_rate=22050:duration=0.5",
                      "-ac 1 -block_size 256");

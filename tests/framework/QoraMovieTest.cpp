@@ -349,6 +349,27 @@ TEST_F(QoraMovie, ABadFileFailsCleanly) {
         EXPECT_FALSE(QorvanAudio::ValidSound(0));
     }
 
+    // Frames larger than any screen are refused before their image and buffers are made,
+    // also when the file holds the frames: a header alone asking for 2 GB, one a pixel too
+    // wide, one a pixel too high.
+    QoraWriter huge(1, 10, 0xFFFF, 0x7FFF);
+    QoraWriter wide(1, 10, 4097, 1), high(1, 10, 1, 4097);
+    wide.Frame(2, Bytes(4097, 3), Bytes(4097, 0));
+    high.Frame(2, Bytes(4097, 3), Bytes(4097, 0));
+    ASSERT_FALSE(QorvanGFX::ValidChunky(5));
+    for (const QoraWriter *file : {&huge, &wide, &high}) {
+        Write("large.qora", file->bytes);
+        EXPECT_EQ(QorvanGFX::MovieOpen(5, "large.qora", -2), 0);
+        EXPECT_EQ(QorvanGFX::MovieOpenFlag, 0);
+        EXPECT_FALSE(QorvanGFX::ValidChunky(5));
+    }
+    QoraWriter largest(1, 10, 4096, 2);
+    largest.Frame(2, Bytes(8192, 3), Bytes(8192, 0));
+    Write("large.qora", largest.bytes);
+    EXPECT_EQ(QorvanGFX::MovieOpen(5, "large.qora", -2), 1) << "4096 pixels wide is still a movie";
+    QorvanGFX::MovieClose();
+    QorvanGFX::FreeChunky(5);
+
     // Frames that end the movie: the first frame stays on screen.
     const struct {
         const char *what;

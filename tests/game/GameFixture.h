@@ -6,6 +6,7 @@
 #pragma once
 #include "linux/LinuxTestSupport.h"
 
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -62,14 +63,27 @@ inline std::vector<std::string> FakeFilms::played;
 inline std::vector<int> FakeFilms::answers;
 inline bool FakeFilms::closeWindow = false;
 
+// The driven clock, telling the test of every sleep (the splash screen waits in its own loop).
+class GameClock : public DrivenEnvironment {
+  public:
+    std::function<void(u32 ms)> onPause;
+    void Pause(u32 ms) override {
+        DrivenEnvironment::Pause(ms);
+        if (onPause)
+            onPause(ms);
+    }
+};
+
 class GameFixture : public AppFixture {
   protected:
+    GameClock gameClock;
     std::string home;
     std::vector<std::string> args{"tarvolk", "-s"};
     std::vector<char *> argv;
 
     void SetUp() override {
         AppFixture::SetUp();
+        QorvanOS::OS = &gameClock;
         ASSERT_FALSE(GameDataFolder().empty());
         home = TestTmpDir();
         setenv("HOME", home.c_str(), 1);
@@ -115,13 +129,15 @@ class GameFixture : public AppFixture {
         }
         return condition();
     }
-    // A left click at a screen point, over two frames, as SDL reports it.
+    // A left click at a screen point, as SDL reports it. A menu frame takes the mouse into the
+    // toolkit's input before it reads the mouse anew, so the toolkit sees each step a frame late.
     void Click(s32 x, s32 y) {
         PushMotion(Uint16(x), Uint16(y));
         Frame();
         PushButton(SDL_MOUSEBUTTONDOWN, 1);
         Frame();
         PushButton(SDL_MOUSEBUTTONUP, 1);
+        Frame();
         Frame();
     }
 

@@ -78,7 +78,7 @@ TEST_F(GameStateTest, SpeedKeysStopAtTheLimitsAndDoNothingInANetworkGame) {
         GLOBAL_GAME_DATA.GameMode = c.gameMode;
         SetGameSpeed(c.start);
         SpeedOverlay = 0;
-        clock.now += 100;
+        gameClock.now += 100;
         QorvanOS::AddQueuedKey(c.key);
         MAIN_UpdateInput(); // the press is dropped
         EXPECT_EQ(TarvolkAccessKey, 0u);
@@ -125,7 +125,7 @@ TEST_F(GameStateTest, SpeedBarsGrowToTheRightAndGoAfterEightSeconds) {
     EXPECT_EQ(at(11, 22), green); // 28: one row higher
     EXPECT_EQ(at(100, 25), 0);    // no 17th bar
     EXPECT_EQ(SpeedOverlay, 1);
-    clock.now += 8001;
+    gameClock.now += 8001;
     SetQorvanDisplay(nullptr);
     EXPECT_EQ(SpeedOverlay, 0);
 }
@@ -148,13 +148,13 @@ TEST_F(GameStateTest, WhilePausedOnlyF12Resumes) {
 TEST_F(GameStateTest, FadingABlackPaletteTakesOnePass) {
     for (u32 i = 0; i < 256; i++)
         QorvanGFX::SetPaletteEntry(u8(i), 0, 0, 0);
-    clock.pauses.clear();
+    gameClock.pauses.clear();
     FadeQorvanPalette();
-    EXPECT_EQ(clock.pauses, std::vector<u32>{20});
+    EXPECT_EQ(gameClock.pauses, std::vector<u32>{20});
     QorvanGFX::SetPaletteEntry(7, 255, 255, 255);
-    clock.pauses.clear();
+    gameClock.pauses.clear();
     FadeQorvanPalette();
-    EXPECT_EQ(clock.pauses.size(), 24u) << "255 falls to 0 in 24 truncated steps of 5/6";
+    EXPECT_EQ(gameClock.pauses.size(), 24u) << "255 falls to 0 in 24 truncated steps of 5/6";
     EXPECT_EQ(QorvanGFX::PaletteEntry(7)->red, 0);
 }
 

@@ -85,12 +85,13 @@ inline Outcome RunProgram(const std::vector<std::string> &args, const std::vecto
 // Waits up to `seconds` for a file to exist.
 inline bool WaitForFile(const std::string &path, int seconds) {
     struct stat st;
-    for (int i = 0; i < seconds * 20; i++) {
+    for (int i = 0;; i++) {
         if (stat(path.c_str(), &st) == 0)
             return true;
+        if (i >= seconds * 20)
+            return false;
         usleep(50000);
     }
-    return false;
 }
 
 // The first top-level window with the given name, or 0.

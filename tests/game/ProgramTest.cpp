@@ -2,6 +2,7 @@
 // start-up writes it, and its window under an X server of the test's own.
 #include "ProgramSupport.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "game/MAIN_STARTUP.h"
@@ -66,6 +67,30 @@ TEST(Program, ARefusedStartEndsWithFailure) {
         EXPECT_NE(o.status, 0) << c.why;
         EXPECT_NE(o.status, -1) << c.why << ": it ended by itself";
         EXPECT_EQ(o.out, c.text) << c.why;
+    }
+}
+
+TEST(Program, WithoutAnXDisplayItSaysSoInOneLineAndEnds) {
+    // No video driver named: SDL is not let fall back to drawing in the terminal, where the
+    // game with nothing to read on its standard input ran until it was killed.
+    const std::string data = BareDataFolder();
+    const struct {
+        const char *display; // "DISPLAY" alone: not set
+        const char *named;
+    } cases[] = {{"DISPLAY", "no X display is set"},
+                 {"DISPLAY=:4711", "the X display \":4711\" cannot be opened"}};
+    for (const auto &c : cases) {
+        const std::string home = Folder("home");
+        const std::string out = home + "/out.txt";
+        const pid_t pid =
+            Start({}, {c.display, "SDL_VIDEODRIVER", "HOME=" + home, "TARVOLK_DEMO_DATA=" + data}, out);
+        const int status = WaitForChild(pid, 30);
+        EXPECT_NE(status, -1) << c.display << ": it had to be killed";
+        EXPECT_NE(status, 0) << c.display;
+        const std::string err = ReadText(out + ".err");
+        EXPECT_NE(err.find(c.named), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(ReadText(out), "");
     }
 }
 

@@ -190,6 +190,41 @@ TEST_F(GuiInputPass, ChildWindowsAfterTheElementsFromLastToFirst) {
     EXPECT_EQ(Run(desktop, {In()}), "f0 3:5");
 }
 
+TEST_F(GuiInputPass, AZoneOfTheRootDoesNotKeepAPressFromTheWindowsOverIt) {
+    HookWindow *panel = Window(0, 0, 200, 200);
+    desktop.AddWindow(panel);
+    panel->AddElement(Button(10, 10, 40, 20, 2));
+    desktop.AddElement(Button(0, 0, 640, 480, 3, E::FLAG_HOVER_REPEAT)); // the whole screen
+    desktop.onCommand = [](u16, u16) -> u32 { return 0; };
+    EXPECT_EQ(Run(desktop, {In(true), In()}), "f0 3:5 f1 3:1 f1 3:5 f1 2:1");
+}
+
+TEST_F(GuiInputPass, WhileTextIsTypedTheInputWindowTakesItsKeysFirst) {
+    const u32 Space = 14, Escape = 13;
+    HookWindow *chat = Window(0, 300, 200, 100); // a window holding the input line
+    HookWindow *input = Window(0, 300, 200, 30);
+    HookWindow *panel = Window(300, 0, 100, 100); // a window beside it
+    desktop.AddWindow(panel);
+    desktop.AddWindow(chat);
+    chat->AddWindow(input);
+    desktop.AddElement(Button(0, 0, 0, 0, 6, 0, Space));
+    panel->AddElement(Button(0, 0, 0, 0, 7, 0, KeyS));
+    chat->AddElement(Button(0, 0, 0, 0, 8, 0, Escape));
+    desktop.onCommand = [](u16, u16) -> u32 { return 0; };
+    const std::vector<InputFrame> space = {OutKey(Space), OutKey(Space), Out()},
+                                  s = {OutKey(KeyS), OutKey(KeyS), Out()}, escape = {OutKey(Escape), Out()};
+    // Without a line being typed the hot keys are the screen's.
+    EXPECT_EQ(Run(desktop, space), "f2 6:7");
+    EXPECT_EQ(Run(desktop, s), "f2 7:7");
+    for (u32 key : {Space, KeyS, Escape})
+        input->AddElement(Button(2000, 2000, 10, 10, static_cast<u16>(50 + key), E::FLAG_KEY_FIRE, key));
+    desktop.inputWindow = input;
+    EXPECT_EQ(Run(desktop, space), "f0 64:7");
+    EXPECT_EQ(Run(desktop, s), "f0 105:7");
+    // The window that holds the input keeps its own key.
+    EXPECT_EQ(Run(desktop, escape), "f1 8:7");
+}
+
 TEST_F(GuiInputPass, RemovalFromInsideAHandler) {
     // Each handler removes something while the pass stands on it and lets the pass go on;
     // afterwards a click on a fresh button must arrive as usual.

@@ -14,6 +14,7 @@
 #include "base/gui/GUI_ELEMENT.h"
 #include "base/gui/GUI_WINDOW.h"
 #include "common/DrivenClock.h"
+#include "common/OsInput.h"
 #include "framework/OSGeneric.h"
 #include "framework/QorvanOS.h"
 
@@ -70,18 +71,8 @@ class GuiInput : public ::testing::Test {
     // mouse's frame update and the desktop's input pass.
     u32 Step(GUI_DESKTOP &desktop, const InputFrame &f) {
         clock.now += 20;
-        QorvanOS::MouseX = f.x;
-        QorvanOS::MouseY = f.y;
-        if (f.left != heldLeft)
-            f.left ? QorvanOS::MousePressDown(0) : QorvanOS::MousePressUp(0);
-        if (f.right != heldRight)
-            f.right ? QorvanOS::MousePressDown(1) : QorvanOS::MousePressUp(1);
-        if (f.key != heldKey) {
-            if (heldKey)
-                QorvanOS::KeyPressUp(QorvanOS::OSKeyMap[heldKey]);
-            if (f.key)
-                QorvanOS::KeyPressDown(QorvanOS::OSKeyMap[f.key]);
-        }
+        OsInput held{heldLeft, heldRight, heldKey};
+        held.Frame(f.x, f.y, f.left, f.right, f.key);
         heldLeft = f.left;
         heldRight = f.right;
         heldKey = f.key;

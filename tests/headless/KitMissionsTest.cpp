@@ -13,8 +13,10 @@
 #include "tools/headless/HeadlessGame.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_HOUSE.h"
+#include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_MARKING_POOL.h"
 #include "world/L_NET_SESSION.h"
 #include "world/L_STATISTIC.h"
 #include "world/L_STOCK.h"
@@ -183,6 +185,46 @@ TEST(KitMissions, TheDemosMissionIsWonWithBothRivalTownsAndLostWithTheOwn) {
     ASSERT_TRUE(game.Start(data, 0, why)) << why;
     DestroyTown(0);
     EXPECT_EQ(PlayUntilDecided(game, 300), 3u);
+}
+
+// What a new player tries first: the build button, a house, a place in sight. At its start the
+// demo's town may build at least one house type whose construction wares its storehouse holds,
+// with constructors to build it and a site for it inside the first view (the smaller layout's
+// 15 x 15 tiles round the town's start, its edge left out), as the world's own site check
+// judges it.
+TEST(KitMissions, TheDemosTownCanBuildAHouseInItsFirstView) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    HeadlessGame game;
+    std::string why;
+    ASSERT_TRUE(game.Start(data, 0, why)) << why;
+    const MkMission demo = MkMissions_All()[0];
+    ASSERT_EQ(demo.name, "data\\mission\\mission0.dat");
+    const MkMissionTown &town = demo.towns[0];
+    const L_STATISTIC_STRUCT *s = lpSTATISTIC->GetPtr(0);
+    const u8 CONSTRUCTOR = 9;
+    EXPECT_GT(+s->Units[CONSTRUCTOR], 0u);
+    const L_STOCK *stock =
+        lpHOUSEPOOL->GetPtr(lpMAP->GetMapPos(town.houses[0].x, town.houses[0].y)->House)->GetPtrToStock();
+    ASSERT_NE(stock, nullptr);
+
+    const s32 left = town.start.x - 15 / 2, top = town.start.y - 15 / 2;
+    std::vector<u32> buildable;
+    for (u8 type = 0; type < L_HOUSE_TYPES; type++) {
+        const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[type];
+        if (!s->HouseReleased[type] ||
+            stock->Amount[L_HOUSE_CONSTRUCTION_WARES[0]] < d.ConstructionWares[0] ||
+            stock->Amount[L_HOUSE_CONSTRUCTION_WARES[1]] < d.ConstructionWares[1])
+            continue;
+        bool site = false;
+        for (s32 y = top + 1; y < top + 14 && !site; y++)
+            for (s32 x = left + 1; x < left + 14 && !site; x++)
+                site = lpMAP->CheckValidLongPosition(x, y) &&
+                       lpMARKINGPOOL->CanMark(0, 2, static_cast<u8>(x), static_cast<u8>(y), type);
+        if (site)
+            buildable.push_back(type);
+    }
+    EXPECT_FALSE(buildable.empty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // reasons and exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <set>
@@ -14,11 +15,14 @@
 
 #include "HeadlessData.h"
 #include "HeadlessRunner.h"
+#include "base/GFX_PALETTE.h"
 #include "common/TestFiles.h"
+#include "display/X_PICTURE.h"
 #include "tools/headless/HeadlessGame.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
-#include "world/ai/C_BUILDING.h"
-#include "world/ai/C_CENTRAL.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
+#include "world/L_MAP.h"
 
 namespace {
 
@@ -73,23 +77,6 @@ std::vector<u32> HousesOf(const std::string &json) {
     return houses;
 }
 
-// Whether the computer players' builder works its steps: each step moves its step counter.
-bool BuilderWorks(const std::string &data, u32 mission) {
-    HeadlessGame game;
-    std::string why;
-    if (!game.Start(data, mission, why)) {
-        ADD_FAILURE() << why;
-        return false;
-    }
-    const C_CENTRAL *central = GLOBAL_GAME_DATA.GetCentral(0);
-    if (!central || !central->Building)
-        return false;
-    C_BUILDING builder = *central->Building;
-    const u8 before = builder.StepCounter;
-    builder.WorkOnHouseConstructions();
-    return builder.StepCounter != before;
-}
-
 // Mission 90: four computer players in the corners of the network map Twin Valleys, run for
 // 30,000 ticks in two fresh processes side by side.
 TEST(Runner, FourComputerPlayersOnANetworkMapAgreeAfter30000TicksAndEveryTownGrows) {
@@ -111,8 +98,6 @@ TEST(Runner, FourComputerPlayersOnANetworkMapAgreeAfter30000TicksAndEveryTownGro
     const std::vector<u32> before = HousesOf(start.out), after = HousesOf(first.out);
     ASSERT_EQ(before.size(), 4u) << start.out;
     ASSERT_EQ(after.size(), 4u) << first.out;
-    if (!BuilderWorks(data, 90))
-        GTEST_SKIP() << "the towns grow once the computer players' builder works";
     for (u32 p = 0; p < 4; p++)
         EXPECT_GT(after[p], before[p]) << "player " << p << "'s town did not grow";
 }
@@ -153,6 +138,67 @@ TEST(Runner, PicturesOfTheDemosMissionShowTheTownAndChangeAsItWorks) {
     EXPECT_NE(Pixels(elsewhere), first);
 }
 
+// The share of the picture's commonest colour: near 1 for a view lying in the fog.
+double CommonestShare(const std::vector<u8> &pixels) {
+    u32 count[256] = {};
+    for (u8 p : pixels)
+        count[p]++;
+    return pixels.empty() ? 0 : static_cast<double>(*std::max_element(count, count + 256)) / pixels.size();
+}
+
+// The picture shows what the viewed player sees, and by default it centres on that player's
+// own things: after the first player's storehouse is gone, on its other houses, not on a
+// rival's storehouse lying in its fog.
+TEST(Runner, APictureShowsTheViewedPlayersOwnTownAsThatPlayerSeesIt) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    HeadlessGame game;
+    std::string why;
+    ASSERT_TRUE(game.Start(data, 0u, why)) << why;
+    s32 rivalX = -1, rivalY = -1;
+    for (u32 i = 0; i <= lpHOUSEPOOL->Pool.HighestUsed; i++) {
+        if (!lpHOUSEPOOL->Pool.IsValidIndex(i))
+            continue;
+        const L_HOUSE *h = lpHOUSEPOOL->GetPtr(static_cast<u16>(i));
+        if (h->Type == 11 && h->Player == 1 && rivalX < 0) {
+            rivalX = h->X;
+            rivalY = h->Y;
+        }
+        if (h->Type == 11 && h->Player == 0)
+            lpHOUSEPOOL->DestroyHouse(static_cast<u16>(i));
+    }
+    ASSERT_GE(rivalX, 0);
+    std::vector<u8> pixels(X_PICTURE::WIDTH * X_PICTURE::HEIGHT);
+    GFX_PALETTE palette;
+    ASSERT_EQ(X_PICTURE::Render(pixels.data(), palette, rivalX, rivalY, 0), 1u);
+    EXPECT_GT(CommonestShare(pixels), 0.9) << "the rival's town lies in the first player's fog";
+    ASSERT_EQ(X_PICTURE::Render(pixels.data(), palette, rivalX, rivalY, 1), 1u);
+    EXPECT_LT(CommonestShare(pixels), 0.5) << "the rival sees its own town";
+
+    s32 x = -1, y = -1;
+    X_PICTURE::DefaultCamera(x, y, 0);
+    const u16 house = lpMAP->GetMapPos(static_cast<u8>(x), static_cast<u8>(y))->House;
+    ASSERT_TRUE(lpHOUSEPOOL->Pool.IsValidIndex(house)) << x << "," << y;
+    EXPECT_EQ(lpHOUSEPOOL->GetPtr(house)->Player, 0);
+    ASSERT_EQ(X_PICTURE::Render(pixels.data(), palette, x, y, 0), 1u);
+    EXPECT_LT(CommonestShare(pixels), 0.5);
+    game.Stop();
+
+    // The runner: --view-player names the player, one the game does not have is refused.
+    const std::string dir = TestTmpDir();
+    const RunResult own = Runner({data, "--picture", dir + "/own.bmp"});
+    const RunResult rival = Runner({data, "--picture", dir + "/rival.bmp", "--view-player", "1"});
+    ASSERT_EQ(own.status, 0) << own.err;
+    ASSERT_EQ(rival.status, 0) << rival.err;
+    const std::vector<u8> ownPixels = Pixels(dir + "/own.bmp"), rivalPixels = Pixels(dir + "/rival.bmp");
+    EXPECT_LT(CommonestShare(rivalPixels), 0.5);
+    EXPECT_NE(ownPixels, rivalPixels);
+    const RunResult absent = Runner({data, "--picture", dir + "/none.bmp", "--view-player", "3"});
+    EXPECT_EQ(absent.status, 2);
+    EXPECT_NE(absent.err.find("--view-player 3"), std::string::npos) << absent.err;
+    EXPECT_TRUE(TestReadBytes(dir + "/none.bmp").empty());
+}
+
 TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
@@ -164,9 +210,10 @@ TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
     };
     const Case cases[] = {
         {{dir + "/nothing"}, 1, "not found"},
-        {{data, "--mission", "7"}, 1, "mission7.dat not found"},
+        {{data, "--mission", "7"}, 1, "mission 7 is not in the missions archive "},
         {{data, "--ticks", "-5"}, 2, "--ticks"},
         {{data, "--camera", "3"}, 2, "--camera"},
+        {{data, "--view-player", "8"}, 2, "--view-player"},
         {{data, "--frobnicate"}, 2, "unknown argument"},
         {{}, 2, "no data folder"},
     };
@@ -176,6 +223,11 @@ TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
+    // An unknown mission: the archive by its path and the missions it holds.
+    const RunResult unknown = Runner({data, "--mission", "7"});
+    EXPECT_NE(unknown.err.find(data + "/data/missions-eng.dat; it holds missions 0, 1, 2 and 90"),
+              std::string::npos)
+        << unknown.err;
     const RunResult help = Runner({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: tarvolk-headless"), std::string::npos);
@@ -254,6 +306,24 @@ TEST(Runner, RefusesSavesItCannotLoadOrWriteWithTheReason) {
         EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args.back() << ": " << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    // The reasons name the whole path, once.
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } named[] = {
+        {{data, "--load", dir + "/none.sav"}, "save game " + dir + "/none.sav does not open\n"},
+        {{data, "--load", cut}, "save game " + cut + " refused: "},
+        {{data, "--save-at", "0", dir + "/no/such/folder.sav"},
+         "save game " + dir + "/no/such/folder.sav not written: cannot create " + dir +
+             "/no/such/folder.sav.tmp\n"},
+    };
+    for (const auto &c : named) {
+        const RunResult r = Runner(c.args);
+        const size_t at = r.err.find(c.reason);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.reason, at + 1), std::string::npos) << "printed twice: " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_TRUE(TestReadBytes(dir + "/late.sav").empty());
 }

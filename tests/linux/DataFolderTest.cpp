@@ -95,11 +95,11 @@ TEST_F(DataFolder, NothingFoundLeavesTheContentFolder) {
 TEST_F(DataFolder, TooLongProgramPathGoesToTheWorkingFolder) {
     std::string b = Game("b", true);
     setenv("PATH", b.c_str(), 1);
-    LinuxSetProgramPath(std::string(255, 'x').c_str());
+    LinuxSetProgramPath(std::string(QORFILE_PATH_SIZE, 'x').c_str());
     EXPECT_STREQ(LinuxProgramPath, "");
-    LinuxSetProgramPath(std::string(254, 'x').c_str());
-    EXPECT_EQ(std::string(LinuxProgramPath).size(), 254u);
-    LinuxSetProgramPath(std::string(255, 'x').c_str());
+    LinuxSetProgramPath(std::string(QORFILE_PATH_SIZE - 1, 'x').c_str());
+    EXPECT_EQ(std::string(LinuxProgramPath).size(), QORFILE_PATH_SIZE - 1);
+    LinuxSetProgramPath(std::string(QORFILE_PATH_SIZE, 'x').c_str());
     mkdir((root + "/data").c_str(), 0700);
     Search();
     EXPECT_EQ(Content(), "./");
@@ -112,5 +112,13 @@ TEST_F(DataFolder, ExactlyOneSlashBeforeTheSubFolder) {
     EXPECT_TRUE(CheckAndAssign((a + "/").c_str(), "data"));
     EXPECT_EQ(Content(), a + "/");
     EXPECT_FALSE(CheckAndAssign((a + "//x").c_str(), "data"));
-    EXPECT_FALSE(CheckAndAssign(std::string(2000, 'a').c_str(), "data"));
+    EXPECT_FALSE(CheckAndAssign(std::string(QORFILE_PATH_SIZE, 'a').c_str(), "data"));
+
+    // A game in a deep folder (over 300 characters) is found there.
+    const std::string d = std::string(120, 'd'), e = d + "/" + std::string(120, 'e');
+    mkdir((root + "/" + d).c_str(), 0700);
+    mkdir((root + "/" + e).c_str(), 0700);
+    const std::string deep = Game(e + "/" + std::string(120, 'f'), true);
+    EXPECT_TRUE(CheckAndAssign(deep.c_str(), "data"));
+    EXPECT_EQ(Content(), deep + "/");
 }

@@ -16,8 +16,7 @@ class Movie : public AppFixture {
     std::string dir;
     void SetUp() override {
         AppFixture::SetUp();
-        if (system("ffmpeg -version >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "ffmpeg is not installed";
+        ASSERT_EQ(system("ffmpeg -version >/dev/null 2>&1"), 0) << "the clips are made with ffmpeg";
         dir = TestTmpDir();
         QorvanFile::SetContentPath((dir + "/").c_str());
         QorvanApp::SetGameHooks([] { QorvanGFX::SetScreenMode(160, 120, 8, 1); }, nullptr, nullptr);

@@ -213,7 +213,9 @@ TEST_F(DisplayKit, SpeechCoversEveryNameTheSoundPoolAsksForAndIsTheSameEveryRun)
     ASSERT_EQ(some.size(), 3u);
     ASSERT_TRUE(MkSpeech_WriteLines(dir.c_str(), some));
     const std::vector<u8> first = TestReadBytes(Path("data/sfx/speech-eng.wav"));
-    const std::string again = dir + "/again";
+    // The second time into a folder whose path is over 300 characters long.
+    const std::string again =
+        dir + "/again/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
     ASSERT_TRUE(MkSpeech_WriteLines(again.c_str(), some));
     EXPECT_EQ(TestReadBytes(again + "/data/sfx/speech-eng.wav"), first);
     const auto members = ReadArchive(first);
@@ -315,11 +317,11 @@ TEST_F(DisplayKit, APictureOfTheFirstMissionsMapFromTheKitsFiles) {
     }
     map.GetMapPos(10, 10)->Changed = 0x05;
     s32 x = 0, y = 0;
-    X_PICTURE::DefaultCamera(x, y);
+    X_PICTURE::DefaultCamera(x, y, 0);
     EXPECT_EQ(x, cx);
     EXPECT_EQ(y, cy);
     const std::string bmp = dir + "/view.bmp";
-    const u32 saved = X_PICTURE::SaveView(bmp.c_str(), x, y);
+    const u32 saved = X_PICTURE::SaveView(bmp.c_str(), x, y, 0);
     lpMAP = savedMap;
     lpUNITPOOL = savedUnits;
     lpHOUSEPOOL = savedHouses;

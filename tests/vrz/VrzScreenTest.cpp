@@ -75,6 +75,23 @@ TEST(VrzScreen, ModesComeFromTheScreenOfTheLastLayout) {
              "Section \"Screen\"\n Identifier \"Big\"\n Modes \"1920x1080\"\nEndSection\n",
          0,
          {"1920x1080"}},
+        // A widest mode of exactly a standard width takes that standard mode; a pixel less
+        // stops before it.
+        {"a widest mode of exactly 800",
+         std::string(StandardLayout) +
+             "Section \"Screen\"\n Identifier \"Screen0\"\n Modes \"800x500\"\nEndSection\n",
+         1,
+         {"640x480", "800x500", "800x600"}},
+        {"a widest mode of 799",
+         std::string(StandardLayout) +
+             "Section \"Screen\"\n Identifier \"Screen0\"\n Modes \"799x600\"\nEndSection\n",
+         1,
+         {"640x480", "799x600"}},
+        {"a widest mode of exactly 1600",
+         std::string(StandardLayout) +
+             "Section \"Screen\"\n Identifier \"Screen0\"\n Modes \"1600x900\"\nEndSection\n",
+         1,
+         {"640x480", "800x600", "1024x768", "1280x1024", "1600x900", "1600x1200"}},
         {"no layout", "Section \"Screen\"\n Identifier \"Screen0\"\n Modes \"1024x768\"\nEndSection\n", 1,
          DefaultList},
         {"the layout's screen is missing",

@@ -5,6 +5,7 @@
 // builder's save block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -293,6 +294,39 @@ TEST(AiCandidateScan, RightAndBottomEdgesAreExclusive) {
     // At most max.
     site.SearchArea = {10, 10, 30, 20};
     EXPECT_EQ(4u, site.SearchPositionsForHouseMask(list, 4));
+}
+
+TEST(AiCandidateScan, TheNearestCandidateIsTakenAndOfTwoAsNearTheEarlierOne) {
+    // The first area around (30, 25) on an open meadow gives its candidates along row 26 from
+    // the right: (41, 26) first, down to (27, 26). The nearest, (30, 26), cannot take its
+    // street (water below it); of the two next at distance 1, (31, 26) is found before
+    // (29, 26) and is taken, not any farther one found earlier.
+    AiWorld world(false);
+    world.Tile(30, 27)->Pattern = FixtureWorld::PatternOf('w');
+    world.Tile(30, 27)->Flags = 0;
+    C_CONSTRUCTION site;
+    site.InitNew(AI, WOODCUTTER, 30, 25);
+    site.CalcCurrentArea();
+    bCoord list[15];
+    const u32 n = site.SearchPositionsForHouseMask(list, 15);
+    std::vector<std::pair<int, int>> found;
+    for (u32 i = 0; i < n; i++)
+        found.push_back({list[i].x, list[i].y});
+    const auto at = [&](int x) {
+        return std::find(found.begin(), found.end(), std::make_pair(x, 26)) - found.begin();
+    };
+    ASSERT_LT(static_cast<size_t>(at(30)), found.size()) << "(30, 26) is a candidate";
+    ASSERT_LT(static_cast<size_t>(at(29)), found.size());
+    ASSERT_LT(at(31), at(29));
+    ASSERT_GT(at(31), 0) << "a farther candidate comes first";
+    EXPECT_EQ(1u, L_MAP_Distance(30, 25, 31, 26));
+    EXPECT_EQ(1u, L_MAP_Distance(30, 25, 29, 26));
+
+    lpCOMMANDPOOL->Count = 0;
+    site.InitNew(AI, WOODCUTTER, 30, 25);
+    ASSERT_EQ(u32(C_CONSTRUCTION_GO_ON), site.WorkOnSearchPosition());
+    EXPECT_EQ(31, site.SiteX);
+    EXPECT_EQ(26, site.SiteY);
 }
 
 TEST(AiCandidateScan, NormalHousesKeepOffOreButNotOffStone) {

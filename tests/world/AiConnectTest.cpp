@@ -227,6 +227,23 @@ TEST(RoadPlanner, NewSiteLinksToTheNearestReachableDoor) {
     EXPECT_EQ(expected, Marked());
 }
 
+TEST(RoadPlanner, ANewSiteIsLinkedOnlyToDoorsAtADistanceOfOneTo20) {
+    // The distance is (|dx| + |dy|) x 0.7071 rounded down: 29 steps are 20, 30 are 21, and a
+    // door beside the site is at 0.
+    const struct {
+        u8 doorX, doorY;
+        bool linked;
+    } cases[] = {{29, 20, true}, {30, 20, false}, {12, 10, true}, {11, 10, false}};
+    for (const auto &c : cases) {
+        Town town;
+        ASSERT_NE(L_HOUSE_POOL::NONE, Town::HouseWithDoorAt(c.doorX, c.doorY));
+        lpCOMMANDPOOL->Count = 0;
+        const u16 n = C_CONNECT_TryToConnectStreet(0, 10, 10);
+        EXPECT_EQ(c.linked, n != NO_HOUSE_NEAR) << int(c.doorX) << "," << int(c.doorY);
+        EXPECT_NE(NO_WAY, n) << "the meadow is open";
+    }
+}
+
 TEST(RoadPlanner, RecheckLinksOneHouseAndMovesOn) {
     Town town;
     const u16 a = Town::HouseWithDoorAt(10, 10);

@@ -68,8 +68,7 @@ TEST(SoldierDuel, TwoEqualSoldiersDecideTheirDuelInAFewSeconds) {
     std::vector<u16> a, b;
     for (u8 pair = 0; pair < 8; pair++) {
         const u16 left = NewSoldier(14, 0, static_cast<u8>(2 + 4 * pair), 5, 2);
-        if (left == 0xFFFF)
-            GTEST_SKIP() << "needs the unit pool's creation of units, which is not built yet";
+        ASSERT_NE(left, 0xFFFF);
         a.push_back(left);
         b.push_back(NewSoldier(14, 1, static_cast<u8>(3 + 4 * pair), 5, 6));
         ASSERT_EQ(SoldierUnit(a.back())->AttackEnemy(b.back()), 1u);
@@ -131,12 +130,6 @@ TEST(DISABLED_SoldierBattleChild, Run) {
 }
 
 TEST(SoldierBattle, TwentyAgainstTwentyStaysWholeAndEndsAlikeInFreshProcesses) {
-    {
-        FixtureWorld w(Open(8, 8));
-        ASSERT_TRUE(w.Ok()) << w.Error();
-        if (lpUNITPOOL->AddUnit(14, 0, 3, 3) == 0xFFFF)
-            GTEST_SKIP() << "needs the unit pool's creation of units and walking, which are not built yet";
-    }
     const std::string dir = TestTmpDir();
     std::vector<std::string> results;
     for (int run = 0; run < 2; run++) {

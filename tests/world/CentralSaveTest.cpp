@@ -219,7 +219,7 @@ TEST(CentralSave, ASaveGameWithTwoComputerPlayersComesBack) {
     const std::string file = dir + "/game004.sav";
     if (!std::filesystem::exists(file)) {
         QorvanFile::SetStoragePath(storage.c_str());
-        GTEST_SKIP() << "waiting for the save game";
+        FAIL() << file << " was not written";
     }
     // The two blocks lie between the game object and the map, in player order.
     const std::vector<u8> bytes = TestReadBytes(file);

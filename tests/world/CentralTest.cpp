@@ -81,8 +81,7 @@ TEST(Central, TheBuilderAndTheArmyWorkOnTheirStepsOnly) {
     c.Military->WorkOnMilitary();
     const bool counted = building.StepCounter == 1 && c.Military->PhaseCounter == phase + 1;
     c.Military->PhaseCounter = phase;
-    if (!counted)
-        GTEST_SKIP() << "waiting for the builder's and the army's steps";
+    ASSERT_TRUE(counted) << "a builder step and an army step each move their counter by one";
     Step(c, 100);
     EXPECT_EQ(c.Building->StepCounter, 10u);
     EXPECT_EQ(u32(c.Military->PhaseCounter), 34u);
@@ -228,8 +227,7 @@ TEST(Central, BuildsItsFirstHousesInTheirOrder) {
     ComputerPlayers players{P};
     C_CENTRAL &c = players[P];
     SetFinishedHouses(P, {});
-    if (!c.Building->AddHouseToBuild(27))
-        GTEST_SKIP() << "waiting for the builder to take houses";
+    ASSERT_TRUE(c.Building->AddHouseToBuild(27));
     c.Building->Construction.State = 255;
 
     // Each accepted entry moves the index on; the builder is made idle again in between.

@@ -318,8 +318,7 @@ TEST_F(CommandPoolTest, HouseCommandsChangeTheNamedHouseOfTheirPlayer) {
         stock->OutOrder[w] = 0x8003;
     lpHOUSEPOOL->GetPtr(store)->SetTypeU16(41, u16(stockIndex));
     lpHOUSEPOOL->GetPtr(store)->SetModeU8(38, 1);
-    if (!lpHOUSEPOOL->CheckForValidHouse(store, 0))
-        GTEST_SKIP() << "waiting for the house pool's CheckForValidHouse";
+    ASSERT_TRUE(lpHOUSEPOOL->CheckForValidHouse(store, 0));
 
     EXPECT_EQ(pool.ExecuteCommand(Command(0, L_COMMAND_STOCK_ACCEPT, store, 5)), 1u);
     EXPECT_EQ(u32(stock->OutOrder[5]), 0x0003) << "bit 15 flipped, the count kept";
@@ -335,8 +334,30 @@ TEST_F(CommandPoolTest, HouseCommandsChangeTheNamedHouseOfTheirPlayer) {
 TEST_F(CommandPoolTest, GroupCommandsReachTheGroupOfTheirSoldier) {
     const u16 group = PutGroup(0);
     const u16 soldier = PutSoldier(0, group);
-    if (!lpUNITPOOL->CheckForValidSoldier(soldier, 0) || !lpUNITGROUPPOOL->CheckForValidGroup(group, 0))
-        GTEST_SKIP() << "waiting for the unit and group pools' ownership checks";
+    ASSERT_TRUE(lpUNITPOOL->CheckForValidSoldier(soldier, 0));
+    ASSERT_TRUE(lpUNITGROUPPOOL->CheckForValidGroup(group, 0));
+
+    // Each plain order by what names the group (one of its soldiers, or the group itself)
+    // and what the group is told; a left turn is the group's turn to the left (command 6).
+    const struct {
+        u8 kind;
+        bool bySoldier;
+        u8 told;
+    } orders[] = {
+        {L_COMMAND_GROUP_STOP, true, L_UNIT_GROUP_STOP},
+        {L_COMMAND_GROUP_HALVE, true, L_UNIT_GROUP_HALVE},
+        {L_COMMAND_GROUP_FOOD, true, L_UNIT_GROUP_FOOD},
+        {L_COMMAND_GROUP_BERSERK, true, L_UNIT_GROUP_BERSERK},
+        {L_COMMAND_GROUP_TURN_LEFT, false, L_UNIT_GROUP_TURN_LEFT},
+        {L_COMMAND_GROUP_TURN_RIGHT, false, L_UNIT_GROUP_TURN_RIGHT},
+    };
+    for (const auto &o : orders) {
+        lpUNITGROUPPOOL->GetPtr(group)->NewCommand = L_UNIT_GROUP_IDLE;
+        EXPECT_EQ(pool.ExecuteCommand(Command(0, o.kind, o.bySoldier ? soldier : group)), 1u) << int(o.kind);
+        EXPECT_EQ(lpUNITGROUPPOOL->GetPtr(group)->NewCommand, o.told) << int(o.kind);
+    }
+    EXPECT_EQ(L_UNIT_GROUP_TURN_LEFT, 6);
+    EXPECT_EQ(L_UNIT_GROUP_TURN_RIGHT, 5);
 
     EXPECT_EQ(pool.ExecuteCommand(Command(0, L_COMMAND_GROUP_STOP, soldier)), 1u);
     EXPECT_EQ(lpUNITGROUPPOOL->GetPtr(group)->NewCommand, L_UNIT_GROUP_STOP);

@@ -67,7 +67,6 @@ TEST(MeleeBlow, CountsFiveFoldStraightFromBehindAndOnceFromTheFront) {
 TEST(MeleeBlow, TheBonusCountsAgainstTheFourthClassOnly) {
     FixtureWorld w(Open(8, 8));
     ASSERT_TRUE(w.Ok()) << w.Error();
-    SKIP_UNLESS_UNIT_OPERATIONS();
     L_UNIT_DESCRIPTION[19].Attack = 40;
     L_UNIT_DESCRIPTION[19].AttackBonus = 60;
     struct Case {
@@ -87,7 +86,6 @@ class MeleeCycle : public ::testing::Test {
     u16 a = 0xFFFF, t = 0xFFFF;
     void SetUp() override {
         ASSERT_TRUE(w.Ok()) << w.Error();
-        SKIP_UNLESS_UNIT_OPERATIONS();
         GLOBAL_GAME_DATA.LocalPlayer = 0;
         // Every blow hits: the threshold is above every draw.
         L_UNIT_DESCRIPTION[14].Attack = 1000;
@@ -156,10 +154,7 @@ TEST_F(MeleeCycle, ATargetThatLeftTheTileInFrontEndsTheFight) {
 class RangedFire : public ::testing::Test {
   protected:
     FixtureWorld w{Open(30, 20)};
-    void SetUp() override {
-        ASSERT_TRUE(w.Ok()) << w.Error();
-        SKIP_UNLESS_UNIT_OPERATIONS();
-    }
+    void SetUp() override { ASSERT_TRUE(w.Ok()) << w.Error(); }
     // The archer on (5, 10) facing east shoots at the enemy; the missiles made and whether it
     // still fights once a cycle has passed.
     u32 Shots(u16 archer, u32 ticks) {
@@ -224,10 +219,7 @@ TEST_F(RangedFire, TurnsToTheShotsDirectionAndFiresOnTheHitFrameAgain) {
 class HouseBlows : public ::testing::Test {
   protected:
     FixtureWorld w{Open(16, 10), 3};
-    void SetUp() override {
-        ASSERT_TRUE(w.Ok()) << w.Error();
-        SKIP_UNLESS_HOUSE_HIT_POINTS();
-    }
+    void SetUp() override { ASSERT_TRUE(w.Ok()) << w.Error(); }
     // A soldier of the attacker's on the tile west of the house, facing it, strikes until
     // the house is gone; the blows it took.
     u32 BlowsToFall(u8 attacker, u8 owner) {
@@ -273,10 +265,7 @@ TEST_F(HouseBlows, TheLocalPlayersHouseFallingCountsAsLost) {
 class BerserkRun : public ::testing::Test {
   protected:
     FixtureWorld w{Open(20, 8), 2};
-    void SetUp() override {
-        ASSERT_TRUE(w.Ok()) << w.Error();
-        SKIP_UNLESS_UNIT_OPERATIONS();
-    }
+    void SetUp() override { ASSERT_TRUE(w.Ok()) << w.Error(); }
     u16 Runner(u8 x, u8 y, u16 steps) {
         const u16 r = PutSoldier(14, 0, x, y, 2);
         PutGroup(0, 0, {r});

@@ -78,9 +78,19 @@ TEST(MilitaryWeapons, OrdersAreSplitOverTheWorkshops) {
         for (u32 k = 0; k < 7; k++)
             expected.push_back(Cmd(22, h, slot23));
     EXPECT_EQ(Texts(TakeCommands()), expected);
-    // 25 over two: 12 each, one order of ten each.
-    EXPECT_EQ(a.OrderWeapons(23, 25), 1u);
-    EXPECT_EQ(Texts(TakeCommands()), (Strings{Cmd(23, first, slot23), Cmd(23, second, slot23)}));
+    // 25 over two: 12 each, one order of ten each; 20 over two, exactly 10 each, the same;
+    // 19 over two: 9 single orders each.
+    for (u32 amount : {25u, 20u}) {
+        EXPECT_EQ(a.OrderWeapons(23, amount), 1u);
+        EXPECT_EQ(Texts(TakeCommands()), (Strings{Cmd(23, first, slot23), Cmd(23, second, slot23)}))
+            << amount;
+    }
+    EXPECT_EQ(a.OrderWeapons(23, 19), 1u);
+    expected.clear();
+    for (u16 h : {first, second})
+        for (u32 k = 0; k < 9; k++)
+            expected.push_back(Cmd(22, h, slot23));
+    EXPECT_EQ(Texts(TakeCommands()), expected);
     // Fewer than workshops: the whole amount to each.
     EXPECT_EQ(a.OrderWeapons(21, 1), 1u);
     EXPECT_EQ(Texts(TakeCommands()), (Strings{Cmd(22, first, 0), Cmd(22, second, 0)}));
@@ -165,8 +175,7 @@ TEST(MilitaryTraining, TheBarracksRotation) {
     L_HOUSE *b = lpHOUSEPOOL->GetPtr(first);
     b->SetTypeU8(L_HOUSE::BARRACKS_WARES + 23 - 16, 1);
     b->SetTypeU8(L_HOUSE::BARRACKS_WARES + 19 - 16, 1);
-    if (!b->CanTrainUnit(20))
-        GTEST_SKIP() << "waiting for the barracks' training (production)";
+    ASSERT_TRUE(b->CanTrainUnit(20));
     a.CheckBarracksForUnitTraining();
     EXPECT_EQ(Texts(TakeCommands()), (Strings{Cmd(15, first, 20), Cmd(15, second, 17)}));
 }

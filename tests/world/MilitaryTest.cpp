@@ -119,6 +119,36 @@ TEST(MilitaryThreats, TheFourBestTroopsAreSentUntilTheAttackFactorIsMet) {
     EXPECT_EQ(+w.TroupOf(w.g5).State, C_MILITARY::IDLE) << "out of its radius";
 }
 
+TEST(MilitaryThreats, TroopsGoUntilTheyExceedTheUnitsWantedNotWhenTheyReachThem) {
+    // 12 enemies and troops of 8: the attack factor makes the units wanted (12 x factor /
+    // 100, rounded down). A troop that brings the units sent to exactly that many leaves
+    // room for one more; a threat whose units sent reach it already draws nobody.
+    const struct {
+        u16 factor, alreadySent;
+        size_t sent;
+    } cases[] = {{133, 0, 2}, {134, 0, 3}, {199, 0, 3}, {200, 0, 4}, {200, 23, 1}, {200, 24, 0}};
+    for (const auto &c : cases) {
+        AnswerWorld w;
+        ASSERT_TRUE(w.world.Ok()) << w.world.Error();
+        w.central->Character.AttackFactor = c.factor;
+        w.army.AddNewIrration(w.enemy, 40, 20);
+        w.army.Irration[0].UnitsSent = c.alreadySent;
+        w.army.WorkOnAllIrrations();
+        EXPECT_EQ(TakeCommands().size(), c.sent) << "factor " << c.factor << ", " << c.alreadySent << " sent";
+    }
+}
+
+TEST(MilitaryThreats, AGroupAlreadyBeingSentIsNoCandidate) {
+    AnswerWorld w;
+    ASSERT_TRUE(w.world.Ok()) << w.world.Error();
+    Group(w.g1)->Command = L_UNIT_GROUP_SEND; // the best score, but on its way elsewhere
+    w.army.AddNewIrration(w.enemy, 40, 20);
+    w.army.WorkOnAllIrrations();
+    EXPECT_EQ(Texts(TakeCommands()), (Strings{Cmd(7, w.g0, 40, 20, 255), Cmd(8, w.g3, 40, 20, 0),
+                                              Cmd(7, w.g4, 40, 20, 255), Cmd(7, w.g2, 40, 20, 255)}));
+    EXPECT_EQ(+w.TroupOf(w.g1).State, C_MILITARY::IDLE);
+}
+
 TEST(MilitaryThreats, TroopsBackFromAThreatLookForItAgain) {
     AnswerWorld w;
     ASSERT_TRUE(w.world.Ok()) << w.world.Error();
@@ -354,6 +384,22 @@ TEST(MilitaryDefense, TheSevenPointsFaceTheEnemy) {
         GLOBAL_GAME_DATA.Player[1].StartY = c.enemyY;
         EXPECT_EQ(w.Positions(20), c.points) << "enemy at " << int(c.enemyX) << "," << int(c.enemyY);
         EXPECT_EQ(w.Positions(3), Strings(c.points.begin(), c.points.begin() + 3));
+    }
+}
+
+TEST(MilitaryDefense, TheEnemysDirectionTurnsAtTwentyTwoAndAHalfDegrees) {
+    // From the start (30, 25): 2 east and 5 north is 22 degrees (21.8), still north; 5 east
+    // and 12 north is 23 degrees (22.6), north-east, whose first point is P1.
+    const struct {
+        u8 enemyX, enemyY;
+        const char *first;
+    } cases[] = {{32, 20, "32,18 d0"}, {35, 13, "42,18 d1"}};
+    for (const auto &c : cases) {
+        DefenseWorld w;
+        ASSERT_TRUE(w.world.Ok()) << w.world.Error();
+        GLOBAL_GAME_DATA.Player[1].StartX = c.enemyX;
+        GLOBAL_GAME_DATA.Player[1].StartY = c.enemyY;
+        EXPECT_EQ(w.Positions(1), Strings{c.first}) << "enemy at " << int(c.enemyX) << "," << int(c.enemyY);
     }
 }
 

@@ -93,6 +93,25 @@ TEST(MissileShot, TooShortOrOffTheMapLeavesNoRecord) {
     EXPECT_EQ(+lpMISSILEPOOL->GetPtr(m)->DeltaY, 15);
 }
 
+TEST(MissileShot, AFlightTakesAStepForEvery26PixelsOfItsGroundDistance) {
+    // On flat ground the pixel distance is 40 a tile: 8 tiles are 226 pixels (8 steps, where
+    // a divisor of 25 would give 9), 10 tiles 282 (10, not 11).
+    FixtureWorld w(Open(30, 30));
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    const struct {
+        s32 dx, dy;
+        u16 steps;
+    } cases[] = {{1, 0, 1}, {7, 0, 7}, {8, 0, 8}, {10, 0, 10}, {4, 4, 8}, {0, -8, 8}, {-10, 0, 10}};
+    for (const auto &c : cases) {
+        const u16 m =
+            lpMISSILEPOOL->AddMissile(12, 12, static_cast<u8>(12 + c.dx), static_cast<u8>(12 + c.dy), 17, 0);
+        ASSERT_NE(m, 0xFFFF) << c.dx << "," << c.dy;
+        EXPECT_EQ(+lpMISSILEPOOL->GetPtr(m)->Steps, c.steps) << c.dx << "," << c.dy;
+        u16 gone = m;
+        lpMISSILEPOOL->RemoveMissile(gone);
+    }
+}
+
 TEST(MissileFlight, StrikesOnTheTickAfterItArrives) {
     FixtureWorld w(Open(30, 12));
     ASSERT_TRUE(w.Ok()) << w.Error();
@@ -153,11 +172,7 @@ TEST(MissileStrike, HitsWhoeverStandsOnTheTargetTile) {
     strike(12, 3, 17, 0);
     EXPECT_EQ(Counter(UNITS_KILLED), 1) << "killed by the local player";
     EXPECT_EQ(Counter(UNITS_LOST), 0);
-    if (UnitOperationsBuilt()) {
-        EXPECT_EQ(+SoldierUnit(enemy)->Command, L_UNIT_COMMAND_DYING);
-    } else {
-        SoldierUnit(enemy)->Command = L_UNIT_COMMAND_DYING; // as StartDying leaves it
-    }
+    EXPECT_EQ(+SoldierUnit(enemy)->Command, L_UNIT_COMMAND_DYING);
     strike(12, 3, 17, 0);
     EXPECT_EQ(Counter(UNITS_KILLED), 1) << "a dying unit is not killed twice";
 
@@ -196,7 +211,6 @@ TEST(MissileStrike, HitsWhoeverStandsOnTheTargetTile) {
 TEST(MissileStrike, AHouseWithOneHitPointLeftFallsToTheShootersCount) {
     FixtureWorld w(Open(30, 12), 3);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    SKIP_UNLESS_HOUSE_HIT_POINTS();
     GLOBAL_GAME_DATA.LocalPlayer = 1;
     const u16 house = PutHouse(0, 2, 15, 5, 2);
     for (u32 shot = 0; shot < 2; shot++) {

@@ -23,10 +23,12 @@
 #include "world/L_STATISTIC.h"
 #include "world/L_STOCK.h"
 #include "world/L_UNIT.h"
+#include "world/L_UNIT_GROUP.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_CHECK.h"
 #include "world/ai/C_CENTRAL.h"
+#include "world/ai/C_MILITARY.h"
 
 namespace {
 
@@ -44,20 +46,6 @@ u32 ActiveMask() {
 
 // The houses of the pool by (type, player) at their position; 0xFFFF none.
 u16 HouseAt(u8 x, u8 y) { return lpMAP->GetMapPos(x, y)->House; }
-
-// Soldiers can be placed only once the group pool founds groups.
-bool GroupsBuilt() {
-    if (!lpUNITGROUPPOOL || !lpUNITPOOL)
-        return false;
-    const u16 probe = lpUNITPOOL->AddUnit(14, 7, 1, 1);
-    if (probe == 0xFFFF)
-        return false;
-    u16 group = lpUNITPOOL->GetPtr(probe)->TypeU16(L_UNIT::SOLDIER_GROUP);
-    lpUNITGROUPPOOL->RemoveGroup(group);
-    u16 gone = probe;
-    lpUNITPOOL->RemoveUnit(gone);
-    return true;
-}
 
 class MissionTest : public ::testing::Test {
   protected:
@@ -135,6 +123,9 @@ TEST_F(MissionTest, IfBlocksNestAndConditionsSkipTheRestOfTheirBlock) {
          "!ENABLE_PLAYER 2 !ENDIF !ENABLE_PLAYER 3 !ENDIF !ENABLE_PLAYER 4",
          0x1B},
         {"!SET_MAX_PLAYER 4 !IF VALID_PLAYER !IF MEDIUM_WARES !ENABLE_PLAYER 2 !ENDIF !ENDIF", 0x05},
+        // The last player of four is valid, the one after it is not.
+        {"!SET_MAX_PLAYER 4 !SET_CURR_PLAYER 3 !IF VALID_PLAYER !ENABLE_PLAYER 1 !ENDIF", 0x03},
+        {"!SET_MAX_PLAYER 4 !SET_CURR_PLAYER 4 !IF VALID_PLAYER !ENABLE_PLAYER 1 !ENDIF", 0x01},
         // An ENDIF without its IF changes nothing.
         {"!ENDIF !ENDIF !ENABLE_PLAYER 5", 0x21},
         // A failing condition outside IF skips the rest of the script, blocks and all.
@@ -282,6 +273,73 @@ TEST_F(MissionTest, EveryKindOfKeywordSetsUpItsPartOfTheWorld) {
     EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
 }
 
+TEST_F(MissionTest, TheComputerPlayersKeywordsEachWriteTheirOwnField) {
+    // Every value differs from the others and from the default, so a keyword writing the
+    // wrong field shows; REMOVE and MISC read no number (else the copy's slot would be
+    // taken from them).
+    FixtureWorld w(Meadow(), 4);
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    MissionScripts scripts;
+    ASSERT_EQ(scripts.Run("!SET_MAX_PLAYER 4 !SET_CURR_PLAYER 3 !SET_AI_PLAYER "
+                          "!SET_AI_CHARACTER TOWN_DEFENSE 35 !SET_AI_CHARACTER RECRUTS 7 "
+                          "!SET_AI_CHARACTER CONSTRUCTORS 5 !SET_AI_CHARACTER WORKER_FACTOR 6 "
+                          "!SET_AI_CHARACTER ATTACK_FACTOR 201 !SET_AI_CHARACTER RECRUT_COUNT 9000 "
+                          "!SET_AI_DEFENSE 20 21 9 6 40 1 !SET_AI_DEFENSE 24 25 3 2 5 0 "
+                          "!SET_AI_ATTACK TYPE 1 !SET_AI_ATTACK COUNTER 12000 !SET_AI_ATTACK TARGET 3 "
+                          "!SET_AI_ATTACK POSITION 22 23 !SET_AI_ATTACK TROUP_AMOUNT 2 4 "
+                          "!SET_AI_ATTACK TOTAL_AMOUNT 18 !SET_AI_ATTACK RANGE 150 "
+                          "!SET_AI_ATTACK REMOVE !SET_AI_ATTACK MISC !COPY_AI_ATTACK 2"),
+              1u);
+    const C_CENTRAL *central = GLOBAL_GAME_DATA.GetCentral(3);
+    ASSERT_NE(central, nullptr);
+    const C_CENTRAL_CHARACTER_STRUCT &ch = central->Character;
+    EXPECT_EQ(+ch.TownDefense, 35);
+    EXPECT_EQ(+ch.Recruits, 7);
+    EXPECT_EQ(+ch.Constructors, 5);
+    EXPECT_EQ(+ch.WorkerFactor, 6);
+    EXPECT_EQ(+ch.AttackFactor, 201);
+    EXPECT_EQ(+ch.RecruitStartTick, 9000u);
+
+    const C_MILITARY &army = *central->Military;
+    ASSERT_EQ(+army.DefenseCount, 2);
+    const C_MILITARY_DEFENSE_POSITION_STRUCT &d0 = army.Defense[0], &d1 = army.Defense[1];
+    EXPECT_EQ(d0.X, 20);
+    EXPECT_EQ(d0.Y, 21);
+    EXPECT_EQ(d0.Direction, 0) << "a direction above 7 is 0";
+    EXPECT_EQ(d0.GroupType, 0) << "a group type above 3 is 0";
+    EXPECT_EQ(+d0.Radius, 40);
+    EXPECT_EQ(+d0.Available, 1u);
+    EXPECT_EQ(d1.Direction, 3);
+    EXPECT_EQ(d1.GroupType, 2);
+    EXPECT_EQ(+d1.Available, 0u);
+
+    const C_MILITARY_ATTACK_STRUCT &plan = army.Attack[2];
+    EXPECT_EQ(plan.Type, 1);
+    EXPECT_EQ(+plan.StartTick, 12000u);
+    EXPECT_EQ(plan.Target, 3);
+    EXPECT_EQ(plan.X, 22);
+    EXPECT_EQ(plan.Y, 23);
+    EXPECT_EQ(plan.TroopsWanted[2], 4);
+    EXPECT_EQ(plan.TroopsWanted[0], 0);
+    EXPECT_EQ(+plan.TotalAmount, 18u);
+    EXPECT_EQ(+plan.Range, 150);
+}
+
+TEST_F(MissionTest, AttackPositionSetsTheLastGroupOnItsWay) {
+    FixtureWorld w(Meadow(), 2);
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    MissionScripts scripts;
+    ASSERT_EQ(scripts.Run("!ATTACK_POSITION 30 31 !SET_CURR_PLAYER 1 !SET_GROUP 16 20 20 0 4 4 "
+                          "!ATTACK_POSITION 30 31"),
+              1u);
+    const u16 group = lpUNITPOOL->GetPtr(lpMAP->GetMapPos(20, 20)->Unit)->TypeU16(L_UNIT::SOLDIER_GROUP);
+    ASSERT_TRUE(lpUNITGROUPPOOL->Pool.IsValidIndex(group));
+    const L_UNIT_GROUP *g = lpUNITGROUPPOOL->GetPtr(group);
+    EXPECT_EQ(g->NewCommand, L_UNIT_GROUP_ATTACK);
+    EXPECT_EQ(+g->Param[0], 30u);
+    EXPECT_EQ(+g->Param[1], 31u);
+}
+
 TEST_F(MissionTest, AKeywordWithANumberOutOfRangeIsIgnoredWhole) {
     const char *lines[] = {
         "!SET_HOUSE 29 20 20",
@@ -376,8 +434,6 @@ TEST_F(MissionTest, APlayerNoRecordHoldsMakesNobodyCurrent) {
 TEST_F(MissionTest, ASoldierGroupStandsInItsLinesAsOneGroup) {
     FixtureWorld w(Meadow(), 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    if (!GroupsBuilt())
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     MissionScripts scripts;
     ASSERT_EQ(scripts.Run("!SET_CURR_PLAYER 1 !SET_GROUP 16 20 20 0 4 12 !SET_GROUP_FOOD"), 1u);
     // Facing north: lines run east from (18, 20), one line behind the other southwards.
@@ -405,8 +461,6 @@ TEST_F(MissionTest, AGroupInAWalledInPlaceTakesWhatFitsAndStops) {
     lake[10][10] = '.';
     FixtureWorld w(lake, 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    if (!GroupsBuilt())
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     MissionScripts scripts;
     ASSERT_EQ(scripts.Run("!SET_GROUP 14 11 10 0 3 30 !SEND_GROUP 5 5 2"), 1u);
     const u16 leader = lpMAP->GetMapPos(10, 10)->Unit;
@@ -425,8 +479,6 @@ TEST_F(MissionTest, AGroupInAWalledInPlaceTakesWhatFitsAndStops) {
 TEST_F(MissionTest, AGroupStopsGrowingWhenTheUnitPoolIsFull) {
     FixtureWorld w(Meadow(64, 40), 2);
     ASSERT_TRUE(w.Ok()) << w.Error();
-    if (!GroupsBuilt())
-        GTEST_SKIP() << "waiting for: the unit groups (L_UNIT_GROUP_POOL)";
     // Deer on every tile of the first rows until three places are left in the pool.
     const u32 free = 3;
     for (u8 y = 1; lpUNITPOOL->Pool.Used < lpUNITPOOL->Pool.Capacity - free; y++)

@@ -365,6 +365,56 @@ TEST_F(SaveTown, FileNamesFollowTheGameMode) {
     EXPECT_EQ(game.GameMode, GLOBAL_GAME_MODE_NETWORK) << "the game goes on unchanged";
     // Nothing but the slots is left in the folder.
     EXPECT_TRUE(WorldTestReadBytes(dir + "/gamem003.sav.tmp").empty());
+
+    // That network save under the name a load reads: the game loaded from it is a mission
+    // game, whatever the file's game object says.
+    WorldTestWriteBytes(dir + "/game003.sav", WorldTestReadBytes(dir + "/gamem003.sav"));
+    ASSERT_EQ(game.LoadGame(3), 1u) << GLOBAL_GAME_DATA_STRUCT::SaveGameError();
+    EXPECT_EQ(game.GameMode, GLOBAL_GAME_MODE_MISSION);
+}
+
+u32 LE32(const std::vector<u8> &b, size_t at) {
+    return at + 4 <= b.size() ? QorvanEndian::GetLongLSB(&b[at]) : 0xFFFFFFFFu;
+}
+u16 LE16(const std::vector<u8> &b, size_t at) {
+    return at + 2 <= b.size() ? QorvanEndian::GetWordLSB(&b[at]) : 0xFFFF;
+}
+
+// The file walked by the fixed sizes of its sections, not by what the writers write: the
+// game object, one computer-player block, the map's tiles and its regions, the three
+// words, then each pool's header by its capacity and record size, up to the houses.
+TEST_F(SaveTown, TheFileFollowsTheFixedSizesOfItsSections) {
+    ASSERT_TRUE(Ticks(200));
+    const std::vector<u8> b = Saved(2);
+    size_t at = 8796 + 1544; // the game object, player 1's computer player
+    const u32 w = lpMAP->width, h = lpMAP->height;
+    ASSERT_EQ(LE32(b, at), w);
+    ASSERT_EQ(LE32(b, at + 4), h);
+    at += 8 + size_t(w) * h * 23 + 2; // the tiles and the regions' recheck index
+    // A pool's header: capacity, used, next free, highest used, record size.
+    auto pool = [&](const char *what, u32 capacity, u32 size) {
+        EXPECT_EQ(LE32(b, at), capacity) << what << " at " << at;
+        EXPECT_LE(LE32(b, at + 4), capacity) << what;
+        EXPECT_EQ(LE32(b, at + 16), size) << what;
+        at += 20 + size_t(capacity) * size;
+    };
+    pool("regions", w + h, 17);
+    for (u32 k = 0; k < 3; k++)
+        EXPECT_EQ(LE16(b, at + 2 * k), 10) << "word " << k;
+    at += 6;
+    pool("units", 2000, 58);
+    pool("way lists", 1000, 244);
+    pool("orders", 3000, 10);
+    pool("stocks", 60, 111);
+    EXPECT_LE(LE16(b, at), 500) << "the command count";
+    at += 2 + 500 * 18;
+    at += 8 * 4 + 8 * 4; // the markings' and house sites' counts
+    pool("markings", 800, 6);
+    at += 8 * 2 + 8 * 2; // the group counts and cursors
+    pool("unit groups", 100, 192);
+    pool("missiles", 200, 34);
+    pool("houses", 500, 60);
+    EXPECT_LT(at, b.size());
 }
 
 // A save that cannot be written leaves the slot's old file: a temporary file that cannot be

@@ -1,6 +1,5 @@
 // What the soldier tests share: soldiers, groups and houses written straight into the fixture
-// world's pools, the world's tick as far as missiles, units and groups take part in it, and
-// probes that tell whether the parts of the world the soldiers lean on are built yet.
+// world's pools, and the world's tick as far as missiles, units and groups take part in it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -137,31 +136,3 @@ inline bool SoldierTick() {
     ADD_FAILURE() << "tick " << GLOBAL_GAME_DATA.Tick << ": " << why;
     return false;
 }
-
-// Probes of the parts other work builds, each by what it must do: the operations of one
-// unit (soldier classes, the reset), the unit pool's creation of units, and the houses' hit
-// points. A test that needs one skips, saying so, while it is missing.
-inline bool UnitOperationsBuilt() {
-    L_UNIT u{};
-    u.Type = 21;
-    u.Command = L_UNIT_COMMAND_FIGHTING;
-    u.Mind = 255;
-    const bool classes = u.GetSoldierType() == 3;
-    u.ResetToNothing();
-    return classes && u.Command == L_UNIT_COMMAND_WAITING;
-}
-
-inline bool HouseHitPointsBuilt() {
-    L_HOUSE h{};
-    h.HitPoints = 5;
-    return h.DecrementHitPoints(2) == 1 && h.HitPoints == 3 && h.DecrementHitPoints(3) == 0 &&
-           h.HitPoints == 3;
-}
-
-#define SKIP_UNLESS_UNIT_OPERATIONS()                                                                        \
-    if (!UnitOperationsBuilt())                                                                              \
-    GTEST_SKIP() << "needs the operations of one unit (soldier classes, resets), which are not built yet"
-
-#define SKIP_UNLESS_HOUSE_HIT_POINTS()                                                                       \
-    if (!HouseHitPointsBuilt())                                                                              \
-    GTEST_SKIP() << "needs the houses' hit points, which are not built yet"

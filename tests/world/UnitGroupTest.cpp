@@ -282,7 +282,6 @@ TEST(UnitGroupBinding, OnlyGroupsOfOnePlayerAndClassAndNeverItself) {
 TEST(UnitGroupHalving, TheSecondHalfOrTheOtherTypeMovesToANewGroup) {
     FixtureWorld w(Open(20, 10));
     ASSERT_TRUE(w.Ok()) << w.Error();
-    SKIP_UNLESS_UNIT_OPERATIONS();
     const u16 g = PutFormedGroup(14, 0, 0, 9, 3, 7, 3, 0);
     std::vector<u16> members(SoldierGroup(g)->Members, SoldierGroup(g)->Members + 7);
     SoldierGroup(g)->CommandHalve();
@@ -497,7 +496,6 @@ TEST(UnitGroupRanged, EachShooterTakesItsOwnTargetInRangeFacingItsShot) {
     for (u8 distance : {6, 2}) {
         FixtureWorld w(Open(30, 20));
         ASSERT_TRUE(w.Ok()) << w.Error();
-        SKIP_UNLESS_UNIT_OPERATIONS();
         // Three archers in a line facing east, three enemies (or one, too close) before them.
         const u16 g = PutFormedGroup(17, 2, 0, 6, 10, 3, 3, 2);
         std::vector<u16> enemies;
@@ -505,8 +503,7 @@ TEST(UnitGroupRanged, EachShooterTakesItsOwnTargetInRangeFacingItsShot) {
             if (distance > 2 || y == 10)
                 enemies.push_back(PutSoldier(14, 1, static_cast<u8>(6 + distance), y, 6));
         u16 listed[20];
-        if (L_MAPCHECK_SearchEnemiesForArcher(6, 10, 2, listed, 20, 0) == 0)
-            GTEST_SKIP() << "needs the archers' search of the map, which is not built yet";
+        ASSERT_EQ(L_MAPCHECK_SearchEnemiesForArcher(6, 10, 2, listed, 20, 0), distance > 2 ? 3u : 1u);
         L_UNIT_GROUP *group = SoldierGroup(g);
         EXPECT_EQ(group->SearchForEnemies(), distance > 2 ? 1u : 0u) << int(distance);
         std::vector<u16> targets;

@@ -207,6 +207,16 @@ TEST(UnitPoolWalk, ABlockedWalkerWaitsAndGoesOnWhenTheTileIsFree) {
     ASSERT_TRUE(UnitTick()); // nothing to evade to in a corridor: one retry, five more ticks
     EXPECT_EQ(U(a)->CommandU8(L_UNIT::GO_RETRY), 1);
     EXPECT_EQ(U(a)->CommandU8(L_UNIT::GO_WAIT), 5);
+    // Five retries five ticks apart; from the sixth on it also looks for a unit to swap
+    // with, which counts two more, until past 15 it searches its way anew and counts again.
+    std::vector<u8> retries{1};
+    for (u32 t = 0; t < 80 && retries.size() < 9; t++) {
+        ASSERT_TRUE(UnitTick());
+        const u8 r = U(a)->CommandU8(L_UNIT::GO_RETRY);
+        if (r != retries.back())
+            retries.push_back(r);
+    }
+    EXPECT_EQ(retries, (std::vector<u8>{1, 2, 3, 4, 5, 8, 11, 14, 0}));
     // It keeps waiting, retrying and searching, and never gives up or moves.
     ASSERT_TRUE(UnitTicks(400));
     EXPECT_TRUE(StandsOn(a, 3, 1));
@@ -258,6 +268,26 @@ TEST(UnitPoolWalk, ASoldierStopsBeforeABesiegerOnItsDestination) {
     EXPECT_TRUE(StandsOn(a, 4, 1));
     EXPECT_EQ(U(a)->Command, L_UNIT_COMMAND_WAITING);
     EXPECT_EQ(lpWAYLISTPOOL->Pool.Used, 0u);
+}
+
+TEST(UnitPoolIdle, AnIdleWorkerShowsItsMindOnTheTickItsCounterPasses120) {
+    // The counter starts at 0 and counts every tick: 121 ticks without a mind, then mind 6
+    // for 40 ticks and the counter from 0 again. A mind already shown is kept.
+    FixtureWorld w(OPEN);
+    ASSERT_TRUE(w.Ok()) << w.Error();
+    const u16 idle = PutPerson(2, 3, 3), busy = PutPerson(2, 6, 3);
+    for (u32 t = 1; t <= 121; t++) {
+        ASSERT_TRUE(UnitTick());
+        ASSERT_EQ(U(idle)->Mind, 255) << "tick " << t;
+        if (t == 100)
+            U(busy)->SetMind(3, 200);
+    }
+    EXPECT_EQ(U(idle)->CommandU16(L_UNIT::WAIT_COUNTER), 121);
+    ASSERT_TRUE(UnitTick());
+    EXPECT_EQ(U(idle)->Mind, 6);
+    EXPECT_EQ(U(idle)->CommandU16(L_UNIT::WAIT_COUNTER), 0);
+    EXPECT_EQ(U(busy)->Mind, 3);
+    EXPECT_EQ(U(busy)->CommandU16(L_UNIT::WAIT_COUNTER), 0);
 }
 
 TEST(UnitPoolDispatcher, ResetsNoneAndStayingCommands) {

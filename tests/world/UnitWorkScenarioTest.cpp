@@ -97,8 +97,6 @@ class UnitWorkScenario : public testing::Test {
 };
 
 TEST_F(UnitWorkScenario, AHouseMarkedBesideAStorehouseIsBuiltAndItsSerfsAreIdleAgain) {
-    UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses, NeedOrders, NeedMarkings,
-                   NeedMapChanges, NeedStocks);
     u8 sx, sy;
     const u16 store = MeadowWithStore(6, sx, sy);
     if (HasFatalFailure())
@@ -129,7 +127,6 @@ TEST_F(UnitWorkScenario, AHouseMarkedBesideAStorehouseIsBuiltAndItsSerfsAreIdleA
 }
 
 TEST_F(UnitWorkScenario, ASerfCarriesAWareFromItsProducerToItsConsumer) {
-    UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses, NeedOrders, NeedMapChanges);
     Build(Meadow(28, 22));
     u8 px, py, cx, cy;
     const u16 producer = Place(9, 6, 8, px, py), consumer = Place(0, 20, 8, cx, cy);
@@ -151,8 +148,6 @@ TEST_F(UnitWorkScenario, ASerfCarriesAWareFromItsProducerToItsConsumer) {
 }
 
 TEST_F(UnitWorkScenario, AConstructorLaysAStreetWithItsBoardAFieldAndAVineyardWithItsStone) {
-    UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses, NeedOrders, NeedMarkings,
-                   NeedMapChanges, NeedStocks);
     u8 sx, sy;
     const u16 store = MeadowWithStore(3, sx, sy);
     if (HasFatalFailure())
@@ -237,7 +232,6 @@ TEST_F(UnitWorkScenario, AStoneCutterCutsUntilTheStoneIsGone) {
 }
 
 TEST_F(UnitWorkScenario, ADoorBlockedOnEverySideKeepsAVisitorInUntilItOpens) {
-    UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses);
     Build(Meadow(24, 20));
     u8 dx, dy;
     const u16 hut = Place(9, 8, 8, dx, dy);
@@ -285,10 +279,6 @@ std::string HashInAFreshProcess(const std::string &test, const std::string &file
 }
 
 TEST(UnitWorkScenarioHash, TheSameScenarioInTwoFreshProcessesEndsInTheSameWorld) {
-    UNITWORK_NEEDS(NeedUnitOps, NeedWalking, NeedHouseDoor, NeedHouses, NeedOrders, NeedMarkings,
-                   NeedMapChanges, NeedStocks);
-    if (getenv(HASH_FILE))
-        GTEST_SKIP() << "in a child already";
     const std::string dir = TestTmpDir();
     const std::string test = "UnitWorkScenario.AHouseMarkedBesideAStorehouseIsBuiltAndItsSerfsAreIdleAgain";
     const std::string first = HashInAFreshProcess(test, dir + "/first.txt");

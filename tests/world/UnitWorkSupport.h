@@ -1,13 +1,9 @@
 // What the unit-work tests share: houses and units written straight into the fixture
-// world's pools, one world tick with the integrity check after it, and a look at which
-// parts of the world around the unit work are built yet. The unit work calls the units'
-// own operations, the houses, the orders, the map changes, the markings and the searches;
-// a test that needs one of them still missing skips and says which.
+// world's pools, and one world tick with the integrity check after it.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -193,47 +189,5 @@ template <typename F> bool TickUntil(u32 limit, F done) {
     }
     return done();
 }
-
-// Which parts the unit work calls are built in this tree. Probed once, each in a world of
-// its own, before a test builds its world.
-struct Partners {
-    bool unitOps = false;    // the unit's operations (reset, setting out, a tick of a step)
-    bool walking = false;    // the unit pool creates units and walks them
-    bool houseDoor = false;  // a house's door and entrance
-    bool houses = false;     // the house pool places houses and construction runs
-    bool orders = false;     // the order pool creates orders
-    bool mapChanges = false; // streets, borders and trees are laid
-    bool markings = false;   // markings are placed
-    bool searches = false;   // the ring search finds free ground
-    bool stocks = false;     // a storehouse has its stock
-    bool sounds = false;     // a sound at a tile reaches the sound hook
-    bool groups = false;     // the group pool founds groups
-
-    // The names of the missing ones among those asked for, "" when all are there.
-    std::string Missing(std::initializer_list<bool Partners::*> wanted) const;
-};
-
-const Partners &Ready();
-
-// The parts by name, for UNITWORK_NEEDS.
-constexpr bool Partners::*NeedUnitOps = &Partners::unitOps;
-constexpr bool Partners::*NeedWalking = &Partners::walking;
-constexpr bool Partners::*NeedHouseDoor = &Partners::houseDoor;
-constexpr bool Partners::*NeedHouses = &Partners::houses;
-constexpr bool Partners::*NeedOrders = &Partners::orders;
-constexpr bool Partners::*NeedMapChanges = &Partners::mapChanges;
-constexpr bool Partners::*NeedMarkings = &Partners::markings;
-constexpr bool Partners::*NeedSearches = &Partners::searches;
-constexpr bool Partners::*NeedStocks = &Partners::stocks;
-constexpr bool Partners::*NeedSounds = &Partners::sounds;
-constexpr bool Partners::*NeedGroups = &Partners::groups;
-
-// Skips the test when a part it needs is not built yet.
-#define UNITWORK_NEEDS(...)                                                                                  \
-    do {                                                                                                     \
-        const std::string missing_ = unitwork::Ready().Missing({__VA_ARGS__});                               \
-        if (!missing_.empty())                                                                               \
-            GTEST_SKIP() << "waiting for: " << missing_;                                                     \
-    } while (0)
 
 } // namespace unitwork

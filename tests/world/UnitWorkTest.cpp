@@ -21,7 +21,6 @@ const u8 HUT = 9, HX = 8, HY = 8;
 class UnitWork : public testing::Test {
   protected:
     void SetUp() override {
-        Ready();
         world.reset(new FixtureWorld(Meadow()));
         ASSERT_TRUE(world->Ok()) << world->Error();
         lpMAP->ClearUpAll(0);
@@ -119,7 +118,6 @@ TEST_F(UnitWork, ARecruitMovingIntoItsBarracksOrdersTheNextUnlessItCameToEat) {
     EXPECT_EQ(H(barracks)->ModeU8(37), 0) << "a barracks has no worker flags to set";
     EXPECT_EQ(Chain(barracks, true), (Units{recruit, back}));
 
-    UNITWORK_NEEDS(NeedOrders);
     u32 jobs = 0;
     for (u32 i = 0; i <= lpORDERPOOL->Pool.HighestUsed; i++)
         if (lpORDERPOOL->Pool.IsValidIndex(i)) {
@@ -157,9 +155,7 @@ TEST_F(UnitWork, TheDoorStepMovesTheUnitOneTileWithTheDoorsOffsets) {
         EXPECT_EQ(+U(u)->OffsetY, c.oy) << "direction " << int(c.d);
         const u16 stepSpeed = (c.d & 1) ? static_cast<u16>((speed + a) * 2 / 3) : static_cast<u16>(speed + a);
         EXPECT_EQ(+U(u)->Speed, stepSpeed) << "direction " << int(c.d);
-        if (Ready().unitOps) {
-            EXPECT_EQ(+U(u)->StepRemaining, 256 - stepSpeed) << "the first tick of the step is taken at once";
-        }
+        EXPECT_EQ(+U(u)->StepRemaining, 256 - stepSpeed) << "the first tick of the step is taken at once";
         T(nx, ny)->Unit = NONE;
         lpUNITPOOL->Pool.RemoveElement(u);
     }
@@ -222,9 +218,6 @@ TEST_F(UnitWork, AUnitStepsIntoAFinishedHouseAndStaysAsVisitorOrInhabitant) {
 // does not keep out the serf standing on the door tile: the serf steps in over it, hands
 // over its ware, and the other reaches the door.
 TEST_F(UnitWork, AUnitStandingInsideTheDoorDoesNotLockOutTheSerfAtTheDoor) {
-    UNITWORK_NEEDS(NeedOrders);
-    UNITWORK_NEEDS(NeedHouseDoor);
-    UNITWORK_NEEDS(NeedWalking);
     u8 type = 0; // a house that takes a ware
     while (type < 29 && Def(type).InputWare[0] == 255)
         type++;
@@ -252,8 +245,6 @@ TEST_F(UnitWork, AUnitStandingInsideTheDoorDoesNotLockOutTheSerfAtTheDoor) {
 // and gives its order back first: the order waits for another source instead of staying
 // on its way with nobody to carry it.
 TEST_F(UnitWork, ASerfThatCannotSetOutWithItsOrderGivesItBack) {
-    UNITWORK_NEEDS(NeedOrders);
-    UNITWORK_NEEDS(NeedWalking);
     const u16 house = Hut();
     const u16 serf = PutUnit(0, dx, dy);
     // The street board is wanted on a tile no way leads to.
@@ -279,7 +270,6 @@ TEST_F(UnitWork, ASerfThatCannotSetOutWithItsOrderGivesItBack) {
 }
 
 TEST_F(UnitWork, AUnitLeavesSouthThenSouthEastThenSouthWestAndStaysInWhileAllAreBlocked) {
-    UNITWORK_NEEDS(NeedHouseDoor);
     const u16 house = Hut();
     // Leaving direction for each set of blocked tiles (south, south-east, south-west).
     struct Case {
@@ -326,7 +316,6 @@ TEST_F(UnitWork, AUnitLeavesSouthThenSouthEastThenSouthWestAndStaysInWhileAllAre
 }
 
 TEST_F(UnitWork, AVisitorStepsOutAfterFifteenTicksAndTriesAgainEveryFiveWhileTheDoorIsBlocked) {
-    UNITWORK_NEEDS(NeedHouseDoor);
     const u16 house = Hut();
     const u16 first = PutUnit(0, ex, ey), v = PutUnit(0, ex, ey);
     lpUNITPOOL->AddUnitToHouse(house, first);
@@ -401,7 +390,6 @@ TEST_F(UnitWork, AWalkEndsByWhatTheUnitCameFor) {
     U(back)->StepRemaining = 0;
     lpUNITPOOL->WorkOnEnterHouse(back, U(back));
 
-    UNITWORK_NEEDS(NeedOrders);
     // A serf bringing a ware: into the destination.
     const u16 source = PutHouse(HUT, 16, 14), serf = PutUnit(0, dx, dy);
     u16 order = lpORDERPOOL->CreateWareOrder(source, house, 0);
@@ -415,7 +403,6 @@ TEST_F(UnitWork, AWalkEndsByWhatTheUnitCameFor) {
     EXPECT_EQ(U(serf)->Command, L_UNIT_COMMAND_HOUSE_DOOR);
     EXPECT_EQ(U(serf)->CommandU16(34), house);
 
-    UNITWORK_NEEDS(NeedUnitOps, NeedHouseDoor);
     // A serf at its order's source door goes in for the ware.
     u8 px, py;
     Door(HUT, 16, 14, px, py);
@@ -488,7 +475,6 @@ TEST_F(UnitWork, WhenAnOrderGoesItsSerfDropsItAndWhenAHouseGoesItsPeopleAreHomel
     EXPECT_EQ(U(builder)->TypeU16(47), NONE);
     EXPECT_EQ(U(elsewhere)->TypeU16(47), house + 1);
 
-    UNITWORK_NEEDS(NeedUnitOps);
     EXPECT_EQ(U(builder)->Command, L_UNIT_COMMAND_WAITING);
     EXPECT_EQ(U(elsewhere)->Command, L_UNIT_COMMAND_WORKING);
 
@@ -502,7 +488,6 @@ TEST_F(UnitWork, WhenAnOrderGoesItsSerfDropsItAndWhenAHouseGoesItsPeopleAreHomel
 }
 
 TEST_F(UnitWork, UnitsInsideAHouseThatGoesArePutOnTheNearestFreeTileOrRemoved) {
-    UNITWORK_NEEDS(NeedSearches, NeedUnitOps);
     const u16 house = Hut();
     const u16 visitor = PutUnit(2, ex, ey);
     lpUNITPOOL->AddUnitToHouse(house, visitor);
@@ -572,13 +557,9 @@ TEST_F(UnitWork, AStreetIsBuiltInStagesOnceItsBoardHasCome) {
     ASSERT_GE(stages.size(), 2u);
     EXPECT_EQ(stages[0], (std::pair<u8, u8>{20, 6}));
     EXPECT_EQ(stages[1], (std::pair<u8, u8>{10, 8}));
-    if (Ready().mapChanges) {
-        EXPECT_TRUE(T(6, 6)->IsStreet()) << "laid at counter 5";
-    }
-    if (Ready().unitOps) {
-        lpUNITPOOL->WorkOnConstructor(c, U(c));
-        EXPECT_EQ(U(c)->Command, L_UNIT_COMMAND_WAITING) << "done";
-    }
+    EXPECT_TRUE(T(6, 6)->IsStreet()) << "laid at counter 5";
+    lpUNITPOOL->WorkOnConstructor(c, U(c));
+    EXPECT_EQ(U(c)->Command, L_UNIT_COMMAND_WAITING) << "done";
 }
 
 TEST_F(UnitWork, AFieldAndAVineyardAreLaidInTheirPhases) {
@@ -586,10 +567,8 @@ TEST_F(UnitWork, AFieldAndAVineyardAreLaidInTheirPhases) {
     EXPECT_EQ(WorkUntil(field, 6), (Stages{{60, 2}, {30, 4}}));
     EXPECT_EQ(U(field)->Action, 4);
     WorkUntil(field, 0);
-    if (Ready().mapChanges) {
-        EXPECT_EQ(T(6, 6)->GetBorderType(), L_MAPPOS_BORDER_FIELD);
-        EXPECT_EQ(T(6, 6)->Pattern, 62);
-    }
+    EXPECT_EQ(T(6, 6)->GetBorderType(), L_MAPPOS_BORDER_FIELD);
+    EXPECT_EQ(T(6, 6)->Pattern, 62);
 
     const u16 vine = Builder(10, 6, 4, 6, 97, 3);
     WorkUntil(vine, 4);
@@ -603,10 +582,8 @@ TEST_F(UnitWork, AFieldAndAVineyardAreLaidInTheirPhases) {
     EXPECT_EQ(U(vine)->TypeU8(45), 7);
     EXPECT_EQ(U(vine)->TypeU8(46), 97);
     WorkUntil(vine, 0);
-    if (Ready().mapChanges) {
-        EXPECT_EQ(T(10, 6)->GetBorderType(), L_MAPPOS_BORDER_VINEYARD);
-        EXPECT_EQ(T(10, 6)->MapElement, 54);
-    }
+    EXPECT_EQ(T(10, 6)->GetBorderType(), L_MAPPOS_BORDER_VINEYARD);
+    EXPECT_EQ(T(10, 6)->MapElement, 54);
 }
 
 TEST_F(UnitWork, ALevellingConstructorLevelsItsTileAndGoesToTheNextPlaceFromTheEntrance) {
@@ -622,14 +599,11 @@ TEST_F(UnitWork, ALevellingConstructorLevelsItsTileAndGoesToTheNextPlaceFromTheE
     EXPECT_LT(T(HX, HY - 1)->Height, 20) << "levelled towards 15, then smoothed with its corners";
     EXPECT_EQ(U(c)->Action, 4);
     // The door tile gets its street.
-    if (Ready().mapChanges) {
-        const u16 atDoor = Builder(dx, dy, 5, 9, 1, site);
-        lpUNITPOOL->WorkOnConstructor(atDoor, U(atDoor));
-        EXPECT_TRUE(T(dx, dy)->IsStreet());
-        EXPECT_NE(T(dx, dy)->MapElement, 61) << "the door is no body cell";
-    }
+    const u16 atDoor = Builder(dx, dy, 5, 9, 1, site);
+    lpUNITPOOL->WorkOnConstructor(atDoor, U(atDoor));
+    EXPECT_TRUE(T(dx, dy)->IsStreet());
+    EXPECT_NE(T(dx, dy)->MapElement, 61) << "the door is no body cell";
 
-    UNITWORK_NEEDS(NeedUnitOps);
     // Counter 0: the place of the levelling count, counted from the entrance, then 255.
     U(c)->SetTypeU8(51, 1);
     lpUNITPOOL->WorkOnConstructor(c, U(c));
@@ -654,9 +628,7 @@ TEST_F(UnitWork, ALevellingConstructorLevelsItsTileAndGoesToTheNextPlaceFromTheE
     atWork();
     lpUNITPOOL->WorkOnConstructor(c, U(c));
     EXPECT_EQ(U(c)->Command, L_UNIT_COMMAND_WAITING) << "levelling done";
-    if (Ready().houses) {
-        EXPECT_EQ(H(site)->Mode, 1) << "the construction starts";
-    }
+    EXPECT_EQ(H(site)->Mode, 1) << "the construction starts";
 }
 
 TEST_F(UnitWork, AConstructorWithNothingToDoIsFreedAndAnotherPlayersHouseIsNotBuilt) {
@@ -668,7 +640,6 @@ TEST_F(UnitWork, AConstructorWithNothingToDoIsFreedAndAnotherPlayersHouseIsNotBu
     lpUNITPOOL->DirectConstruct(foreign, 3, 10); // no house there
     EXPECT_EQ(U(foreign)->Mode, 0);
 
-    UNITWORK_NEEDS(NeedUnitOps);
     // Phases without a work step, a house gone: the constructor does not stay at work.
     struct Case {
         u8 mode, phase;
@@ -685,7 +656,6 @@ TEST_F(UnitWork, AConstructorWithNothingToDoIsFreedAndAnotherPlayersHouseIsNotBu
 }
 
 TEST_F(UnitWork, MarkingsThatNeedNoWorkAreDroppedAndTheConstructorFreed) {
-    UNITWORK_NEEDS(NeedMarkings, NeedMapChanges, NeedUnitOps);
     // A street marking cannot go on a street: put it there first, then the street.
     for (u8 kind : {L_MAPPOS_MARKING_STREET, L_MAPPOS_MARKING_AI_BORDER, L_MAPPOS_MARKING_FIELD_LIKE}) {
         const u8 x = kind == L_MAPPOS_MARKING_STREET ? 10 : 14;
@@ -812,9 +782,7 @@ TEST_F(UnitWork, AnOutdoorJobLeavesItsMarkAndItsWorkerCarriesTheResultHome) {
         lpUNITPOOL->FinishUnitWalk(w, U(w));
         ASSERT_EQ(U(w)->Command, L_UNIT_COMMAND_WORKING) << r.what;
         WorkJob(w);
-        if (Ready().unitOps) {
-            EXPECT_NE(U(w)->Command, L_UNIT_COMMAND_WORKING) << r.what << ": on its way home, or idle";
-        }
+        EXPECT_NE(U(w)->Command, L_UNIT_COMMAND_WORKING) << r.what << ": on its way home, or idle";
         EXPECT_EQ(U(w)->TypeU32(45), r.result) << r.what;
         EXPECT_EQ(U(w)->WalkingAction, r.walking) << r.what;
         EXPECT_EQ(U(w)->Action, 255) << r.what;
@@ -828,7 +796,7 @@ TEST_F(UnitWork, AnOutdoorJobLeavesItsMarkAndItsWorkerCarriesTheResultHome) {
             EXPECT_EQ(t->MapElement, 54);
         } else if (std::string(r.what) == "fell") {
             EXPECT_EQ(T(13, 12)->MapElement, MkDefines_StumpOf(0));
-        } else if (std::string(r.what) == "plant" && Ready().mapChanges) {
+        } else if (std::string(r.what) == "plant") {
             EXPECT_TRUE(t->IsAnyTree());
         }
     }
@@ -880,7 +848,6 @@ TEST_F(UnitWork, AFelledTreeFallsOnlyWhenItsFallWouldStartOnTheFirstFrame) {
 }
 
 TEST_F(UnitWork, TheWorkPlaysTheSoundOfTheFrameShown) {
-    UNITWORK_NEEDS(NeedSounds);
     static std::vector<u16> heard;
     heard.clear();
     L_WORLD_HOOKS hooks = {};
@@ -904,7 +871,6 @@ TEST_F(UnitWork, TheWorkPlaysTheSoundOfTheFrameShown) {
 // --- orders ---
 
 TEST_F(UnitWork, AnOrderGoesToTheNearestIdleSerfTheLowerIndexOnATie) {
-    UNITWORK_NEEDS(NeedOrders, NeedUnitOps, NeedHouseDoor);
     const u16 source = PutHouse(HUT, 10, 8), destination = PutHouse(HUT, 16, 8);
     u8 sx, sy;
     Door(HUT, 10, 8, sx, sy);
@@ -941,7 +907,6 @@ TEST_F(UnitWork, AnOrderGoesToTheNearestIdleSerfTheLowerIndexOnATie) {
 }
 
 TEST_F(UnitWork, AtMostFiftyNineIdleSerfsOfAPlayerAreGivenOrdersInATick) {
-    UNITWORK_NEEDS(NeedOrders, NeedUnitOps, NeedHouseDoor);
     world.reset();
     world.reset(new FixtureWorld(Meadow(70, 20)));
     const u16 source = PutHouse(HUT, 8, 8), destination = PutHouse(HUT, 16, 8);

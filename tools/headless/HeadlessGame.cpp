@@ -1,6 +1,8 @@
 #include "tools/headless/HeadlessGame.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "framework/QorvanApp.h"
 #include "framework/QorvanFile.h"
@@ -23,6 +25,39 @@ namespace {
 const char *const REQUIRED[] = {"data/defines/unit.dat", "data/defines/houses.dat",
                                 "data/defines/mapelem.dat", "data/defines/pattern.dat"};
 
+// The single-player missions of the archive, by number: "data\mission\mission<n>.dat".
+std::vector<u32> ArchivedMissions() {
+    std::vector<u32> missions;
+    for (u32 i = 0; i < TarvolkPrefs.MissionsCount && i < GlobalPrefs::MISSION_ENTRIES; i++) {
+        u32 n = 0;
+        int used = 0;
+        const char *name = TarvolkPrefs.MissionsIndex[i].Name;
+        if (sscanf(name, "data\\mission\\mission%u.dat%n", &n, &used) == 1 && name[used] == 0)
+            missions.push_back(n);
+    }
+    std::sort(missions.begin(), missions.end());
+    return missions;
+}
+
+// What a script that is not in the archive is called, and what the archive holds instead.
+std::string NotInArchive(const std::string &scriptName) {
+    u32 mission = 0;
+    int used = 0;
+    const bool numbered = sscanf(scriptName.c_str(), "data/mission/mission%u.dat%n", &mission, &used) == 1 &&
+                          scriptName[used] == 0;
+    const char *content = QorvanFile::GetContentPath();
+    std::string why = (numbered ? "mission " + std::to_string(mission) : scriptName) +
+                      " is not in the missions archive " + (content ? content : "") +
+                      TarvolkPrefs.MissionsPath;
+    const std::vector<u32> missions = ArchivedMissions();
+    for (size_t i = 0; i < missions.size(); i++)
+        why += (i == 0                     ? "; it holds missions "
+                : i + 1 == missions.size() ? " and "
+                                           : ", ") +
+               std::to_string(missions[i]);
+    return why;
+}
+
 } // namespace
 
 bool HeadlessGame::Start(const std::string &dataFolder, u32 mission, std::string &why) {
@@ -33,9 +68,10 @@ bool HeadlessGame::Start(const std::string &dataFolder, u32 mission, std::string
 
 bool HeadlessGame::Prepare(const std::string &dataFolder, std::string &why) {
     Stop();
+    printed = false;
     const std::string content =
         dataFolder.empty() || dataFolder.back() == '/' ? dataFolder : dataFolder + "/";
-    if (content.size() >= 200) {
+    if (content.size() >= QORFILE_PATH_SIZE - 64) {
         why = "the data folder's name is too long";
         return false;
     }
@@ -68,17 +104,26 @@ bool HeadlessGame::Prepare(const std::string &dataFolder, std::string &why) {
 bool HeadlessGame::Start(const std::string &dataFolder, const std::string &scriptName, std::string &why) {
     if (!Prepare(dataFolder, why))
         return false;
+    std::vector<char> folded(scriptName.begin(), scriptName.end());
+    folded.push_back(0);
+    if (!TarvolkMissionExists(folded.data())) {
+        why = NotInArchive(scriptName);
+        Stop();
+        return false;
+    }
     GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
     // A single-player script gives the game its mission number; any other plays as 0.
     u32 mission = 0;
     sscanf(scriptName.c_str(), "data/mission/mission%u.dat", &mission);
     if (!game.InitAllData(GLOBAL_GAME_MODE_MISSION, mission)) {
         why = std::string("the game could not be built: ") + L_GLOBALS_Error();
+        printed = L_GLOBALS_Error()[0] != 0;
         Stop();
         return false;
     }
     if (L_GLOBALS_Error()[0]) {
         why = L_GLOBALS_Error();
+        printed = true;
         Stop();
         return false;
     }
@@ -98,7 +143,8 @@ namespace {
 // The game's save and load work on a name in the storage folder: for the time of one call
 // the storage folder is the folder of the path given. Hands the call the file's name and
 // gives its result.
-bool InFolderOf(const std::string &path, std::string &why, u32 (*call)(const char *name)) {
+// printed: the game printed the reason on the standard error itself.
+bool InFolderOf(const std::string &path, std::string &why, bool &printed, u32 (*call)(const char *name)) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -107,7 +153,7 @@ bool InFolderOf(const std::string &path, std::string &why, u32 (*call)(const cha
         return false;
     }
     // The temporary file of a save adds four characters.
-    if (folder.size() + name.size() + 4 >= sizeof(QorFileObject::name)) {
+    if (folder.size() + name.size() + 4 >= QORFILE_PATH_SIZE) {
         why = path + ": the path is too long";
         return false;
     }
@@ -116,8 +162,10 @@ bool InFolderOf(const std::string &path, std::string &why, u32 (*call)(const cha
     QorvanFile::SetStoragePath(folder.c_str());
     const bool ok = call(name.c_str()) != 0;
     QorvanFile::SetStoragePath(storage.c_str());
-    if (!ok)
+    if (!ok) {
         why = GLOBAL_GAME_DATA_STRUCT::SaveGameError();
+        printed = true;
+    }
     return ok;
 }
 
@@ -130,10 +178,12 @@ bool HeadlessGame::StartFromSave(const std::string &dataFolder, const std::strin
     // An empty game, as the game builds one before it loads a save into it.
     if (!GLOBAL_GAME_DATA.InitAllData(GLOBAL_GAME_MODE_MISSION, 0) || L_GLOBALS_Error()[0]) {
         why = std::string("the game could not be built: ") + L_GLOBALS_Error();
+        printed = L_GLOBALS_Error()[0] != 0;
         Stop();
         return false;
     }
-    if (!InFolderOf(savePath, why, [](const char *name) { return GLOBAL_GAME_DATA.LoadGameFile(name); })) {
+    if (!InFolderOf(savePath, why, printed,
+                    [](const char *name) { return GLOBAL_GAME_DATA.LoadGameFile(name); })) {
         Stop();
         return false;
     }
@@ -141,11 +191,13 @@ bool HeadlessGame::StartFromSave(const std::string &dataFolder, const std::strin
 }
 
 bool HeadlessGame::Save(const std::string &savePath, std::string &why) {
+    printed = false;
     if (!running) {
         why = "no game is running";
         return false;
     }
-    if (!InFolderOf(savePath, why, [](const char *name) { return GLOBAL_GAME_DATA.SaveGameFile(name); }))
+    if (!InFolderOf(savePath, why, printed,
+                    [](const char *name) { return GLOBAL_GAME_DATA.SaveGameFile(name); }))
         return false;
     QorvanApp::Randomize(666);
     return true;

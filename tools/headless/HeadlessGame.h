@@ -48,6 +48,9 @@ class HeadlessGame {
     // Ends the game, frees the world and gives the content folder back.
     void Stop();
     bool Running() const { return running; }
+    // Whether the reason of the last failed start or save was printed on the standard error
+    // already (the game reports its own save and load failures there).
+    bool ReasonPrinted() const { return printed; }
 
     u32 CurrentTick() const;
     // The game object's mission number (a loaded game's from its save).
@@ -58,6 +61,7 @@ class HeadlessGame {
 
   private:
     bool running = false;
+    bool printed = false;
     std::string savedContent; // the content folder before Start
     // The data folder as the content folder, its definitions, language and archives, and the
     // world's hooks: true, or false with why and nothing left running.

@@ -12,6 +12,7 @@
 #include "display/X_PICTURE.h"
 #include "game/GlobalPrefs.h"
 #include "tools/headless/HeadlessGame.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_WORLD_CHECK.h"
 
 namespace {
@@ -22,7 +23,8 @@ const char USAGE[] =
     "with no screen and no sound device, then prints each player's houses, construction sites,\n"
     "units, soldiers and wares, the outcome of the mission's goals once decided, and the hash\n"
     "of the world.\n"
-    "  --mission N      the mission to play (data/mission/missionN.dat), 0 by default\n"
+    "  --mission N      the mission to play (missionN of the data's missions archive), 0 by\n"
+    "                   default\n"
     "  --load FILE      play on from a save game instead of a mission\n"
     "  --ticks T        logic ticks to run, 0 by default; a decided outcome ends the run early\n"
     "  --save-at TICK FILE\n"
@@ -32,7 +34,10 @@ const char USAGE[] =
     "  --hash-every K   print the world hash every K ticks\n"
     "  --check          check the world's integrity after every tick; stop at the first fault\n"
     "  --picture FILE   write the view of the last tick, 1024 x 768, as an 8-bit BMP\n"
-    "  --camera X,Y     the tile the picture centres on (default: the first player's storehouse)\n"
+    "  --view-player N  the player whose view the picture shows, what it explored and its\n"
+    "                   markings (default: the mission's human player)\n"
+    "  --camera X,Y     the tile the picture centres on (default: that player's storehouse,\n"
+    "                   else another of its houses, else one of its units, else the map's middle)\n"
     "  --help, --version\n"
     "Exit status: 0 after a run, 1 when the data or the mission cannot be loaded or a check\n"
     "fails, or a save game cannot be loaded or written, 2 for a wrong command line.\n";
@@ -50,6 +55,8 @@ struct Options {
     u32 hashEvery = 0;
     bool check = false;
     std::string picture;
+    bool viewGiven = false;
+    u32 viewPlayer = 0;
     bool camera = false;
     s32 cameraX = 0, cameraY = 0;
 };
@@ -77,6 +84,8 @@ int Parse(int argc, char **argv, Options &o) {
         {"--ticks", [](Options &o, const char *v) { return Number(v, o.ticks); }},
         {"--hash-every", [](Options &o, const char *v) { return Number(v, o.hashEvery) && o.hashEvery > 0; }},
         {"--picture", [](Options &o, const char *v) { return (o.picture = v).size() > 0; }},
+        {"--view-player",
+         [](Options &o, const char *v) { return o.viewGiven = Number(v, o.viewPlayer) && o.viewPlayer < 8; }},
         {"--camera",
          [](Options &o, const char *v) {
              int x = 0, y = 0, used = 0;
@@ -220,8 +229,15 @@ int main(int argc, char **argv) {
     HeadlessGame game;
     std::string why;
     if (!(o.load.empty() ? game.Start(o.data, o.mission, why) : game.StartFromSave(o.data, o.load, why))) {
-        fprintf(stderr, "tarvolk-headless: %s\n", why.c_str());
+        if (!game.ReasonPrinted())
+            fprintf(stderr, "tarvolk-headless: %s\n", why.c_str());
         return 1;
+    }
+    if (o.viewGiven && o.viewPlayer >= GLOBAL_GAME_DATA.PlayerCount) {
+        fprintf(stderr, "tarvolk-headless: --view-player %u: the game has players 0 to %u\n", o.viewPlayer,
+                GLOBAL_GAME_DATA.PlayerCount - 1u);
+        game.Stop();
+        return 2;
     }
     // The save at its tick; false when it could not be written.
     bool saved = false;
@@ -229,7 +245,8 @@ int main(int argc, char **argv) {
         if (!o.saveAt || saved || game.CurrentTick() != o.saveTick)
             return true;
         if (!game.Save(o.saveFile, why)) {
-            fprintf(stderr, "tarvolk-headless: tick %u: %s\n", game.CurrentTick(), why.c_str());
+            if (!game.ReasonPrinted())
+                fprintf(stderr, "tarvolk-headless: tick %u: %s\n", game.CurrentTick(), why.c_str());
             return false;
         }
         saved = true;
@@ -278,10 +295,11 @@ int main(int argc, char **argv) {
     }
 
     if (!o.picture.empty()) {
+        const u8 viewer = static_cast<u8>(o.viewGiven ? o.viewPlayer : GLOBAL_GAME_DATA.LocalPlayer);
         s32 x = o.cameraX, y = o.cameraY;
         if (!o.camera)
-            X_PICTURE::DefaultCamera(x, y);
-        if (!X_PICTURE::SaveView(o.picture.c_str(), x, y)) {
+            X_PICTURE::DefaultCamera(x, y, viewer);
+        if (!X_PICTURE::SaveView(o.picture.c_str(), x, y, viewer)) {
             fprintf(stderr, "tarvolk-headless: the picture %s could not be written\n", o.picture.c_str());
             game.Stop();
             return 1;

@@ -1,15 +1,18 @@
 #include "tools/mkdata/MkSpeech.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "display/X_SOUND_POOL.h"
-#include "framework/QorvanMemory.h"
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkMissions.h"
 #include "tools/mkdata/MkOutput.h"
@@ -80,16 +83,6 @@ bool LineOf(const std::string &name, MkSpeechLine &line) {
     return true;
 }
 
-// A whole file through the game's file layer (the kit works with whole paths).
-std::vector<u8> ReadFile(const std::string &path) {
-    u8 *block = static_cast<u8 *>(QorvanMemory::FileToMemory(path.c_str()));
-    if (!block)
-        return {};
-    std::vector<u8> bytes(block, block + QorvanMemory::MemorySize(block));
-    QorvanMemory::FreeMemory(block);
-    return bytes;
-}
-
 u32 LE(const u8 *p, u32 bytes) {
     u32 v = 0;
     for (u32 i = 0; i < bytes; i++)
@@ -97,16 +90,21 @@ u32 LE(const u8 *p, u32 bytes) {
     return v;
 }
 
-// espeak-ng's 16-bit mono 22050 Hz file as an 8-bit 11025 Hz one, the silence trimmed.
+// espeak-ng's 16-bit mono 22050 Hz speech as an 8-bit 11025 Hz file, the silence trimmed.
 bool Convert(const std::vector<u8> &in, std::vector<u8> &out) {
     if (in.size() < 12 || memcmp(in.data(), "RIFF", 4) || memcmp(in.data() + 8, "WAVE", 4))
         return false;
     const u8 *data = nullptr;
     u32 dataSize = 0, rate = 0, bits = 0, channels = 0;
     for (size_t at = 12; at + 8 <= in.size();) {
-        const u32 size = LE(&in[at + 4], 4);
-        if (size > in.size() - at - 8)
-            return false;
+        u32 size = LE(&in[at + 4], 4);
+        // Written to a pipe, the header cannot be mended afterwards: the data chunk's size
+        // is a placeholder, and the data is the rest of the stream.
+        if (size > in.size() - at - 8) {
+            if (memcmp(&in[at], "data", 4) != 0)
+                return false;
+            size = static_cast<u32>(in.size() - at - 8);
+        }
         if (!memcmp(&in[at], "fmt ", 4) && size >= 16) {
             channels = LE(&in[at + 10], 2);
             rate = LE(&in[at + 12], 4);
@@ -223,45 +221,84 @@ std::vector<MkSpeechLine> MkSpeech_Lines() {
     return sorted;
 }
 
-bool MkSpeech_Speak(const std::vector<MkSpeechLine> &lines, const std::string &scratchFolder,
-                    std::vector<MkArchiveMember> &members) {
-    // A few voices at a time; the machine is shared.
+bool MkSpeech_Speak(const std::vector<MkSpeechLine> &lines, std::vector<MkArchiveMember> &members) {
+    // A few voices at a time; the machine is shared. Each speaks into a pipe: espeak-ng cuts
+    // a long output path short without a word, so it is given none.
     const size_t BATCH = 3;
     members.clear();
     for (size_t start = 0; start < lines.size(); start += BATCH) {
         const size_t end = std::min(lines.size(), start + BATCH);
         std::vector<pid_t> children;
-        std::vector<std::string> files;
+        std::vector<int> pipes;
+        std::vector<std::vector<u8>> spoken(end - start);
         bool ok = true;
         for (size_t i = start; i < end; i++) {
             const MkSpeechLine &l = lines[i];
-            files.push_back(scratchFolder + "/mkdata-speech-" + std::to_string(i - start) + ".tmp");
             const std::string pitch = std::to_string(l.pitch), speed = std::to_string(l.speed);
-            const char *args[] = {"espeak-ng",          "-v",           l.voice.c_str(), "-p",
-                                  pitch.c_str(),        "-s",           speed.c_str(),   "-w",
-                                  files.back().c_str(), l.text.c_str(), nullptr};
+            const char *args[] = {"espeak-ng", "-v",          l.voice.c_str(), "-p",           pitch.c_str(),
+                                  "-s",        speed.c_str(), "--stdout",      l.text.c_str(), nullptr};
+            int fds[2];
+            if (pipe2(fds, O_CLOEXEC) != 0) {
+                fprintf(stderr, "mkdata: no pipe for espeak-ng: %s\n", strerror(errno));
+                ok = false;
+                break;
+            }
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
             pid_t pid;
-            if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, const_cast<char **>(args), environ) != 0) {
-                fprintf(stderr, "mkdata: espeak-ng cannot be started\n");
+            const int started =
+                posix_spawnp(&pid, "espeak-ng", &actions, nullptr, const_cast<char **>(args), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            close(fds[1]);
+            if (started != 0) {
+                close(fds[0]);
+                fprintf(stderr, "mkdata: espeak-ng cannot be started: %s\n", strerror(started));
                 ok = false;
                 break;
             }
             children.push_back(pid);
+            pipes.push_back(fds[0]);
         }
+        // Every pipe is drained at once, so that no voice waits on a full pipe.
+        std::vector<pollfd> open;
+        for (int fd : pipes)
+            open.push_back({fd, POLLIN, 0});
+        for (size_t live = open.size(); live > 0;) {
+            if (poll(open.data(), open.size(), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                fprintf(stderr, "mkdata: reading espeak-ng: %s\n", strerror(errno));
+                ok = false;
+                break;
+            }
+            for (size_t k = 0; k < open.size(); k++) {
+                if (open[k].fd < 0 || open[k].revents == 0)
+                    continue;
+                u8 chunk[65536];
+                const ssize_t got = read(open[k].fd, chunk, sizeof chunk);
+                if (got > 0) {
+                    spoken[k].insert(spoken[k].end(), chunk, chunk + got);
+                } else if (got == 0 || errno != EINTR) {
+                    open[k].fd = -1;
+                    live--;
+                }
+            }
+        }
+        for (int fd : pipes)
+            close(fd);
         for (pid_t pid : children) {
             int status = 0;
             ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
         }
         for (size_t i = start; ok && i < end; i++) {
             MkArchiveMember m{lines[i].name + ".wav", {}};
-            if (!Convert(ReadFile(files[i - start]), m.bytes)) {
+            if (!Convert(spoken[i - start], m.bytes)) {
                 fprintf(stderr, "mkdata: espeak-ng gave no speech for %s\n", lines[i].name.c_str());
                 ok = false;
             }
             members.push_back(std::move(m));
         }
-        for (const std::string &f : files)
-            remove(f.c_str());
         if (!ok)
             return false;
     }
@@ -271,7 +308,7 @@ bool MkSpeech_Speak(const std::vector<MkSpeechLine> &lines, const std::string &s
 bool MkSpeech_WriteLines(const char *dataFolder, const std::vector<MkSpeechLine> &lines) {
     const std::string folder = MkOutput::Path(dataFolder, "data/sfx");
     std::vector<MkArchiveMember> members;
-    if (lines.empty() || !MkData_MakeFolders(folder.c_str()) || !MkSpeech_Speak(lines, folder, members))
+    if (lines.empty() || !MkData_MakeFolders(folder.c_str()) || !MkSpeech_Speak(lines, members))
         return false;
     return MkArchive_Write(dataFolder, "data/sfx/speech-eng.wav", members);
 }

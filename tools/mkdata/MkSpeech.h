@@ -19,10 +19,9 @@ struct MkSpeechLine {
 
 // Every line of the archive, sorted by name.
 std::vector<MkSpeechLine> MkSpeech_Lines();
-// Speaks the lines (espeak-ng, a few at a time, through scratch files in the folder) and
-// hands back the members in the same order; false when espeak-ng fails.
-bool MkSpeech_Speak(const std::vector<MkSpeechLine> &lines, const std::string &scratchFolder,
-                    std::vector<MkArchiveMember> &members);
+// Speaks the lines (espeak-ng, a few at a time, each through a pipe) and hands back the
+// members in the same order; false when espeak-ng fails.
+bool MkSpeech_Speak(const std::vector<MkSpeechLine> &lines, std::vector<MkArchiveMember> &members);
 // The archive of the given lines.
 bool MkSpeech_WriteLines(const char *dataFolder, const std::vector<MkSpeechLine> &lines);
 bool MkSpeech_Write(const char *dataFolder);

@@ -1,0 +1,166 @@
+// The real state machine in one process, as a player drives it: the intro, a click on the main
+// screen's first button, mission 0 running to the same world as the headless runner's, missions
+// won and lost at their first goal check with the won and lost screens, a game that cannot start,
+// and Quit through the splash screen.
+#include "GameFixture.h"
+
+#include <cstdio>
+
+#include "common/TestFiles.h"
+#include "framework/QorvanMemory.h"
+#include "world/L_MISSION.h"
+#include "world/L_WORLD_CHECK.h"
+
+namespace {
+
+// Main screen buttons in the low resolution, which SDL's dummy driver gets (it tells no desktop
+// size): 240 x 33 at x 280 from y 310, 5 and then 50 pixels apart.
+constexpr s32 BUTTON_X = 280 + 120;
+constexpr s32 START_Y = 310 + 16, QUIT_Y = 310 + 33 + 5 + 33 + 50 + 16;
+// The lost screen's retry (left) and back (right) buttons, 240 x 34, 54 above the bottom.
+constexpr s32 RETRY_X = 20 + 120, LOST_BACK_X = 800 - 260 + 120, BOTTOM_Y = 600 - 54 + 17;
+
+class GameRunTest : public GameFixture {
+  protected:
+    // Intro played: the main screen stands.
+    void ToMainScreen() {
+        ASSERT_TRUE(Boot());
+        ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == 0; }, 20));
+    }
+    // Frames until the game has run to the tick, the world checked after every tick.
+    void PlayTo(u32 tick) {
+        u32 checked = GLOBAL_GAME_DATA.Tick;
+        for (int frames = 0; GLOBAL_GAME_DATA.Tick < tick && frames < 20000; frames++) {
+            Frame();
+            ASSERT_EQ(LoopState, MAIN_STATE_PLAYING) << "tick " << GLOBAL_GAME_DATA.Tick;
+            if (GLOBAL_GAME_DATA.Tick != checked) {
+                checked = GLOBAL_GAME_DATA.Tick;
+                std::string why;
+                ASSERT_TRUE(L_WORLD_CheckIntegrity(&why)) << "tick " << checked << ": " << why;
+            }
+        }
+        ASSERT_EQ(GLOBAL_GAME_DATA.Tick, tick);
+    }
+    // Mission scripts served in place of the missions archive's (text, scrambled as stored).
+    static std::string &Script() {
+        static std::string script;
+        return script;
+    }
+    void ServeScripts() {
+        L_WORLD_HOOKS hooks = L_WORLD_Hooks;
+        hooks.LoadMission = [](const char *, u32 &size) -> u8 * {
+            if (Script().empty())
+                return nullptr;
+            const u32 n = u32(Script().size());
+            u8 *block = static_cast<u8 *>(QorvanMemory::AllocMemoryWithSlack(n, 1));
+            memcpy(block, Script().data(), n);
+            L_MISSION_Scramble(block, n);
+            size = n;
+            return block;
+        };
+        L_WORLD_SetHooks(&hooks);
+    }
+};
+
+// The hash the headless runner prints after the mission's ticks.
+std::string HeadlessHash(u32 mission, u32 ticks) {
+    const std::string command = std::string(TARVOLK_HEADLESS) + " " + GameDataFolder() + " --mission " +
+                                std::to_string(mission) + " --ticks " + std::to_string(ticks);
+    FILE *p = popen(command.c_str(), "r");
+    std::string out;
+    char line[512];
+    while (p && fgets(line, sizeof line, p))
+        out += line;
+    if (p)
+        pclose(p);
+    const size_t at = out.find("hash: ");
+    return at == std::string::npos ? "(no hash) " + out : out.substr(at + 6, 32);
+}
+
+TEST_F(GameRunTest, TheFirstButtonPlaysMissionZeroAsTheHeadlessRunnerDoes) {
+    const u32 ticks = 500;
+    ToMainScreen();
+    Click(BUTTON_X, START_Y);
+    ASSERT_TRUE(FramesUntil([] { return LoopState == MAIN_STATE_PLAYING; }, 10));
+    EXPECT_EQ(lpMAINDESKTOP, nullptr);
+    EXPECT_EQ(GLOBAL_GAME_DATA.MissionNumber, 0);
+    EXPECT_EQ(GLOBAL_GAME_DATA.GameMode, GLOBAL_GAME_MODE_MISSION);
+    EXPECT_EQ(TARVOLK_FPS, 40);
+    EXPECT_EQ(Z_MAIN_NOTICE, std::string());
+    PlayTo(ticks);
+    EXPECT_EQ(L_WORLD_Hash(), HeadlessHash(0, ticks));
+}
+
+TEST_F(GameRunTest, MissionsWonAndLostBringTheirScreensAndBackAndRetryWork) {
+    ToMainScreen();
+    ServeScripts();
+    // Lost at the first goal check: the player's town has fallen (it has no house).
+    Script() =
+        "!SET_MAX_PLAYER 2 !SET_HUMAN_PLAYER 0 !SET_CURR_PLAYER 0 !ADD_LOST_GOAL 3 0 0 0 !ADD_GOAL 3 1 0 1";
+    Click(BUTTON_X, START_Y);
+    ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == 8; }, 500));
+    EXPECT_EQ(MissionResult, 1);
+    EXPECT_EQ(GLOBAL_GAME_DATA.Tick, 20u);
+    EXPECT_EQ(lpMAP, nullptr) << "the game has ended";
+    // Retry: mission 0 again at once (no briefing), lost again.
+    Click(RETRY_X, BOTTOM_Y);
+    ASSERT_TRUE(FramesUntil([] { return LoopState == MAIN_STATE_PLAYING; }, 10));
+    ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == 8; }, 500));
+    Click(LOST_BACK_X, BOTTOM_Y);
+    ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == 0; }, 10));
+
+    // Won at the first goal check: no goal is left to reach.
+    Script() = "!SET_MAX_PLAYER 2 !SET_HUMAN_PLAYER 0";
+    Click(BUTTON_X, START_Y);
+    ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == 7; }, 500));
+    EXPECT_EQ(MissionResult, 2);
+    // Back by its access key, Return.
+    PushKey(SDL_KEYDOWN, SDLK_RETURN);
+    Frame();
+    PushKey(SDL_KEYUP, SDLK_RETURN);
+    ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == 0; }, 10));
+}
+
+TEST_F(GameRunTest, AGameThatCannotStartReturnsToTheMainScreenSayingWhy) {
+    ToMainScreen();
+    ServeScripts();
+    Script().clear(); // no script for mission 0
+    Click(BUTTON_X, START_Y);
+    ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP != nullptr; }, 10));
+    EXPECT_EQ(LoopState, MAIN_STATE_MENU);
+    EXPECT_EQ(lpMAINDESKTOP->Mode, 0);
+    EXPECT_EQ(lpMAP, nullptr) << "the half-built game is gone";
+    EXPECT_NE(std::string(Z_MAIN_NOTICE).find("mission0.dat"), std::string::npos) << Z_MAIN_NOTICE;
+    EXPECT_EQ(QorvanApp::AppContinue, 1);
+    // The menu still works: the next start runs.
+    Script() = "!SET_MAX_PLAYER 1 !SET_HUMAN_PLAYER 0 !ADD_GOAL 3 1 0 0";
+    Click(BUTTON_X, START_Y);
+    ASSERT_TRUE(FramesUntil([] { return LoopState == MAIN_STATE_PLAYING; }, 10));
+    EXPECT_EQ(Z_MAIN_NOTICE, std::string());
+}
+
+TEST_F(GameRunTest, QuitShowsTheSplashUntilAClickAndSavesTheSettings) {
+    ToMainScreen();
+    strcpy(GLOBAL_GAME_SETTINGS.PlayerName, "Leaving");
+    // The splash waits at least 4 s, then for a click: one comes once it waits for it.
+    u32 splashTicks = 0;
+    bool clicked = false;
+    gameClock.onPause = [&](u32 ms) {
+        if (ms == 10)
+            splashTicks++;
+        if (ms == 5 && !clicked) {
+            clicked = true;
+            PushButton(SDL_MOUSEBUTTONDOWN, 1);
+            PushButton(SDL_MOUSEBUTTONUP, 1);
+        }
+    };
+    Click(BUTTON_X, QUIT_Y);
+    EXPECT_EQ(QorvanApp::AppContinue, 0);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(splashTicks, 400u);
+    EXPECT_EQ(lpSOUND_POOL, nullptr);
+    const std::vector<u8> cfg = TestReadBytes(home + "/.vrz/tarvolk-demo/setup.cfg");
+    EXPECT_NE(std::string(cfg.begin(), cfg.end()).find("!PLAYER_NAME Leaving\r\n"), std::string::npos);
+}
+
+} // namespace

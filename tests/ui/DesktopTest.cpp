@@ -1,0 +1,381 @@
+// The in-game desktop on the screen of a kit mission, driven through the OS layer: what a
+// click, a key or a hover zone does, the message buttons and the message window with its
+// controls by kind, the chat of a network game, and a picture of it all.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "GameScreen.h"
+#include "base/SYS_MOUSE.h"
+#include "base/gui/GUI_ELEMENT.h"
+#include "common/TestTmp.h"
+#include "display/X_BOBDISPLAY.h"
+#include "display/X_LAYOUT.h"
+#include "display/X_MAPDISPLAY.h"
+#include "display/X_MAPOVERVIEW.h"
+#include "framework/QorvanOS.h"
+#include "tools/headless/HeadlessGame.h"
+#include "ui/GAME_HANDLER.h"
+#include "ui/GGUI_DESKTOP.h"
+#include "ui/G_MAP.h"
+#include "ui/G_MESSAGE_ELEMENT.h"
+#include "ui/G_MESSAGE_POOL.h"
+#include "ui/G_MESSAGE_WINDOW.h"
+#include "ui/G_SWITCH_BUTTON.h"
+#include "ui/Z_MAIN_INPUT_WINDOW.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_COMMAND_POOL.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
+#include "world/L_MAP.h"
+#include "world/L_WORLD_CHECK.h"
+
+namespace {
+
+typedef GGUI_DESKTOP D;
+typedef GameScreen::Command Cmd;
+
+// Key indices.
+const u32 KEY_RETURN = 7, KEY_ESCAPE = 13, KEY_SPACE = 14, KEY_LEFT = 19, KEY_RIGHT = 21, KEY_DELETE = 25,
+          KEY_A = 37, KEY_B = 38, KEY_F12 = 93;
+
+class Desktop : public ::testing::TestWithParam<bool> {
+  protected:
+    GameScreen s;
+    // A neutral place for the pointer: over the side panel, away from every edge.
+    s32 restX = 100, restY = 300;
+
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(s.Start(0, GetParam(), why)) << why;
+        Settle();
+    }
+    void Settle() {
+        s.Input({restX, restY});
+        GameScreen::TakeCommands();
+        s.sounds.clear();
+        s.speech.clear();
+    }
+    // A left click at (x, y): over it, pressed, released.
+    void Click(s32 x, s32 y) { s.Inputs({{x, y}, {x, y, true}, {x, y}}); }
+    void Click(const GUI_ELEMENT *e) {
+        const SYS_RECT r = e->GetScreenArea();
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // A key pressed and released with the pointer at rest. The pointer comes to rest a frame
+    // before: leaving an element ends the frame's input pass.
+    void Key(u32 key) { s.Inputs({{restX, restY}, {restX, restY, false, false, key}, {restX, restY}}); }
+    // The message button's message, 0xFFFF none.
+    static u16 Button(u32 i) { return lpDESKTOP->messageButtons[i]->message; }
+    // The element of the message window with the command.
+    static GUI_ELEMENT *WindowElement(u16 id) {
+        if (!lpDESKTOP->messageWindow)
+            return nullptr;
+        for (SYS_LIST_NODE *n = lpDESKTOP->messageWindow->elements.first; n; n = n->next)
+            if (static_cast<GUI_ELEMENT *>(n->data)->commandId == id)
+                return static_cast<GUI_ELEMENT *>(n->data);
+        return nullptr;
+    }
+    void OpenButton(u32 i) { Click(lpDESKTOP->messageButtons[i]); }
+};
+
+TEST_P(Desktop, AMapClickOnAFullMessageButtonNeverReachesTheHandler) {
+    const SYS_RECT b = lpDESKTOP->messageButtons[0]->GetScreenArea();
+    const s32 x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+    // The handler answers every click with a command or its refusal.
+    lpGAME_HANDLER->InitMarkingMode(L_MAPPOS_MARKING_STREET, 0);
+    Click(x, y);
+    const bool reached = !GameScreen::TakeCommands().empty() || !s.sounds.empty();
+    EXPECT_TRUE(reached) << "an empty message button lets the click through to the map";
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+
+    lpMESSAGEPOOL->AddMessage("Your storehouse is full.", G_MESSAGE_POOL::KIND_HOUSE, 28, 38);
+    lpDESKTOP->RefreshAllMessages();
+    Settle();
+    Click(x, y);
+    EXPECT_TRUE(GameScreen::TakeCommands().empty());
+    EXPECT_EQ(s.sounds, std::vector<u16>{30}) << "only the message window's sound";
+    EXPECT_TRUE(lpDESKTOP->messageWindowOpen);
+    EXPECT_EQ(lpDESKTOP->messageWindow->shownMessage, 0);
+}
+
+TEST_P(Desktop, MessageButtonsListTheOldestFirstAndTheNewestWaitForRoom) {
+    const u32 buttons = GGUI_MAX_MESSAGE_BUTTONS;
+    EXPECT_EQ(buttons, GetParam() ? 16u : 12u);
+    for (u32 i = 0; i <= buttons; i++)
+        lpMESSAGEPOOL->AddMessage(("message " + std::to_string(i)).c_str(), G_MESSAGE_POOL::KIND_GOAL);
+    lpDESKTOP->RefreshAllMessages();
+    for (u32 i = 0; i < buttons; i++)
+        EXPECT_EQ(Button(i), i);
+    const u16 newest = static_cast<u16>(buttons);
+
+    // Delete the third through the window's button: the newest takes the last button.
+    OpenButton(2);
+    ASSERT_TRUE(lpDESKTOP->messageWindowOpen);
+    Click(WindowElement(D::CMD_DELETE));
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+    EXPECT_EQ(lpMESSAGEPOOL->GetText(2), nullptr);
+    EXPECT_EQ(Button(2), 3);
+    EXPECT_EQ(Button(buttons - 1), newest);
+    EXPECT_EQ(s.sounds, (std::vector<u16>{30, 31}));
+
+    // A message added now takes the freed slot 2, but with the next serial it lists last.
+    lpMESSAGEPOOL->RemoveMessage(5);
+    ASSERT_EQ(lpMESSAGEPOOL->AddMessage("later", G_MESSAGE_POOL::KIND_GOAL), 2);
+    lpDESKTOP->RefreshAllMessages();
+    EXPECT_EQ(Button(buttons - 1), 2);
+    EXPECT_EQ(Button(buttons - 2), newest);
+}
+
+TEST_P(Desktop, TheWindowCutsTheMapOffAndShowsTheControlsOfItsKind) {
+    const u16 noPlace = lpMESSAGEPOOL->AddMessage("A goal.", G_MESSAGE_POOL::KIND_GOAL);
+    const u16 house = lpMESSAGEPOOL->AddMessage("No worker.", G_MESSAGE_POOL::KIND_HOUSE, 34, 38);
+    const u16 chat = lpMESSAGEPOOL->AddMessage("Brun: hello", G_MESSAGE_POOL::KIND_RECEIVED);
+    lpDESKTOP->RefreshAllMessages();
+    const s32 cut = MAP_DISPLAY_HEIGHT * 40 - D::MESSAGE_WINDOW_HEIGHT;
+
+    OpenButton(0);
+    ASSERT_TRUE(lpDESKTOP->messageWindowOpen);
+    G_MESSAGE_WINDOW *window = lpDESKTOP->messageWindow;
+    EXPECT_EQ(window->area.left, MAPDISPLAY_X);
+    EXPECT_EQ(window->area.top, SCREEN_HEIGHT - D::MESSAGE_WINDOW_HEIGHT);
+    EXPECT_EQ(lpGMAP->cutOff, 1u);
+    EXPECT_EQ(lpGMAP->area.bottom, MAPDISPLAY_Y + cut - 1);
+    EXPECT_EQ(lpMAPDISPLAY->CutOff, 1u);
+    EXPECT_EQ(lpMAPDISPLAY->CopiedRows, static_cast<u32>(cut));
+    EXPECT_EQ(lpBOBDISPLAY->CutOff, 1u);
+    EXPECT_EQ(lpBOBDISPLAY->CutOffHeight, static_cast<u32>(cut));
+    // Goals and the like: go to (disabled without a place), delete, close.
+    ASSERT_NE(WindowElement(D::CMD_GO_TO), nullptr);
+    EXPECT_TRUE(WindowElement(D::CMD_GO_TO)->flags & GUI_ELEMENT::FLAG_DISABLED);
+    EXPECT_NE(WindowElement(D::CMD_DELETE), nullptr);
+    EXPECT_NE(WindowElement(D::CMD_CLOSE), nullptr);
+    const s32 cx = lpMAPOVERVIEW->CursorX, cy = lpMAPOVERVIEW->CursorY;
+    EXPECT_EQ(lpDESKTOP->AccessCommand(D::CMD_GO_TO, GUI_ELEMENT::EVENT_LEFT_CLICK, 0), 1u);
+    EXPECT_EQ(lpMAPOVERVIEW->CursorX, cx) << "go-to without a place does nothing";
+    EXPECT_EQ(lpMAPOVERVIEW->CursorY, cy);
+
+    // Another message reuses the window; one with a place can be gone to.
+    OpenButton(1);
+    EXPECT_EQ(lpDESKTOP->messageWindow, window);
+    EXPECT_EQ(window->shownMessage, house);
+    EXPECT_FALSE(WindowElement(D::CMD_GO_TO)->flags & GUI_ELEMENT::FLAG_DISABLED);
+    s.SetCamera(0, 0);
+    Click(WindowElement(D::CMD_GO_TO));
+    EXPECT_EQ(lpMAPOVERVIEW->CursorX, 34 - MAP_DISPLAY_WIDTH / 2);
+    EXPECT_EQ(lpMAPOVERVIEW->CursorY, 38 - MAP_DISPLAY_HEIGHT / 2);
+    EXPECT_TRUE(lpDESKTOP->messageWindowOpen);
+
+    // A chat line: reply, delete, close; Escape closes it.
+    OpenButton(2);
+    EXPECT_EQ(window->shownMessage, chat);
+    EXPECT_NE(WindowElement(D::CMD_REPLY), nullptr);
+    EXPECT_EQ(WindowElement(D::CMD_GO_TO), nullptr);
+    Key(KEY_ESCAPE);
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+    EXPECT_EQ(lpDESKTOP->messageWindow, nullptr);
+    EXPECT_EQ(lpGMAP->cutOff, 0u);
+    EXPECT_EQ(lpMAPDISPLAY->CutOff, 0u);
+    EXPECT_EQ(lpBOBDISPLAY->CutOff, 0u);
+    EXPECT_NE(lpMESSAGEPOOL->GetText(chat), nullptr) << "closed, not deleted";
+
+    // DELETE deletes.
+    OpenButton(0);
+    Key(KEY_DELETE);
+    EXPECT_EQ(lpMESSAGEPOOL->GetText(noPlace), nullptr);
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+}
+
+TEST_P(Desktop, AClickBelowTheCutOffReachesTheWindowNotTheMap) {
+    lpMESSAGEPOOL->AddMessage("A goal.", G_MESSAGE_POOL::KIND_GOAL);
+    lpDESKTOP->RefreshAllMessages();
+    OpenButton(0);
+    lpGAME_HANDLER->InitMarkingMode(L_MAPPOS_MARKING_STREET, 0);
+    Settle();
+    const SYS_RECT w = lpDESKTOP->messageWindow->area;
+    Click(w.left + 200, w.top + 20); // the window's paper, no control there
+    EXPECT_TRUE(GameScreen::TakeCommands().empty());
+    EXPECT_TRUE(s.sounds.empty());
+    Click(w.left + 200, w.top - 30); // the map above it
+    EXPECT_TRUE(!GameScreen::TakeCommands().empty() || !s.sounds.empty());
+}
+
+TEST_P(Desktop, F12PausesTheArrowsScrollAndTheEdgesToo) {
+    Key(KEY_F12);
+    EXPECT_EQ(s.pauses, 1u);
+    EXPECT_EQ(GLOBAL_GAME_DATA.MapRedraw, 1);
+
+    s.SetCamera(20, 20);
+    QorvanOS::KeyPressDown(QorvanOS::OSKeyMap[KEY_LEFT]);
+    QorvanOS::KeyPressDown(QorvanOS::OSKeyMap[KEY_RIGHT]);
+    s.Input({restX, restY});
+    EXPECT_EQ(lpMAPOVERVIEW->CursorX, 21) << "right wins over left";
+    EXPECT_EQ(lpMAPOVERVIEW->CursorY, 20);
+    s.scrolling = true;
+    s.Input({restX, restY});
+    EXPECT_EQ(lpMAPOVERVIEW->CursorX, 23) << "SCROLLING: two tiles a frame";
+    QorvanOS::KeyPressUp(QorvanOS::OSKeyMap[KEY_LEFT]);
+    QorvanOS::KeyPressUp(QorvanOS::OSKeyMap[KEY_RIGHT]);
+    s.scrolling = false;
+
+    // The top-left corner scrolls and shows its pointer; the rest of the screen takes the
+    // default pointer back.
+    s.Input({2, 2});
+    EXPECT_EQ(lpMAPOVERVIEW->CursorX, 22);
+    EXPECT_EQ(lpMAPOVERVIEW->CursorY, 19);
+    EXPECT_EQ(lpMouse->pointer, lpMOUSE_BOB[5]);
+    s.Inputs({{restX, restY}, {restX, restY}}); // the corner is left, then the rest is entered
+    EXPECT_EQ(lpMouse->pointer, lpMOUSE_BOB[0]);
+}
+
+TEST_P(Desktop, ALeftClickOnTheMinimapMovesTheViewARightClickSendsTheGroup) {
+    const SYS_RECT m = lpMAPOVERVIEW->Panel;
+    Click(m.left + 60, m.top + 70);
+    EXPECT_EQ(lpMAPOVERVIEW->CursorX, 60 - MAP_DISPLAY_WIDTH / 2);
+    EXPECT_EQ(lpMAPOVERVIEW->CursorY, 70 - MAP_DISPLAY_HEIGHT / 2);
+    // Without a unit page a right click there does nothing.
+    s.Inputs({{m.left + 30, m.top + 40, false, true}, {m.left + 30, m.top + 40}});
+    EXPECT_TRUE(GameScreen::TakeCommands().empty());
+}
+
+TEST_P(Desktop, APictureOfTheWindowOnAHouseMessageAfterGoTo) {
+    const L_HOUSE *house = lpHOUSEPOOL->GetPtr(4);
+    lpMESSAGEPOOL->AddMessage("A goal was reached.", G_MESSAGE_POOL::KIND_GOAL);
+    lpMESSAGEPOOL->AddMessage("The quarry has no stone left.", G_MESSAGE_POOL::KIND_HOUSE, house->X,
+                              house->Y);
+    lpMESSAGEPOOL->AddMessage("A soldier must eat.", G_MESSAGE_POOL::KIND_UNIT, 30, 40);
+    lpDESKTOP->RefreshAllMessages();
+    s.SetCamera(60, 60);
+    OpenButton(1);
+    Click(WindowElement(D::CMD_GO_TO));
+    EXPECT_EQ(lpMAPOVERVIEW->CursorX, house->X - MAP_DISPLAY_WIDTH / 2);
+    EXPECT_EQ(lpMAPOVERVIEW->CursorY, house->Y - MAP_DISPLAY_HEIGHT / 2);
+    s.Inputs({{restX, restY}, {restX, restY}}); // the help line follows a frame late
+    s.Draw();
+    s.Draw(); // the first frame repaints the screen's frame over the minimap
+    const std::string path = TestTmpDir() + "/window.bmp";
+    ASSERT_TRUE(s.SavePicture(path));
+    if (const char *keep = getenv("TARVOLK_UI_PICTURE"))
+        s.SavePicture(std::string(keep) + (GetParam() ? "-high.bmp" : "-low.bmp"));
+
+    // The map stops above the window: the window's paper lies below the cut-off line, the
+    // house stands in the middle of the view.
+    const u8 paper = s.pixels[static_cast<size_t>(SCREEN_HEIGHT - 100) * SCREEN_WIDTH + MAPDISPLAY_X + 300];
+    const u8 map = s.pixels[static_cast<size_t>(MAPDISPLAY_Y + 10) * SCREEN_WIDTH + MAPDISPLAY_X + 300];
+    EXPECT_NE(paper, map);
+    const lPoint centre = s.TileCentre(house->X, house->Y);
+    EXPECT_EQ(centre.x, MAPDISPLAY_X + (MAP_DISPLAY_WIDTH / 2) * 40 + 20);
+    EXPECT_EQ(centre.y, MAPDISPLAY_Y + (MAP_DISPLAY_HEIGHT / 2) * 40 + 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Desktop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "High" : "Low"; });
+
+// A network game of two seats: the write-a-message and alliance entries, the chat.
+class NetworkDesktop : public Desktop {
+  protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(s.StartNetwork(GetParam(), why)) << why;
+        Settle();
+    }
+};
+
+TEST_P(NetworkDesktop, TheChatTypedWithSpaceAndReturnIsSent) {
+    // The alliance entry first, then the write-a-message entry on button 1, opened by Return.
+    ASSERT_EQ(lpMESSAGEPOOL->GetPtr(Button(0))->Kind, G_MESSAGE_POOL::KIND_ALLIANCES);
+    ASSERT_EQ(lpMESSAGEPOOL->GetPtr(Button(1))->Kind, G_MESSAGE_POOL::KIND_WRITE);
+    Key(KEY_RETURN);
+    ASSERT_TRUE(lpDESKTOP->messageWindowOpen);
+    G_MESSAGE_WINDOW *window = lpDESKTOP->messageWindow;
+    ASSERT_NE(window->chatInput, nullptr);
+    EXPECT_EQ(lpDESKTOP->inputWindow, window->chatInput);
+    const s32 m = GetParam() ? 50 : 40;
+    EXPECT_EQ(window->chatInput->area.left, window->area.left + m);
+    EXPECT_EQ(window->chatInput->area.top, window->area.top + 86);
+    // One recipient switch, for the other seat, off.
+    G_SWITCH_BUTTON *brun =
+        static_cast<G_SWITCH_BUTTON *>(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1]);
+    ASSERT_NE(brun, nullptr);
+    EXPECT_EQ(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 0], nullptr);
+    EXPECT_EQ(brun->value, 0u);
+    EXPECT_STREQ(brun->text, "Brun");
+    Click(brun);
+    EXPECT_EQ(brun->value, 1u);
+    EXPECT_EQ(window->recipients[1], 1u);
+
+    for (u32 key : {KEY_A, KEY_SPACE, KEY_B})
+        Key(key);
+    EXPECT_STREQ(window->GetInputText(), "a b");
+    Key(KEY_RETURN);
+    ASSERT_EQ(s.chat.size(), 1u);
+    EXPECT_EQ(s.chat[0].text, "a b");
+    EXPECT_EQ(s.chat[0].recipients, (std::vector<u32>{0, 1, 0, 0, 0, 0}));
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+    EXPECT_EQ(lpDESKTOP->inputWindow, nullptr);
+
+    // An empty line is not sent, but the window closes; the recipients start off again.
+    Key(KEY_RETURN);
+    ASSERT_TRUE(lpDESKTOP->messageWindowOpen);
+    EXPECT_EQ(lpDESKTOP->messageWindow->recipients[1], 0u);
+    Click(WindowElement(D::CMD_SEND));
+    EXPECT_EQ(s.chat.size(), 1u);
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+}
+
+TEST_P(NetworkDesktop, F12DoesNotPauseAndTheAllianceSwitchesCommandTheLocalPlayer) {
+    Key(KEY_F12);
+    EXPECT_EQ(s.pauses, 0u);
+
+    GLOBAL_GAME_DATA.Player[1].Relation[0] = 1; // Brun is allied to us, we are hostile to him
+    GLOBAL_GAME_DATA.Player[0].Relation[1] = 0;
+    OpenButton(0);
+    G_MESSAGE_WINDOW *window = lpDESKTOP->messageWindow;
+    ASSERT_NE(window, nullptr);
+    G_SWITCH_BUTTON *brun =
+        static_cast<G_SWITCH_BUTTON *>(window->element[G_MESSAGE_WINDOW::ELEMENT_ALLIANCE + 1]);
+    ASSERT_NE(brun, nullptr);
+    EXPECT_EQ(brun->value, 0u);
+    EXPECT_EQ(std::string(brun->text).rfind("'Brun' ", 0), 0u);
+    const std::string allied = brun->text;
+    Click(brun);
+    EXPECT_EQ(GameScreen::TakeCommands(), (std::vector<Cmd>{{0, L_COMMAND_ALLIANCE, {1, 1, 0, 0}}}));
+    // Carried out, the alliance changes only our side; the label tells his.
+    GameScreen::Execute({{0, L_COMMAND_ALLIANCE, {1, 1, 0, 0}}});
+    EXPECT_EQ(brun->value, 1u);
+    EXPECT_EQ(std::string(brun->text), allied);
+    GLOBAL_GAME_DATA.Player[1].Relation[0] = 0;
+    lpDESKTOP->UpdatePlayerData();
+    EXPECT_NE(std::string(brun->text), allied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, NetworkDesktop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "High" : "Low"; });
+
+TEST(DesktopWorld, MissionZeroRunsTheSameWithTheWholeDesktopAndHeadless) {
+    const u32 TICKS = 2000;
+    std::string whole;
+    {
+        GameScreen s;
+        std::string why;
+        ASSERT_TRUE(s.Start(0, false, why)) << why;
+        s.Input({100, 300});
+        for (u32 t = 0; t < TICKS; t++) {
+            ASSERT_EQ(s.PlayFrame(), 0u);
+            std::string fault;
+            ASSERT_TRUE(L_WORLD_CheckIntegrity(&fault)) << "tick " << GLOBAL_GAME_DATA.Tick << ": " << fault;
+        }
+        EXPECT_EQ(GLOBAL_GAME_DATA.Tick, TICKS);
+        whole = L_WORLD_Hash();
+    }
+    HeadlessGame headless;
+    std::string why;
+    ASSERT_TRUE(headless.Start(GameScreen::DataFolder(), 0, why)) << why;
+    for (u32 t = 0; t < TICKS; t++)
+        ASSERT_EQ(headless.Tick(), 1u);
+    EXPECT_EQ(headless.Hash(), whole);
+}
+
+} // namespace
