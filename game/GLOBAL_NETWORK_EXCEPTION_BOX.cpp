@@ -5,6 +5,7 @@
 #include "framework/QorvanGFX.h"
 #include "framework/QorvanOS.h"
 #include "game/MAIN_GAME_STATE.h"
+#include "ui/GGUI_DESKTOP.h"
 #include "ui/G_MISC.h"
 
 namespace {
@@ -17,10 +18,7 @@ constexpr u32 FRAME_MS = 20;
 // The message while the box is up (the caller's copy).
 const char *boxText = nullptr;
 
-const GUI_STYLE *InGameStyle() {
-    // TODO(later): the in-game desktop's style 0.
-    return nullptr;
-}
+const GUI_STYLE *InGameStyle() { return lpDESKTOP ? lpDESKTOP->GetStyle(0) : nullptr; }
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "base/gui/GUI_FRAME_COLOR_VIEW.h"
 #include "base/gui/GUI_STYLE.h"
 #include "base/gui/GUI_VIRTUAL_BUTTON.h"
+#include "game/Z_MAIN_DESKTOP.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "ui/Z_MAIN_TEXT_VIEW.h"
 
@@ -25,6 +26,14 @@ SYS_RECT Rect(s32 x, s32 y, s32 w, s32 h) {
 
 // The line advance of a style's font; 0 without one.
 s32 LineAdvance(const GUI_STYLE *look) { return look && look->font ? look->font->GetLineFeed() : 0; }
+
+// The box's style: its desktop's, or while it is being built (before it has a window) the
+// menu's.
+const GUI_STYLE *BoxStyle(const GUI_WINDOW &box, u8 style) {
+    if (const GUI_STYLE *look = box.GetStyle(style))
+        return look;
+    return lpMAINDESKTOP ? lpMAINDESKTOP->GetStyle(style) : nullptr;
+}
 
 } // namespace
 
@@ -75,7 +84,7 @@ void Z_MAIN_LISTBOX_WINDOW::Construct(SYS_RECT newArea, u16 newCommand, u8 style
             view = nullptr;
         }
     }
-    const s32 advance = LineAdvance(GetStyle(style));
+    const s32 advance = LineAdvance(BoxStyle(*this, style));
     linesShown = advance > 0 ? u16((view ? view->area.bottom - view->area.top : h) / advance) : 0;
 
     const struct {
@@ -162,7 +171,7 @@ void Z_MAIN_LISTBOX_WINDOW::UpdateTextView() {
 void Z_MAIN_LISTBOX_WINDOW::UpdateWindow() {
     if (!firstUpdatePending)
         return;
-    const s32 advance = LineAdvance(GetStyle(boxStyle));
+    const s32 advance = LineAdvance(BoxStyle(*this, boxStyle));
     const s32 width = view ? view->area.right - view->area.left : 0;
     for (u16 line = 0; line < linesShown; line++) {
         GUI_VIRTUAL_BUTTON *button = new (std::nothrow) GUI_VIRTUAL_BUTTON();
@@ -173,7 +182,7 @@ void Z_MAIN_LISTBOX_WINDOW::UpdateWindow() {
     }
     selection = new (std::nothrow) GUI_FRAME_COLOR_VIEW();
     if (selection) {
-        const GUI_STYLE *look = GetStyle(boxStyle);
+        const GUI_STYLE *look = BoxStyle(*this, boxStyle);
         selection->Construct(Rect(0, 0, width, advance), look ? look->hoverText : 0);
         if (!AddElement(selection)) {
             delete selection;
