@@ -239,6 +239,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void AddLobbyInput(const SYS_RECT &area, u8 style, u16 maximumLength, u16 command, const char *text);
     // The old session object deleted, a new one constructed with the provider value.
     void NewSession();
+    // The host's last message has gone out to the others (or a short while has passed).
+    void AwaitOwnEcho();
     void ShowStatus(const char *text);
     // A seat free again: not used, no user, the free text.
     void FreeSlot(u32 slot);

@@ -3,6 +3,7 @@
 // players take seats, chat and the host sets the game's options and starts it. The lobby's
 // state is the table Z_MAIN_MULTIPLAYER_DATA, which the host owns and sends whole to
 // everybody; the messages and the start are in Z_MAIN_DESKTOP_LOBBY_MESSAGES.cpp.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "base/gui/GUI_SINGLE_COLOR_VIEW.h"
 #include "display/X_LAYOUT.h"
 #include "framework/QorvanApp.h"
+#include "framework/QorvanEndian.h"
 #include "framework/QorvanFile.h"
 #include "framework/QorvanOS.h"
 #include "game/GlobalPrefs.h"
@@ -29,6 +31,9 @@
 #include "ui/Z_MAIN_INPUT_WINDOW.h"
 #include "ui/Z_MAIN_TEXT_VIEW.h"
 #include "world/GLOBAL_GAME_SAVE.h"
+#include "world/L_GLOBALS.h"
+#include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
+#include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_MISSION.h"
 
 namespace {
@@ -37,6 +42,8 @@ constexpr u32 NO_KEY = GUI_ELEMENT::NoAccessKey;
 constexpr u32 KEY_ESCAPE = 13;
 constexpr s32 BUTTON_W = 240, BUTTON_H = 33, BUTTON_STEP = 43;
 constexpr u32 SLOTS = Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::SLOTS;
+// How long a host that ends its session waits for its last message to go out.
+constexpr int ECHO_WAIT_MS = 500;
 // The lobby's player marks: palette indices 220..225 of the menu palette.
 constexpr u8 MARK_COLOUR = 220;
 
@@ -185,11 +192,35 @@ void Z_MAIN_DESKTOP::NewSession() {
 void Z_MAIN_DESKTOP::DeleteDPlay() {
     if (!Session)
         return;
-    if (Session->IsHost)
+    if (Session->IsHost) {
         SendMessage(Z_MAIN_MSG_HOST_CLOSED, nullptr, 0);
+        AwaitOwnEcho();
+    }
     Session->Destruct();
     delete Session;
     Session = nullptr;
+}
+
+void Z_MAIN_DESKTOP::AwaitOwnEcho() {
+    // Ending the session drops what the server has not passed on yet. A message to this
+    // peer itself goes the same way after the last one to everybody: once it is back, the
+    // others' copy has gone out. A little while at most (a real while: it waits for the
+    // network, not for the game).
+    u8 mark[56] = {};
+    QorvanEndian::PutLongLSB(mark, Z_MAIN_MSG_HOST_CLOSED);
+    if (!Session->SendMessageToPlayer(mark, sizeof mark, 0, Session->OwnId))
+        return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ECHO_WAIT_MS);
+    while (std::chrono::steady_clock::now() < until) {
+        bool back = false;
+        while (SYS_NET_MESSAGE *m = Session->GetMessage()) {
+            back = back || (m->type == SYS_NET_MESSAGE_DATA && m->user == Session->OwnId);
+            tethra_message_dispose(m);
+        }
+        if (back)
+            return;
+        QorvanOS::Pause(1);
+    }
 }
 
 void Z_MAIN_DESKTOP::InitChatroom() {
@@ -486,6 +517,10 @@ u32 Z_MAIN_DESKTOP::LoadMultiGameValues(u16 n) {
     void *file = QorvanFile::FileOpen(name, QORFILE_STORAGE | QORFILE_READ);
     if (!file)
         return 0;
+    // The save is checked against the house and unit definitions, which no game may have
+    // loaded yet.
+    L_GLOBALS_LoadDefinitions("data/defines/unit.dat", L_UNIT_DESCRIPTION_LOAD, L_UNIT_DESCRIPTION_Error);
+    L_GLOBALS_LoadDefinitions("data/defines/houses.dat", L_HOUSE_DESCRIPTION_LOAD, L_HOUSE_DESCRIPTION_Error);
     GLOBAL_GAME_SAVE save;
     const u32 read = save.Read(file);
     QorvanFile::FileClose(file);

@@ -50,6 +50,61 @@ struct LobbyPlayer {
     std::vector<std::string> chat;    // the chat view's lines when the menu ended
 };
 
+// A peer that speaks the lobby's messages by hand through a session object of its own (an
+// observer, or a hostile peer): it joins, sends what it is told and records what it hears.
+struct RawPeer {
+    struct Heard {
+        int kind;
+        u32 user, type;
+        std::vector<u8> payload;
+    };
+    int context = 0;
+    SYS_NET_DPLAY net;
+    std::vector<Heard> heard;
+
+    RawPeer() { context = tethra_context_create(TETHRA_BACKEND_LOOPBACK); }
+    ~RawPeer() {
+        tethra_context_select(context);
+        net.Destruct();
+        tethra_context_select(0);
+        tethra_context_destroy(context);
+    }
+    bool Join(const char *name) {
+        static char address[] = "127.0.0.1";
+        tethra_context_select(context);
+        net.Construct(nullptr);
+        net.HostAddress = address;
+        return net.CreatePlayer(name, nullptr, nullptr, 0, 0) == 1;
+    }
+    // A lobby message: the header's type and payload length (or a lie about it), the payload.
+    void Send(u32 type, const std::vector<u8> &payload, s64 length = -1) {
+        SendBytes(NetPackageBytes(type, 0, 0, payload, length));
+    }
+    void SendBytes(const std::vector<u8> &bytes) {
+        tethra_context_select(context);
+        EXPECT_EQ(net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0), 1u);
+    }
+    void Listen() {
+        tethra_context_select(context);
+        while (SYS_NET_MESSAGE *m = net.GetMessage()) {
+            Heard h{m->type, m->user, 0xFFFFFFFF, {}};
+            if (m->type == SYS_NET_MESSAGE_DATA && m->length >= 56) {
+                h.type = QorvanEndian::GetLongLSB(m->data);
+                h.payload.assign(m->data + 56, m->data + m->length);
+            }
+            heard.push_back(h);
+            tethra_message_dispose(m);
+        }
+    }
+    u32 Count(u32 type) {
+        Listen();
+        u32 n = 0;
+        for (const Heard &h : heard)
+            n += h.kind == SYS_NET_MESSAGE_DATA && h.type == type;
+        return n;
+    }
+};
+
 class LobbyFixture : public GameFixture {
   protected:
     LobbyClock lobbyClock;
@@ -92,8 +147,10 @@ class LobbyFixture : public GameFixture {
     }
 
     void Activate(LobbyPlayer *p) {
-        if (active == p)
+        if (active == p) {
+            tethra_context_select(p->context); // a raw peer may have chosen its own
             return;
+        }
         if (active)
             active->table = Z_MAIN_MULTIPLAYER_DATA;
         active = p;
@@ -162,10 +219,13 @@ class LobbyFixture : public GameFixture {
         const std::vector<u8> package = NetPackageBytes(0x14, 0, seat, chat);
         EXPECT_EQ(p.session->SendMessageToAll(package.data(), u32(package.size()), 0), 1u);
     }
+    // Frames of every player, the clock moving a menu frame's period each.
     void Frames(int n = 1) {
-        for (int i = 0; i < n; i++)
+        for (int i = 0; i < n; i++) {
+            lobbyClock.now += 18;
             for (auto &p : players)
                 Frame(*p);
+        }
     }
     template <class Condition> bool Until(Condition condition, int limit = 400) {
         for (int i = 0; i < limit; i++) {
@@ -209,6 +269,16 @@ class LobbyFixture : public GameFixture {
         othersRunOnPause = true;
         Command(host, Z_MAIN_CMD_START_GAME);
         othersRunOnPause = false;
+    }
+    // The player's process goes as a killed one would: its connections drop at once, and
+    // its objects speak to an empty context from now on.
+    void Kill(LobbyPlayer &p) {
+        tethra_context_select(0);
+        tethra_context_destroy(p.context);
+        p.context = tethra_context_create(TETHRA_BACKEND_LOOPBACK);
+        p.stalled = true;
+        if (active == &p)
+            tethra_context_select(p.context);
     }
     bool InMode(LobbyPlayer &p, u8 mode) { return p.menu && p.menu->Mode == mode && p.menu->RequestedMode == mode; }
     // The name typed, then the connection screen.
