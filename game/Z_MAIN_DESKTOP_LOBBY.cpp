@@ -242,7 +242,8 @@ void Z_MAIN_DESKTOP::InitChatroom() {
         }
     }
     const s32 inputY = y0 + 60 + 16 * line + 5;
-    AddTextView(Rect(x0 + 240, inputY, 80, 25), Z_MAIN_LobbyText(TEXT_MESSAGE), 0, 0, V::ALIGN_LEFT);
+    // In the small font of the line beside it: the title font would not fit its 80 pixels.
+    AddTextView(Rect(x0 + 240, inputY, 80, 25), Z_MAIN_LobbyText(TEXT_MESSAGE), 1, 0, V::ALIGN_LEFT);
     AddLobbyInput(Rect(x0 + 320, inputY, 420, 25), 1, 55, Z_MAIN_CMD_CHAT, nullptr);
     StartButton = AddLobbyButton(Rect(x0 + 60, y0 + 520, 105, 33), Z_MAIN_CMD_START_GAME,
                                  Z_MAIN_LobbyText(TEXT_START), 0, NO_KEY);

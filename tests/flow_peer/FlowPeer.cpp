@@ -426,6 +426,7 @@ void Play() {
             Fail(5, "world check at tick " + std::to_string(last) + ": " + why);
         if (options.every && last % options.every == 0)
             Say("hash " + std::to_string(last) + " " + L_WORLD_Hash());
+
     }
     Say("end " + std::to_string(game.Tick) + " " + L_WORLD_Hash());
 }
@@ -520,7 +521,17 @@ int main(int argc, char **argv) {
         Fail(6, "the game did not start");
 
     Lobby();
-    FramesUntil([] { return LoopState == MAIN_STATE_PLAYING || !QorvanApp::AppContinue; }, "the game");
+    FramesUntil(
+        [] {
+            if (lpMAINDESKTOP && lpMAINDESKTOP->Mode == 14) {
+                // The reason shows on the screen's first frames.
+                for (int i = 0; i < 10 && seen.status.empty(); i++)
+                    Frame();
+                Fail(6, "back on the connection screen: " + seen.status);
+            }
+            return LoopState == MAIN_STATE_PLAYING || !QorvanApp::AppContinue;
+        },
+        "the game");
     if (!QorvanApp::AppContinue) {
         // The window closed in the start wait: the program ends as it does.
         Say("ended");

@@ -95,6 +95,9 @@ TEST_F(LobbyTest, SixPlayersJoinTakeSeatsChatSetTheOptionsAndStartWithOneTable) 
         if (p.get() != &host)
             Enter(*p, ("hi from " + p->name).c_str());
     EXPECT_FALSE(host.menu->StartButton->flags & GUI_ELEMENT::FLAG_DISABLED);
+    // The players' list follows the session's users once a second.
+    Frames(60);
+    EXPECT_STREQ(host.menu->PlayerList->view->text, "hana|ann|bob|cai|dee|eli");
     Command(host, Z_MAIN_CMD_WARES_UP);
     Command(host, Z_MAIN_CMD_RANDOM_ON);
     Enter(host, "welcome");
