@@ -15,7 +15,8 @@
 // Standard output, one line each, flushed: "mode M" at every change of the menu's screen,
 // "status TEXT" of its status line, "table ..." at every change of the lobby's table,
 // "chat LINE" for every chat line shown, "playing" once the game runs, "hash TICK HASH"
-// every --every ticks, and at the end "end TICK HASH" (exit 0). A failure prints "fault WHY"
+// every --every ticks, and at the end "end TICK HASH" (exit 0, after --linger seconds still
+// in the session, 3 by default). A failure prints "fault WHY"
 // and exits non-zero: 2 the time (--timeout seconds) is up, 3 a wrong command line, 4 the
 // game ended early, 5 the world check failed, 6 the menu ended otherwise.
 //
@@ -81,6 +82,7 @@ struct Options {
     bool check = true;
     bool stall = false;
     bool closeInWait = false;
+    u32 linger = 3; // seconds in the session after the last tick
 };
 
 // The frame clock: moved by the driver's steps and by every pause, which really sleeps.
@@ -427,8 +429,13 @@ void Play() {
         if (options.every && last % options.every == 0)
             Say("hash " + std::to_string(last) + " " + L_WORLD_Hash());
 
+
     }
     Say("end " + std::to_string(game.Tick) + " " + L_WORLD_Hash());
+    // Still in the session a while: the others may be up to two ticks behind (a client runs
+    // on past its last turn), and a player who leaves meanwhile would be gone from their
+    // last ticks' worlds.
+    sleep(options.linger);
 }
 
 bool ReadOptions(int argc, char **argv) {
@@ -476,6 +483,8 @@ bool ReadOptions(int argc, char **argv) {
             options.stall = true;
         else if (a == "--close-in-wait")
             options.closeInWait = true;
+        else if (a == "--linger")
+            options.linger = u32(number());
         else
             Fail(3, "unknown option " + a);
     }
