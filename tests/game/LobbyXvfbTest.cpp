@@ -32,6 +32,8 @@ std::vector<u32> Pixels(Display *d, Window w, int x, int y, int width, int heigh
 
 // A 24-bit BMP of the pixels.
 void WriteBmp(const std::string &path, const std::vector<u32> &pixels, int w, int h) {
+    if (pixels.size() != size_t(w) * h)
+        return;
     const u32 row = u32((w * 3 + 3) & ~3), size = 54 + row * u32(h);
     std::vector<u8> b(size, 0);
     auto put = [&](u32 at, u32 v, int n) {
@@ -81,6 +83,10 @@ class LobbyXvfb : public ::testing::Test, public FlowPeers {
         hashLog = dir + "/program.hashes";
     }
     void TearDown() override {
+        // What the window showed when the test failed, kept beside the lobby's picture.
+        if (HasFailure() && d && window)
+            WriteBmp(std::string(TARVOLK_LOBBY_PICTURE) + ".failed.bmp", Pixels(d, window, 0, 0, 1024, 768), 1024,
+                     768);
         if (pid > 0 && kill(pid, 0) == 0) {
             kill(pid, SIGKILL);
             WaitForChild(pid, 10);
