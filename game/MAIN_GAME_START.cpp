@@ -4,19 +4,32 @@
 #include <string>
 
 #include "base/SYS_MOUSE.h"
+#include "base/gui/GUI_VIRTUAL_BUTTON.h"
+#include "display/X_DISPLAY.h"
 #include "display/X_LAYOUT.h"
 #include "display/X_MAPDISPLAY.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "display/X_SOUND_POOL.h"
+#include "framework/QorvanFile.h"
 #include "game/GLOBAL_NETWORK_EXCEPTION_BOX.h"
+#include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
 #include "game/MAIN_GAME_SETTING_STRUCT.h"
 #include "game/MAIN_GAME_STATE.h"
 #include "game/MAIN_HASH_LOG.h"
+#include "game/MAIN_PANEL_LINKS.h"
 #include "game/Z_MAIN_DESKTOP.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_SESSION_TABLE.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
+#include "ui/GGUI_DESKTOP.h"
+#include "ui/G_GAME_LINKS.h"
+#include "ui/G_GAME_VIEWS.h"
+#include "ui/G_MAP.h"
+#include "ui/G_MAPOVERVIEW.h"
+#include "ui/G_MISC.h"
+#include "ui/G_MULTI_WINDOW.h"
+#include "ui/G_PANEL_LINKS.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_GLOBALS.h"
 #include "world/L_MAP.h"
@@ -30,22 +43,65 @@ namespace {
 constexpr u32 LOBBY_SAVED_GAME = 50;
 constexpr s32 HEARING_HIGH = 60;
 constexpr s32 HEARING_LOW = 40;
+constexpr u32 KEY_SPACE = 14;
 
-u32 PlayObject(u16 n) { return lpSOUND_POOL ? lpSOUND_POOL->PlayObject(n) : 0; }
-u32 Play2DObject(u16 n, s32 x, s32 y) { return lpSOUND_POOL ? lpSOUND_POOL->Play2DObject(n, x, y) : 0; }
-u32 Play2DObjectFromDisk(u8 type, u8 kind, s32 x, s32 y) {
-    return lpSOUND_POOL ? lpSOUND_POOL->Play2DObjectFromDisk(type, kind, x, y) : 0;
-}
-u32 Play2DFileFromDisk(const char *name) { return lpSOUND_POOL ? lpSOUND_POOL->Play2DFileFromDisk(name) : 0; }
-void UpdateSounds() {
-    if (lpSOUND_POOL)
-        lpSOUND_POOL->Update();
-}
 void StartMusic() {
     GLOBAL_GAME_SETTINGS.RestartOGGMusic();
     GLOBAL_GAME_SETTINGS.SetVolumes();
 }
 void DrawFrame() { SetQorvanDisplay(MAIN_DisplayAll); }
+// The interface builds a game's display and interface objects; the game shows the display's
+// palette, pumps the input once and stops the music.
+u32 CreateGameViews(u8 mode) {
+    const u32 built = G_GAME_VIEWS_Create(mode);
+    if (lpDISPLAY && lpDISPLAY->Palette)
+        SetQorvanPalette(lpDISPLAY->Palette);
+    MAIN_UpdateInput();
+    GLOBAL_GAME_SETTINGS.StopOGGMusic();
+    return built;
+}
+void DestroyGameViews() {
+    GLOBAL_GAME_SETTINGS.StopOGGMusic();
+    G_GAME_VIEWS_Destroy();
+}
+// After a mission script: the players' map colours and remaps, the palette shown.
+void UpdatePlayerColors() {
+    if (!lpDISPLAY)
+        return;
+    lpDISPLAY->UpdatePlayerMapColors();
+    lpDISPLAY->UpdatePlayerRemap();
+    if (lpDISPLAY->Palette)
+        SetQorvanPalette(lpDISPLAY->Palette);
+}
+// After a loaded game: the settings' palette, the players' remaps, the palette shown.
+void RestorePalette() {
+    if (!lpDISPLAY)
+        return;
+    lpDISPLAY->ChangeGamma(GLOBAL_GAME_SETTINGS.Palette);
+    lpDISPLAY->UpdatePlayerRemap();
+    if (lpDISPLAY->Palette)
+        SetQorvanPalette(lpDISPLAY->Palette);
+}
+void AdvanceColorCycles() {
+    if (lpDISPLAY && lpDISPLAY->Palette && lpDISPLAY->Palette->UpdateAllColorCycles())
+        SetQorvanPalette(lpDISPLAY->Palette);
+}
+const char *GameText(u8 n) { return G_MISC_GetString(u16(GT_MESSAGE_SET_ALLIANCE + n)); }
+
+// The interface's links up into the game flow.
+void Pause() { MAIN_PAUSE_FLAG = 1; }
+u32 Scrolling() { return GLOBAL_GAME_SETTINGS.Scrolling; }
+// The interface's files of the chosen language and resolution, and the palette setting.
+void GameFiles(G_GAME_FILES &files) {
+    // In the order of G_GAME_FILES::Font: normal, small, large, normal outline, grey, metal.
+    static const eTARVOLK_FONT fonts[6] = {TARVOLK_FONT_GAME,    TARVOLK_FONT_MINI, TARVOLK_FONT_ANTIQUA,
+                                           TARVOLK_FONT_OUTLINE, TARVOLK_FONT_GREY, TARVOLK_FONT_METAL};
+    snprintf(files.Text, sizeof files.Text, "data/misc/text.%s", TarvolkPrefs.Code);
+    snprintf(files.Gui, sizeof files.Gui, "%s", TarvolkPrefs.GuiResource);
+    for (u32 f = 0; f < 6; f++)
+        snprintf(files.Font[f], sizeof files.Font[f], "%s", TarvolkPrefs.Font[fonts[f]]);
+    files.Palette = GLOBAL_GAME_SETTINGS.Palette;
+}
 u32 AutosaveEnabled() { return GLOBAL_GAME_SETTINGS.Autosave; }
 u32 FramesPerSecond() { return TARVOLK_FPS; }
 
@@ -64,31 +120,133 @@ bool Refuse(const std::string &why) {
 bool RunScript(const char *format, u32 number) {
     char path[64];
     snprintf(path, sizeof path, format, number);
-    L_MISSION script;
-    if (!script.Construct(path, 0))
-        return Refuse(script.Error().empty() ? std::string(path) + " cannot be read" : script.Error());
-    if (lpMAPOVERVIEW)
-        lpMAPOVERVIEW->DrawAllLines();
-    script.Destruct();
-    return true;
+    std::string why;
+    return MAIN_RunMissionScript(path, why) || Refuse(why);
 }
 
-// TODO(later): the in-game interface around the map: the side panel window (lpMULTIWINDOW),
-// the minimap and map click targets (lpGMAPOVERVIEW, lpGMAP), the Space button (command 6)
-// and the nine screen-edge scroll zones.
-void AddGameInterface() {}
-// TODO(later): the side panel shows the local player and opens its first page.
-void OpenSidePanel(u8) {}
+// The side panel's links: the settings record and setup.cfg, the music, the palette,
+// config.xml's store-test pattern and the language's text ids.
+void GetSettings(G_PANEL_SETTINGS &out) {
+    const MAIN_GAME_SETTING_STRUCT &s = GLOBAL_GAME_SETTINGS;
+    out = G_PANEL_SETTINGS{s.Palette,    s.MusicType, s.SoundVolume, s.MidiVolume, s.CdVolume,
+                           s.MouseSpeed, s.Autosave,  s.Scrolling,   s.MusicTrack};
+}
+void PutSettings(const G_PANEL_SETTINGS &in) {
+    MAIN_GAME_SETTING_STRUCT &s = GLOBAL_GAME_SETTINGS;
+    // Kept within what the game handles, as the settings file is on loading.
+    s.Palette = in.Palette <= MAIN_GAME_SETTING_STRUCT::MAX_PALETTE ? in.Palette
+                                                                    : MAIN_GAME_SETTING_STRUCT::MAX_PALETTE;
+    s.MusicType = in.MusicType <= MAIN_GAME_SETTING_STRUCT::MAX_MUSIC_TYPE
+                      ? in.MusicType
+                      : MAIN_GAME_SETTING_STRUCT::MAX_MUSIC_TYPE;
+    s.SoundVolume = in.SoundVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME
+                        ? in.SoundVolume
+                        : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
+    s.MidiVolume = in.MidiVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME
+                       ? in.MidiVolume
+                       : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
+    s.CdVolume = in.CdVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME ? in.CdVolume
+                                                                     : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
+    s.MouseSpeed = in.MouseSpeed;
+    s.Autosave = in.Autosave;
+    s.Scrolling = in.Scrolling;
+    s.MusicTrack = in.MusicTrack;
+}
+void SaveSettings() { GLOBAL_GAME_SETTINGS.Save(); }
+void SetVolumes() { GLOBAL_GAME_SETTINGS.SetVolumes(); }
+void WorkOnMusic() { GLOBAL_GAME_SETTINGS.WorkOnMusic(); }
+void ShowPalette() {
+    if (lpDISPLAY && lpDISPLAY->Palette)
+        SetQorvanPalette(lpDISPLAY->Palette);
+}
+const char *StoreTestPattern() { return QorvanFile::XMLGetString("StoreTestPattern"); }
+u16 GameTextId(u8 n) { return u16(GT_MESSAGE_SET_ALLIANCE + n); }
 
 } // namespace
 
+void MAIN_AddGameInterface() {
+    if (lpDESKTOP) {
+        SYS_RECT panel;
+        panel.Assign(0, X_LAYOUT_HIGH_RESOLUTION ? 368 : 200, MAPDISPLAY_X, 448);
+        lpMULTIWINDOW = new G_MULTI_WINDOW();
+        lpMULTIWINDOW->Construct(panel, 0);
+        lpDESKTOP->AddWindow(lpMULTIWINDOW);
+        lpGMAPOVERVIEW = new G_MAPOVERVIEW();
+        lpGMAPOVERVIEW->Construct(GGUI_DESKTOP::CMD_MINIMAP);
+        lpDESKTOP->AddElement(lpGMAPOVERVIEW);
+        lpGMAP = new G_MAP();
+        lpGMAP->Construct(GGUI_DESKTOP::CMD_MAP);
+        lpDESKTOP->AddElement(lpGMAP);
+        GUI_VIRTUAL_BUTTON *space = new GUI_VIRTUAL_BUTTON();
+        space->Construct(SYS_RECT{0, 0, 0, 0}, GGUI_DESKTOP::CMD_SPACE, KEY_SPACE);
+        lpDESKTOP->AddElement(space);
+    }
+    if (lpMAP)
+        lpMAP->RebuildAllLights();
+    if (lpMAPOVERVIEW)
+        lpMAPOVERVIEW->DrawAllLines();
+    if (lpMAPDISPLAY)
+        lpMAPDISPLAY->FullRedraw = 1;
+    if (!lpDESKTOP)
+        return;
+    // The screen's edges and corners scroll the view while the pointer is in them: the
+    // right and bottom ones 13 pixels deep, the left and top ones 5, the right corners 18
+    // wide; the inner area last.
+    const s32 W = SCREEN_WIDTH, H = SCREEN_HEIGHT;
+    const struct {
+        u16 id;
+        s32 x, y, w, h;
+    } zones[9] = {
+        {19, 0, 5, 5, H - 23},      {20, W - 18, 5, 13, H - 20},
+        {21, 5, 0, W - 23, 5},      {22, 5, H - 18, W - 23, 13},
+        {23, 0, 0, 5, 5},           {24, W - 18, 0, 18, 5},
+        {25, 0, H - 18, 5, 18},     {26, W - 18, H - 18, 18, 18},
+        {18, 5, 5, W - 23, H - 23},
+    };
+    for (const auto &z : zones) {
+        SYS_RECT r;
+        r.Assign(z.x, z.y, z.w, z.h);
+        GUI_VIRTUAL_BUTTON *zone = new GUI_VIRTUAL_BUTTON();
+        zone->Construct(r, z.id, GUI_ELEMENT::NoAccessKey);
+        lpDESKTOP->AddElement(zone);
+        zone->flags |= GUI_ELEMENT::FLAG_HOVER_REPEAT;
+    }
+}
+
+bool MAIN_RunMissionScript(const char *path, std::string &why) {
+    L_MISSION script;
+    if (!script.Construct(path, 0)) {
+        why = script.Error().empty() ? std::string(path) + " cannot be read" : script.Error();
+        return false;
+    }
+    if (lpMAPOVERVIEW)
+        lpMAPOVERVIEW->DrawAllLines();
+    script.Destruct();
+    // The script's map replaced the one lit before.
+    if (lpMAP)
+        lpMAP->RebuildAllLights();
+    if (lpMAPDISPLAY)
+        lpMAPDISPLAY->FullRedraw = 1;
+    return true;
+}
+
+void MAIN_OpenSidePanel() {
+    if (!lpMULTIWINDOW)
+        return;
+    lpMULTIWINDOW->SetNewPlayer(GLOBAL_GAME_DATA.LocalPlayer);
+    lpMULTIWINDOW->SetNewMode(0, 0);
+}
+
 void MAIN_InstallWorldHooks() {
-    L_WORLD_HOOKS hooks = L_WORLD_Hooks;
-    hooks.PlayObject = PlayObject;
-    hooks.Play2DObject = Play2DObject;
-    hooks.Play2DObjectFromDisk = Play2DObjectFromDisk;
-    hooks.Play2DFileFromDisk = Play2DFileFromDisk;
-    hooks.UpdateSounds = UpdateSounds;
+    L_WORLD_HOOKS hooks = {};
+    // Sound, messages, the view, the side panel, texts and the game's views: the interface's.
+    G_GAME_VIEWS_FillWorldHooks(hooks);
+    hooks.CreateGameViews = CreateGameViews;
+    hooks.DestroyGameViews = DestroyGameViews;
+    hooks.GetGameText = GameText;
+    hooks.UpdatePlayerColors = UpdatePlayerColors;
+    hooks.RestorePalette = RestorePalette;
+    hooks.AdvanceColorCycles = AdvanceColorCycles;
     hooks.StartMusic = StartMusic;
     hooks.DrawFrame = DrawFrame;
     hooks.PumpInput = MAIN_UpdateInput;
@@ -100,6 +258,25 @@ void MAIN_InstallWorldHooks() {
     L_WORLD_SetHooks(&hooks);
     L_MAP_OpenMapFile = TarvolkOpenMapFile;
     MAIN_InstallHashLog();
+
+    G_GAME_LINKS links = {};
+    links.GetAccessKey = MAIN_GetAccessKey;
+    links.Pause = Pause;
+    links.Scrolling = Scrolling;
+    links.GameFiles = GameFiles;
+    links.Language = Language;
+    G_GAME_LINKS_Set(&links);
+
+    G_PANEL_LINKS panel = {};
+    panel.GetSettings = GetSettings;
+    panel.PutSettings = PutSettings;
+    panel.SaveSettings = SaveSettings;
+    panel.SetVolumes = SetVolumes;
+    panel.WorkOnMusic = WorkOnMusic;
+    panel.ShowPalette = ShowPalette;
+    panel.StoreTestPattern = StoreTestPattern;
+    panel.GameTextId = GameTextId;
+    G_PANEL_LINKS_Set(&panel);
 }
 
 bool MAIN_InitGlobalObjects() {
@@ -117,6 +294,7 @@ bool MAIN_InitGlobalObjects() {
     lpSOUND_POOL = new X_SOUND_POOL("data/sfx/sounds.dat");
     lpSOUND_POOL->HearingRange = TarvolkPrefs.HighResolution ? HEARING_HIGH : HEARING_LOW;
     MAIN_InstallWorldHooks();
+    MAIN_InstallPanelLinks();
     return true;
 }
 
@@ -146,13 +324,7 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
         fprintf(stderr, "%s\n", Z_MAIN_NOTICE);
         return false;
     }
-    AddGameInterface();
-    if (lpMAP)
-        lpMAP->RebuildAllLights();
-    if (lpMAPOVERVIEW)
-        lpMAPOVERVIEW->DrawAllLines();
-    if (lpMAPDISPLAY)
-        lpMAPDISPLAY->FullRedraw = 1;
+    MAIN_AddGameInterface();
 
     bool started = true;
     switch (mode) {
@@ -174,12 +346,7 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
     }
     if (!started)
         return false;
-    // The script's map replaced the one lit above.
-    if (lpMAP)
-        lpMAP->RebuildAllLights();
-    if (lpMAPDISPLAY)
-        lpMAPDISPLAY->FullRedraw = 1;
-    OpenSidePanel(game.LocalPlayer);
+    MAIN_OpenSidePanel();
     return true;
 }
 

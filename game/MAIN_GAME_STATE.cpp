@@ -1,5 +1,8 @@
 #include "game/MAIN_GAME_STATE.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/SYS_MOUSE.h"
@@ -10,11 +13,17 @@
 #include "display/X_MAPOVERVIEW.h"
 #include "framework/QorvanApp.h"
 #include "framework/QorvanHooks.h"
+#include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
 #include "game/MAIN_GAME_START.h"
 #include "game/MAIN_MOVIE.h"
 #include "game/Z_MAIN_DESKTOP.h"
+#include "ui/GGUI_DESKTOP.h"
+#include "ui/G_GAME_VIEWS.h"
+#include "ui/G_MISC.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_MAP.h"
+#include "world/L_WORLD_CHECK.h"
 
 u8 LoopState = MAIN_STATE_INTRO;
 u8 MissionResult = 6;
@@ -71,14 +80,26 @@ void EndMenu() {
 }
 
 // The in-game desktop over the whole screen.
-// TODO(later): the in-game desktop (lpDESKTOP) draws itself here.
-void DrawGameDesktop(GFX_VIEW *) {}
-// TODO(later): the in-game desktop's message buttons and help line over the map view.
-void RedrawGameOverlays(GFX_VIEW *) {}
-// TODO(later): the in-game desktop's total redraw after a pause.
-void RedrawGameDesktop() {}
-// TODO(later): GT_PAUSE of the game texts in the interface's large font, centred at y.
-void PrintPause(GFX_VIEW *, s32) {}
+void DrawGameDesktop(GFX_VIEW *view) {
+    if (lpDESKTOP)
+        lpDESKTOP->Draw(view);
+}
+// Its message buttons and help line over the map view.
+void RedrawGameOverlays(GFX_VIEW *view) {
+    if (lpDESKTOP)
+        lpDESKTOP->RedrawAllOverlays(view);
+}
+void RedrawGameDesktop() {
+    if (lpDESKTOP)
+        lpDESKTOP->TotalRedraw();
+}
+// GT_PAUSE of the game texts in the interface's large font, centred at y.
+void PrintPause(GFX_VIEW *view, s32 y) {
+    const char *text = G_MISC_GetString(u16(GT_PAUSE));
+    if (!text || !lpFONT_LARGE)
+        return;
+    lpFONT_LARGE->Print(view, (SCREEN_WIDTH - lpFONT_LARGE->GetTextWidth(text)) / 2, y, text);
+}
 
 // Steps 2 to 4 of a frame of play: the overview, the desktop and the world. true when
 // anything was drawn.
@@ -105,6 +126,41 @@ bool DrawGameScene(GFX_VIEW *view) {
         }
     }
     return drawn;
+}
+
+// TARVOLK_HASH_AT_TICK=N: once a game has run N logic ticks, its world hash goes to the
+// standard output ("tick N hash: ..."), so that a game played on screen can be compared with
+// the headless runner's. 0 when it is not set or no tick number.
+u32 HashTickFromEnvironment() {
+    static u32 tick = [] {
+        const char *value = getenv("TARVOLK_HASH_AT_TICK");
+        if (!value || !value[0])
+            return 0u;
+        char *end = nullptr;
+        errno = 0;
+        const unsigned long n = strtoul(value, &end, 10);
+        if (errno || *end || value[0] == '-' || n == 0 || n > 0xFFFFFFFFul) {
+            fprintf(stderr, "TARVOLK_HASH_AT_TICK=%s is no tick number (1 to 4294967295); ignored\n", value);
+            return 0u;
+        }
+        return u32(n);
+    }();
+    return tick;
+}
+
+// A frame of play has run: the hash of the tick asked for, once each time a game reaches it.
+void ReportHashAtTick() {
+    static bool reported = false;
+    const u32 tick = HashTickFromEnvironment();
+    if (!tick || !lpMAP)
+        return;
+    if (GLOBAL_GAME_DATA.Tick < tick) {
+        reported = false;
+    } else if (GLOBAL_GAME_DATA.Tick == tick && !reported) {
+        reported = true;
+        printf("tick %u hash: %s\n", tick, L_WORLD_Hash().c_str());
+        fflush(stdout);
+    }
 }
 
 } // namespace
@@ -186,6 +242,8 @@ void UpdateGame() {
         break;
     case MAIN_STATE_PLAYING:
         MissionResult = MAIN_ProgramMainLoop();
+        if (!MissionResult)
+            ReportHashAtTick();
         if (MissionResult)
             SetGameState(MAIN_STATE_MISSION_END);
         break;

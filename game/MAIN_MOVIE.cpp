@@ -22,7 +22,7 @@ u32 TarvolkPlayMovie(const char *name) {
         return 1;
     if (strcmp(name, "pellwick") != 0 && strcmp(name, "vrz") != 0)
         return 1;
-    char path[256];
+    char path[QORFILE_PATH_SIZE];
     snprintf(path, sizeof path, "data/movies/%s.mpg", name);
     if (lpSOUND_POOL)
         lpSOUND_POOL->StopAllBuffers();

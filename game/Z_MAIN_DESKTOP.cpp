@@ -302,7 +302,7 @@ void Z_MAIN_DESKTOP::SetNewMode(u8 mode) {
         InitMain();
         break;
     case 2:
-        InitLoadList();
+        InitLoadGame();
         break;
     case 6:
         cornerOffset = 100;
@@ -664,12 +664,4 @@ Z_MAIN_TEXT_VIEW *Z_MAIN_DESKTOP::AddTextView(const SYS_RECT &area, const char *
     delete view;
     return nullptr;
 }
-
-// TODO(later): the mission briefing on the campaign map (mode 9).
-void Z_MAIN_DESKTOP::InitMissionBriefing() {}
-
-// TODO(later): the load list (mode 2) and the loading of its slots.
-void Z_MAIN_DESKTOP::InitLoadList() {}
-void Z_MAIN_DESKTOP::LoadSlot(u16) {}
-
 

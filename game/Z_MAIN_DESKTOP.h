@@ -33,6 +33,7 @@ class Z_MAIN_SCROLL_VIEW;
 class Z_MAIN_CHAT_VIEW;
 class Z_MAIN_LISTBOX_WINDOW;
 class Z_MAIN_INPUT_WINDOW;
+class GUI_BOB_VIEW;
 
 // Menu commands (the dispatcher's ids).
 enum eZ_MAIN_COMMAND : u16 {
@@ -176,11 +177,13 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void InitMissionLost();
     void AddOverview();
     void InitMissionBriefing();
-    void InitLoadList();
+    void InitLoadGame();
     // The lobby (modes 13..18): built, worked and dispatched by the network screens.
     void InitLobbyMode(u8 mode);
     void WorkOnLobby();
     u32 AccessLobbyCommand(u16 command, u16 event, u32 parameter);
+    // Command 0x0B + slot of the load list: a slot whose save file exists ends the menu with a
+    // saved game of that slot; any other click does nothing.
     void LoadSlot(u16 slot);
     // When this peer hosts the session: type 1 sent; then the session object goes.
     void DeleteDPlay();
@@ -223,6 +226,9 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     GFX_BOB *Sprite(u32 slot) const;
     // The menu text with that id, null when absent.
     const char *Text(u16 id) const;
+    // A view of the menu sprite in that slot, drawn over what is there (the campaign's flags,
+    // dots and scroll), added to the root window (null when none could be made).
+    GUI_BOB_VIEW *AddBobView(const SYS_RECT &area, u32 sprite);
     // A text view added to the root window (null when none could be made).
     Z_MAIN_TEXT_VIEW *AddTextView(const SYS_RECT &area, const char *text, u8 style, u32 background,
                                   u8 alignment);
@@ -271,3 +277,20 @@ void Z_MAIN_DESKTOP_DRAW(GFX_VIEW *view);
 // Why the menu runs without its sprites, or why the last game could not start; shown on the
 // main screen's notice line (empty when there is nothing to say).
 extern char Z_MAIN_NOTICE[256];
+
+// The campaign map of the briefing. Its tables hold the campaign's missions 1..20, in
+// high-resolution pixels (Z_MAIN_MapPoint gives the place on the screen in use).
+struct Z_MAIN_MAP_POINT {
+    s32 x, y;
+};
+constexpr u32 Z_MAIN_CAMPAIGN_MISSIONS = 20;
+constexpr u32 Z_MAIN_ROUTE_DOTS = 10;
+// The flag of mission i + 1 at entry i; entry 20 is (0, 0).
+extern const Z_MAIN_MAP_POINT Z_MAIN_MISSION_FLAG_POSITIONS[Z_MAIN_CAMPAIGN_MISSIONS + 1];
+// Row m - 1: the dots of the route to mission m; (0, 0) is a place without a dot.
+extern const Z_MAIN_MAP_POINT Z_MAIN_MISSION_EDGE_POSITIONS[Z_MAIN_CAMPAIGN_MISSIONS][Z_MAIN_ROUTE_DOTS];
+// By mission number: 0 puts the briefing scroll at the bottom right, 1 at the top left.
+extern const u8 Z_MAIN_MISSION_SCROLL_POSITION[22];
+// A point of the tables on the screen: as it is in the high resolution, else scaled to 800 x 600
+// (x * 800 / 1024, y * 600 / 768).
+Z_MAIN_MAP_POINT Z_MAIN_MapPoint(const Z_MAIN_MAP_POINT &high);

@@ -10,9 +10,43 @@ namespace tethra {
 Client::Client(Context &owner, const char *g, const char *v) : game(g), version(v), ctx(owner) {}
 
 Client::~Client() {
-    for (tethra_message *m : inbox)
+    tethra_message *m;
+    while (inbox.Take(m))
         std::free(m);
     ctx.clientWaiting = 0;
+}
+
+void Client::SetState(State s) {
+    state = s;
+    sendable = s == ACTIVE || s == RESUMING;
+}
+
+void Client::TakeOutbox() {
+    FramePtr f;
+    while (outbox.Take(f)) {
+        outboxBytes -= f->size();
+        out.Push(std::move(f));
+    }
+}
+
+void Client::ClearOut() {
+    TakeOutbox();
+    out.Clear();
+    outBytes = 0;
+}
+
+void Client::Post(FramePtr frame) {
+    outboxBytes += frame->size();
+    outbox.Push(std::move(frame));
+}
+
+bool Client::FlushNow() {
+    TakeOutbox();
+    // A failed write is the I/O thread's to handle: the link may be in its hands right now.
+    if (state == ACTIVE && link && !writeFailed && !out.Flush(*link))
+        writeFailed = true;
+    outBytes = out.Bytes();
+    return !out.Empty() || writeFailed;
 }
 
 Bytes Client::HelloFrame() const {
@@ -31,52 +65,45 @@ Bytes Client::HelloFrame() const {
 }
 
 void Client::Begin(std::unique_ptr<Link> l, uint16_t toPort) {
-    link = std::move(l);
+    SetLink(std::move(l));
     sessionPort = toPort;
-    in = FrameBuffer();
     hello.Clear();
-    out.Clear();
+    ClearOut();
     users.clear();
     ownId = 0;
     session = SessionInfo();
     protocolError = false;
     probing = promoting = false;
     startError = 0;
-    state = CONNECTING;
+    SetState(CONNECTING);
     hello.Push(std::make_shared<Bytes>(HelloFrame()));
     if (!hello.Flush(*link))
         OnEnd(NowMs());
 }
 
-bool Client::Send(uint32_t target, const void *p, uint32_t n) {
-    out.Push(std::make_shared<Bytes>(EncodeData(target, 1, p, n)));
-    if (state == ACTIVE && link && !out.Flush(*link))
-        OnEnd(NowMs());
-    return !out.Empty();
-}
-
 void Client::Stop() {
     if (link && state == ACTIVE) {
+        FlushNow();
         out.Push(std::make_shared<Bytes>(EncodeEmpty(FRAME_BYE)));
         if (FlushFor(*link, out, kCloseFlushMs))
             link->ShutdownWrite();
     }
-    link.reset();
+    SetLink(nullptr);
     hello.Clear();
-    out.Clear();
+    ClearOut();
     users.clear();
     ownId = 0;
-    state = STOPPED;
+    SetState(STOPPED);
 }
 
 tethra_message *Client::Pull() {
-    if (inbox.empty())
+    tethra_message *m;
+    if (!inbox.Take(m))
         return nullptr;
     const bool wasFull = InboxFull();
-    tethra_message *m = inbox.front();
-    inbox.pop_front();
     inboxBytes -= m->length;
-    ctx.clientWaiting = inbox.size();
+    inboxCount--;
+    ctx.clientWaiting--;
     if (wasFull && !InboxFull())
         ctx.waker->Wake(); // reading the connection may go on
     return m;
@@ -101,40 +128,52 @@ const char *Client::SessionText() {
 }
 
 void Client::Queue(int type, uint32_t user, const uint8_t *p, uint32_t n) {
-    inbox.push_back(NewMessage(type, user, p, n));
     inboxBytes += n;
-    ctx.clientWaiting = inbox.size();
+    inboxCount++;
+    inbox.Push(NewMessage(type, user, p, n));
+    ctx.clientWaiting++; // last: a caller that sees it finds the message
 }
 
 void Client::AddPollFds(std::vector<pollfd> &fds) const {
     if (!link || link->Fd() < 0)
         return;
-    short events = InboxFull() ? 0 : POLLIN;
+    short events = InboxFull() || readEnded ? 0 : POLLIN;
     if (!hello.Empty() || (state == ACTIVE && !out.Empty()))
         events |= POLLOUT;
     fds.push_back(pollfd{link->Fd(), events, 0});
 }
 
+void Client::ReadLink() {
+    if (link && readAllowed && !readEnded && !ReadSome(*link, in, kReadBudget, kReadChunk))
+        readEnded = true;
+}
+
+void Client::SetLink(std::unique_ptr<Link> l) {
+    link = std::move(l);
+    in = FrameBuffer();
+    readEnded = writeFailed = false;
+    readAllowed = link != nullptr;
+}
+
 void Client::Pump(uint64_t now) {
+    TakeOutbox();
     if (link) {
         int r = 0;
         if (!InboxFull())
-            r = ReadFrames(*link, in, kReadBudget,
+            r = TakeFrames(in, kMaxFrameBody,
                            [&](const uint8_t *b, uint32_t n) { return OnFrame(b, n, now); });
         if (!link) {
             // A frame ended the connection (refused, kicked, closed).
         } else if (protocolError || r == -2) {
             Lose();
-        } else if (r == -1) {
+        } else if (readEnded && r == 0) {
             OnEnd(now);
-        } else {
-            const size_t before = out.Bytes();
-            if (!hello.Flush(*link) || (state == ACTIVE && !out.Flush(*link)))
-                OnEnd(now);
-            else if (out.Bytes() < before)
-                ctx.changed.notify_all(); // a send may wait for room
+        } else if (writeFailed || !hello.Flush(*link) || (state == ACTIVE && !out.Flush(*link))) {
+            OnEnd(now);
         }
     }
+    outBytes = out.Bytes();
+    readAllowed = link && !InboxFull();
     if (state == RESUMING && promoting && now >= nextAttempt) {
         if (ctx.server && ctx.server->Start(sessionPort) == 1) {
             promoting = false;
@@ -144,10 +183,12 @@ void Client::Pump(uint64_t now) {
         }
     }
     if (state == RESUMING && now >= giveUpAt) {
-        if (promoting)
-            ctx.server.reset(); // never started: nobody is connected to it
+        if (promoting) {
+            std::lock_guard<std::mutex> mail(ctx.mailLock); // the game's pulls read it
+            ctx.server.reset();                             // never started: nobody is connected to it
+        }
         promoting = false;
-        link.reset();
+        SetLink(nullptr);
         Lose();
     }
 }
@@ -167,7 +208,7 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
             return true;
         }
         if (kind == FRAME_REFUSE && DecodeRefuse(body, len, reason)) {
-            link.reset();
+            SetLink(nullptr);
             if (state == RESUMING && probing) {
                 Lose(); // the host is there and has no place for us: we were dropped
                 return false;
@@ -179,7 +220,7 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
             static const int errors[] = {TETHRA_E_FAILED, TETHRA_E_CLOSED, TETHRA_E_FULL,
                                          TETHRA_E_GAME,   TETHRA_E_NAME,   TETHRA_E_FAILED};
             startError = reason < 6 ? errors[reason] : TETHRA_E_FAILED;
-            state = REFUSED;
+            SetState(REFUSED);
             ctx.changed.notify_all();
             return false;
         }
@@ -236,13 +277,13 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
         if (!DecodeEmpty(body, len))
             break;
         Queue(TETHRA_MSG_KICKED, ownId);
-        link.reset();
+        SetLink(nullptr);
         Lose();
         return false;
     case FRAME_CLOSING:
         if (!DecodeEmpty(body, len))
             break;
-        link.reset();
+        SetLink(nullptr);
         Lose();
         return false;
     default:
@@ -265,7 +306,7 @@ void Client::TakeWelcome(const Welcome &w) {
     ownId = w.id;
     session = w.session;
     users = w.users;
-    state = ACTIVE;
+    SetState(ACTIVE);
     ctx.changed.notify_all();
 }
 
@@ -278,23 +319,23 @@ bool Client::RemoveUser(uint32_t id) {
 }
 
 void Client::Lose() {
-    link.reset();
+    SetLink(nullptr);
     hello.Clear();
-    out.Clear();
     if (state == CONNECTING) {
         startError = TETHRA_E_PROTOCOL;
-        state = REFUSED;
+        SetState(REFUSED);
     } else if (state == ACTIVE || state == RESUMING) {
         Queue(TETHRA_MSG_LOST, 0);
-        state = LOST;
+        SetState(LOST);
     }
+    ClearOut();
     ctx.changed.notify_all();
 }
 
 // The connection ended without a goodbye from the server.
 void Client::OnEnd(uint64_t now) {
     if (state == RESUMING) {
-        link.reset();
+        SetLink(nullptr);
         hello.Clear();
         if (probing)
             FailOver(now); // nobody answers where the host was
@@ -307,10 +348,10 @@ void Client::OnEnd(uint64_t now) {
         // it could say so. So first ask for our place where the host was: a living host
         // refuses (we are out), a new host there takes us back, and only silence there
         // means the host is gone.
-        link.reset();
+        SetLink(nullptr);
         hello.Clear();
         out.DropBegun(); // whole frames not yet written go to whoever holds the session
-        state = RESUMING;
+        SetState(RESUMING);
         probing = true;
         giveUpAt = now + kFailoverMs;
         nextAttempt = now;
@@ -334,7 +375,10 @@ void Client::FailOver(uint64_t now) {
             Lose(); // this context serves another session already
             return;
         }
-        ctx.server.reset(new Server(ctx, game.c_str(), version.c_str()));
+        {
+            std::lock_guard<std::mutex> mail(ctx.mailLock); // the game's pulls read it
+            ctx.server.reset(new Server(ctx, game.c_str(), version.c_str()));
+        }
         ctx.server->TakeOver(*this, now);
         promoting = true;   // the port may still be held a moment: Pump retries the start
         resumeHost.clear(); // our own server, on this machine
@@ -366,8 +410,7 @@ void Client::Connected(std::unique_ptr<Link> l, uint64_t now) {
             nextAttempt = now + 50;
         return;
     }
-    link = std::move(l);
-    in = FrameBuffer();
+    SetLink(std::move(l));
     hello.Clear();
     hello.Push(std::make_shared<Bytes>(HelloFrame()));
     if (!hello.Flush(*link))

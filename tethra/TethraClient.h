@@ -1,6 +1,9 @@
 // The client of one context: its connection to the session's server, the users it knows,
-// the messages waiting to be pulled, and the host fail-over. All members are used under
-// the context's lock.
+// the messages waiting to be pulled, and the host fail-over. ReadLink runs on the I/O
+// thread with the context's read lock only and touches nothing but the link's input. The
+// mail (the inbox of received messages and the outbox of messages handed over to be sent)
+// is used under the context's mail lock, so that the game's pulls and sends never wait for
+// the I/O thread's work; every other member is used under the context's lock.
 #pragma once
 #include <deque>
 #include <map>
@@ -22,7 +25,9 @@ class Client {
     int port = 3000;
     uint32_t protocol = 2;
     State state = IDLE;
-    int startError = 0; // why CONNECTING ended in REFUSED
+    void SetState(State s);
+    std::atomic<bool> sendable{false}; // ACTIVE or RESUMING: what the game's sends read
+    int startError = 0;                // why CONNECTING ended in REFUSED
     uint32_t ownId = 0;
     SessionInfo session;
     std::vector<UserInfo> users;
@@ -30,17 +35,22 @@ class Client {
     // Start: the connection is open; send the hello and wait for the answer.
     void Begin(std::unique_ptr<Link> link, uint16_t toPort);
     bool CanSend() const { return state == ACTIVE || state == RESUMING; }
-    bool OutFull() const { return out.Bytes() > kClientOutBytes; }
-    // Writes at once when it can; true when something is left for the I/O thread.
-    bool Send(uint32_t target, const void *p, uint32_t n);
+    // Bytes handed over and not yet written are past the limit.
+    bool OutFull() const { return outboxBytes + outBytes > kClientOutBytes; }
+    // The mail lock held: hands a frame over to be sent.
+    void Post(FramePtr frame);
+    // The lock held: moves what was handed over behind the frames waiting to go out and
+    // writes what the link takes now; true when something is left for the I/O thread.
+    bool FlushNow();
     // Leaves the session with a goodbye (waits briefly for the socket).
     void Stop();
-    tethra_message *Pull();
+    tethra_message *Pull(); // the mail lock held
     const char *NameOf(uint32_t id);
     const char *SessionText();
 
     // The I/O thread.
     void AddPollFds(std::vector<pollfd> &fds) const;
+    void ReadLink(); // the read lock only
     void Pump(uint64_t now);
     // A fail-over reconnect is due: where to.
     bool WantConnect(uint64_t now, std::string &host, uint16_t &toPort) const;
@@ -50,10 +60,18 @@ class Client {
     Context &ctx;
     std::unique_ptr<Link> link;
     FrameBuffer in;
-    OutQueue hello; // the handshake goes first, before any queued message
+    bool readAllowed = false; // the inbox has room: ReadLink may read
+    bool readEnded = false;   // the stream ended or failed
+    bool writeFailed = false; // a send could not write: the I/O thread ends the link
+    OutQueue hello;           // the handshake goes first, before any queued message
     OutQueue out;
-    std::deque<tethra_message *> inbox;
-    size_t inboxBytes = 0;
+    std::atomic<size_t> outBytes{0}; // out.Bytes(), for the game's sends
+    // The mail: the game hands frames over through the outbox, the I/O thread queues
+    // messages for it in the inbox.
+    Mailbox<FramePtr> outbox;
+    std::atomic<size_t> outboxBytes{0};
+    Mailbox<tethra_message *> inbox;
+    std::atomic<size_t> inboxBytes{0}, inboxCount{0};
     std::map<uint32_t, std::unique_ptr<std::string>> names; // handed out, kept until destroyed
     std::string sessionCopy;
     uint64_t giveUpAt = 0, nextAttempt = 0;
@@ -63,7 +81,13 @@ class Client {
     bool probing = false;   // after a loss: asking where the host was before failing over
     bool promoting = false; // this client takes over: its server is not listening yet
 
-    bool InboxFull() const { return inboxBytes >= kInboxBytes || inbox.size() >= kInboxMessages; }
+    // A new link (or none): its input starts empty.
+    void SetLink(std::unique_ptr<Link> link);
+    bool InboxFull() const { return inboxBytes >= kInboxBytes || inboxCount >= kInboxMessages; }
+    // Drops the frames not yet written, handed over or not (the lock held).
+    void ClearOut();
+    // The lock held: what the game handed over joins the frames waiting to go out.
+    void TakeOutbox();
     void Queue(int type, uint32_t user, const uint8_t *p = nullptr, uint32_t n = 0);
     bool OnFrame(const uint8_t *body, uint32_t len, uint64_t now);
     void TakeWelcome(const Welcome &w);

@@ -77,6 +77,13 @@ tethra_message *NewMessage(int type, uint32_t user, const uint8_t *p, uint32_t n
     return m;
 }
 
+namespace {
+std::atomic<int> keepAliveMs{11000};
+}
+
+int KeepAliveMs() { return keepAliveMs.load(); }
+void SetKeepAliveMs(int ms) { keepAliveMs = ms > 0 ? ms : 1; }
+
 Context::Context(int i, int b) : id(i), backend(b), token(Random64() | 1), waker(std::make_shared<Waker>()) {}
 
 Context::~Context() { Kill(); }
@@ -84,52 +91,70 @@ Context::~Context() { Kill(); }
 void Context::EnsureIo() {
     if (io.joinable())
         return;
-    stopIo = false;
-    io = std::thread([this] { IoLoop(); });
+    const uint64_t generation = ++ioGeneration;
+    io = std::thread([this, generation] { IoLoop(generation); });
 }
 
-void Context::StopIoIfIdle(std::unique_lock<std::mutex> &held) {
-    if (client || server || !io.joinable() || io.get_id() == std::this_thread::get_id())
-        return;
-    stopIo = true;
+void Context::StopIoIfIdle() {
+    std::thread t;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        if (client || server || !io.joinable() || io.get_id() == std::this_thread::get_id())
+            return;
+        ++ioGeneration;
+        t = std::move(io);
+    }
     waker->Wake();
-    std::thread t = std::move(io);
-    held.unlock();
     t.join();
-    held.lock();
 }
 
 void Context::Kill() {
     dead = true;
-    std::unique_lock<std::mutex> held(lock);
-    stopIo = true;
+    std::thread t;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        ++ioGeneration;
+        t = std::move(io);
+    }
     waker->Wake();
-    std::thread t = std::move(io);
-    held.unlock();
     if (t.joinable() && t.get_id() != std::this_thread::get_id())
         t.join();
-    held.lock();
+    std::lock_guard<std::mutex> reading(readLock);
+    std::lock_guard<std::mutex> held(lock);
+    std::lock_guard<std::mutex> mail(mailLock);
     client.reset();
     server.reset();
     clientWaiting = 0;
 }
 
-void Context::IoLoop() {
-    std::unique_lock<std::mutex> held(lock);
+void Context::IoLoop(uint64_t generation) {
     std::vector<pollfd> fds;
-    while (!stopIo) {
+    auto running = [&] { return ioGeneration.load() == generation; };
+    while (running()) {
         fds.clear();
         fds.push_back(pollfd{waker->Fd(), POLLIN, 0});
-        if (server)
-            server->AddPollFds(fds);
-        if (client)
-            client->AddPollFds(fds);
-        held.unlock();
+        {
+            std::lock_guard<std::mutex> held(lock);
+            const uint64_t now = NowMs();
+            if (server)
+                server->AddPollFds(fds, now);
+            if (client)
+                client->AddPollFds(fds);
+        }
         poll(fds.data(), fds.size(), 50);
-        held.lock();
-        if (stopIo)
+        if (!running())
             break;
         waker->Drain();
+        std::unique_lock<std::mutex> reading(readLock);
+        if (!running())
+            break;
+        // The sockets are read without the state lock: a caller of the library never waits
+        // for a read, only for the frames' bounded handling below.
+        if (server)
+            server->ReadLinks();
+        if (client)
+            client->ReadLink();
+        std::unique_lock<std::mutex> held(lock);
         const uint64_t now = NowMs();
         if (server)
             server->Pump(now);
@@ -141,10 +166,12 @@ void Context::IoLoop() {
             // Connecting may wait; the calls of the game must not.
             Client *asking = client.get();
             held.unlock();
+            reading.unlock();
             int error = 0;
             std::unique_ptr<Link> l = Connect(backend, host, port, waker, 500, &error);
+            reading.lock();
             held.lock();
-            if (client.get() == asking && !stopIo)
+            if (client.get() == asking && running())
                 client->Connected(std::move(l), NowMs());
             waker->Wake(); // pump the new connection (and our own server) at once
         }

@@ -1,6 +1,20 @@
-// One context: the default server and the default client of one "process", the lock that
-// guards them and the I/O thread that moves their bytes. The thread runs while the context
-// has a client or a server; every state change happens under the lock.
+// One context: the default server and the default client of one "process", the locks that
+// guard them and the I/O thread that moves their bytes. The thread runs while the context
+// has a client or a server.
+//
+// Three locks, taken in this order when more than one is needed:
+// - `readLock` is held by the I/O thread for the whole of one round, while it reads
+//   sockets into the connections' input buffers without the others, and by every call
+//   that makes, starts, stops or destroys a client, a server or a connection, so nothing
+//   the thread reads from goes away under it;
+// - `lock` guards the state (connections, users, session, flags); it is held for bounded
+//   work in memory only, never across a read of a socket or a wait for the network;
+// - `mailLock` is the game's side of the mail (received messages and server notices it
+//   takes, messages it hands over to be sent): it keeps two callers from taking or handing
+//   over at once, and keeps the client and the server in place while they do. The I/O
+//   thread never takes it for the mail (the mailboxes need no common lock), so the
+//   game's pulls and sends never wait for the thread's work, nor for a thread the system
+//   stopped while it held `lock`.
 #pragma once
 #include <poll.h>
 
@@ -20,20 +34,36 @@ class Client;
 class Server;
 
 // Limits and waits, in bytes and milliseconds.
-const size_t kReadBudget = 1u << 20;     // per link and I/O round
-const size_t kUserQueueBytes = 8u << 20; // a user's frames waiting at the server
+const size_t kReadBudget = 256u << 10;    // per link and I/O round
+const size_t kReadChunk = 64u << 10;      // one read of a user's link
+const size_t kHelloReadBudget = 2u << 10; // per connection before its hello and round
+// A user's frames waiting at the server: from kQueueFull on, the users whose frames wait
+// there are not read until it is below kQueueLow again.
+const size_t kQueueFull = 4u << 20;
+const size_t kQueueLow = 2u << 20;
 const size_t kClientOutBytes = 8u << 20; // a client's frames waiting to go out
 const size_t kInboxBytes = 8u << 20;     // received and not yet pulled: reading pauses
 const size_t kInboxMessages = 65536;
 const size_t kServerNotices = 256;
+const size_t kPendingMax = 16; // connections that have not said hello yet
+const size_t kClosingMax = 16; // refused or sent-away connections still draining
+const size_t kAcceptsPerRound = 32;
+const int kAcceptPauseMs = 250; // no descriptor free and none to give up: accept later
 const int kConnectMs = 3000;
 const int kHelloAnswerMs = 5000; // a start waits this long for WELCOME or REFUSE
-const int kHelloMs = 5000;       // a new connection must say hello within this
+const int kHelloMs = 3000;       // a new connection must say hello within this
 const int kFailoverMs = 10000;   // a client gives up reaching the new host
 const int kReserveMs = 10000;    // the new host keeps the places of users not yet back
 const int kLingerMs = 2000;      // a closing connection may drain this long
 const int kCloseFlushMs = 500;   // a goodbye may wait this long for the socket
 const int kSendWaitMs = 5000;    // a send waits this long for room in a full queue
+
+// The keep-alive time: a user whose frames wait at the server and who takes no byte of them
+// for this long does not read at all and is sent away; so is the user whose frames keep a
+// reading user's queue full for this long. About what TCP's own keep-alive needs to find a
+// vanished machine. Tests shorten it (before any server starts).
+int KeepAliveMs();
+void SetKeepAliveMs(int ms);
 
 uint64_t NowMs();
 uint64_t Random64();
@@ -52,8 +82,10 @@ class Context {
     const int id;
     const int backend;
     const uint64_t token; // proves to this context's server that a client is its own
+    std::mutex readLock;
     std::mutex lock;
-    std::condition_variable changed; // a start, a send waiting for room
+    std::condition_variable changed; // with lock: a start's answer
+    std::mutex mailLock;
     std::shared_ptr<Waker> waker;
     std::unique_ptr<Client> client;
     std::unique_ptr<Server> server;
@@ -64,15 +96,17 @@ class Context {
 
     // Lock held. Starts the I/O thread when it is not running.
     void EnsureIo();
-    // Lock held through `held`: without client and server, stops and joins the thread.
-    void StopIoIfIdle(std::unique_lock<std::mutex> &held);
+    // No lock held: without client and server, stops and joins the thread.
+    void StopIoIfIdle();
     // Drops everything at once, no goodbye: what a killed process leaves behind.
     void Kill();
 
   private:
     std::thread io;
-    bool stopIo = false;
-    void IoLoop();
+    // The I/O thread runs while this is the generation it was started with; stopping one
+    // moves it on, so a thread that is still ending never runs beside its successor.
+    std::atomic<uint64_t> ioGeneration{0};
+    void IoLoop(uint64_t generation);
 };
 
 // The context of the calling thread (created on first use for the default context 0),

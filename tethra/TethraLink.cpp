@@ -41,6 +41,10 @@ void Waker::Drain() {
     }
 }
 
+bool IsOutOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
 bool IsLocalAddress(const std::string &address) {
     return address.empty() || address.compare(0, 4, "127.") == 0 || address == "::1" ||
            address.compare(0, 11, "::ffff:127.") == 0;
@@ -117,10 +121,13 @@ class TcpListener : public Listener {
     explicit TcpListener(int f) : fd(f) {}
     ~TcpListener() override { close(fd); }
     int Fd() const override { return fd; }
-    std::unique_ptr<Link> Accept() override {
+    std::unique_ptr<Link> Accept(int *error) override {
         const int c = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (c < 0)
+        if (c < 0) {
+            *error = errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
             return nullptr;
+        }
+        *error = 0;
         SetSocketOptions(c);
         return std::unique_ptr<Link>(new TcpLink(c));
     }
@@ -309,7 +316,8 @@ class LoopListener : public Listener {
         delete entry;
         // `left` closes the ends nobody accepted: their clients see the stream end.
     }
-    std::unique_ptr<Link> Accept() override {
+    std::unique_ptr<Link> Accept(int *error) override {
+        *error = 0;
         std::lock_guard<std::mutex> g(PortsLock());
         if (entry->waiting.empty())
             return nullptr;
@@ -371,24 +379,49 @@ std::unique_ptr<Link> Connect(int backend, const std::string &host, uint16_t por
 
 // ---- outgoing frames ----
 
-void OutQueue::Push(FramePtr frame) {
+void OutQueue::Push(FramePtr frame, uint32_t tag) {
     bytes += frame->size();
-    frames.push_back(std::move(frame));
+    if (tag)
+        tagged[tag] += frame->size();
+    frames.push_back(Entry{std::move(frame), tag});
 }
 
 void OutQueue::PushFront(FramePtr frame) {
     bytes += frame->size();
-    frames.push_front(std::move(frame));
+    frames.push_front(Entry{std::move(frame), 0});
 }
 
-bool OutQueue::Flush(Link &link) {
+void OutQueue::PopFront() {
+    const Entry &e = frames.front();
+    if (e.tag) {
+        auto it = tagged.find(e.tag);
+        if ((it->second -= e.frame->size()) == 0)
+            tagged.erase(it);
+    }
+    frames.pop_front();
+}
+
+void OutQueue::PopBack() {
+    const Entry &e = frames.back();
+    bytes -= e.frame->size();
+    if (e.tag) {
+        auto it = tagged.find(e.tag);
+        if ((it->second -= e.frame->size()) == 0)
+            tagged.erase(it);
+    }
+    frames.pop_back();
+}
+
+bool OutQueue::Flush(Link &link, size_t *written) {
+    if (written)
+        *written = 0;
     while (!frames.empty()) {
         struct iovec iov[64];
         int n = 0;
         for (auto it = frames.begin(); it != frames.end() && n < 64; ++it, ++n) {
             const size_t skip = n == 0 ? offset : 0;
-            iov[n].iov_base = const_cast<uint8_t *>((*it)->data() + skip);
-            iov[n].iov_len = (*it)->size() - skip;
+            iov[n].iov_base = const_cast<uint8_t *>(it->frame->data() + skip);
+            iov[n].iov_len = it->frame->size() - skip;
         }
         long w = link.WriteV(iov, n);
         if (w < 0)
@@ -396,15 +429,17 @@ bool OutQueue::Flush(Link &link) {
         if (w == 0)
             return true;
         bytes -= static_cast<size_t>(w);
+        if (written)
+            *written += static_cast<size_t>(w);
         size_t left = static_cast<size_t>(w);
         while (left > 0) {
-            const size_t rest = frames.front()->size() - offset;
+            const size_t rest = frames.front().frame->size() - offset;
             if (left < rest) {
                 offset += left;
                 break;
             }
             left -= rest;
-            frames.pop_front();
+            PopFront();
             offset = 0;
         }
     }
@@ -413,23 +448,38 @@ bool OutQueue::Flush(Link &link) {
 
 void OutQueue::DropBegun() {
     if (offset > 0) {
-        bytes -= frames.front()->size() - offset;
-        frames.pop_front();
+        bytes -= frames.front().frame->size() - offset;
+        PopFront();
         offset = 0;
     }
 }
 
 void OutQueue::KeepBegunOnly() {
-    while (frames.size() > (offset > 0 ? 1u : 0u)) {
-        bytes -= frames.back()->size();
-        frames.pop_back();
-    }
+    while (frames.size() > (offset > 0 ? 1u : 0u))
+        PopBack();
 }
 
 void OutQueue::Clear() {
     frames.clear();
+    tagged.clear();
     offset = 0;
     bytes = 0;
+}
+
+size_t OutQueue::BytesOf(uint32_t tag) const {
+    auto it = tagged.find(tag);
+    return it == tagged.end() ? 0 : it->second;
+}
+
+uint32_t OutQueue::LargestTag(uint32_t except) const {
+    uint32_t best = 0;
+    size_t most = 0;
+    for (const auto &entry : tagged)
+        if (entry.first != except && entry.second > most) {
+            best = entry.first;
+            most = entry.second;
+        }
+    return best;
 }
 
 } // namespace tethra

@@ -8,8 +8,10 @@
 #pragma once
 #include <sys/uio.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,8 +51,12 @@ class Listener {
   public:
     virtual ~Listener() = default;
     virtual int Fd() const { return -1; }
-    virtual std::unique_ptr<Link> Accept() = 0; // null when nobody waits
+    // The next connection, or null: *error 0 when nobody waits, else the system's reason
+    // (EMFILE and its kin: no descriptor is free for it).
+    virtual std::unique_ptr<Link> Accept(int *error) = 0;
 };
+// The reasons an accept fails for want of room rather than for the connection itself.
+bool IsOutOfDescriptors(int error);
 
 // Listens on port for the context woken by `waker`; null and *error set on failure.
 std::unique_ptr<Listener> Listen(int backend, uint16_t port, const std::shared_ptr<Waker> &waker, int *error);
@@ -59,13 +65,16 @@ std::unique_ptr<Link> Connect(int backend, const std::string &host, uint16_t por
                               const std::shared_ptr<Waker> &waker, int timeoutMs, int *error);
 bool IsLocalAddress(const std::string &address);
 
-// Whole frames waiting to be written on one link, the first possibly begun.
+// Whole frames waiting to be written on one link, the first possibly begun. A frame may
+// carry a tag (the server tags a relayed frame with its sender); the queue counts the bytes
+// of each tag's frames until they are written whole.
 class OutQueue {
   public:
-    void Push(FramePtr frame);
+    void Push(FramePtr frame, uint32_t tag = 0);
     void PushFront(FramePtr frame); // only while nothing is begun
-    // Writes what the link takes; false when the link failed.
-    bool Flush(Link &link);
+    // Writes what the link takes; false when the link failed. *written (when not null)
+    // receives the bytes written now.
+    bool Flush(Link &link, size_t *written = nullptr);
     // A link was lost: a begun frame cannot be finished on another one.
     void DropBegun();
     // Keeps only a begun frame, so that a frame pushed next follows whole bytes.
@@ -73,46 +82,96 @@ class OutQueue {
     void Clear();
     bool Empty() const { return frames.empty(); }
     size_t Bytes() const { return bytes; }
+    size_t BytesOf(uint32_t tag) const;
+    // The tag other than 0 and `except` with the most bytes waiting, or 0.
+    uint32_t LargestTag(uint32_t except) const;
 
   private:
-    std::deque<FramePtr> frames;
-    size_t offset = 0; // bytes of frames.front() already written
-    size_t bytes = 0;  // unwritten bytes
+    struct Entry {
+        FramePtr frame;
+        uint32_t tag;
+    };
+    std::deque<Entry> frames;
+    std::map<uint32_t, size_t> tagged; // bytes of whole frames not yet written, by tag
+    size_t offset = 0;                 // bytes of frames.front() already written
+    size_t bytes = 0;                  // unwritten bytes
+    void PopFront();
+    void PopBack();
+};
+
+// A queue between the I/O thread and the game's calls that neither side waits on: one
+// pusher at a time and one taker at a time (each side serialised by its own lock, never
+// the other's), linked through a dummy node the taker owns.
+template <class T> class Mailbox {
+  public:
+    Mailbox() : head(new Node), tail(head) {}
+    ~Mailbox() {
+        while (head) {
+            Node *next = head->next.load();
+            delete head;
+            head = next;
+        }
+    }
+    Mailbox(const Mailbox &) = delete;
+    Mailbox &operator=(const Mailbox &) = delete;
+    void Push(T value) {
+        Node *n = new Node;
+        n->value = std::move(value);
+        tail->next.store(n, std::memory_order_release);
+        tail = n;
+    }
+    bool Take(T &value) {
+        Node *next = head->next.load(std::memory_order_acquire);
+        if (!next)
+            return false;
+        value = std::move(next->value);
+        delete head;
+        head = next;
+        return true;
+    }
+
+  private:
+    struct Node {
+        T value{};
+        std::atomic<Node *> next{nullptr};
+    };
+    Node *head; // the taker's
+    Node *tail; // the pusher's
 };
 
 } // namespace tethra
 
 namespace tethra {
 
-// Reads what `link` has (at most `budget` bytes) and hands each whole frame to
-// `frame(body, len)` until it returns false. 1: the handler stopped; 0: all taken for now;
-// -1: the stream ended or failed (frames before the end were handed over); -2: a frame
-// length out of bounds.
-template <class F> int ReadFrames(Link &link, FrameBuffer &in, size_t budget, F frame) {
-    for (;;) {
-        const uint8_t *body;
-        uint32_t len;
-        int got;
-        while ((got = in.Next(body, len)) == 1)
-            if (!frame(body, len))
-                return 1;
-        if (got < 0)
-            return -2;
-        if (budget == 0)
-            return 0;
-        const size_t chunk = 64 * 1024;
-        const long r = link.Read(in.Space(chunk), chunk);
+// Reading and taking frames are two steps: the I/O thread reads sockets without the lock
+// the game's calls wait on, and takes the frames under it.
+//
+// Reads what `link` has into `in`, at most `budget` bytes in reads of at most `chunk`.
+// false when the stream ended or failed (what came before stays in `in`).
+inline bool ReadSome(Link &link, FrameBuffer &in, size_t budget, size_t chunk) {
+    while (budget > 0) {
+        const size_t n = chunk < budget ? chunk : budget;
+        const long r = link.Read(in.Space(n), n);
         if (r == 0)
-            return 0;
-        if (r < 0) {
-            while ((got = in.Next(body, len)) == 1)
-                if (!frame(body, len))
-                    return 1;
-            return got < 0 ? -2 : -1;
-        }
+            return true;
+        if (r < 0)
+            return false;
         in.Filled(static_cast<size_t>(r));
-        budget = static_cast<size_t>(r) >= budget ? 0 : budget - static_cast<size_t>(r);
+        budget -= static_cast<size_t>(r);
     }
+    return true;
+}
+
+// Hands each whole frame of `in` to `frame(body, len)` until it returns false. 1: the
+// handler stopped; 0: no whole frame is left; -2: a frame length out of bounds.
+template <class F> int TakeFrames(FrameBuffer &in, uint32_t maxBody, F frame) {
+    const uint8_t *body;
+    uint32_t len;
+    int got;
+    while ((got = in.Next(body, len, maxBody)) == 1)
+        if (!frame(body, len))
+            return 1;
+    return got < 0 ? -2 : 0;
 }
 
 } // namespace tethra

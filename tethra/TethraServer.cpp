@@ -9,7 +9,8 @@ namespace tethra {
 Server::Server(Context &owner, const char *g, const char *v) : game(g), version(v), ctx(owner) {}
 
 Server::~Server() {
-    for (tethra_message *m : notices)
+    tethra_message *m;
+    while (notices.Take(m))
         std::free(m);
 }
 
@@ -20,6 +21,7 @@ int Server::Start(uint16_t listenPort) {
     listener = Listen(ctx.backend, listenPort, ctx.waker, &error);
     if (!listener)
         return error;
+    acceptPausedUntil = 0;
     if (sessionId == 0)
         sessionId = Random64() | 1;
     // Places held for users after a fail-over count from the moment we listen.
@@ -95,43 +97,117 @@ void Server::CloseOrderly() {
 }
 
 tethra_message *Server::Pull() {
-    if (notices.empty())
+    tethra_message *m;
+    if (!notices.Take(m))
         return nullptr;
-    tethra_message *m = notices.front();
-    notices.pop_front();
+    noticeCount--;
     return m;
 }
 
-void Server::AddPollFds(std::vector<pollfd> &fds) const {
+void Server::AddPollFds(std::vector<pollfd> &fds, uint64_t now) const {
     if (!running)
         return;
-    if (listener && listener->Fd() >= 0)
+    if (listener && listener->Fd() >= 0 && now >= acceptPausedUntil)
         fds.push_back(pollfd{listener->Fd(), POLLIN, 0});
     for (const auto &c : conns)
         if (c->link && c->link->Fd() >= 0)
-            fds.push_back(
-                pollfd{c->link->Fd(), static_cast<short>(POLLIN | (c->out.Empty() ? 0 : POLLOUT)), 0});
+            fds.push_back(pollfd{c->link->Fd(),
+                                 static_cast<short>((c->ended ? 0 : POLLIN) | (c->out.Empty() ? 0 : POLLOUT)),
+                                 0});
     for (const auto &entry : users) {
         const User &u = *entry.second;
+        // A paused user is not polled for reading: its bytes wait in the socket.
         if (u.link && u.link->Fd() >= 0)
-            fds.push_back(
-                pollfd{u.link->Fd(), static_cast<short>(POLLIN | (u.out.Empty() ? 0 : POLLOUT)), 0});
+            fds.push_back(pollfd{
+                u.link->Fd(),
+                static_cast<short>((u.paused || u.ended ? 0 : POLLIN) | (u.out.Empty() ? 0 : POLLOUT)), 0});
+    }
+}
+
+void Server::ReadLinks() {
+    if (!running)
+        return;
+    for (const auto &c : conns) {
+        if (!c->link || c->done || c->ended)
+            continue;
+        if (c->closing) {
+            // Whatever a closing connection still sends is read and thrown away, so closing
+            // it does not reset what it has not read yet.
+            uint8_t scratch[4096];
+            size_t taken = 0;
+            long r = 0;
+            while (taken < kReadBudget && (r = c->link->Read(scratch, sizeof scratch)) > 0)
+                taken += static_cast<size_t>(r);
+            c->ended = r < 0;
+        } else if (!ReadSome(*c->link, c->in, kHelloReadBudget, kHelloReadBudget)) {
+            c->ended = true;
+        }
+    }
+    for (const auto &entry : users) {
+        User &u = *entry.second;
+        if (!u.link || u.leave != User::STAY || u.paused || u.ended)
+            continue;
+        if (!ReadSome(*u.link, u.in, kReadBudget, kReadChunk))
+            u.ended = true;
+    }
+}
+
+size_t Server::CountConns(bool closing) const {
+    size_t n = 0;
+    for (const auto &c : conns)
+        n += c->closing == closing && !c->done;
+    return n;
+}
+
+bool Server::DropOldest(bool closing) {
+    for (size_t i = 0; i < conns.size(); i++)
+        if (conns[i]->closing == closing && !conns[i]->done && (closing || !conns[i]->fresh)) {
+            conns.erase(conns.begin() + static_cast<long>(i));
+            return true;
+        }
+    return false;
+}
+
+void Server::AcceptNew(uint64_t now) {
+    if (!listener || now < acceptPausedUntil)
+        return;
+    // At most as many as may wait for their hello: a connection accepted now has its hello
+    // read in the next round before anyone newer can push it out.
+    for (size_t n = 0; n < kPendingMax; n++) {
+        int error = 0;
+        std::unique_ptr<Link> l = listener->Accept(&error);
+        if (l) {
+            std::unique_ptr<Conn> c(new Conn);
+            c->link = std::move(l);
+            c->deadline = now + kHelloMs;
+            c->fresh = true;
+            conns.push_back(std::move(c));
+            if (CountConns(false) > kPendingMax)
+                DropOldest(false);
+            continue;
+        }
+        if (error == 0)
+            return;
+        if (IsOutOfDescriptors(error)) {
+            // No descriptor for the newcomer: the connection that has waited longest
+            // without a hello (or one that only drains) makes room. With none, the
+            // listener rests a moment instead of waking this thread again and again.
+            if (DropOldest(false) || DropOldest(true))
+                continue;
+            acceptPausedUntil = now + kAcceptPauseMs;
+            return;
+        }
+        // That connection failed on its own; the next may not.
     }
 }
 
 void Server::Pump(uint64_t now) {
     if (!running)
         return;
-    while (std::unique_ptr<Link> l = listener->Accept()) {
-        std::unique_ptr<Conn> c(new Conn);
-        c->link = std::move(l);
-        c->deadline = now + kHelloMs;
-        conns.push_back(std::move(c));
-    }
-
     // Connections before their hello, and those closing.
     for (size_t i = 0; i < conns.size(); i++) {
         Conn &c = *conns[i];
+        c.fresh = false;
         if (c.closing) {
             if (!c.out.Flush(*c.link)) {
                 c.done = true;
@@ -141,20 +217,16 @@ void Server::Pump(uint64_t now) {
                 c.link->ShutdownWrite();
                 c.shut = true;
             }
-            uint8_t scratch[4096];
-            long r;
-            while ((r = c.link->Read(scratch, sizeof scratch)) > 0) {
-            }
-            if (r < 0 || now >= c.deadline)
+            if (c.ended || now >= c.deadline)
                 c.done = true;
             continue;
         }
-        const int r = ReadFrames(*c.link, c.in, kReadBudget,
+        const int r = TakeFrames(c.in, kMaxHelloBody,
                                  [&](const uint8_t *b, uint32_t n) { return OnHello(c, b, n, now); });
         if (c.done || c.closing || !c.link)
             continue;
-        if (r < 0 || now >= c.deadline)
-            c.done = true; // ended, garbage, or silent too long
+        if (r < 0 || c.ended || now >= c.deadline)
+            c.done = true; // ended, garbage or too long for a hello, or silent too long
     }
     for (size_t i = 0; i < conns.size();) {
         if (conns[i]->done || !conns[i]->link)
@@ -162,18 +234,20 @@ void Server::Pump(uint64_t now) {
         else
             i++;
     }
+    while (CountConns(true) > kClosingMax)
+        DropOldest(true);
 
     // The users' frames.
     for (auto &entry : users) {
         User &u = *entry.second;
-        if (!u.link || u.leave != User::STAY)
+        if (!u.link || u.leave != User::STAY || u.paused)
             continue;
-        const int r = ReadFrames(*u.link, u.in, kReadBudget,
+        const int r = TakeFrames(u.in, kMaxFrameBody,
                                  [&](const uint8_t *b, uint32_t n) { return OnUserFrame(u, b, n); });
-        if (u.leave == User::STAY && r == -1)
-            u.leave = User::GONE;
-        else if (u.leave == User::STAY && r == -2)
+        if (u.leave == User::STAY && r == -2)
             u.leave = User::DROP;
+        else if (u.leave == User::STAY && r == 0 && u.ended)
+            u.leave = User::GONE;
     }
     for (auto &entry : users) {
         User &u = *entry.second;
@@ -183,10 +257,57 @@ void Server::Pump(uint64_t now) {
     RemoveLeavers(now);
     for (auto &entry : users) {
         User &u = *entry.second;
-        if (u.link && !u.out.Flush(*u.link))
+        if (!u.link)
+            continue;
+        size_t written = 0;
+        if (!u.out.Flush(*u.link, &written))
             u.leave = User::GONE;
+        else if (written > 0 || u.out.Empty())
+            u.lastProgress = now;
     }
     RemoveLeavers(now);
+    WeighLoad(now);
+    AcceptNew(now);
+}
+
+void Server::WeighLoad(uint64_t now) {
+    const uint64_t keepAlive = static_cast<uint64_t>(KeepAliveMs());
+    for (auto &entry : users) {
+        User &r = *entry.second;
+        if (!r.link || r.leave != User::STAY)
+            continue;
+        const size_t queued = r.out.Bytes();
+        if (queued >= kQueueFull) {
+            if (!r.fullSince)
+                r.fullSince = now;
+        } else if (queued < kQueueLow) {
+            r.fullSince = 0;
+        }
+        if (r.id != hostId && !r.out.Empty() && now - r.lastProgress >= keepAlive) {
+            r.leave = User::KICK; // it takes nothing: it does not read at all
+            continue;
+        }
+        if (r.fullSince && now - r.fullSince >= keepAlive && now - r.lastProgress < keepAlive / 2) {
+            // It reads (it took bytes lately; one that stopped is sent away above), but
+            // somebody's frames keep it full: that sender goes (never the host's own
+            // client), and the next is weighed after another keep-alive time.
+            auto blamed = users.find(r.out.LargestTag(hostId));
+            if (blamed != users.end() && blamed->second->leave == User::STAY)
+                blamed->second->leave = User::KICK;
+            r.fullSince = now;
+        }
+    }
+    RemoveLeavers(now);
+    for (auto &entry : users)
+        entry.second->paused = false;
+    for (auto &full : users) {
+        const User &r = *full.second;
+        if (!r.fullSince || !r.link)
+            continue;
+        for (auto &entry : users)
+            if (r.out.BytesOf(entry.first) > 0)
+                entry.second->paused = true;
+    }
 }
 
 bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
@@ -235,15 +356,19 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
         users[u->id] = std::move(nu);
         if (ownClient && hostId == 0)
             hostId = u->id;
-        if (notices.size() >= kServerNotices) {
-            std::free(notices.front());
-            notices.pop_front();
+        // Notices nobody takes are not kept without end: past the limit new ones are lost.
+        if (noticeCount < kServerNotices) {
+            notices.Push(NewMessage(TETHRA_MSG_JOINED, u->id, nullptr, 0));
+            noticeCount++;
         }
-        notices.push_back(NewMessage(TETHRA_MSG_JOINED, u->id, nullptr, 0));
     }
     u->link = std::move(c.link);
     u->in = std::move(c.in); // frames that came behind the hello are the user's
     u->address = u->link->peer;
+    u->ended = c.ended;
+    u->paused = false;
+    u->fullSince = 0;
+    u->lastProgress = now;
     u->out.PushFront(std::make_shared<Bytes>(EncodeWelcome(MakeWelcome(u->id))));
     UserInfo info;
     info.id = u->id;
@@ -279,33 +404,43 @@ bool Server::OnUserFrame(User &u, const uint8_t *body, uint32_t len) {
     return false;
 }
 
+void (*RelayToAllHookForTests)(const uint8_t *message, uint32_t length, unsigned index) = nullptr;
+
 void Server::Route(uint32_t from, uint32_t target, const uint8_t *p, uint32_t n) {
     const FramePtr f = std::make_shared<Bytes>(EncodeRelay(from, p, n));
     if (target == TETHRA_TO_ALL) {
-        for (auto &entry : users)
-            if (entry.first != from)
-                Deliver(*entry.second, f);
+        unsigned index = 0;
+        for (auto &entry : users) {
+            if (entry.first == from)
+                continue;
+            if (RelayToAllHookForTests)
+                RelayToAllHookForTests(p, n, index++);
+            Deliver(*entry.second, f, from);
+            if (RelayToAllHookForTests && entry.second->link)
+                FlushFor(*entry.second->link, entry.second->out, 200);
+        }
+        if (RelayToAllHookForTests)
+            RelayToAllHookForTests(p, n, index);
         return;
     }
     auto it = users.find(target == TETHRA_TO_HOST ? hostId : target);
     if (it != users.end())
-        Deliver(*it->second, f);
+        Deliver(*it->second, f, from);
 }
 
-// A user that lets its queue grow past the limit is not reading: it is sent away.
-void Server::Deliver(User &u, const FramePtr &f) {
+// Frames are queued whatever the queue holds: the senders that fill it are not read until
+// it drains (WeighLoad), so it grows by at most one round of theirs.
+void Server::Deliver(User &u, const FramePtr &f, uint32_t from) {
     if (u.leave != User::STAY)
         return;
-    u.out.Push(f);
-    if (u.out.Bytes() > kUserQueueBytes)
-        u.leave = User::KICK;
+    u.out.Push(f, from);
 }
 
 void Server::Broadcast(const Bytes &frame, uint32_t except) {
     const FramePtr f = std::make_shared<Bytes>(frame);
     for (auto &entry : users)
         if (entry.first != except)
-            Deliver(*entry.second, f);
+            Deliver(*entry.second, f, 0);
 }
 
 Welcome Server::MakeWelcome(uint32_t id) const {
@@ -354,6 +489,8 @@ void Server::RemoveLeavers(uint64_t now) {
                 c->closing = true;
                 c->deadline = now + kLingerMs;
                 conns.push_back(std::move(c));
+                while (CountConns(true) > kClosingMax)
+                    DropOldest(true);
             }
             Broadcast(EncodeId(FRAME_LEFT, id), 0);
         }

@@ -1,5 +1,21 @@
 // The server of one context: it accepts connections, checks their hello, keeps the users
-// of the session and relays their messages. All members are used under the context's lock.
+// of the session and relays their messages.
+//
+// ReadLinks runs on the I/O thread with the context's read lock only: it reads what the
+// connections have into their input buffers and touches nothing else. Every other member
+// is used under the context's lock.
+//
+// Load. A user is read only while none of its frames waits in a full queue (kQueueFull
+// until it is below kQueueLow again): a sender slows to the pace of its slowest reader
+// instead of filling the server's memory. A user whose frames wait and who takes no byte
+// of them for the keep-alive time does not read at all and is sent away; a user whose
+// frames keep a reading user's queue full for that long is sent away instead. The host's
+// own client is never sent away for load.
+//
+// Connections before their hello: at most kPendingMax (the oldest goes for a new one),
+// a hello's size at most, and kHelloMs to say it. When no descriptor is free, a pending
+// or closing connection is given up for the new one; when there is none, accepting waits
+// a moment while the users in the session are served.
 #pragma once
 #include <deque>
 #include <map>
@@ -9,6 +25,12 @@
 #include "tethra/TethraContext.h"
 
 namespace tethra {
+
+// Tests: while the server relays a message to everybody it calls this (when set) before
+// the recipient at position `index` (in the order of user ids) gets it, and with `index`
+// the number of recipients once all have; what went to the recipients before is written
+// out first. A test may so stop a host's process exactly between two of them.
+extern void (*RelayToAllHookForTests)(const uint8_t *message, uint32_t length, unsigned index);
 
 class Server {
   public:
@@ -33,11 +55,13 @@ class Server {
     int Disconnect(uint32_t id); // kick: KICKED to the user, LEFT to the others
     // Ends the session on purpose: CLOSING to everybody, written within a short wait.
     void CloseOrderly();
+    // The mail lock held.
     tethra_message *Pull();
-    bool Waiting() const { return !notices.empty(); }
+    bool Waiting() const { return noticeCount > 0; }
 
     // The I/O thread.
-    void AddPollFds(std::vector<pollfd> &fds) const;
+    void AddPollFds(std::vector<pollfd> &fds, uint64_t now) const;
+    void ReadLinks(); // the read lock only
     void Pump(uint64_t now);
 
   private:
@@ -46,6 +70,8 @@ class Server {
         FrameBuffer in;
         OutQueue out;
         uint64_t deadline = 0;
+        bool ended = false;   // the stream ended or failed (ReadLinks)
+        bool fresh = false;   // accepted this round: not yet read
         bool closing = false; // refused or leaving: flush, shut, drain, then close
         bool shut = false;
         bool done = false;
@@ -57,27 +83,41 @@ class Server {
         FrameBuffer in;
         OutQueue out;
         uint64_t heldUntil = 0;
+        bool ended = false;        // the stream ended or failed (ReadLinks)
+        bool paused = false;       // not read: its frames wait in a full queue
+        uint64_t fullSince = 0;    // its own queue is full since then (0: not full)
+        uint64_t lastProgress = 0; // a byte of its queue was written (or it was empty)
         enum { STAY, GONE, BYE, KICK, DROP } leave = STAY;
     };
 
     Context &ctx;
     std::unique_ptr<Listener> listener;
+    uint64_t acceptPausedUntil = 0;
     uint64_t sessionId = 0;
     uint32_t hostId = 0;
     uint32_t nextId = kFirstUserId;
     std::map<uint32_t, std::unique_ptr<User>> users;
     std::vector<std::unique_ptr<Conn>> conns; // before their hello, or closing
-    std::deque<tethra_message *> notices;
+    Mailbox<tethra_message *> notices;        // pushed by the I/O thread, taken by the game
+    std::atomic<size_t> noticeCount{0};
 
+    void AcceptNew(uint64_t now);
+    // Gives up the oldest connection before its hello (closing == false) or the oldest
+    // closing one; false when there is none.
+    bool DropOldest(bool closing);
+    size_t CountConns(bool closing) const;
     // False: stop reading this connection (answered, or dropped).
     bool OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now);
     bool OnUserFrame(User &u, const uint8_t *body, uint32_t len);
     void Refuse(Conn &c, uint32_t reason, uint64_t now);
     void Route(uint32_t from, uint32_t target, const uint8_t *p, uint32_t n);
-    void Deliver(User &u, const FramePtr &f);
+    void Deliver(User &u, const FramePtr &f, uint32_t from);
     void Broadcast(const Bytes &frame, uint32_t except);
     Welcome MakeWelcome(uint32_t id) const;
     void RemoveLeavers(uint64_t now);
+    // Queue states after a round: who is full, who does not read, who is sent away, and
+    // which senders are not read next round.
+    void WeighLoad(uint64_t now);
 };
 
 } // namespace tethra

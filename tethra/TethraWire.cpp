@@ -269,11 +269,18 @@ bool DecodeData(const uint8_t *body, size_t n, uint32_t &target, const uint8_t *
     return MessageRest(r, p, len) && target != 0;
 }
 
+// Relaying is the server's bulk work: the frame is built in one piece, the message copied once.
 Bytes EncodeRelay(uint32_t from, const void *p, uint32_t n) {
-    Writer w(FRAME_RELAY);
-    w.U32(from);
-    w.Raw(p, n);
-    return w.Frame();
+    const uint32_t body = 1 + 4 + n;
+    Bytes f(4 + static_cast<size_t>(body));
+    for (int i = 0; i < 4; i++) {
+        f[static_cast<size_t>(i)] = static_cast<uint8_t>(body >> (8 * i));
+        f[static_cast<size_t>(5 + i)] = static_cast<uint8_t>(from >> (8 * i));
+    }
+    f[4] = FRAME_RELAY;
+    if (n)
+        std::memcpy(f.data() + 9, p, n);
+    return f;
 }
 
 bool DecodeRelay(const uint8_t *body, size_t n, uint32_t &from, const uint8_t *&p, uint32_t &len) {
@@ -302,12 +309,12 @@ uint8_t *FrameBuffer::Space(size_t room) {
     return bytes.data() + end;
 }
 
-int FrameBuffer::Next(const uint8_t *&body, uint32_t &len) {
+int FrameBuffer::Next(const uint8_t *&body, uint32_t &len, uint32_t maxBody) {
     if (end - start < 4)
         return 0;
     const uint8_t *p = bytes.data() + start;
     len = static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
-    if (len == 0 || len > kMaxFrameBody)
+    if (len == 0 || len > maxBody)
         return -1;
     if (end - start - 4 < len)
         return 0;

@@ -27,6 +27,9 @@ const uint32_t kMaxString = 255;
 const uint32_t kMaxUsersLimit = 64;
 // The largest body: a relayed or sent message and its few header bytes.
 const uint32_t kMaxFrameBody = TETHRA_MAX_MESSAGE + 16;
+// The largest hello: kind, magic, wire version, protocol, three strings at their limit,
+// resume id, session id and host token. Nothing longer may come before a hello is taken.
+const uint32_t kMaxHelloBody = 1 + 4 + 2 + 4 + 3 * (2 + kMaxString) + 4 + 8 + 8;
 const uint32_t kFirstUserId = 3; // 0 none, 1 and 2 are send targets
 
 enum FrameKind : uint8_t {
@@ -151,8 +154,8 @@ class FrameBuffer {
     uint8_t *Space(size_t room);
     void Filled(size_t n) { end += n; }
     // 1: a whole frame (body, len) was taken; 0: more bytes are needed; -1: the length
-    // in front of the next frame is 0 or above kMaxFrameBody.
-    int Next(const uint8_t *&body, uint32_t &len);
+    // in front of the next frame is 0 or above `maxBody`.
+    int Next(const uint8_t *&body, uint32_t &len, uint32_t maxBody = kMaxFrameBody);
     size_t Pending() const { return end - start; }
 
   private:

@@ -1,8 +1,11 @@
-// The library's calls: each takes the calling thread's context and its lock.
+// The library's calls: each takes the calling thread's context and the locks its work needs
+// (TethraContext.h): pulling and sending only the mail lock, questions about the session
+// the state lock, and calls that make, start, stop or destroy something all three.
 #include "tethra/tethra.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "tethra/TethraClient.h"
 #include "tethra/TethraServer.h"
@@ -11,16 +14,41 @@ using namespace tethra;
 
 namespace {
 
-// The context and its lock, for a call on the default object (handle 0).
+// The context and its locks, for a call on the default object (handle 0).
 struct Call {
     std::shared_ptr<Context> ctx;
-    std::unique_lock<std::mutex> held;
-    explicit Call(int handle) {
+    std::unique_lock<std::mutex> reading, held, mail;
+    enum Kind { MAIL, STATE, CONTROL };
+    explicit Call(int handle, Kind kind = STATE) {
         if (handle != 0)
             return;
         ctx = CurrentContext();
-        if (ctx)
-            held = std::unique_lock<std::mutex>(ctx->lock);
+        if (!ctx)
+            return;
+        reading = std::unique_lock<std::mutex>(ctx->readLock, std::defer_lock);
+        held = std::unique_lock<std::mutex>(ctx->lock, std::defer_lock);
+        mail = std::unique_lock<std::mutex>(ctx->mailLock, std::defer_lock);
+        if (kind == CONTROL)
+            reading.lock();
+        if (kind != MAIL)
+            held.lock();
+        if (kind == MAIL)
+            mail.lock();
+    }
+    // The read and state locks again, in their order, after a wait with fewer.
+    void Relock() {
+        if (held.owns_lock())
+            held.unlock();
+        if (reading.owns_lock())
+            reading.unlock();
+        reading.lock();
+        held.lock();
+    }
+    // A control call replaces or removes the client or the server: the mail calls, which
+    // hold only the mail lock, must not see it happen.
+    template <class F> void Replace(F f) {
+        std::lock_guard<std::mutex> m(ctx->mailLock);
+        f();
     }
     Client *client() const { return ctx ? ctx->client.get() : nullptr; }
     Server *server() const { return ctx ? ctx->server.get() : nullptr; }
@@ -54,22 +82,26 @@ extern "C" {
 int tethra_client_init(const char *game, const char *version) {
     if (!FitsString(game) || !FitsString(version))
         return TETHRA_E_ARGUMENT;
-    Call c(0);
+    Call c(0, Call::CONTROL);
     if (!c.ctx)
         return TETHRA_E_NO_OBJECT;
     if (c.ctx->client)
         return TETHRA_E_BUSY;
-    c.ctx->client.reset(new Client(*c.ctx, game, version));
+    c.Replace([&] { c.ctx->client.reset(new Client(*c.ctx, game, version)); });
     return 1;
 }
 
 int tethra_client_destroy(int handle) {
-    Call c(handle);
-    if (!c.client())
-        return 0;
-    c.client()->Stop();
-    c.ctx->client.reset();
-    c.ctx->StopIoIfIdle(c.held);
+    std::shared_ptr<Context> ctx;
+    {
+        Call c(handle, Call::CONTROL);
+        if (!c.client())
+            return 0;
+        c.client()->Stop();
+        c.Replace([&] { c.ctx->client.reset(); });
+        ctx = c.ctx;
+    }
+    ctx->StopIoIfIdle();
     return 1;
 }
 
@@ -108,7 +140,7 @@ int tethra_client_name_set(int handle, const char *name) {
 }
 
 int tethra_client_start(int handle, int) {
-    Call c(handle);
+    Call c(handle, Call::CONTROL);
     Client *cl = c.client();
     if (!cl)
         return TETHRA_E_NO_OBJECT;
@@ -120,37 +152,46 @@ int tethra_client_start(int handle, int) {
     const uint16_t port = EffectivePort(cl->port);
     const int backend = c.ctx->backend;
     std::shared_ptr<Waker> waker = c.ctx->waker;
-    cl->state = Client::CONNECTING;
+    cl->SetState(Client::CONNECTING);
     c.held.unlock();
+    c.reading.unlock();
     int error = TETHRA_E_CONNECT;
     std::unique_ptr<Link> link = Connect(backend, host, port, waker, kConnectMs, &error);
-    c.held.lock();
+    c.Relock();
     if (c.client() != cl)
         return TETHRA_E_NO_OBJECT; // destroyed meanwhile by another thread
     if (!link) {
-        cl->state = Client::IDLE;
+        cl->SetState(Client::IDLE);
         return error;
     }
     cl->Begin(std::move(link), port);
     c.ctx->EnsureIo();
     c.ctx->waker->Wake();
+    // The answer is read by the I/O thread, which needs the read lock.
+    c.reading.unlock();
     c.ctx->changed.wait_for(c.held, std::chrono::milliseconds(kHelloAnswerMs),
                             [&] { return c.client() != cl || cl->state != Client::CONNECTING; });
     if (c.client() != cl)
         return TETHRA_E_NO_OBJECT;
     if (cl->state == Client::ACTIVE)
         return 1;
+    c.Relock();
+    if (c.client() != cl)
+        return TETHRA_E_NO_OBJECT;
+    if (cl->state == Client::ACTIVE)
+        return 1;
     const int result = cl->state == Client::CONNECTING ? TETHRA_E_TIMEOUT : cl->startError;
     cl->Stop();
-    cl->state = Client::IDLE;
+    cl->SetState(Client::IDLE);
     return result < 0 ? result : TETHRA_E_FAILED;
 }
 
 int tethra_client_stop(int handle) {
-    return OnClient(handle, [&](Client &cl, Call &) -> int {
-        cl.Stop();
-        return 1;
-    });
+    Call c(handle, Call::CONTROL);
+    if (!c.client())
+        return TETHRA_E_NO_OBJECT;
+    c.client()->Stop();
+    return 1;
 }
 
 uint32_t tethra_client_serverid_get(int handle) {
@@ -198,19 +239,26 @@ int tethra_client_enumusers(int handle, tethra_user_callback callback, void *con
 int tethra_client_send(int handle, uint32_t target, int, const void *data, uint32_t length) {
     if (target == 0 || length > TETHRA_MAX_MESSAGE || (length && !data))
         return -1;
-    Call c(handle);
+    FramePtr frame = std::make_shared<Bytes>(EncodeData(target, 1, data, length));
+    Call c(handle, Call::MAIL);
     Client *cl = c.client();
-    if (!cl || !cl->CanSend())
+    if (!cl || !cl->sendable)
         return -1;
     if (cl->OutFull()) {
+        // The sender's own queue is full: it waits for room (the mail lock keeps the client
+        // in place; the I/O thread does not need it).
         c.ctx->waker->Wake();
-        c.ctx->changed.wait_for(c.held, std::chrono::milliseconds(kSendWaitMs),
-                                [&] { return c.client() != cl || !cl->CanSend() || !cl->OutFull(); });
-        if (c.client() != cl || !cl->CanSend() || cl->OutFull())
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendWaitMs);
+        while (cl->sendable && cl->OutFull() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!cl->sendable || cl->OutFull())
             return -1;
     }
-    // Written at once when the socket takes it; the I/O thread is woken for a rest.
-    if (cl->Send(target, data, length))
+    cl->Post(std::move(frame));
+    c.mail.unlock();
+    // Written at once when the I/O thread is not at work on the state; else it is woken.
+    std::unique_lock<std::mutex> state(c.ctx->lock, std::try_to_lock);
+    if (!state.owns_lock() || c.client() != cl || cl->FlushNow())
         c.ctx->waker->Wake();
     return static_cast<int>(length);
 }
@@ -218,7 +266,7 @@ int tethra_client_send(int handle, uint32_t target, int, const void *data, uint3
 tethra_message *tethra_client_message_pull(int handle) {
     if (NothingWaiting(handle))
         return nullptr;
-    Call c(handle);
+    Call c(handle, Call::MAIL);
     return c.client() ? c.client()->Pull() : nullptr;
 }
 
@@ -227,24 +275,28 @@ int tethra_client_messages_waiting(int handle) { return NothingWaiting(handle) ?
 int tethra_server_init(const char *game, const char *version) {
     if (!FitsString(game) || !FitsString(version))
         return TETHRA_E_ARGUMENT;
-    Call c(0);
+    Call c(0, Call::CONTROL);
     if (!c.ctx)
         return TETHRA_E_NO_OBJECT;
     if (c.ctx->server)
         return TETHRA_E_BUSY;
-    c.ctx->server.reset(new Server(*c.ctx, game, version));
+    c.Replace([&] { c.ctx->server.reset(new Server(*c.ctx, game, version)); });
     return 1;
 }
 
 int tethra_server_destroy(int handle) {
-    Call c(handle);
-    if (!c.server())
-        return 0;
-    if (c.server()->running)
-        c.server()->CloseOrderly();
-    c.ctx->server.reset();
-    c.ctx->waker->Wake(); // the own client reads its CLOSING
-    c.ctx->StopIoIfIdle(c.held);
+    std::shared_ptr<Context> ctx;
+    {
+        Call c(handle, Call::CONTROL);
+        if (!c.server())
+            return 0;
+        if (c.server()->running)
+            c.server()->CloseOrderly();
+        c.Replace([&] { c.ctx->server.reset(); });
+        c.ctx->waker->Wake(); // the own client reads its CLOSING
+        ctx = c.ctx;
+    }
+    ctx->StopIoIfIdle();
     return 1;
 }
 
@@ -299,25 +351,27 @@ int tethra_server_closed_set(int handle, int closed) {
 }
 
 int tethra_server_start(int handle) {
-    return OnServer(handle, [&](Server &sv, Call &c) -> int {
-        const int r = sv.Start(EffectivePort(sv.port));
-        if (r == 1)
-            c.ctx->EnsureIo();
-        return r;
-    });
+    Call c(handle, Call::CONTROL);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    const int r = c.server()->Start(EffectivePort(c.server()->port));
+    if (r == 1)
+        c.ctx->EnsureIo();
+    return r;
 }
 
 int tethra_server_disconnect_client(int handle, uint32_t id) {
-    return OnServer(handle, [&](Server &sv, Call &) -> int { return sv.Disconnect(id); });
+    Call c(handle, Call::CONTROL);
+    return c.server() ? c.server()->Disconnect(id) : TETHRA_E_NO_OBJECT;
 }
 
 tethra_message *tethra_server_message_pull(int handle) {
-    Call c(handle);
+    Call c(handle, Call::MAIL);
     return c.server() ? c.server()->Pull() : nullptr;
 }
 
 int tethra_server_messages_waiting(int handle) {
-    Call c(handle);
+    Call c(handle, Call::MAIL);
     return c.server() && c.server()->Waiting() ? 1 : 0;
 }
 

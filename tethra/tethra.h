@@ -32,6 +32,16 @@
  *   session text until the next tethra_client_session_get of that client.
  * - Everything is bounded: a message holds at most TETHRA_MAX_MESSAGE bytes, a peer's
  *   queues are limited, a malformed frame drops that connection (never the process).
+ * - Load: the server reads a user only while none of that user's messages waits in a full
+ *   queue of another, so a sender goes at the pace of its slowest reader (its sends queue,
+ *   and a send whose own queue stays full for 5 s gives -1). A user that takes nothing of
+ *   its queue for the keep-alive time (about 11 s) is sent away, and so is the user whose
+ *   messages keep a reading user's queue full that long; the host's own client never is.
+ * - Connections before their hello: at most 16 (a new one pushes out the oldest), a frame
+ *   no longer than the largest hello, 3 s to say it. A host out of file descriptors gives
+ *   up such a connection for a newcomer, or stops accepting for a moment; its users go on.
+ * - Pulling, asking whether messages wait and sending never wait for the I/O thread's
+ *   work: the game's step takes no lock the network's work holds.
  * - The library runs its own I/O thread per context; every call may come from any thread.
  *   A thread works on the context it selected (tethra_context_select), the process-wide
  *   default context 0 until then.

@@ -1,7 +1,8 @@
 // What the in-game interface needs from the game flow above it, which it may not include:
 // the game layer installs a table of functions when it starts (G_GAME_LINKS_Set); tests
 // install their own. Every entry may be null: the interface then acts as if no key was
-// released, the setting is off, the game cannot be paused, and the English files serve.
+// released, the setting is off, the game cannot be paused, and the English files and keys
+// serve.
 //
 // The lobby's player names and used seats come from the world's session table
 // (lpNETSESSION), which the game layer installs as well.
@@ -27,6 +28,9 @@ struct G_GAME_LINKS {
     u32 (*Scrolling)();
     // The files of the chosen language and resolution and the palette setting.
     void (*GameFiles)(G_GAME_FILES &files);
+    // The player's language (GlobalPrefs' language byte, 0 English): some access keys of
+    // the side panel follow the language's words.
+    u8 (*Language)();
 };
 
 extern G_GAME_LINKS G_GAME_Links;
@@ -39,5 +43,6 @@ inline void G_LINK_Pause() {
         G_GAME_Links.Pause();
 }
 inline u32 G_LINK_Scrolling() { return G_GAME_Links.Scrolling ? G_GAME_Links.Scrolling() : 0; }
+inline u8 G_LINK_Language() { return G_GAME_Links.Language ? G_GAME_Links.Language() : 0; }
 // Absent: the English files of the current layout (X_LAYOUT) and palette 2.
 void G_LINK_GameFiles(G_GAME_FILES &files);

@@ -191,6 +191,51 @@ class G_MULTI_WINDOW : public G_GAME_WINDOW {
         PE_SLOT = 120, // load and save: 120..129
     };
 
+    // Indices of the page elements of the house pages (1, 2); the elements of one house
+    // type share indices with those of the others.
+    enum : u32 {
+        PE_HOUSE_ICON = 6,
+        PE_WORKER = 7,
+        PE_HIT_POINTS = 8,
+        PE_HOUSE_NAME = 9,
+        PE_DELIVERIES = 10,
+        PE_REPAIR = 11,
+        PE_INPUT = 12,         // 12..15 the input ware views by input slot
+        PE_OUTPUT = 16,        // 16..19 the output ware views by output slot
+        PE_ORDER_COUNT = 20,   // 20..23 weapon workshops: the order counters by output slot
+        PE_STORE_WARE = 24,    // 24..50 storehouse: the ware buttons by ware
+        PE_ARMAMENT = 24,      // 24..34 barracks: the views of wares 16..26
+        PE_RECRUITS = 35,      // barracks
+        PE_CHOICE_NAME = 36,   // school and barracks: the chosen unit type's name
+        PE_CHOICE_ICON = 37,   // 37..39: portraits of the previous, chosen and next type
+        PE_PREVIOUS = 40,      // school and barracks: the arrows and the train or
+        PE_CHOICE_ACTION = 41, // add-to-queue button
+        PE_NEXT = 42,
+        PE_TRAINING = 43, // school: the unit in training
+        PE_PROGRESS = 44,
+        PE_QUEUE = 45, // 45..49
+    };
+
+    // Indices of the page elements of the unit pages (3..8).
+    enum : u32 {
+        PE_UNIT_NAME = 6,
+        PE_UNIT_PORTRAIT = 7,
+        PE_FOOD = 8,
+        // Soldiers on page 3: the eleven group buttons and the group icon.
+        PE_UNIT_WALK = 10,
+        PE_UNIT_STOP = 11,
+        PE_UNIT_ATTACK = 12,
+        PE_UNIT_TURN_LEFT = 13,
+        PE_UNIT_BERSERK = 14,
+        PE_UNIT_TURN_RIGHT = 15,
+        PE_UNIT_FEWER_LINES = 16,
+        PE_UNIT_MORE_LINES = 17,
+        PE_UNIT_HALVE = 18,
+        PE_UNIT_LINK = 19,
+        PE_UNIT_FOOD = 20,
+        PE_GROUP_ICON = 21,
+    };
+
     u8 player; // whose houses and units the panel shows, in whose name it commands
     u8 page;   // 0..19
     // The elements of the current page that are updated after creation; all null after a

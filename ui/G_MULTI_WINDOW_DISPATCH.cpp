@@ -5,6 +5,7 @@
 #include "base/gui/GUI_OPTION_BUTTON.h"
 #include "display/X_DISPLAY.h"
 #include "ui/GAME_HANDLER.h"
+#include "ui/GGUI_DESKTOP.h"
 #include "ui/G_MULTI_WINDOW.h"
 #include "ui/G_PANEL_LINKS.h"
 #include "ui/G_SLIDE_CONTROL.h"
@@ -41,10 +42,6 @@ constexpr u32 VOLUME_STEP = 3276;
 // deliveries of the ware): a storehouse set up exactly so unlocks the test buttons of wares
 // 25 and 26. config.xml's StoreTestPattern, 27 of '0' and '1', takes its place.
 constexpr char STORE_TEST_PATTERN[] = "101100111000101011110010011";
-
-// TODO(later): the desktop's quit flag and its message window.
-void QuitGame() {}
-void CloseMessageWindow() {}
 
 void ResetHandler() {
     if (lpGAME_HANDLER)
@@ -108,7 +105,8 @@ u32 G_MULTI_WINDOW::ClickCommand(u16 id) {
     if (id >= ID_LOAD_SLOT && id < ID_LOAD_SLOT + G_SAVE_NAMES::SLOTS) {
         if (LoadGame(static_cast<u8>(id - ID_LOAD_SLOT))) {
             SetNewMode(PAGE_MAIN, 0);
-            CloseMessageWindow();
+            if (lpDESKTOP)
+                lpDESKTOP->EnableMessage(0, 0xFFFF);
         }
         return 1;
     }
@@ -145,7 +143,9 @@ u32 G_MULTI_WINDOW::ClickCommand(u16 id) {
         SetNewMode(PAGE_QUIT, 0);
         return 1;
     case ID_QUIT_YES:
-        QuitGame();
+        // The game's frame sees the flag in the desktop's answer and ends the game.
+        if (lpDESKTOP)
+            lpDESKTOP->quit = 1;
         return 1;
     case ID_ROAD:
         ChangeConstructionSelection(CODE_ROAD);

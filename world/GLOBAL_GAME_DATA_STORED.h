@@ -46,7 +46,7 @@ struct GLOBAL_GAME_DATA_STORED {
     u32 NetTickCleared;
     SYS_NET_PACKAGE_HEADER Package[12]; // [0] outgoing, [1 + slot] last from slot, [7..10]
                                         // chat received, [11] own chat; not converted
-    u16 NetState;                       // 0..3
+    u16 NetState;                       // 0..5 (4 and 5 after a host has gone)
     GLOBAL_PLAYER_DATA_STRUCT Player[8];
 };
 QOR_STORED_END

@@ -18,6 +18,7 @@
 #include "world/L_MAPMODIFY.h"
 #include "world/L_MISSILE_POOL.h"
 #include "world/L_NET_SESSION.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_HOOKS.h"
@@ -147,7 +148,9 @@ u32 StartNetworkGame(GLOBAL_GAME_DATA_STRUCT &game) {
 
 } // namespace
 
-GLOBAL_GAME_DATA_STRUCT::GLOBAL_GAME_DATA_STRUCT() : Connection(nullptr), PackagePayload(), ComputerPlayer() {
+GLOBAL_GAME_DATA_STRUCT::GLOBAL_GAME_DATA_STRUCT()
+    : Connection(nullptr), PackagePayload(), ComputerPlayer(), LastTurnPayload(nullptr), LastTurnLength(0),
+      LastTurnTick(0), LastTurnLeft(0), GoneSlots(0), TurnLeftSlots(0) {
     memset(&Stored(), 0, sizeof(GLOBAL_GAME_DATA_STORED));
 }
 
@@ -177,6 +180,9 @@ void GLOBAL_GAME_DATA_STRUCT::ClearAllData() {
         Package[i].Payload = 0;
         PackagePayload[i] = nullptr;
     }
+    LastTurnPayload = nullptr;
+    LastTurnLength = LastTurnTick = 0;
+    LastTurnLeft = GoneSlots = TurnLeftSlots = 0;
 }
 
 u32 GLOBAL_GAME_DATA_STRUCT::InitAllData(u8 mode, u32 missionNumber, L_NET_TRANSPORT *connection) {
@@ -213,6 +219,7 @@ u32 GLOBAL_GAME_DATA_STRUCT::InitAllData(u8 mode, u32 missionNumber, L_NET_TRANS
     }
     L_HOOK_StartMusic();
     memset(EndCounter, 0, sizeof EndCounter);
+    L_TALLY_Clear();
     return 1;
 }
 
@@ -224,6 +231,10 @@ void GLOBAL_GAME_DATA_STRUCT::RemoveAllData() {
         QorvanMemory::FreeMemory(payload);
         payload = nullptr;
     }
+    QorvanMemory::FreeMemory(LastTurnPayload);
+    LastTurnPayload = nullptr;
+    LastTurnLength = LastTurnTick = 0;
+    LastTurnLeft = GoneSlots = TurnLeftSlots = 0;
     // Music, display, interface sprites, fonts, texts, messages, desktop, handler and views.
     L_HOOK_DestroyGameViews();
     L_GLOBALS_DestructAll();

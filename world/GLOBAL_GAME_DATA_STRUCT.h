@@ -43,6 +43,19 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     L_NET_TRANSPORT *Connection;  // the network connection of a network game, else null
     u8 *PackagePayload[12];       // payload of each package header slot, null none
     C_CENTRAL *ComputerPlayer[8]; // each player's computer player, null none
+    // Network games: the last merged turn this peer received (or, as host, sent): its
+    // command package (a block of the framework's allocator, null when empty or none) and
+    // the tick it executes at (0 none). A new host hands it on to survivors that lack it.
+    u8 *LastTurnPayload;
+    u32 LastTurnLength;
+    u32 LastTurnTick;
+    u8 LastTurnLeft; // the departures that turn carried (bit s: player slot s)
+    // Network games: the player slots whose users have left (the lock-step waits for them
+    // no more), and the departures of the turn waiting for its tick. A departure reaches
+    // the world (the player's record goes inactive) only as the merged turn that names it
+    // executes, at the same tick on every peer.
+    u8 GoneSlots;
+    u8 TurnLeftSlots;
 
     // Every stored byte and every live member zero.
     GLOBAL_GAME_DATA_STRUCT();
@@ -156,5 +169,6 @@ extern GLOBAL_GAME_DATA_STRUCT GLOBAL_GAME_DATA;
 // The network host wants to stop / has stopped the turn exchange.
 extern u32 GLOBAL_SERVER_QUIT;
 extern u32 GLOBAL_SERVER_IS_FINISHED;
-// Set by the message callback when the host has gone.
+// Set by the message callback when the host has gone (1), or when after a host's going
+// this peer cannot be brought into step with the others (2, the game cannot go on).
 extern u32 linuxserverdisconnected;

@@ -10,6 +10,17 @@
 // names and only commands of that slot's player; clients take merged turns and session
 // tables only from the host; a chat line is named by the slot of the user who sent it.
 // Whatever fails a check is ignored without a reply, like a package of another turn.
+//
+// A host's going. The host merges a turn only once every client has executed the one
+// before, so when it dies the survivors differ by at most that one turn: its merged list
+// may have reached some of them and not the others. The new host therefore first learns
+// each survivor's last turn (0x18, answering its session table) and hands on the latest
+// one (0x19) to all, so that whoever lacks it executes it at the same tick as the others;
+// only then does the exchange start again at sequence 1. Every peer keeps a copy of the
+// last merged turn it has for this. A survivor that cannot be brought into step (which
+// the protocol does not allow, but a peer may claim) ends the game for all with the
+// network error box's "cannot go on" text. The two packages exist only after a host has
+// gone: a game whose host lives sends exactly what it always did.
 #include <cstdio>
 #include <cstring>
 
@@ -37,8 +48,18 @@ enum ePACKAGE_TYPE : u32 {
     PACKAGE_CHAT = 0x14,
     PACKAGE_TURN = 0x15,    // the merged commands of a turn
     PACKAGE_SESSION = 0x17, // the session table, from a new host
+    // After a fail-over. 0x18 a client to the new host: its last turn's tick in the turn
+    // field; payload u32 the new host's user id (whose table it answers), u8 1 when the
+    // turn's command package follows, else 0, and that package. 0x19 the new host to all:
+    // the tick of the turn the survivors go on from (HAND_ON_GIVE_UP: they cannot) and its
+    // command package.
+    PACKAGE_RESUME = 0x18,
+    PACKAGE_HAND_ON = 0x19,
     PACKAGE_NONE = 0xFFFFFFFF,
 };
+constexpr u32 HAND_ON_GIVE_UP = 0xFFFFFFFF;
+constexpr u8 ALL_SLOTS = (1u << L_NET_SESSION::SLOTS) - 1;
+constexpr u32 RESUME_HEAD = 5; // the user id and the flag in front of a 0x18's turn
 
 // Network states. Host: collecting the clients' packages, merged package to be sent, sent
 // and waiting for the turn to execute. Client: own package to be sent, waiting for the
@@ -48,6 +69,10 @@ enum eNET_STATE : u16 {
     CLIENT_WAITING = 1,
     BUILT_TO_SEND = 2,
     TURN_WAITING = 3,
+    // After a fail-over: a new host waiting for every survivor's last turn, a client that
+    // has told it its own and waits for the turn to go on from.
+    HOST_RESUMING = 4,
+    CLIENT_RESUMING = 5,
 };
 
 // A chat payload: six u32 recipient flags (player slots 0..5), then the text and its zero.
@@ -125,6 +150,41 @@ SYS_NET_PACKAGE_HEADER NewHeader(u32 type, u32 turn, u8 sender, u32 length) {
     return header;
 }
 
+// The tick of the latest merged turn this peer has: one waiting for its tick, else the
+// last it executed.
+u32 LatestTurnTick(const GLOBAL_GAME_DATA_STRUCT &game) {
+    return game.TurnReady ? game.DueTick : game.DueTick - TURN_TICKS;
+}
+
+// Keeps a copy of the merged turn that executes at `tick` (its commands and departures).
+void KeepTurn(GLOBAL_GAME_DATA_STRUCT &game, const u8 *payload, u32 length, u32 tick, u8 left) {
+    u8 *copy = length ? CopyPayload(payload, length) : nullptr;
+    QorvanMemory::FreeMemory(game.LastTurnPayload);
+    game.LastTurnPayload = copy;
+    game.LastTurnLength = copy ? length : 0;
+    game.LastTurnLeft = left;
+    // Without memory there is no copy to hand on.
+    game.LastTurnTick = copy || !length ? tick : 0;
+}
+
+// A merged turn (checked by the caller) becomes the one waiting for its tick.
+void TakeMergedTurn(GLOBAL_GAME_DATA_STRUCT &game, const SYS_NET_PACKAGE_HEADER &header, const u8 *payload) {
+    if (lpCOMMANDPOOL) {
+        if (header.Length)
+            lpCOMMANDPOOL->SetTotalCommandData(header, payload);
+        else
+            lpCOMMANDPOOL->Count = 0; // the host had no memory for its list: an empty turn
+    }
+    game.TurnLeftSlots = header.Left & ALL_SLOTS;
+    KeepTurn(game, payload, header.Length, game.DueTick, game.TurnLeftSlots);
+}
+
+bool Gone(const GLOBAL_GAME_DATA_STRUCT &game, u32 slot) { return (game.GoneSlots >> slot) & 1; }
+
+// This peer cannot go on in step with the others: its game ends, and the turn loop shows
+// why once the step is over.
+void CannotGoOn() { linuxserverdisconnected = 2; }
+
 // The length of `format` with up to two "%s" replaced by first and second, "%%" by '%';
 // any other '%' stands as it is. Writes the text (and its zero) to `out` when not null.
 // Texts come from the text library, so they are never used as printf formats.
@@ -175,6 +235,10 @@ u32 CurrentHost(GLOBAL_GAME_DATA_STRUCT &game) {
 void TakeClientCommands(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message,
                         const RECEIVED_PACKAGE &p) {
     const u8 slot = p.Header.Sender;
+    // While a new host learns the survivors' turns, the flags count their answers, and a
+    // client's commands can only be from before the old host went.
+    if (game.NetState == HOST_RESUMING)
+        return;
     if (p.Header.Turn != game.TurnSequence || slot >= SLOTS || game.Player[slot].TurnReceived)
         return;
     // Only the user who holds the slot speaks for it, and only for its own player.
@@ -218,18 +282,37 @@ void TakeChat(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message, const
 
 // 0x15 on a client: the merged commands of the turn it waits for.
 void TakeTurn(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message, const RECEIVED_PACKAGE &p) {
-    if (message.User != CurrentHost(game) || p.Header.Turn != game.TurnSequence)
+    if (game.NetState != CLIENT_WAITING || message.User != CurrentHost(game) ||
+        p.Header.Turn != game.TurnSequence)
         return;
     if (!CommandPayloadValid(p, L_COMMAND_POOL::MAX_MAIN, NO_SLOT) || !lpCOMMANDPOOL)
         return;
-    if (p.Header.Length)
-        lpCOMMANDPOOL->SetTotalCommandData(p.Header, p.Payload);
-    else
-        lpCOMMANDPOOL->Count = 0; // the host had no memory for its list: an empty turn
+    TakeMergedTurn(game, p.Header, p.Payload);
     game.TurnArrived = 1;
 }
 
-// 0x17 on a client: the session table of a new host; the exchange starts again.
+// A client's answer to a new host's session table: the tick of its latest turn and, when
+// it still has it, that turn's commands.
+void SendResume(GLOBAL_GAME_DATA_STRUCT &game, u32 hostUser) {
+    const u32 latest = LatestTurnTick(game);
+    const bool has = game.LastTurnTick != 0 && game.LastTurnTick == latest;
+    const u32 turnLength = has ? game.LastTurnLength : 0;
+    u8 *payload = static_cast<u8 *>(QorvanMemory::AllocMemory(RESUME_HEAD + turnLength));
+    if (!payload)
+        return; // the new host waits for this player until it leaves
+    QorvanEndian::PutLongLSB(payload, hostUser);
+    payload[4] = has ? 1 : 0;
+    if (turnLength)
+        memcpy(payload + RESUME_HEAD, game.LastTurnPayload, turnLength);
+    SYS_NET_PACKAGE_HEADER header =
+        NewHeader(PACKAGE_RESUME, latest, game.LocalPlayer, RESUME_HEAD + turnLength);
+    header.Left = has ? game.LastTurnLeft : 0;
+    game.SendPackage(header, payload, 1, 1);
+    QorvanMemory::FreeMemory(payload);
+}
+
+// 0x17 on a client: the session table of a new host. The client tells it its latest turn
+// and waits for the turn to go on from; a turn that arrived and waits for its tick stays.
 void TakeSessionTable(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message,
                       const RECEIVED_PACKAGE &p) {
     if (message.User != CurrentHost(game) || p.Header.Length != L_NET_SESSION::TABLE_SIZE || !lpNETSESSION)
@@ -237,9 +320,76 @@ void TakeSessionTable(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &messag
     if (!lpNETSESSION->SetTable(p.Payload, p.Header.Length))
         return;
     game.TurnSequence = 1;
-    game.SendNow = 1;
-    game.NetState = BUILT_TO_SEND;
-    game.TurnReady = game.TurnArrived = game.ResendRequest = game.TimeOut = game.InStep = 0;
+    game.SendNow = 0;
+    game.NetState = CLIENT_RESUMING;
+    game.TurnArrived = game.ResendRequest = game.TimeOut = game.InStep = 0;
+    SendResume(game, message.User);
+}
+
+// 0x18 on a new host: a survivor's latest turn, kept in its slot's package place until
+// every survivor has answered.
+void TakeResume(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message, const RECEIVED_PACKAGE &p) {
+    const u8 slot = p.Header.Sender;
+    if (game.NetState != HOST_RESUMING || slot >= SLOTS || game.Player[slot].TurnReceived ||
+        !game.Player[slot].Active || Gone(game, slot))
+        return;
+    if (!lpNETSESSION || lpNETSESSION->SlotOfUser(message.User) != slot)
+        return;
+    if (p.Header.Length < RESUME_HEAD || QorvanEndian::GetLongLSB(p.Payload) != game.Connection->GetOwnId())
+        return; // too short, or the answer to another host's table
+    const u8 has = p.Payload[4];
+    RECEIVED_PACKAGE turn = p;
+    turn.Header.Length = p.Header.Length - RESUME_HEAD;
+    turn.Payload = turn.Header.Length ? p.Payload + RESUME_HEAD : nullptr;
+    if (has > 1 || (!has && turn.Header.Length) ||
+        !CommandPayloadValid(turn, L_COMMAND_POOL::MAX_MAIN, NO_SLOT))
+        return;
+    const u32 index = GLOBAL_PACKAGE_FROM_SLOT + slot;
+    FreePayload(game, index);
+    game.Package[index] = p.Header;
+    game.PackagePayload[index] = CopyPayload(p.Payload, p.Header.Length);
+    if (!game.PackagePayload[index])
+        game.Package[index].Length = 0; // without memory: as if it had no turn to give
+    game.Player[slot].TurnReceived = 1;
+}
+
+// The turn the survivors go on from, on a peer whose latest turn is `latest`: taken when
+// it is the one after it (and none waits), nothing when it is that one. false when the
+// peer cannot get into step with it.
+bool TakeHandOn(GLOBAL_GAME_DATA_STRUCT &game, const SYS_NET_PACKAGE_HEADER &header, const u8 *payload) {
+    const u32 latest = LatestTurnTick(game);
+    if (header.Turn == latest)
+        return true;
+    if (header.Turn != latest + TURN_TICKS || game.TurnReady || !lpCOMMANDPOOL)
+        return false;
+    TakeMergedTurn(game, header, payload);
+    game.TurnReady = 1;
+    return true;
+}
+
+// 0x19 on a client: the turn to go on from, then the exchange starts again (once a turn
+// that waits for its tick has executed).
+void TakeHandOnPackage(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message,
+                       const RECEIVED_PACKAGE &p) {
+    if (game.NetState != CLIENT_RESUMING || message.User != CurrentHost(game))
+        return;
+    if (p.Header.Turn == HAND_ON_GIVE_UP) {
+        CannotGoOn();
+        return;
+    }
+    if (!CommandPayloadValid(p, L_COMMAND_POOL::MAX_MAIN, NO_SLOT))
+        return;
+    if (!TakeHandOn(game, p.Header, p.Payload)) {
+        CannotGoOn();
+        return;
+    }
+    game.TurnSequence = 1;
+    if (game.TurnReady) {
+        game.NetState = TURN_WAITING;
+    } else {
+        game.NetState = BUILT_TO_SEND;
+        game.SendNow = 1;
+    }
 }
 
 void TakePackage(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message) {
@@ -263,30 +413,44 @@ void TakePackage(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message) {
         if (!host)
             TakeSessionTable(game, message, p);
         break;
+    case PACKAGE_RESUME:
+        if (host)
+            TakeResume(game, message, p);
+        break;
+    case PACKAGE_HAND_ON:
+        if (!host)
+            TakeHandOnPackage(game, message, p);
+        break;
     default:
         break;
     }
 }
 
-// A user left: its slot is freed and its player drops out, so the host stops waiting
-// for it at once.
+// A user left: its slot is freed and the host stops waiting for it at once. Its player
+// drops out of the world only as the merged turn that names the departure executes: each
+// peer hears of it at a moment of its own, the turns are the same everywhere.
 void UserLeft(GLOBAL_GAME_DATA_STRUCT &game, u32 user) {
     const u8 slot = lpNETSESSION ? lpNETSESSION->SlotOfUser(user) : NO_SLOT;
     if (slot == NO_SLOT)
         return;
     lpNETSESSION->SetSlotUsed(slot, 0);
     lpNETSESSION->SetSlotHost(slot, 0);
-    game.Player[slot].Active = 0;
+    game.GoneSlots |= static_cast<u8>(1u << slot);
     game.Player[slot].TurnReceived = 1;
 }
 
 // This peer has become the host: the old host's slot goes, this peer's slot is the host's,
-// and the exchange starts again at sequence 1 with the session table sent to everybody.
+// and the session table goes to everybody. The survivors answer it with their latest turns
+// (HOST_RESUMING) before the exchange starts again at sequence 1; a turn that arrived and
+// waits for its tick stays.
 void BecameHost(GLOBAL_GAME_DATA_STRUCT &game) {
-    game.SendNow = game.TurnReady = game.TurnArrived = game.ResendRequest = game.TimeOut = game.InStep = 0;
-    game.NetState = HOST_COLLECTING;
-    for (u32 s = 0; s < SLOTS; s++)
+    game.SendNow = game.TurnArrived = game.ResendRequest = game.TimeOut = game.InStep = 0;
+    game.NetState = HOST_RESUMING;
+    for (u32 s = 0; s < SLOTS; s++) {
         game.Player[s].TurnReceived = 0;
+        FreePayload(game, GLOBAL_PACKAGE_FROM_SLOT + s);
+        game.Package[GLOBAL_PACKAGE_FROM_SLOT + s].Type = PACKAGE_NONE;
+    }
     game.TurnSequence = 1;
     if (!lpNETSESSION)
         return;
@@ -294,7 +458,7 @@ void BecameHost(GLOBAL_GAME_DATA_STRUCT &game) {
         if (lpNETSESSION->GetSlotUsed(s) && lpNETSESSION->GetSlotHost(s)) {
             lpNETSESSION->SetSlotUsed(s, 0);
             lpNETSESSION->SetSlotHost(s, 0);
-            game.Player[s].Active = 0;
+            game.GoneSlots |= static_cast<u8>(1u << s);
             game.Player[s].TurnReceived = 1;
             break;
         }
@@ -316,9 +480,64 @@ void BecameHost(GLOBAL_GAME_DATA_STRUCT &game) {
 // Every active player other than the local one has sent its package for this turn.
 bool AllReceived(const GLOBAL_GAME_DATA_STRUCT &game) {
     for (u32 s = 0; s < SLOTS; s++)
-        if (s != game.LocalPlayer && game.Player[s].Active && !game.Player[s].TurnReceived)
+        if (s != game.LocalPlayer && game.Player[s].Active && !Gone(game, s) && !game.Player[s].TurnReceived)
             return false;
     return true;
+}
+
+// A new host with every survivor's latest turn: the latest of all is the turn they go on
+// from. It goes to everybody, the host takes it too when it lacks it, and the exchange
+// starts again; when a survivor is more than that one turn behind, or nobody has the turn
+// that one lacks, the game cannot go on, for anybody.
+void HandOn(GLOBAL_GAME_DATA_STRUCT &game) {
+    const u32 own = LatestTurnTick(game);
+    u32 target = own, oldest = own;
+    for (u32 s = 0; s < SLOTS; s++)
+        if (s != game.LocalPlayer && game.Player[s].Active && !Gone(game, s)) {
+            const u32 tick = game.Package[GLOBAL_PACKAGE_FROM_SLOT + s].Turn;
+            target = tick > target ? tick : target;
+            oldest = tick < oldest ? tick : oldest;
+        }
+    // The turn at `target`: this peer's copy, or one a survivor sent.
+    SYS_NET_PACKAGE_HEADER turn = NewHeader(PACKAGE_HAND_ON, target, game.LocalPlayer, 0);
+    const u8 *payload = nullptr;
+    bool found = own == target && game.LastTurnTick == target;
+    if (found) {
+        turn.Length = game.LastTurnLength;
+        turn.Left = game.LastTurnLeft;
+        payload = game.LastTurnPayload;
+    }
+    for (u32 s = 0; s < SLOTS && !found; s++) {
+        const u32 index = GLOBAL_PACKAGE_FROM_SLOT + s;
+        const SYS_NET_PACKAGE_HEADER &report = game.Package[index];
+        if (s == game.LocalPlayer || !game.Player[s].Active || Gone(game, s) || report.Turn != target ||
+            !game.PackagePayload[index] || report.Length < RESUME_HEAD || game.PackagePayload[index][4] != 1)
+            continue;
+        found = true;
+        turn.Left = report.Left;
+        turn.Length = report.Length - RESUME_HEAD;
+        payload = turn.Length ? game.PackagePayload[index] + RESUME_HEAD : nullptr;
+    }
+    const bool needed = oldest < target;
+    const bool inStep = oldest + TURN_TICKS >= target && (!needed || found);
+    if (!inStep) {
+        turn.Turn = HAND_ON_GIVE_UP;
+        turn.Length = 0;
+        turn.Left = 0;
+        payload = nullptr;
+    }
+    game.SendPackage(turn, payload, 0, 1);
+    if (!inStep || !TakeHandOn(game, turn, payload)) {
+        CannotGoOn();
+        return;
+    }
+    for (u32 s = 0; s < SLOTS; s++) {
+        const u32 index = GLOBAL_PACKAGE_FROM_SLOT + s;
+        FreePayload(game, index);
+        game.Package[index].Type = PACKAGE_NONE;
+        game.Player[s].TurnReceived = 0;
+    }
+    game.NetState = game.TurnReady ? TURN_WAITING : HOST_COLLECTING;
 }
 
 // Send now: the host merges the turn (slots 0..5 in order, its own commands last), a
@@ -338,9 +557,14 @@ void BuildOutgoing(GLOBAL_GAME_DATA_STRUCT &game) {
         game.DueTick = 0;
         out.Type = PACKAGE_NONE;
     } else {
+        u8 left = 0;
         for (u32 s = 0; s < SLOTS; s++) {
             const u32 index = GLOBAL_PACKAGE_FROM_SLOT + s;
-            if (s == game.LocalPlayer || !game.Player[s].Active || !game.PackagePayload[index])
+            // Players whose users have gone leave the world with this turn.
+            if (game.Player[s].Active && Gone(game, s))
+                left |= static_cast<u8>(1u << s);
+            if (s == game.LocalPlayer || !game.Player[s].Active || Gone(game, s) ||
+                !game.PackagePayload[index])
                 continue;
             if (lpCOMMANDPOOL)
                 lpCOMMANDPOOL->AddPackageToCommandData(game.Package[index], game.PackagePayload[index]);
@@ -350,6 +574,8 @@ void BuildOutgoing(GLOBAL_GAME_DATA_STRUCT &game) {
             lpCOMMANDPOOL->MoveThisCommandBuffer();
         game.TurnSequence++;
         out = NewHeader(PACKAGE_TURN, game.TurnSequence, game.LocalPlayer, 0);
+        out.Left = left;
+        game.TurnLeftSlots = left;
         if (lpCOMMANDPOOL)
             lpCOMMANDPOOL->GetTotalCommandPackage(out, payload);
     }
@@ -388,6 +614,10 @@ void GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn() {
         if (Tick == DueTick) {
             leave = 0;
             if (TurnReady) {
+                for (u32 s = 0; s < SLOTS; s++)
+                    if ((TurnLeftSlots >> s) & 1)
+                        Player[s].Active = 0;
+                TurnLeftSlots = 0;
                 if (lpCOMMANDPOOL)
                     lpCOMMANDPOOL->WorkOnAllCommands();
                 LogTurn(*this);
@@ -409,6 +639,9 @@ void GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn() {
         if (!QorvanApp::AppContinue)
             break;
     }
+    // Out of step after a host's going: the player is told why the game ends.
+    if (linuxserverdisconnected == 2)
+        GLOBAL_NETWORK_EXCEPTION_HANDLER(2, nullptr);
     // The time spent waiting is not made up.
     LogicTimer = QorvanOS::Time() + LogicPeriod() / 2;
     char *text;
@@ -432,6 +665,9 @@ u32 GLOBAL_GAME_DATA_STRUCT::SendPackage(const SYS_NET_PACKAGE_HEADER &header, c
         return 0;
     // A fresh header: the reserved bytes and the payload slot go out as 0.
     SYS_NET_PACKAGE_HEADER wire = NewHeader(header.Type, header.Turn, header.Sender, length);
+    // Only a merged turn names departures.
+    if (header.Type == PACKAGE_TURN || header.Type == PACKAGE_RESUME || header.Type == PACKAGE_HAND_ON)
+        wire.Left = header.Left & ALL_SLOTS;
     EndianConvert_SYS_NET_PACKAGE_HEADER(&wire);
     memcpy(buffer, &wire, HEADER_SIZE);
     if (length)
@@ -501,15 +737,24 @@ u32 GLOBAL_GAME_DATA_NETWORK_THREAD(GLOBAL_GAME_DATA_STRUCT *game) {
         case BUILT_TO_SEND:
             if (g.SendNow)
                 break;
-            if (g.Package[GLOBAL_PACKAGE_OUTGOING].Type != PACKAGE_NONE)
+            if (g.Package[GLOBAL_PACKAGE_OUTGOING].Type != PACKAGE_NONE) {
                 g.SendPackage(g.Package[GLOBAL_PACKAGE_OUTGOING], g.PackagePayload[GLOBAL_PACKAGE_OUTGOING],
                               0, 1);
+                KeepTurn(g, g.PackagePayload[GLOBAL_PACKAGE_OUTGOING],
+                         g.Package[GLOBAL_PACKAGE_OUTGOING].Length, g.DueTick,
+                         g.Package[GLOBAL_PACKAGE_OUTGOING].Left);
+            }
             g.TurnReady = 1;
             g.NetState = TURN_WAITING;
             break;
         case TURN_WAITING:
             if (!g.TurnReady)
                 g.NetState = HOST_COLLECTING;
+            break;
+        case HOST_RESUMING:
+            net.WorkOnMessages(GLOBAL_GAME_DATA_MessageCallback);
+            if (g.NetState == HOST_RESUMING && !linuxserverdisconnected && AllReceived(g))
+                HandOn(g);
             break;
         default:
             break;
@@ -540,6 +785,10 @@ u32 GLOBAL_GAME_DATA_NETWORK_THREAD(GLOBAL_GAME_DATA_STRUCT *game) {
                 break;
             g.NetState = BUILT_TO_SEND;
             g.SendNow = 1;
+            break;
+        case CLIENT_RESUMING:
+            if (net.IsThereAnyMessage())
+                net.WorkOnMessages(GLOBAL_GAME_DATA_MessageCallback);
             break;
         default:
             break;

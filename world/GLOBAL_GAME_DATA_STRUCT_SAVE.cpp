@@ -16,6 +16,7 @@
 #include "world/GLOBAL_PLAYER_IRRATION_STRUCT.h"
 #include "world/L_GLOBALS.h"
 #include "world/L_MAPCURSOR.h"
+#include "world/L_TALLY.h"
 #include "world/L_WORLD_HOOKS.h"
 
 namespace {
@@ -152,6 +153,7 @@ u32 GLOBAL_GAME_DATA_STRUCT::LoadGameFile(const char *name) {
     // The first frame after loading runs no catch-up.
     FrameTime = SpriteTimer = LogicTimer = MapTimer = QorvanOS::Time();
     L_GLOBALS_StartLoadedWorld();
+    L_TALLY_Clear();
 
     L_HOOK_LoadMessages(loaded.Messages);
     L_HOOK_RefreshAllMessages();

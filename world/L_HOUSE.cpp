@@ -10,7 +10,9 @@
 #include "world/L_ORDER_POOL.h"
 #include "world/L_STATISTIC.h"
 #include "world/L_STOCK_POOL.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_POOL.h"
+#include "world/L_WHATTOBUILD.h"
 #include "world/L_WORLD_HOOKS.h"
 #include "world/ai/C_BUILDING.h"
 #include "world/ai/C_CENTRAL.h"
@@ -95,6 +97,15 @@ void L_HOUSE::SetBuildingTiles() const {
 void L_HOUSE::StartConstruction() {
     const HD &d = Definition();
     SetBuildingTiles();
+    // The body is a building now: its tiles take neither walkers nor streets, and whoever
+    // stands on them steps off. With the flags left as they were, walkers kept crossing the
+    // site and the first later update of the flags walled in whoever stood there; the road
+    // planner also marked roads across the body once the site's border went.
+    SYS_RECT area;
+    area.Assign(X - 6, Y - 6, 11, 11); // the 10 x 10 square and the row and column before it
+    L_WHATTOBUILD_Update(area);
+    if (lpUNITPOOL)
+        lpUNITPOOL->MoveUnitsOffHouse(Index);
     if (lpHOUSEPOOL)
         lpHOUSEPOOL->SetPicture(Index, L_HOUSE_POOL::NewConstructionPicture(Type));
     InitMode(1);
@@ -230,8 +241,7 @@ void L_HOUSE::FinishConstruction() {
         lpSTATISTIC->AddHouse(Player, Type);
     }
     InformComputerPlayerFinished();
-    if (Player == GLOBAL_GAME_DATA.LocalPlayer)
-        GLOBAL_GAME_DATA.EndCounter[4] = static_cast<u16>(GLOBAL_GAME_DATA.EndCounter[4] + 1);
+    L_TALLY_Count(Player, L_TALLY_HOUSES_FINISHED);
 }
 
 void L_HOUSE::InitMode(u8 mode) {

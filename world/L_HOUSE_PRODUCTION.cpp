@@ -15,6 +15,7 @@
 #include "world/L_MAPMODIFY.h"
 #include "world/L_MISSILE_POOL.h"
 #include "world/L_STATISTIC.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_POOL.h"
 
 const L_HOUSE_JOB_DEFINE L_HOUSE_JOB_DEFINES[5] = {
@@ -74,7 +75,6 @@ const u16 COURSE_TICKS = 90;
 const u16 SOUND_NEW_UNIT = 0x47, SOUND_TOWER_SHOT = 0x45;
 const u8 TOWER_MISSILE = 13;
 // End-screen counters of the local player.
-const u32 END_UNITS_PRODUCED = 5, END_WEAPONS_MADE = 6, END_SOLDIERS_TRAINED = 7;
 // Map elements and walking actions of the outdoor workers.
 const u8 ELEMENT_GRAIN = 59;
 const u8 WALK_PLANTING = 9, WALK_FELLING = 10, WALK_TO_FIELD = 9, WALK_TO_VINEYARD = 11;
@@ -102,11 +102,6 @@ L_UNIT *Unit(u16 index) {
 }
 
 bool IsLocal(u8 player) { return player == GLOBAL_GAME_DATA.LocalPlayer; }
-
-void CountForLocal(u8 player, u32 counter) {
-    if (IsLocal(player))
-        GLOBAL_GAME_DATA.EndCounter[counter] = static_cast<u16>(GLOBAL_GAME_DATA.EndCounter[counter] + 1);
-}
 
 // The recipe of a military ware: three (ware, amount) pairs; null for another ware.
 const u8 (*Recipe(u8 ware))[2] {
@@ -249,9 +244,11 @@ static void CommonStart(L_HOUSE &h, bool takeInputs) {
 static void AddOutputs(L_HOUSE &h) {
     const HD &d = h.Definition();
     for (u32 s = 0; s < 4; s++)
-        if (d.OutputWare[s] != L_HOUSE_NO_WARE)
+        if (d.OutputWare[s] != L_HOUSE_NO_WARE) {
             h.SetModeU8(L_HOUSE::OUTPUT_STOCK + s,
                         Bounded(h.ModeU8(L_HOUSE::OUTPUT_STOCK + s) + d.OutputAmount));
+            L_TALLY_Produced(h.Player, d.OutputWare[s], d.OutputAmount);
+        }
 }
 
 // A weapon workshop makes the next ordered weapon whose recipe its inputs hold, trying the
@@ -421,7 +418,7 @@ static void FinishTraining(L_HOUSE &h) {
         lpUNITPOOL->AddUnitToHouse(h.Index, unit, 0);
         lpUNITPOOL->RemoveStayingUnitFromHouse(h.Index, unit);
         GLOBAL_GAME_DATA.PlayPositionSample(SOUND_NEW_UNIT, h.X, h.Y);
-        CountForLocal(h.Player, END_UNITS_PRODUCED);
+        L_TALLY_Count(h.Player, L_TALLY_UNITS_PRODUCED);
     }
     h.Mode = 3;
     h.SetTypeU8(L_HOUSE::SCHOOL_TRAINING, 0);
@@ -432,10 +429,12 @@ void L_HOUSE::FinishProduction() {
     SetModeU16(TIMER, d.RestTime);
     if (IsWeaponWorkshop(Type)) {
         const u8 s = TypeU8(WEAPON_LAST_SLOT);
-        if (s < 4 && d.OutputWare[s] != L_HOUSE_NO_WARE)
+        if (s < 4 && d.OutputWare[s] != L_HOUSE_NO_WARE) {
             SetModeU8(OUTPUT_STOCK + s, Bounded(ModeU8(OUTPUT_STOCK + s) + d.OutputAmount));
+            L_TALLY_Produced(Player, d.OutputWare[s], d.OutputAmount);
+        }
         Mode = 3;
-        CountForLocal(Player, END_WEAPONS_MADE);
+        L_TALLY_Count(Player, L_TALLY_WEAPONS_MADE);
         return;
     }
     if (IsMine(Type)) {
@@ -709,7 +708,7 @@ u32 L_HOUSE::TrainUnit(u8 unitType) {
     }
     const u16 recruits = TypeU16(RECRUITS);
     SetTypeU16(RECRUITS, static_cast<u16>(recruits ? recruits - 1 : 0));
-    CountForLocal(Player, END_SOLDIERS_TRAINED);
+    L_TALLY_Count(Player, L_TALLY_SOLDIERS_TRAINED);
     lpUNITPOOL->RemoveStayingUnitFromHouse(Index, recruit);
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_UNIT_POOL.h"
 
@@ -21,15 +22,6 @@ namespace {
 constexpr u16 NONE = L_MISSILE_POOL::NONE;
 constexpr u8 HOUSE_SHOT = 13; // the kind of a defending house's shot
 constexpr u16 SOUND_INCOMING = 58;
-
-// The local player's end-of-game counters that missiles and blows raise.
-constexpr u32 UNITS_LOST = 0, UNITS_KILLED = 1, HOUSES_LOST = 2, HOUSES_DESTROYED = 3;
-
-void Count(u32 counter, u8 player) {
-    GLOBAL_GAME_DATA_STRUCT &g = GLOBAL_GAME_DATA;
-    if (player == g.LocalPlayer)
-        g.EndCounter[counter]++;
-}
 
 // A missile record's fields within what the flight and the strike may follow.
 bool ValidMissile(const L_MISSILE &m) {
@@ -121,9 +113,10 @@ void L_MISSILE_POOL::Impact(const L_MISSILE &m) {
         const u16 house = lpMAP->SearchForNextBuilding(m.TargetX, m.TargetY);
         if (lpHOUSEPOOL && lpHOUSEPOOL->Pool.IsValidIndex(house)) {
             L_HOUSE *h = lpHOUSEPOOL->GetPtr(house);
+            L_TALLY_Count(h->Player, L_TALLY_HOUSE_HITS);
             if (!h->DecrementHitPoints(1)) {
-                Count(HOUSES_LOST, h->Player);
-                Count(HOUSES_DESTROYED, m.Player);
+                L_TALLY_Count(h->Player, L_TALLY_HOUSES_LOST);
+                L_TALLY_Count(m.Player, L_TALLY_HOUSES_DESTROYED);
                 lpHOUSEPOOL->DestroyHouse(house);
             }
             return;
@@ -149,8 +142,8 @@ void L_MISSILE_POOL::Impact(const L_MISSILE &m) {
     }
     if (target->Command == L_UNIT_COMMAND_DYING)
         return;
-    Count(UNITS_LOST, target->Player);
-    Count(UNITS_KILLED, m.Player);
+    L_TALLY_Count(target->Player, L_TALLY_UNITS_LOST);
+    L_TALLY_Count(m.Player, L_TALLY_UNITS_KILLED);
     target->StartDying();
 }
 

@@ -11,6 +11,7 @@
 #include "world/L_ORDER_POOL.h"
 #include "world/L_STATISTIC.h"
 #include "world/L_STOCK_POOL.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/L_WAYLIST_POOL.h"
@@ -37,10 +38,10 @@ void ReleaseMarking(L_UNIT *unit) {
     unit->SetTypeU16(L_UNIT::BUILDER_WORD, NONE);
 }
 
-// The units lost of the end-of-game counters count the local player's only.
+// A person that starts dying of hunger is lost to its player.
 void CountLoss(const L_UNIT *unit) {
-    if (unit->Player == GLOBAL_GAME_DATA.LocalPlayer)
-        GLOBAL_GAME_DATA.EndCounter[0]++;
+    L_TALLY_Count(unit->Player, L_TALLY_UNITS_LOST);
+    L_TALLY_Count(unit->Player, L_TALLY_UNITS_STARVED);
 }
 
 // The unit on the tile ahead in direction d, or null (also at the map's edge).
@@ -287,13 +288,16 @@ u32 L_UNIT_POOL::KillUnit(u16 &index) {
     return RemoveUnit(index);
 }
 
+// What the constructor was doing is read from its mode and phase, not its command: a unit
+// that dies reaches this in command 9 (dying), and read by command a fallen constructor left
+// its marking taken, its delivery order standing and the site it levelled to nobody, for
+// good (a computer player's builder waited for that house for ever).
 void L_UNIT_POOL::KillConstructor(L_UNIT *u) {
     const u8 phase = u->TypeU8(L_UNIT::BUILDER_PHASE);
     u16 word = u->TypeU16(L_UNIT::BUILDER_WORD);
-    if (u->Command == L_UNIT_COMMAND_GOING && u->Mode == 3) {
+    if (u->Mode == 3) {
         ReleaseMarking(u);
-    } else if (u->Command == L_UNIT_COMMAND_WORKING &&
-               (phase == 2 || phase == 5 || phase == 6 || phase == 8)) {
+    } else if (u->Mode == 4 && (phase == 2 || phase == 5 || phase == 6 || phase == 8)) {
         if (L_ORDER *order = Order(word)) {
             if (order->State == 1) {
                 if (L_HOUSE *source = House(order->Source))
@@ -304,7 +308,7 @@ void L_UNIT_POOL::KillConstructor(L_UNIT *u) {
             lpORDERPOOL->FinishOrder(word);
         }
         u->SetTypeU16(L_UNIT::BUILDER_WORD, NONE);
-    } else if (u->Command == L_UNIT_COMMAND_WORKING && phase == 9) {
+    } else if (u->Mode == 5 && phase == 9) {
         if (House(word))
             lpHOUSEPOOL->DestroyHouse(word);
         u->SetTypeU16(L_UNIT::BUILDER_WORD, NONE);

@@ -116,6 +116,12 @@ class L_UNIT_POOL {
     void OrderRemoved(u16 order, u8 player);
     // A unit that was inside a removed house at (x, y) is put outside or removed (0).
     u32 HouseRemoved(u16 index, u8 x, u8 y);
+    // Whoever stands on the body of a house whose construction has started (a constructor
+    // that levelled it, a passer-by) steps off to the nearest free walkable tile round its
+    // door: the body takes no walker from now on, and a unit left on it would stand walled in
+    // for good. A walker searches its way again from there (reset when it has none), a
+    // constructor at work is reset.
+    void MoveUnitsOffHouse(u16 house);
     void SearchInhabitentOfHouseAndClearHome(u16 house);
     void ResetAllUnitsEnteringHouse(u16 house);
     void ResetAllUnitsGoingToInn(u16 house);

@@ -6,6 +6,7 @@
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_MISSILE_POOL.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_UNIT_GROUP.h"
 #include "world/L_UNIT_POOL.h"
@@ -20,16 +21,10 @@ namespace {
 constexpr u16 NONE = L_UNIT_POOL::NONE;
 constexpr u8 ARCHER = 17, CROSSBOWMAN = 18;
 constexpr u32 DRAW_FRAME = 4; // the melee blow is drawn back: its sound
-constexpr u32 UNITS_LOST = 0, UNITS_KILLED = 1, HOUSES_LOST = 2, HOUSES_DESTROYED = 3;
 
 bool Shoots(u8 type) { return type == ARCHER || type == CROSSBOWMAN; }
 
 bool IsSoldierType(u8 type) { return type >= L_UNIT_TYPE_FIRST_SOLDIER && type < L_UNIT_TYPE_FIRST_ANIMAL; }
-
-void Count(u32 counter, u8 player) {
-    if (player == GLOBAL_GAME_DATA.LocalPlayer)
-        GLOBAL_GAME_DATA.EndCounter[counter]++;
-}
 
 // Frames of the type's fighting action: the length of one cycle of blows or shots.
 u32 CycleLength(u8 type) {
@@ -140,8 +135,8 @@ void L_UNIT_POOL::WorkOnAttackingUnit(u16 index, L_UNIT *unit) {
             if (target->HitPoints >= 2) {
                 target->HitPoints--;
             } else if (target->Command != L_UNIT_COMMAND_DYING) {
-                Count(UNITS_LOST, target->Player);
-                Count(UNITS_KILLED, unit->Player);
+                L_TALLY_Count(target->Player, L_TALLY_UNITS_LOST);
+                L_TALLY_Count(unit->Player, L_TALLY_UNITS_KILLED);
                 target->StartDying();
             }
         }
@@ -198,12 +193,13 @@ void L_UNIT_POOL::WorkOnHouseAttackingUnit(u16 index, L_UNIT *unit) {
         Sound(TEMP_RANDOM_VALUES[QorvanApp::RandomValue(40)], unit);
     if (f != hitFrame)
         return;
+    L_TALLY_Count(house->Player, L_TALLY_HOUSE_HITS);
     if (house->DecrementHitPoints(2)) {
         GLOBAL_GAME_DATA.AddIrration(house->Player, group, unit->X, unit->Y, 1);
         return;
     }
-    Count(HOUSES_DESTROYED, unit->Player);
-    Count(HOUSES_LOST, house->Player);
+    L_TALLY_Count(unit->Player, L_TALLY_HOUSES_DESTROYED);
+    L_TALLY_Count(house->Player, L_TALLY_HOUSES_LOST);
     lpHOUSEPOOL->DestroyHouse(h);
 }
 

@@ -16,6 +16,7 @@
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_MAPCHECK.h"
+#include "world/L_MARKING.h"
 #include "world/L_ORDER_POOL.h"
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_UNIT_GROUP.h"
@@ -642,6 +643,56 @@ u32 L_UNIT_POOL::HouseRemoved(u16 index, u8 x, u8 y) {
         return 1;
     ResetWorker(u);
     return 1;
+}
+
+void L_UNIT_POOL::MoveUnitsOffHouse(u16 house) {
+    const L_HOUSE *h = WorkHouse(house);
+    if (!h || !lpMAP)
+        return;
+    const L_HOUSE_DESCRIPTION_STRUCT &d = h->Definition();
+    u8 doorX = h->X, doorY = h->Y;
+    h->GetAbsDoorPosition(doorX, doorY);
+    for (u32 row = 0; row < L_HOUSE_DESCRIPTION_STRUCT::GRID; row++)
+        for (u32 col = 0; col < L_HOUSE_DESCRIPTION_STRUCT::GRID; col++) {
+            if (!(d.Footprint[row][col] & L_HOUSE_DESCRIPTION_STRUCT::CELL_BUILDING))
+                continue;
+            const s32 x = h->X - 5 + static_cast<s32>(col), y = h->Y - 5 + static_cast<s32>(row);
+            if (!lpMAP->CheckValidLongPosition(x, y))
+                continue;
+            L_MAPPOS *t = lpMAP->GetMapPos(static_cast<u8>(x), static_cast<u8>(y));
+            const u16 index = t->Unit;
+            if (!Pool.IsValidIndex(index))
+                continue;
+            L_UNIT *u = GetPtr(index);
+            if (u->X != x || u->Y != y || u->Command == L_UNIT_COMMAND_DYING)
+                continue;
+            // The nearest free walkable tile round the door (the door itself is not tried).
+            bCoord place[4];
+            if (L_MAPCHECK_SearchForObject(L_MAPCHECK_SEARCH_WALK, doorX, doorY, place, u->Player) == 0)
+                continue;
+            L_MAPPOS *to = lpMAP->GetMapPos(place[0].x, place[0].y);
+            t->Unit = NONE;
+            to->Unit = index;
+            u->X = place[0].x;
+            u->Y = place[0].y;
+            u->StepRemaining = 0;
+            u->OffsetX = 0;
+            u->OffsetY = 0;
+            if (u->Command == L_UNIT_COMMAND_GOING && u->IsPerson()) {
+                // Its way list started on the tile it left. Without a way on, a constructor
+                // leaves its marking to the next one, as a blocked one does.
+                if (!u->Goto(u->CommandU8(L_UNIT::GO_DEST_X), u->CommandU8(L_UNIT::GO_DEST_Y), 1, 0)) {
+                    if (u->Type == CONSTRUCTOR && u->Mode == 3) {
+                        if (L_MARKING *m = L_UNIT_CheckedMarking(u->TypeU16(L_UNIT::BUILDER_WORD)))
+                            m->Flags &= static_cast<u8>(~1u);
+                        u->SetTypeU16(L_UNIT::BUILDER_WORD, NONE);
+                    }
+                    ResetWorker(u);
+                }
+            } else if (u->Command == L_UNIT_COMMAND_WORKING && u->Type == CONSTRUCTOR) {
+                ResetWorker(u);
+            }
+        }
 }
 
 void L_UNIT_POOL::SearchInhabitentOfHouseAndClearHome(u16 house) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/SYS_MOUSE.h"
+#include "base/gui/GUI_WINDOW.h"
 #include "common/TestTmp.h"
 #include "display/X_LAYOUT.h"
 #include "display/X_SOUND_POOL.h"
@@ -24,8 +25,12 @@
 #include "game/MAIN_MOVIE.h"
 #include "game/MAIN_STARTUP.h"
 #include "game/Z_MAIN_DESKTOP.h"
+#include "game/Z_MAIN_TEXT_BUTTON.h"
+#include "ui/G_GAME_LINKS.h"
+#include "ui/G_PANEL_LINKS.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_MAP.h"
+#include "world/L_WORLD_CHECK.h"
 #include "world/L_WORLD_HOOKS.h"
 
 // The data kit's whole data folder (its parent, which holds data/), written by the build;
@@ -41,11 +46,13 @@ inline std::string GameDataFolder() {
 // What the film player was asked for, and what it answers.
 struct FakeFilms {
     static std::vector<std::string> played; // file names without folder and extension
+    static std::vector<std::string> paths;  // the paths the player was given
     static std::vector<int> answers;        // one per film, then VRZ_MPEG_END (2)
     static bool closeWindow;                // the player sees the window closed (as Escape)
 
     static int Play(const char *path) {
         std::string name = path;
+        paths.push_back(name);
         const size_t slash = name.rfind('/');
         name = name.substr(slash == std::string::npos ? 0 : slash + 1);
         name = name.substr(0, name.find('.'));
@@ -60,6 +67,7 @@ struct FakeFilms {
     }
 };
 inline std::vector<std::string> FakeFilms::played;
+inline std::vector<std::string> FakeFilms::paths;
 inline std::vector<int> FakeFilms::answers;
 inline bool FakeFilms::closeWindow = false;
 
@@ -89,6 +97,7 @@ class GameFixture : public AppFixture {
         setenv("HOME", home.c_str(), 1);
         setenv("TARVOLK_DEMO_DATA", GameDataFolder().c_str(), 1);
         FakeFilms::played.clear();
+        FakeFilms::paths.clear();
         FakeFilms::answers.clear();
         FakeFilms::closeWindow = false;
         MAIN_MoviePlayer = FakeFilms::Play;
@@ -141,6 +150,30 @@ class GameFixture : public AppFixture {
         Frame();
     }
 
+    // Frames until the game has run to the tick, the world checked after every tick.
+    void PlayTo(u32 tick) {
+        u32 checked = GLOBAL_GAME_DATA.Tick;
+        for (int frames = 0; GLOBAL_GAME_DATA.Tick < tick && frames < 20000; frames++) {
+            Frame();
+            ASSERT_EQ(LoopState, MAIN_STATE_PLAYING) << "tick " << GLOBAL_GAME_DATA.Tick;
+            if (GLOBAL_GAME_DATA.Tick != checked) {
+                checked = GLOBAL_GAME_DATA.Tick;
+                std::string why;
+                ASSERT_TRUE(L_WORLD_CheckIntegrity(&why)) << "tick " << checked << ": " << why;
+            }
+        }
+        ASSERT_EQ(GLOBAL_GAME_DATA.Tick, tick);
+    }
+    // The menu's text button with that command, or null.
+    static Z_MAIN_TEXT_BUTTON *MenuButton(u16 command) {
+        for (SYS_LIST_NODE *n = lpMAINDESKTOP->root->elements.first; n; n = n->next) {
+            auto *b = dynamic_cast<Z_MAIN_TEXT_BUTTON *>(static_cast<GUI_ELEMENT *>(n->data));
+            if (b && b->commandId == command)
+                return b;
+        }
+        return nullptr;
+    }
+
     // Everything the game keeps between runs put back to its start.
     static void ResetGame() {
         LoopState = MAIN_STATE_INTRO;
@@ -171,6 +204,8 @@ class GameFixture : public AppFixture {
             lpMouse = nullptr;
         }
         L_WORLD_SetHooks(nullptr);
+        G_GAME_LINKS_Set(nullptr);
+        G_PANEL_LINKS_Set(nullptr);
         L_MAP_OpenMapFile = nullptr;
         X_SOUND_POOL::LoadSpeech = nullptr;
         X_SOUND_POOL::SettingsVolume = nullptr;

@@ -3,6 +3,7 @@
 // won and lost at their first goal check with the won and lost screens, a game that cannot start,
 // and Quit through the splash screen.
 #include "GameFixture.h"
+#include "RunnerHash.h"
 
 #include <cstdio>
 
@@ -27,20 +28,6 @@ class GameRunTest : public GameFixture {
         ASSERT_TRUE(Boot());
         ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == 0; }, 20));
     }
-    // Frames until the game has run to the tick, the world checked after every tick.
-    void PlayTo(u32 tick) {
-        u32 checked = GLOBAL_GAME_DATA.Tick;
-        for (int frames = 0; GLOBAL_GAME_DATA.Tick < tick && frames < 20000; frames++) {
-            Frame();
-            ASSERT_EQ(LoopState, MAIN_STATE_PLAYING) << "tick " << GLOBAL_GAME_DATA.Tick;
-            if (GLOBAL_GAME_DATA.Tick != checked) {
-                checked = GLOBAL_GAME_DATA.Tick;
-                std::string why;
-                ASSERT_TRUE(L_WORLD_CheckIntegrity(&why)) << "tick " << checked << ": " << why;
-            }
-        }
-        ASSERT_EQ(GLOBAL_GAME_DATA.Tick, tick);
-    }
     // Mission scripts served in place of the missions archive's (text, scrambled as stored).
     static std::string &Script() {
         static std::string script;
@@ -62,21 +49,6 @@ class GameRunTest : public GameFixture {
     }
 };
 
-// The hash the headless runner prints after the mission's ticks.
-std::string HeadlessHash(u32 mission, u32 ticks) {
-    const std::string command = std::string(TARVOLK_HEADLESS) + " " + GameDataFolder() + " --mission " +
-                                std::to_string(mission) + " --ticks " + std::to_string(ticks);
-    FILE *p = popen(command.c_str(), "r");
-    std::string out;
-    char line[512];
-    while (p && fgets(line, sizeof line, p))
-        out += line;
-    if (p)
-        pclose(p);
-    const size_t at = out.find("hash: ");
-    return at == std::string::npos ? "(no hash) " + out : out.substr(at + 6, 32);
-}
-
 TEST_F(GameRunTest, TheFirstButtonPlaysMissionZeroAsTheHeadlessRunnerDoes) {
     const u32 ticks = 500;
     ToMainScreen();
@@ -88,7 +60,7 @@ TEST_F(GameRunTest, TheFirstButtonPlaysMissionZeroAsTheHeadlessRunnerDoes) {
     EXPECT_EQ(TARVOLK_FPS, 40);
     EXPECT_EQ(Z_MAIN_NOTICE, std::string());
     PlayTo(ticks);
-    EXPECT_EQ(L_WORLD_Hash(), HeadlessHash(0, ticks));
+    EXPECT_EQ(L_WORLD_Hash(), RunnerHash(GameDataFolder(), 0, ticks));
 }
 
 TEST_F(GameRunTest, MissionsWonAndLostBringTheirScreensAndBackAndRetryWork) {
@@ -137,6 +109,41 @@ TEST_F(GameRunTest, AGameThatCannotStartReturnsToTheMainScreenSayingWhy) {
     Click(BUTTON_X, START_Y);
     ASSERT_TRUE(FramesUntil([] { return LoopState == MAIN_STATE_PLAYING; }, 10));
     EXPECT_EQ(Z_MAIN_NOTICE, std::string());
+}
+
+TEST_F(GameRunTest, ARefusedSaveStartsNoGame) {
+    ToMainScreen();
+    EndMenu();
+    // Slot 3 holds no save; a file that is no save is refused as well.
+    FILE *f = fopen((home + "/.vrz/tarvolk-demo/game004.sav").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("not a saved game", f);
+    fclose(f);
+    for (u32 slot : {3u, 4u, 65536u + 4u}) {
+        Z_MAIN_NOTICE[0] = 0;
+        EXPECT_FALSE(MAIN_InitializeGame(GLOBAL_GAME_MODE_LOADED, slot)) << slot;
+        EXPECT_EQ(lpMAP, nullptr) << slot << ": no empty world is left";
+        EXPECT_NE(Z_MAIN_NOTICE[0], 0) << slot;
+        EXPECT_NE(std::string(Z_MAIN_NOTICE).find(slot == 3 ? "game003.sav" : "game004.sav"),
+                  std::string::npos)
+            << slot << ": " << Z_MAIN_NOTICE;
+    }
+}
+
+TEST_F(GameRunTest, AWindowClosedOnTheSplashEndsTheProgram) {
+    ToMainScreen();
+    bool closed = false;
+    gameClock.onPause = [&](u32 ms) {
+        if (ms == 10 && !closed) {
+            closed = true;
+            PushOther(SDL_QUIT);
+        }
+    };
+    const u32 before = QorvanOS::Time();
+    Click(BUTTON_X, QUIT_Y);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(QorvanApp::AppContinue, 0);
+    EXPECT_LT(QorvanOS::Time() - before, 2000u) << "neither the 4 s nor the click were waited for";
 }
 
 TEST_F(GameRunTest, QuitShowsTheSplashUntilAClickAndSavesTheSettings) {

@@ -3,6 +3,8 @@
 // closed during a film ending the program before any menu exists.
 #include "GameFixture.h"
 
+#include "framework/QorvanFile.h"
+#include "game/MAIN_MOVIE.h"
 #include "vrz/vrz_mpeg.h"
 
 namespace {
@@ -36,6 +38,17 @@ TEST_F(IntroTest, PlaysTheLogoFilmsThenShowsTheMenu) {
         EXPECT_EQ(TARVOLK_FPS, 56) << c.why;
         EndMenu();
     }
+}
+
+TEST_F(IntroTest, AFilmInADeepDataFolderIsFoundThere) {
+    ASSERT_TRUE(Boot());
+    const std::string saved = QorvanFile::ContentPath;
+    const std::string deep = "/" + std::string(150, 'd') + "/" + std::string(150, 'e') + "/";
+    QorvanFile::SetContentPath(deep.c_str());
+    FakeFilms::paths.clear();
+    TarvolkPlayMovie("vrz");
+    QorvanFile::SetContentPath(saved.c_str());
+    EXPECT_EQ(FakeFilms::paths, std::vector<std::string>{deep + "data/movies/vrz.mpg"});
 }
 
 TEST_F(IntroTest, AWindowClosedDuringAFilmEndsTheProgram) {

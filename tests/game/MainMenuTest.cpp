@@ -37,14 +37,7 @@ class MainMenuTest : public GameFixture {
                 texts.push_back(v->text ? v->text : "");
         return texts;
     }
-    static Z_MAIN_TEXT_BUTTON *Button(u16 command) {
-        for (SYS_LIST_NODE *n = lpMAINDESKTOP->root->elements.first; n; n = n->next) {
-            auto *b = dynamic_cast<Z_MAIN_TEXT_BUTTON *>(static_cast<GUI_ELEMENT *>(n->data));
-            if (b && b->commandId == command)
-                return b;
-        }
-        return nullptr;
-    }
+    static Z_MAIN_TEXT_BUTTON *Button(u16 command) { return MenuButton(command); }
 };
 
 TEST_F(MainMenuTest, TheFirstScreenFollowsTheLastGamesResult) {

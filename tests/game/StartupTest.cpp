@@ -5,6 +5,8 @@
 
 #include "common/TestFiles.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class StartupTest : public GameFixture {
@@ -99,6 +101,18 @@ TEST_F(StartupTest, ConfigXmlTheCommandLineAndTheDesktopChooseTheScreen) {
         EXPECT_NE(xml.find(std::string(">") + c.writtenRes + "<"), std::string::npos) << c.why << "\n" << xml;
     }
     X_LAYOUT_SetResolution(1);
+}
+
+TEST_F(StartupTest, AHomeFolderDeeperThan256CharactersKeepsTheSettings) {
+    const std::string deep = home + "/" + std::string(150, 'a') + "/" + std::string(150, 'b');
+    ASSERT_EQ(mkdir((home + "/" + std::string(150, 'a')).c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    setenv("HOME", deep.c_str(), 1);
+    QorvanAppConfig();
+    EXPECT_STREQ(QorvanFile::GetStoragePath(), (deep + "/.vrz/tarvolk-demo/").c_str());
+    ASSERT_TRUE(QorvanAppInstall());
+    EXPECT_FALSE(ReadText(deep + "/.vrz/tarvolk-demo/config.xml").empty());
+    setenv("HOME", home.c_str(), 1);
 }
 
 } // namespace

@@ -1,9 +1,6 @@
-// The program under an X server of the test's own, driven as a player drives it: clicks injected
-// with xdotool, the screen read back from the server.
-#include "ProgramSupport.h"
-
-#include <X11/Xutil.h>
-#include <csignal>
+// Mission 0 from the main screen's first button, its sound, and Quit, under an X server of the
+// test's own.
+#include "XvfbGame.h"
 
 #ifdef TARVOLK_PROGRAM
 
@@ -11,96 +8,59 @@ namespace {
 
 using namespace program;
 
-// The colours of a rectangle of the window, read from the server (24-bit RGB each).
-std::vector<u32> Pixels(Display *d, Window w, int x, int y, int width, int height) {
-    std::vector<u32> pixels;
-    XImage *image = XGetImage(d, w, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image)
-        return pixels;
-    for (int j = 0; j < height; j++)
-        for (int i = 0; i < width; i++) {
-            const unsigned long p = XGetPixel(image, i, j);
-            // The test's server is 16 bits deep: RGB 565.
-            pixels.push_back(u32(((p >> 11) & 31) << 19 | ((p >> 5) & 63) << 10 | (p & 31) << 3));
-        }
-    XDestroyImage(image);
-    return pixels;
+class XvfbGameTest : public XvfbGame {};
+
+TEST_F(XvfbGameTest, TheFirstButtonShowsMissionZero) {
+    StartGame();
+    ToMainScreen();
+    const std::vector<u32> menu = MapView();
+    // Start the campaign (240 x 33 at 392, 430).
+    ClickAt(server.Name(), window, 512, 446);
+    // The world fills the map view: nearly every pixel changed, in many more colours than the
+    // menu's.
+    size_t colours = 0, changed = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::vector<u32> world = MapView();
+            colours = Colours(world);
+            changed = 0;
+            for (size_t i = 0; i < world.size() && i < menu.size(); i++)
+                changed += world[i] != menu[i];
+            return colours > 2 * Colours(menu) && changed > menu.size() * 9 / 10;
+        },
+        [] {}, 60, 1))
+        << "menu " << Colours(menu) << " colours; then " << colours << ", " << changed << " of "
+        << menu.size() << " pixels changed";
+    EXPECT_EQ(kill(pid, 0), 0) << "the game runs on";
 }
 
-// xdotool on the test's server: a left click at a point of the window.
-bool ClickAt(const std::string &display, Window w, int x, int y) {
-    const std::string command = "DISPLAY=" + display + " xdotool mousemove --window " + std::to_string(w) +
-                                " " + std::to_string(x) + " " + std::to_string(y) +
-                                " click 1 >/dev/null 2>&1";
-    return system(command.c_str()) == 0;
+TEST_F(XvfbGameTest, AMissionMakesSound) {
+    // SDL's disk driver stands in for the sound device: it writes what is played to a file,
+    // which it starts anew whenever the device is opened again (after each film).
+    const std::string sound = home + "/sound.raw";
+    StartGame({"--windowed"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound, "SDL_DISKAUDIODELAY=1"});
+    ToMainScreen();
+    ClickAt(server.Name(), window, 512, 446);
+    ASSERT_TRUE(WaitFor([&] { return Colours(MapView()) > 40; }, [] {}, 60, 1));
+    // The menu is silent; from the mission's start on the town works, and is heard.
+    struct stat st;
+    const off_t start = stat(sound.c_str(), &st) == 0 ? st.st_size : 0;
+    u32 loud = 0;
+    WaitFor(
+        [&] {
+            const std::vector<u8> bytes = TestReadBytes(sound);
+            loud = 0;
+            for (size_t i = size_t(start) & ~size_t(1); i + 1 < bytes.size(); i += 2)
+                loud += std::abs(s16(bytes[i] | bytes[i + 1] << 8)) > 1000;
+            return loud > 1000;
+        },
+        [] {}, 30, 1);
+    EXPECT_GT(loud, 1000u) << "the mission's sound file holds only silence";
 }
-
-class XvfbGameTest : public ::testing::Test {
-  protected:
-    XServer server;
-    Display *d = nullptr;
-    std::string home = Folder("home");
-    pid_t pid = -1;
-    Window window = 0;
-
-    void SetUp() override {
-        ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-        d = XOpenDisplay(server.Name().c_str());
-        ASSERT_NE(d, nullptr);
-        ASSERT_EQ(system("xdotool --version >/dev/null 2>&1"), 0)
-            << "xdotool is not installed (tools/setup-debian.sh)";
-    }
-    void TearDown() override {
-        if (pid > 0 && kill(pid, 0) == 0) {
-            kill(pid, SIGKILL);
-            WaitForChild(pid, 10);
-        }
-        if (d)
-            XCloseDisplay(d);
-    }
-    void StartGame() {
-        pid = Start({"--windowed", "--nosound"},
-                    {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "HOME=" + home,
-                     "TARVOLK_DEMO_DATA=" TARVOLK_GAME_DATA},
-                    home + "/out.txt");
-        window = WaitForWindow(d, "Tarvolk");
-        ASSERT_NE(window, 0u);
-        XWindowAttributes a;
-        XGetWindowAttributes(d, window, &a);
-        ASSERT_EQ(a.width, 1024);
-        ASSERT_EQ(a.height, 768);
-    }
-    // Waits up to `seconds` for the condition on the screen, doing `step` once a second; true
-    // when it held.
-    template <class Condition, class Step> bool WaitFor(Condition condition, Step step, int seconds) {
-        for (int i = 0; i < seconds * 10; i++) {
-            if (condition())
-                return true;
-            if (i % 10 == 0)
-                step();
-            usleep(100000);
-        }
-        return false;
-    }
-    // The main screen in high resolution: the title's dark red at (380, 120) above the blue
-    // field at (200, 300).
-    bool MainScreenShown() {
-        const std::vector<u32> title = Pixels(d, window, 380, 120, 1, 1),
-                               field = Pixels(d, window, 200, 300, 1, 1);
-        if (title.empty() || field.empty())
-            return false;
-        const auto red = [](u32 c) { return s32(c >> 16); };
-        const auto blue = [](u32 c) { return s32(c & 0xFF); };
-        return red(title[0]) >= 64 && red(title[0]) > 2 * blue(title[0]) &&
-               blue(field[0]) > red(field[0]) + 32;
-    }
-};
 
 TEST_F(XvfbGameTest, QuitAndAClickOnTheSplashEndTheProgram) {
     StartGame();
-    // The films end on a click; the main screen comes after them.
-    ASSERT_TRUE(
-        WaitFor([&] { return MainScreenShown(); }, [&] { ClickAt(server.Name(), window, 900, 700); }, 60));
+    ToMainScreen();
     // Quit (240 x 33 at 392, 551), then clicks on the splash until the program has ended (it
     // waits 4 s before it takes one).
     ClickAt(server.Name(), window, 512, 567);

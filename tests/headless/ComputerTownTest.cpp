@@ -1,4 +1,4 @@
-// A computer player of the demo's mission builds its town from a storehouse alone: within
+// A computer player of the demo's mission builds its town from a storehouse and a barracks: within
 // 12,000 ticks it finishes the houses of its first sequence in their order, every door of
 // its town is linked to the storehouse by street, and the runner, in a fresh process, ends
 // in the same world. The world is checked after every tick.
@@ -23,7 +23,7 @@
 namespace {
 
 constexpr u8 GREY = 2; // the rival in the south, nearest to its stone
-constexpr u8 STOREHOUSE = 11;
+constexpr u8 STOREHOUSE = 11, BARRACKS = 21;
 constexpr u32 TICKS = 12000, FIRST_HOUSES = 8;
 
 // The player's houses that are finished now, by pool index (0xFF where none).
@@ -63,11 +63,13 @@ TEST(ComputerTown, BuildsItsFirstHousesInOrderLinkedByStreetWithin12000Ticks) {
     ASSERT_TRUE(game.Start(data, 0, why)) << why;
     ASSERT_NE(GLOBAL_GAME_DATA.GetCentral(GREY), nullptr);
 
-    // It starts with its storehouse alone; each house that is finished afterwards is noted.
+    // It starts with its storehouse and barracks; each house that is finished afterwards is
+    // noted.
     std::vector<u8> seen = FinishedHouses(GREY), built;
     u16 storehouse = L_HOUSE_POOL::NONE;
     for (u32 i = 0; i < seen.size(); i++) {
-        ASSERT_TRUE(seen[i] == 0xFF || seen[i] == STOREHOUSE) << "house type " << int(seen[i]);
+        ASSERT_TRUE(seen[i] == 0xFF || seen[i] == STOREHOUSE || seen[i] == BARRACKS)
+            << "house type " << int(seen[i]);
         if (seen[i] == STOREHOUSE)
             storehouse = static_cast<u16>(i);
     }

@@ -1,8 +1,8 @@
 // The computer players' armies on the kit's missions, played by the runner's game part: the
-// bandits' attack plan of the forest road goes for the town's storehouse (and goes on alike in
-// a game loaded from a save made on the march), and an enemy group
-// that comes near an idle group of a rival town in the demo's mission is met. The world
-// check holds after every tick of the fighting.
+// first two bandit bands of the forest road set out on their plan's tick for the town's
+// storehouse and meet the town's soldiers on the way (and the game goes on alike when loaded
+// from a save made on the march), and an enemy group that comes in front of an idle group of
+// a rival town in the demo's mission is met. The world check holds after every tick.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,7 +61,7 @@ const MkMission &Mission(const char *name) {
 // The bandits' army (a save and a load replace the computer player, so it is looked up anew).
 const C_MILITARY &Bandits() { return *GLOBAL_GAME_DATA.GetCentral(1)->Military; }
 
-TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouseAndGoesOnAlikeAfterALoad) {
+TEST(KitArmy, TheBanditsFirstBandsSetOutForTheStorehouseMeetItsDefenceAndGoOnAlikeAfterALoad) {
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
     const MkMission &m = Mission("data\\mission\\mission2.dat");
@@ -77,23 +77,25 @@ TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouseAndGoesOnAlikeAfterAL
     ASSERT_EQ(plan.Type, 1);
     EXPECT_EQ(plan.X, store.x);
     EXPECT_EQ(plan.Y, store.y);
-    const u16 full = L_HOUSE_DESCRIPTION[11].MaxHitPoints;
-    auto storeHit = [&] {
-        const u16 house = lpMAP->GetMapPos(store.x, store.y)->House;
-        return !lpHOUSEPOOL->Pool.IsValidIndex(house) || lpHOUSEPOOL->GetPtr(house)->HitPoints < full;
-    };
-    ASSERT_FALSE(storeHit());
+    EXPECT_EQ(Bandits().Attack[1].Type, 1) << "a second plan follows";
+    const u32 second = Bandits().Attack[1].StartTick; // a copy: the record is packed
+    EXPECT_GT(second, start);
+    const u32 town = Standing(0);
+    ASSERT_EQ(town, 9u);
 
-    // Quiet until the plan's tick, the world checked after every tick as in the fighting.
+    // Quiet until the plan's tick (fed, nobody starves), the world checked after every tick
+    // as in the fighting.
     while (game.CurrentTick() + 1 < start)
         ASSERT_TRUE(CheckedTick(game));
-    EXPECT_EQ(Standing(1), 18u);
+    EXPECT_EQ(Standing(1), 36u);
+    EXPECT_EQ(Standing(0), town);
     EXPECT_EQ(Bandits().Attack[0].Type, 1) << "the plan fired before its tick";
 
-    // The game is saved on the march and goes on as the loaded game does.
+    // The game is saved on the march and goes on as the loaded game does. The town's soldiers,
+    // standing north of it, meet the bands on their way.
     const std::string saved = TestTmpDir() + "/march.sav";
-    u32 firedAt = 0, hitAt = 0, savedAt = 0;
-    for (u32 i = 0; i < 6000 && !hitAt; i++) {
+    u32 firedAt = 0, metAt = 0, savedAt = 0;
+    for (u32 i = 0; i < 6000 && !metAt; i++) {
         ASSERT_TRUE(CheckedTick(game));
         if (!firedAt && Bandits().Attack[0].Type == 255)
             firedAt = game.CurrentTick();
@@ -101,12 +103,12 @@ TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouseAndGoesOnAlikeAfterAL
             ASSERT_TRUE(game.Save(saved, why)) << why;
             savedAt = game.CurrentTick();
         }
-        if (storeHit())
-            hitAt = game.CurrentTick();
+        if (Standing(0) < town && Standing(1) < 36)
+            metAt = game.CurrentTick();
     }
     EXPECT_GE(firedAt, start);
     EXPECT_LE(firedAt, start + 240) << "the attacks are looked at every 240 ticks";
-    ASSERT_GT(hitAt, 0u) << "the storehouse was never hit";
+    ASSERT_GT(metAt, 0u) << "the bands and the town's soldiers never fought";
     ASSERT_GT(savedAt, 0u);
     for (u32 i = 0; i < 100; i++)
         ASSERT_TRUE(CheckedTick(game));
@@ -116,14 +118,12 @@ TEST(KitArmy, TheBanditsAttackPlanGoesForTheTownsStorehouseAndGoesOnAlikeAfterAL
     ASSERT_TRUE(game.StartFromSave(data, saved, why)) << why;
     ASSERT_EQ(game.CurrentTick(), savedAt);
     ASSERT_NE(GLOBAL_GAME_DATA.GetCentral(1), nullptr);
-    for (const C_MILITARY_TROUP_STRUCT &t : Bandits().Troup) {
-        if (t.Group != C_MILITARY::NONE) {
-            EXPECT_EQ(+t.State, C_MILITARY::ATTACKING);
-        }
-    }
+    u32 attacking = 0;
+    for (const C_MILITARY_TROUP_STRUCT &t : Bandits().Troup)
+        attacking += t.Group != C_MILITARY::NONE && t.State == C_MILITARY::ATTACKING;
+    EXPECT_EQ(attacking, 2u) << "two bands march, two stay in the camp";
     while (game.CurrentTick() < end)
         ASSERT_TRUE(CheckedTick(game));
-    EXPECT_TRUE(storeHit());
     EXPECT_EQ(game.Hash(), hash);
 }
 
@@ -142,10 +142,18 @@ TEST(KitArmy, AnEnemyGroupNearAnIdleRivalGroupIsMet) {
     const u16 rivals = lpUNITPOOL->GetPtr(soldier)->TypeU16(L_UNIT::SOLDIER_GROUP);
     const u32 before = Standing(0);
 
-    // Six militia of the player stand five tiles south of the rival's group, which faces
-    // south and has nothing to do.
+    // The rival's group goes to hold its place at the edge of its town and stands there.
+    for (u32 i = 0; i < 1200; i++)
+        ASSERT_TRUE(CheckedTick(game));
+    const L_UNIT_GROUP *group = lpUNITGROUPPOOL->GetPtr(rivals);
+    ASSERT_EQ(group->Player, 1);
+    const L_UNIT *leader = lpUNITPOOL->GetPtr(group->Leader);
+    // Six militia of the player stand five tiles in front of it.
+    static const s32 DX[8] = {0, 1, 1, 1, 0, -1, -1, -1}, DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    const u8 d = group->Direction & 7;
     L_MISSION placer;
-    const u16 intruders = placer.SetGroup(14, 0, placed.x, static_cast<u8>(placed.y + 5), 0, 3, 6);
+    const u16 intruders = placer.SetGroup(14, 0, static_cast<u8>(leader->X + 5 * DX[d]),
+                                          static_cast<u8>(leader->Y + 5 * DY[d]), (d + 4) & 7, 3, 6);
     ASSERT_NE(intruders, 0xFFFF);
 
     bool reported = false, answered = false;
@@ -156,12 +164,11 @@ TEST(KitArmy, AnEnemyGroupNearAnIdleRivalGroupIsMet) {
                 continue;
             reported = true;
             for (const C_MILITARY_TROUP_STRUCT &t : army.Troup)
-                answered =
-                    answered || (t.Group == rivals && t.State == C_MILITARY::ANSWERING && t.Threat == k);
+                answered = answered || (t.State == C_MILITARY::ANSWERING && t.Threat == k);
         }
     }
     EXPECT_TRUE(reported) << "the intruders were never seen";
-    EXPECT_TRUE(answered) << "the rival's group was not sent against them";
+    EXPECT_TRUE(answered) << "no group of the rival was sent against them";
     EXPECT_LT(Standing(0), before + 6) << "the intruders lost nobody";
 }
 

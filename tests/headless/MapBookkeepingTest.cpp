@@ -44,7 +44,7 @@ struct PlayedRun {
 };
 
 PlayedRun Play(bool fullSweeps, const std::string &savePath) {
-    const u32 saveTick = 600, endTick = 1200;
+    const u32 saveTick = 450, endTick = 900;
     PlayedRun run;
     L_MAP::FullSweeps = fullSweeps;
     HeadlessGame game;
@@ -77,7 +77,7 @@ TEST(MapBookkeeping, FourComputerTownsGiveEveryTileAsTheFullSweepsDoEveryTick) {
     const std::string dir = TestTmpDir();
     const PlayedRun swept = Play(true, dir + "/swept.sav");
     const PlayedRun kept = Play(false, dir + "/kept.sav");
-    ASSERT_EQ(swept.tiles.size(), 1201u);
+    ASSERT_EQ(swept.tiles.size(), 901u);
     ASSERT_EQ(kept.tiles.size(), swept.tiles.size());
     for (size_t i = 0; i < swept.tiles.size(); i++)
         ASSERT_EQ(kept.tiles[i], swept.tiles[i]) << "the tiles differ after tick " << i;

@@ -77,8 +77,32 @@ std::vector<u32> HousesOf(const std::string &json) {
     return houses;
 }
 
+// The value of key for each player of a JSON report, in player order.
+std::vector<std::string> PlayersValues(const std::string &json, const std::string &key) {
+    std::vector<std::string> values;
+    size_t at = 0;
+    while ((at = json.find("{\"player\": ", at)) != std::string::npos) {
+        const size_t end = json.find("{\"player\": ", at + 1);
+        values.push_back(JsonValue(json.substr(at, end == std::string::npos ? end : end - at), key));
+        at++;
+    }
+    return values;
+}
+
+// The lines of a report.
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t at = 0, end;
+    while ((end = text.find('\n', at)) != std::string::npos) {
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
 // Mission 90: four computer players in the corners of the network map Twin Valleys, run for
-// 30,000 ticks in two fresh processes side by side.
+// 30,000 ticks in two fresh processes side by side; every town feeds its people and trains
+// new ones at its school.
 TEST(Runner, FourComputerPlayersOnANetworkMapAgreeAfter30000TicksAndEveryTownGrows) {
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
@@ -100,6 +124,55 @@ TEST(Runner, FourComputerPlayersOnANetworkMapAgreeAfter30000TicksAndEveryTownGro
     ASSERT_EQ(after.size(), 4u) << first.out;
     for (u32 p = 0; p < 4; p++)
         EXPECT_GT(after[p], before[p]) << "player " << p << "'s town did not grow";
+    EXPECT_EQ(PlayersValues(first.out, "units_starved"), std::vector<std::string>(4, "0"));
+    for (const std::string &made : PlayersValues(first.out, "units_produced"))
+        EXPECT_GT(std::stoul(made), 5u) << "a school trains the town's workers";
+}
+
+// --computer 0 hands the human's seat of the new settlement to a computer player, which builds
+// the mission's farm, mill and bakery; with --play-on the run goes on past the won mission,
+// and --report-every reports the start and every step.
+TEST(Runner, AComputerPlayerTakesTheHumansSeatAndTheRunPlaysOnPastTheOutcome) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const RunResult r = Runner({data, "--mission", "1", "--computer", "0", "--play-on", "--ticks", "25000",
+                                "--report-every", "12500", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> reports = Lines(r.out);
+    ASSERT_EQ(reports.size(), 3u) << r.out;
+    EXPECT_EQ(JsonValue(reports[0], "tick"), "0");
+    EXPECT_EQ(PlayersValues(reports[0], "computer"), (std::vector<std::string>{"true", "true"}));
+    EXPECT_NE(reports[0].find(
+                  "\"houses_by_type\": {\"0\": 1, \"9\": 1, \"11\": 1, \"13\": 1, \"14\": 1, \"27\": 1}"),
+              std::string::npos)
+        << "the settlers' houses, their inn among them: " << reports[0];
+    EXPECT_EQ(JsonValue(reports[2], "tick"), "25000");
+    EXPECT_EQ(JsonValue(reports[2], "outcome"), "\"won\"");
+    const u32 wonAt = static_cast<u32>(std::stoul(JsonValue(reports[2], "outcome_tick")));
+    EXPECT_GT(wonAt, 12500u);
+    EXPECT_LT(wonAt, 25000u);
+    EXPECT_GT(std::stoul(PlayersValues(reports[2], "units_produced")[0]), 0u);
+    EXPECT_EQ(PlayersValues(reports[2], "units_starved"), (std::vector<std::string>{"0", "0"}));
+
+    const RunResult wrong = Runner({data, "--mission", "1", "--computer", "8"});
+    EXPECT_EQ(wrong.status, 2);
+    const RunResult absent = Runner({data, "--mission", "1", "--computer", "5"});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_NE(absent.err.find("player 5 is not in the game"), std::string::npos) << absent.err;
+}
+
+// The forest road is not won by a player who does nothing: the bandits, fed from their camp,
+// outlive their rations of tick 25,000 (which once fulfilled the goal "the bandit army is
+// gone").
+TEST(Runner, TheForestRoadIsNotWonByWaiting) {
+    const std::string &data = HeadlessDataFolder();
+    ASSERT_FALSE(data.empty());
+    const RunResult r = Runner({data, "--mission", "2", "--ticks", "30000", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(JsonValue(r.out, "tick"), "30000");
+    EXPECT_EQ(JsonValue(r.out, "outcome"), "null");
+    EXPECT_EQ(PlayersValues(r.out, "units_starved")[1], "0");
+    EXPECT_GT(std::stoul(PlayersValues(r.out, "soldiers")[1]), 18u) << "two bands wait in the camp";
 }
 
 // The 8-bit picture's pixels; empty when the file is no 1024 x 768 BMP of the runner.

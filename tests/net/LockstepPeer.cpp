@@ -26,6 +26,7 @@
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_SESSION_TABLE.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
+#include "tethra/TethraServer.h"
 #include "tethra/tethra.h"
 #include "tools/mkdata/MkDefines.h"
 #include "tools/mkdata/MkHouses.h"
@@ -111,6 +112,13 @@ void InstallHooks() {
     };
     h.GetGameText = [](u8 n) -> const char * {
         return n == L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE ? "%s: %s" : "";
+    };
+    // The network error box: its text goes to the report.
+    h.GetString = [](u16 n) -> const char * { return n == 482 ? "The network game cannot go on." : ""; };
+    h.NetworkErrorBox = [](const char *text, u8) -> u32 {
+        if (current)
+            current->report.ended = text;
+        return 1;
     };
     // The network map's script and its map come from the kit's missions archive.
     h.LoadMission = TarvolkLoadMissionScript;
@@ -262,6 +270,8 @@ std::string Encode(const Report &r) {
     for (const std::string &c : r.chat)
         PutStr(s, c);
     PutStr(s, r.fault);
+    PutStr(s, r.ended);
+    PutU32(s, r.hostLeftTick);
     return s;
 }
 
@@ -282,18 +292,21 @@ bool Decode(const std::string &bytes, Report &r) {
     for (u32 i = 0; in.ok && i < chats; i++)
         r.chat.push_back(in.Str());
     r.fault = in.Str();
+    r.ended = in.Str();
+    r.hostLeftTick = in.U32();
     return in.ok && in.pos == bytes.size();
 }
 
 // --- the world's globals ---
 
 WorldContext::WorldContext()
-    : connection(nullptr), payload(), central(), map(nullptr), units(nullptr), houses(nullptr),
-      waylists(nullptr), orders(nullptr), stocks(nullptr), markings(nullptr), cursor(nullptr),
-      mapModify(nullptr), statistic(nullptr), commands(nullptr), groups(nullptr), missiles(nullptr),
-      mapCursor(nullptr), pattern(nullptr), session(nullptr), serverQuit(0), serverFinished(0),
-      disconnected(0), irration(), constructionPlayer(0), randomStackPos(0), netObject(nullptr),
-      stopMessageWork(nullptr) {
+    : connection(nullptr), payload(), lastTurnPayload(nullptr), lastTurnLength(0), lastTurnTick(0),
+      lastTurnLeft(0), goneSlots(0), turnLeftSlots(0), central(), map(nullptr), units(nullptr),
+      houses(nullptr), waylists(nullptr), orders(nullptr), stocks(nullptr), markings(nullptr),
+      cursor(nullptr), mapModify(nullptr), statistic(nullptr), commands(nullptr), groups(nullptr),
+      missiles(nullptr), mapCursor(nullptr), pattern(nullptr), session(nullptr), serverQuit(0),
+      serverFinished(0), disconnected(0), irration(), constructionPlayer(0), randomStackPos(0),
+      netObject(nullptr), stopMessageWork(nullptr) {
     memset(&game, 0, sizeof game);
     random.Randomize(1);
     for (QorRandom &r : randomStack)
@@ -305,6 +318,12 @@ void WorldContext::Save() {
     memcpy(&game, &g.Stored(), sizeof game);
     connection = g.Connection;
     memcpy(payload, g.PackagePayload, sizeof payload);
+    lastTurnPayload = g.LastTurnPayload;
+    lastTurnLength = g.LastTurnLength;
+    lastTurnTick = g.LastTurnTick;
+    lastTurnLeft = g.LastTurnLeft;
+    goneSlots = g.GoneSlots;
+    turnLeftSlots = g.TurnLeftSlots;
     memcpy(central, g.ComputerPlayer, sizeof central);
     map = lpMAP;
     units = lpUNITPOOL;
@@ -339,6 +358,12 @@ void WorldContext::Load() const {
     memcpy(&g.Stored(), &game, sizeof game);
     g.Connection = connection;
     memcpy(g.PackagePayload, payload, sizeof payload);
+    g.LastTurnPayload = lastTurnPayload;
+    g.LastTurnLength = lastTurnLength;
+    g.LastTurnTick = lastTurnTick;
+    g.LastTurnLeft = lastTurnLeft;
+    g.GoneSlots = goneSlots;
+    g.TurnLeftSlots = turnLeftSlots;
     memcpy(g.ComputerPlayer, central, sizeof central);
     lpMAP = map;
     lpUNITPOOL = units;
@@ -612,12 +637,15 @@ void Peer::IssueCommands(u32 tick) {
 // stay as the lobby seated them) the order it ran the commands in: slots 0..5 without the
 // host, then the host's.
 void Peer::CheckTurn(u32 tick) {
-    report.turns.emplace_back(tick, L_WORLD_Hash());
+    // Hashed after every turn unless the script asks for every n-th (and the last).
+    const bool hashed =
+        script.hashEvery <= 1 || report.turns.size() % script.hashEvery == 0 || tick + 3 > script.ticks;
+    report.turns.emplace_back(tick, hashed ? L_WORLD_Hash() : std::string());
     // The world check costs as much as the hash: every 30th turn.
     std::string why;
     if (report.turns.size() % 30 == 1 && !L_WORLD_CheckIntegrity(&why))
         Fault("world check after tick " + std::to_string(tick) + ": " + why);
-    if (script.killHostAfter || script.leaveAfter)
+    if (script.killHostAfter || script.leaveAfter || script.kill != Script::KILL_NONE)
         return;
     const u32 issued = tick == 6 ? 0 : tick - 3;
     std::vector<u8> expected;
@@ -711,18 +739,50 @@ void Peer::KillHost() {
         die();
 }
 
+namespace {
+
+// The relay hook of a host whose process the script kills while it relays a merged turn.
+u32 relayKillTurn = 0, relayKillIndex = 0;
+void KillWhileRelaying(const uint8_t *message, uint32_t length, unsigned index) {
+    if (length >= HEADER && QorvanEndian::GetLongLSB(message) == TURN &&
+        QorvanEndian::GetLongLSB(message + 4) == relayKillTurn && index == relayKillIndex)
+        raise(SIGKILL);
+}
+
+} // namespace
+
 void Peer::Play() {
     current = this;
     GLOBAL_GAME_DATA_STRUCT &g = Game();
+    const bool killed = index == 0 && script.kill != Script::KILL_NONE;
+    if (killed && script.kill == Script::KILL_RELAY) {
+        relayKillTurn = script.killTurn;
+        relayKillIndex = script.killIndex;
+        tethra::RelayToAllHookForTests = KillWhileRelaying;
+    }
+    bool timerSet = false;
+    const u32 firstHost = lpNETSESSION ? lpNETSESSION->HostUser() : 0;
     IssueCommands(0);
     u32 hostileUntil = 0;
     while (g.Tick < script.ticks) {
         const u32 due = g.DueTick;
+        if (killed && script.kill == Script::KILL_TIMED && !timerSet && g.Tick >= script.killTick) {
+            const u32 delay = script.killDelayUs;
+            std::thread([delay] {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+                raise(SIGKILL);
+            }).detach();
+            timerSet = true;
+        }
         g.WorkOnLogicTick();
         if (!QorvanApp::AppContinue) {
             Fault("the time was up at tick " + std::to_string(g.Tick));
             break;
         }
+        if (!report.hostLeftTick && lpNETSESSION && lpNETSESSION->HostUser() != firstHost)
+            report.hostLeftTick = g.Tick;
+        if (linuxserverdisconnected == 2 && !report.ended.empty())
+            break; // the game could not go on, and the player was told
         if (linuxserverdisconnected) {
             Fault("the session ended at tick " + std::to_string(g.Tick));
             break;
@@ -978,8 +1038,15 @@ std::vector<Report> RunInProcesses(const Script &script) {
             continue;
         char kind = 0;
         std::string body;
-        if (!ReadFrame(c.in, kind, body, until) || kind != 'R' || !Decode(body, reports[i]))
+        if (ReadFrame(c.in, kind, body, until) && kind == 'R' && Decode(body, reports[i])) {
+        } else if (i == 0 && script.kill != Script::KILL_NONE) {
+            // Killed without a word, as the script asked: a killed host has no report.
+            reports[i].name = Name(0);
+            reports[i].slot = 0;
+            reports[i].killed = 1;
+        } else {
             reports[i].fault = "Peer " + std::to_string(i) + ": no report";
+        }
         c.reported = true;
     }
     for (Child &c : children)

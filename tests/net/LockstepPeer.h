@@ -67,6 +67,17 @@ struct Script {
     u32 leaveAfter = 0;
     // The peer of the last slot also sends packages that nobody may take.
     bool hostile = false;
+    // The host's process is killed at a moment of its own (peers in processes only):
+    // KILL_RELAY while its server relays the merged turn of sequence killTurn, before the
+    // client at position killIndex (in the order of ids) has it (0: none has it, the number
+    // of clients: all have); KILL_TIMED killDelayUs after it reached killTick, wherever its
+    // work is then.
+    enum Kill { KILL_NONE, KILL_RELAY, KILL_TIMED } kill = KILL_NONE;
+    u32 killTurn = 0, killIndex = 0;
+    u32 killTick = 0, killDelayUs = 0;
+    // The world is hashed after every executed turn, or after every n-th and the last (the
+    // others report the tick with an empty hash).
+    u32 hashEvery = 1;
 };
 
 // What one peer's run gave.
@@ -77,11 +88,15 @@ struct Report {
     u32 isHost = 0;   // at the end
     u32 lastTick = 0; // the tick it reached
     u32 killed = 0;   // it went like a killed process
-    // Every turn it executed: the tick and the world's hash after that tick.
+    // Every turn it executed: the tick and the world's hash after that tick (see hashEvery).
     std::vector<std::pair<u32, std::string>> turns;
     // Chat lines shown to it (the message pool's text).
     std::vector<std::string> chat;
     std::string fault; // empty when everything it checked held
+    // The network error box's text when its game could not go on, else empty.
+    std::string ended;
+    // The tick at which it saw the host it started with go (0: never).
+    u32 hostLeftTick = 0;
 };
 
 std::string Encode(const Report &report);
@@ -101,6 +116,9 @@ class WorldContext {
     GLOBAL_GAME_DATA_STORED game;
     L_NET_TRANSPORT *connection;
     u8 *payload[12];
+    u8 *lastTurnPayload;
+    u32 lastTurnLength, lastTurnTick;
+    u8 lastTurnLeft, goneSlots, turnLeftSlots;
     C_CENTRAL *central[8];
     L_MAP *map;
     L_UNIT_POOL *units;

@@ -1,113 +1,34 @@
 // Network games of 2, 3 and 6 peers, each a whole game on one of the data kit's network maps
 // (set up by its script through the mission loader) with scripted random commands from every
-// player: every peer executes the same turns
-// and has the same world after each, in the order slot 0..5 then the host, with the peers
-// in processes of their own over TCP and beside each other in this process on the
-// loopback back-end. A user leaving, the host's process killed, and a hostile peer.
+// player: every peer executes the same turns and has the same world after each, in the
+// order slot 0..5 then the host, with the peers in processes of their own over TCP. A user
+// leaving, the host's process killed, and a hostile peer, there and beside each other in
+// this process on the loopback back-end. The long runs (10,000 ticks in one process, the
+// host killed at 20 moments) are in long/.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <tuple>
 
-#include "LockstepPeer.h"
-#include "common/TestTmp.h"
-#include "framework/QorvanFile.h"
+#include "LockstepCheck.h"
 
 using namespace lockstep;
 
 namespace {
 
-enum Backend { IN_PROCESS, PROCESSES };
+class LockstepRun : public Lockstep, public ::testing::WithParamInterface<u32> {};
 
-std::vector<Report> RunOn(Backend backend, const Script &script) {
-    return backend == IN_PROCESS ? RunInProcess(script) : RunInProcesses(script);
-}
-
-// The turns every one of `peers` executed are the same, with the same world after each;
-// `from` on, the turns of `later` too (survivors that went on without the others). The
-// first difference only.
-void ExpectSameTurns(const std::vector<Report> &reports, const std::vector<u32> &peers) {
-    const Report &first = reports[peers[0]];
-    for (u32 p : peers) {
-        const Report &r = reports[p];
-        SCOPED_TRACE("peer " + std::to_string(p));
-        ASSERT_EQ(r.turns.size(), first.turns.size());
-        for (size_t t = 0; t < r.turns.size(); t++)
-            if (r.turns[t] != first.turns[t]) {
-                ADD_FAILURE() << "turn " << t << ": tick " << r.turns[t].first << " world "
-                              << r.turns[t].second << ", peer " << peers[0] << " tick "
-                              << first.turns[t].first << " world " << first.turns[t].second;
-                return;
-            }
-    }
-}
-
-// Every report without fault.
-void ExpectNoFault(const std::vector<Report> &reports) {
-    for (const Report &r : reports)
-        EXPECT_EQ(r.fault, "") << "slot " << r.slot;
-}
-
-class Lockstep : public ::testing::Test {
-  protected:
-    static std::string savedContent;
-    static std::string kitError;
-    static void SetUpTestSuite() {
-        savedContent = QorvanFile::ContentPath;
-        const std::string folder = TestSuiteTmpDir("Lockstep");
-        if (folder.empty())
-            kitError = "no scratch folder";
-        else if (!PrepareKitData(folder, kitError) && kitError.empty())
-            kitError = "no kit data";
-    }
-    static void TearDownTestSuite() { QorvanFile::SetContentPath(savedContent.c_str()); }
-    void SetUp() override { ASSERT_TRUE(kitError.empty()) << kitError; }
-};
-std::string Lockstep::savedContent;
-std::string Lockstep::kitError;
-
-// The length of the long runs: 10,000 ticks for the peers in this process. A peer's
-// 10,000 ticks with the world hashed after each of its 3,333 turns take 20 to 40 s in the
-// sanitizer build (most of it hashing), and these peers run one after the other: the six
-// take about four minutes. The peers in processes of their own play the same game for
-// 1,200 ticks unless TARVOLK_LOCKSTEP_TICKS asks for more (10000 for the full length; it
-// sets the length of both).
-u32 LongRunTicks(Backend backend) {
-    const char *ticks = getenv("TARVOLK_LOCKSTEP_TICKS");
-    const long n = ticks ? strtol(ticks, nullptr, 10) : 0;
-    if (n >= 30 && n <= 1000000)
-        return static_cast<u32>(n);
-    return backend == IN_PROCESS ? 10000 : 1200;
-}
-
-class LockstepRun : public Lockstep, public ::testing::WithParamInterface<std::tuple<u32, Backend>> {};
-
+// 1,200 ticks each, or TARVOLK_LOCKSTEP_TICKS (10000 for the full length, run by hand).
 TEST_P(LockstepRun, EveryPeerHasTheSameWorldAfterEveryTurn) {
     Script s;
-    s.peers = std::get<0>(GetParam());
-    s.ticks = LongRunTicks(std::get<1>(GetParam()));
+    s.peers = GetParam();
+    s.ticks = RunTicks(1200);
     s.seed = 7;
-    const std::vector<Report> reports = RunOn(std::get<1>(GetParam()), s);
-    ASSERT_EQ(reports.size(), s.peers);
-    ExpectNoFault(reports);
-    std::vector<u32> all;
-    for (u32 p = 0; p < s.peers; p++) {
-        all.push_back(p);
-        EXPECT_EQ(reports[p].slot, p);
-        EXPECT_EQ(reports[p].lastTick, s.ticks);
-    }
-    // A turn every 3 ticks from tick 6 on.
-    ASSERT_EQ(reports[0].turns.size(), (s.ticks - 6) / 3 + 1);
-    EXPECT_EQ(reports[0].turns.back().first, s.ticks - s.ticks % 3);
-    ExpectSameTurns(reports, all);
+    ExpectEveryPeerInStep(RunInProcesses(s), s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Peers, LockstepRun,
-                         ::testing::Combine(::testing::Values(2u, 3u, 6u),
-                                            ::testing::Values(PROCESSES, IN_PROCESS)),
-                         [](const ::testing::TestParamInfo<std::tuple<u32, Backend>> &info) {
-                             return std::to_string(std::get<0>(info.param)) + "Peers" +
-                                    (std::get<1>(info.param) == IN_PROCESS ? "InProcess" : "OverTcp");
+INSTANTIATE_TEST_SUITE_P(Peers, LockstepRun, ::testing::Values(2u, 3u, 6u),
+                         [](const ::testing::TestParamInfo<u32> &info) {
+                             return std::to_string(info.param) + "PeersOverTcp";
                          });
 
 class LockstepEvents : public Lockstep, public ::testing::WithParamInterface<Backend> {};

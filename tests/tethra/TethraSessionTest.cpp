@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/TethraTestSupport.h"
+#include "tethra/TethraContext.h"
 
 namespace {
 
@@ -223,11 +224,16 @@ TEST_P(TethraSession, ContextsAreIndependentSessions) {
     EXPECT_EQ(got[0].data, "two");
 }
 
-// A user that stops pulling: its queue stops growing, and the host sends it away before
-// its own queue for that user passes the limit; the others go on. The user reads again
-// only after the host gave up telling it so: it must see a plain loss, and must not take
-// the living host for gone (no fail-over, no "host left").
+// A user that stops pulling: its queue stops growing, the sender waits while the host's
+// queue for that user is full, and the host sends the user away once it has taken nothing
+// for the keep-alive time (shortened here); the others go on. The user reads again only
+// after the host gave up telling it so: it must see a plain loss, and must not take the
+// living host for gone (no fail-over, no "host left").
 TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
+    tethra::SetKeepAliveMs(1500);
+    struct Restore {
+        ~Restore() { tethra::SetKeepAliveMs(11000); }
+    } restore;
     const int h = Host("Host");
     const int a = NewContext();
     ASSERT_EQ(Join(a, "Ann"), 1);
@@ -235,9 +241,12 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     ASSERT_EQ(Join(b, "Bob"), 1);
     const uint32_t hid = IdOf(h), bid = IdOf(b);
     const std::string chunk(64 * 1024, 'q');
-    const size_t sent = 600 * chunk.size();
+    // More than the system's socket buffers may take in (up to 32 MB on Linux) besides the
+    // user's own queue, so that what it never got shows.
+    const int chunks = 1200;
+    const size_t sent = chunks * chunk.size();
     tethra_context_select(a);
-    for (int i = 0; i < 600; i++)
+    for (int i = 0; i < chunks; i++)
         ASSERT_EQ(tethra_client_send(0, bid, 1, chunk.data(), static_cast<uint32_t>(chunk.size())),
                   static_cast<int>(chunk.size()))
             << i;

@@ -1,7 +1,7 @@
 // The kit's house and unit definitions and their sprites: written into a scratch folder,
-// loaded back with the world's readers, every sprite they name present, every house type
-// with a site on the first mission's map, and the kit's validator refusing a table of
-// broken definitions.
+// loaded back with the world's readers, every sprite they name present, every ware made by
+// the house a computer player builds for it, every house type with a site on the first
+// mission's map, and the kit's validator refusing a table of broken definitions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/X_MAPELEMENT_STRUCT.h"
 #include "world/X_PATTERN.h"
+#include "world/ai/C_CENTRAL.h"
 
 namespace {
 
@@ -101,6 +102,19 @@ TEST_F(DefinitionKit, FilesLoadPassTheRulesAndAreTheSameEveryRun) {
     }
     EXPECT_EQ(TestReadBytes(Path("data/defines/houses.dat")).size(), 2100u + 29u * 1688u);
     EXPECT_EQ(TestReadBytes(Path("data/defines/unit.dat")).size(), 15120u + 35u * 7898u);
+}
+
+TEST_F(DefinitionKit, EachWareIsMadeByTheHouseAComputerPlayerBuildsWhenItLacksIt) {
+    // A computer player that lacks a ware builds the house its table names for it; a kit
+    // house making another ware instead (the iron mine gold ore, the bakery sausages) had it
+    // build that house over and over while its inn and its school went without.
+    LoadDefinitions();
+    for (u32 w = 0; w < 16; w++) {
+        const u8 type = C_CENTRAL_HOUSE_WARE_SUPPLEMENT[w];
+        ASSERT_LT(type, 29) << "ware " << w;
+        const u8 *out = L_HOUSE_DESCRIPTION[type].OutputWare;
+        EXPECT_NE(std::find(out, out + 4, w), out + 4) << "ware " << w << " from house type " << int(type);
+    }
 }
 
 TEST_F(DefinitionKit, WalkingAndFightingTakeSecondsNotMinutes) {

@@ -224,6 +224,36 @@ TEST_F(KitInterface, MenuSetsHoldEverySlot) {
     }
 }
 
+TEST_F(KitInterface, TheBriefingsSpritesFitTheirPlacesOnTheCampaignMap) {
+    // The briefing draws each at the top-left of its place, its hot spot added: the flags in
+    // 30 x 30, the route's dots in 20 x 20, the scroll in 360 x 400 and the map under them all.
+    const struct {
+        const char *file;
+        s32 width, height;
+    } sets[] = {{"data/gfx/res/guimain.rx", 800, 600}, {"data/gfx/res/guimainh.rx", 1024, 768}};
+    for (const auto &set : sets) {
+        BOB_RESOURCE res(Path(set.file).c_str());
+        const struct {
+            u32 slot;
+            s32 width, height;
+        } places[] = {{9, 30, 30}, {10, 30, 30}, {15, 20, 20}, {14, 360, 400}, {11, set.width, set.height}};
+        for (const auto &p : places) {
+            SCOPED_TRACE(std::string(set.file) + " sprite " + std::to_string(p.slot));
+            const GFX_BOB *b = res.GetBob(p.slot);
+            ASSERT_NE(b, nullptr);
+            EXPECT_GE(b->hotX, 0);
+            EXPECT_GE(b->hotY, 0);
+            EXPECT_LE(b->hotX + b->width, p.width);
+            EXPECT_LE(b->hotY + b->height, p.height);
+        }
+        // The scroll and the map fill their places whole.
+        EXPECT_EQ(res.GetBob(14)->width, 360);
+        EXPECT_EQ(res.GetBob(14)->height, 400);
+        EXPECT_EQ(res.GetBob(11)->width, set.width);
+        EXPECT_EQ(res.GetBob(11)->height, set.height);
+    }
+}
+
 TEST_F(KitInterface, TextLibrariesAnswerEveryNamedId) {
     TEXT_LIB game(Path("data/misc/text.eng").c_str());
     TEXT_LIB setup(Path("data/misc/setup.eng").c_str());
@@ -256,9 +286,9 @@ TEST_F(KitInterface, TextLibrariesAnswerEveryNamedId) {
     for (u32 id : gameIds)
         EXPECT_TRUE(has(game, id)) << "game text " << id;
 
-    std::vector<u32> setupIds = {3,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 22, 23, 25, 27,  28,
-                                 29, 30, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,  48,
-                                 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 100, 150};
+    std::vector<u32> setupIds = {3,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 22, 23, 25,  27, 28, 29,
+                                 30, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,  48, 49, 50,
+                                 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 100, 150};
     for (u32 id = 180; id <= 200; id++)
         setupIds.push_back(id); // briefings of missions 1..20, and the credits entry
     for (u32 id : setupIds)

@@ -100,6 +100,12 @@ TEST_P(GameHandler, MarkingsArePlacedAndTakenAwayButASiteOnlyPlaced) {
     EXPECT_EQ(GameScreen::TakeCommands(), (std::vector<Cmd>{{0, L_COMMAND_REMOVE_MARKING, {x, y, 1, 0}}}));
 
     // A house site: placed, the mode back to normal; clicked again it is refused, not removed.
+    // The town fills the small layout's view; the site goes on the open land north of it.
+    s.SetCamera(camX, camY - 6);
+    camX = lpMAPOVERVIEW->CursorX;
+    camY = lpMAPOVERVIEW->CursorY;
+    GameScreen::Flatten(camX - 2, camY - 2, camX + MAP_DISPLAY_WIDTH + 2, camY + MAP_DISPLAY_HEIGHT + 3);
+    s.Draw();
     const u8 house = 0;
     u8 sx = 0, sy = 0;
     ASSERT_TRUE(Find(sx, sy, [&](u8 tx, u8 ty) { return lpMARKINGPOOL->CanMark(0, 2, tx, ty, house) != 0; }));

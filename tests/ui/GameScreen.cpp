@@ -26,6 +26,7 @@
 #include "framework/QorvanOS.h"
 #include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
+#include "game/MAIN_GAME_START.h"
 #include "tools/mkdata/MkDefines.h"
 #include "tools/mkdata/MkFonts.h"
 #include "tools/mkdata/MkGui.h"
@@ -236,6 +237,7 @@ bool GameScreen::Prepare(bool highResolution, std::string &why) {
             snprintf(files.Font[f], sizeof files.Font[f], "%s", TarvolkPrefs.Font[GAME_FONTS[f]]);
         files.Palette = 2;
     };
+    links.Language = []() -> u8 { return TarvolkPrefs.Language; };
     G_GAME_LINKS_Set(&links);
     return true;
 }
@@ -245,65 +247,14 @@ bool GameScreen::BuildScreen(const char *script, std::string &why) {
         why = "the game built no desktop";
         return false;
     }
-    // The side panel, the click targets over the minimap and the map, the Space button.
-    SYS_RECT panel;
-    panel.Assign(0, X_LAYOUT_HIGH_RESOLUTION ? 368 : 200, MAPDISPLAY_X, 448);
-    lpMULTIWINDOW = new G_MULTI_WINDOW();
-    lpMULTIWINDOW->Construct(panel, 0);
-    lpDESKTOP->AddWindow(lpMULTIWINDOW);
-    lpGMAPOVERVIEW = new G_MAPOVERVIEW();
-    lpGMAPOVERVIEW->Construct(1);
-    lpDESKTOP->AddElement(lpGMAPOVERVIEW);
-    lpGMAP = new G_MAP();
-    lpGMAP->Construct(2);
-    lpDESKTOP->AddElement(lpGMAP);
-    GUI_VIRTUAL_BUTTON *space = new GUI_VIRTUAL_BUTTON();
-    space->Construct(SYS_RECT{0, 0, 0, 0}, 6, 14);
-    lpDESKTOP->AddElement(space);
-
-    if (lpMAP)
-        lpMAP->RebuildAllLights();
-    if (lpMAPOVERVIEW)
-        lpMAPOVERVIEW->DrawAllLines();
-    if (lpMAPDISPLAY)
-        lpMAPDISPLAY->FullRedraw = 1;
-
-    // The screen's edges and corners scroll the view while the pointer is in them.
-    const s32 W = SCREEN_WIDTH, H = SCREEN_HEIGHT;
-    const struct {
-        u16 id;
-        s32 x, y, w, h;
-    } zones[9] = {
-        {19, 0, 5, 5, H - 23},      {20, W - 18, 5, 13, H - 20},
-        {21, 5, 0, W - 23, 5},      {22, 5, H - 18, W - 23, 13},
-        {23, 0, 0, 5, 5},           {24, W - 18, 0, 18, 5},
-        {25, 0, H - 18, 5, 18},     {26, W - 18, H - 18, 18, 18},
-        {18, 5, 5, W - 23, H - 23},
-    };
-    for (const auto &z : zones) {
-        SYS_RECT r;
-        r.Assign(z.x, z.y, z.w, z.h);
-        GUI_VIRTUAL_BUTTON *zone = new GUI_VIRTUAL_BUTTON();
-        zone->Construct(r, z.id, GUI_ELEMENT::NoAccessKey);
-        lpDESKTOP->AddElement(zone);
-        zone->flags |= GUI_ELEMENT::FLAG_HOVER_REPEAT;
+    // The game's own start after the game object's set-up: the side panel, the click targets,
+    // the Space button and the screen-edge zones, the mission script, the panel's first page.
+    MAIN_AddGameInterface();
+    if (script && !MAIN_RunMissionScript(script, why)) {
+        why = std::string(script) + ": " + why;
+        return false;
     }
-
-    if (script) {
-        L_MISSION mission;
-        if (!mission.Construct(script, 0)) {
-            why = std::string(script) + ": " + mission.Error();
-            return false;
-        }
-        if (lpMAPOVERVIEW)
-            lpMAPOVERVIEW->DrawAllLines();
-    }
-    if (lpMAP)
-        lpMAP->RebuildAllLights();
-    if (lpMAPDISPLAY)
-        lpMAPDISPLAY->FullRedraw = 1;
-    lpMULTIWINDOW->SetNewPlayer(GLOBAL_GAME_DATA.LocalPlayer);
-    lpMULTIWINDOW->SetNewMode(0, 0);
+    MAIN_OpenSidePanel();
     return true;
 }
 

@@ -128,31 +128,52 @@ TEST(RoadPlanner, NeverCrossesFieldsOrSitesButCrossesItsOwnRoads) {
 }
 
 TEST(RoadPlanner, LeavesATileToTheConstructorAtWorkOnIt) {
-    // The open way from (3, 3) to (11, 3) is 9 tiles; a constructor stands on (7, 3). Under
-    // one of the player's own at work the marking pool would refuse the marking (and the
-    // builder give up its site), and a street being laid needs none; anyone else's tile is
-    // marked.
+    // The open way from (3, 3) to (11, 3) is 9 tiles; a constructor stands on one of them. A
+    // street being laid there needs no marking, nor the new site's door that its own levelling
+    // constructor paves; round any other work of the player's own constructor (the marking
+    // pool would refuse the marking, and a tile left unmarked stays a gap in the road) the way
+    // goes two tiles longer; anyone else's tile is marked.
     struct Case {
         const char *name;
-        u8 player, command, mode;
+        u8 player, command, mode, phase, x;
         u16 result;
+        u32 markedThere;
     } cases[] = {
-        {"own constructor levelling a site", 0, L_UNIT_COMMAND_WORKING, 5, 8},
-        {"own constructor laying a street", 0, L_UNIT_COMMAND_WORKING, 4, 8},
-        {"another player's constructor laying a street", 1, L_UNIT_COMMAND_WORKING, 4, 8},
-        {"another player's constructor levelling", 1, L_UNIT_COMMAND_WORKING, 5, 9},
-        {"own constructor walking", 0, L_UNIT_COMMAND_GOING, 5, 9},
+        {"own constructor laying a street", 0, L_UNIT_COMMAND_WORKING, 4, 3, 7, 8, 0},
+        {"own constructor waiting for its street's stone", 0, L_UNIT_COMMAND_WORKING, 4, 2, 7, 8, 0},
+        {"another player's constructor laying a street", 1, L_UNIT_COMMAND_WORKING, 4, 3, 7, 8, 0},
+        {"own constructor levelling the new site from its door", 0, L_UNIT_COMMAND_WORKING, 5, 9, 3, 8, 0},
+        {"own constructor levelling on the way", 0, L_UNIT_COMMAND_WORKING, 5, 9, 7, 11, 0},
+        {"own constructor building a house", 0, L_UNIT_COMMAND_WORKING, 5, 10, 7, 11, 0},
+        {"own constructor fencing a field", 0, L_UNIT_COMMAND_WORKING, 4, 4, 7, 11, 0},
+        {"another player's constructor levelling", 1, L_UNIT_COMMAND_WORKING, 5, 9, 7, 9, 1},
+        {"own constructor walking", 0, L_UNIT_COMMAND_GOING, 5, 9, 7, 9, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Roads world(Open(14, 8));
-        const u16 unit = lpUNITPOOL->AddUnit(9, c.player, 7, 3);
+        const u16 unit = lpUNITPOOL->AddUnit(9, c.player, c.x, 3);
         ASSERT_NE(L_UNIT_POOL::NONE, unit);
-        lpUNITPOOL->GetPtr(unit)->Command = c.command;
-        lpUNITPOOL->GetPtr(unit)->Mode = c.mode;
+        L_UNIT *u = lpUNITPOOL->GetPtr(unit);
+        u->Command = c.command;
+        u->Mode = c.mode;
+        u->SetTypeU8(L_UNIT::BUILDER_PHASE, c.phase);
         EXPECT_EQ(c.result, C_CONNECT_ConnectPositions(0, 3, 3, 11, 3));
-        EXPECT_EQ(c.result == 8 ? 0u : 1u, Marked().count({7, 3}));
+        EXPECT_EQ(c.markedThere, Marked().count({c.x, 3}));
     }
+}
+
+TEST(RoadPlanner, NeverCrossesAHouseBody) {
+    // A construction keeps the flags its tiles had until something recomputes them: a body
+    // tile still reads as open ground that may take a street.
+    Roads world(Open(14, 8));
+    for (u8 y = 0; y < 8; y++)
+        if (y != 6)
+            lpMAP->GetMapPos(7, y)->SetBuilding(1);
+    const u16 n = C_CONNECT_ConnectPositions(0, 3, 3, 11, 3);
+    EXPECT_NE(NO_WAY, n);
+    for (u8 y = 0; y < 8; y++)
+        EXPECT_EQ(y == 6 ? 1u : 0u, Marked().count({7, y})) << "only through the gap";
 }
 
 TEST(RoadPlanner, WaveLimitBoundsTheDetour) {

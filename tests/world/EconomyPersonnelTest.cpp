@@ -24,7 +24,7 @@ TEST(Economy, RanksTheWaresThePlayersHousesLackMostFirst) {
     FixtureWorld world(FIELD, 3);
     ASSERT_TRUE(world.Ok()) << world.Error();
     // Inputs and outputs of the kit's houses: sawmill 0 -> 2, woodcutter -> 0, mill 9 -> 11,
-    // bakery 11 -> 8, inn 8 10 13 ->, stable 9 -> 15. Logs (0) and 9 count twice.
+    // bakery 11 -> 10, inn 8 10 13 ->, stable 9 -> 15. Logs (0) and 9 count twice.
     FillHouse(2, 2, 0, P, 2);
     FillHouse(4, 2, 0, P, 0); // a site wants its inputs too
     FillHouse(6, 2, 9, P, 2);
@@ -36,10 +36,10 @@ TEST(Economy, RanksTheWaresThePlayersHousesLackMostFirst) {
     C_ECONOMY economy;
     economy.Construct(P);
 
-    // Lacking: 9 by 4, logs by 4 - 1, wares 10 and 13 by 1 each (the lower first).
+    // Lacking: 9 by 4, logs by 4 - 1, wares 8 and 13 by 1 each (the lower first).
     u8 list[5];
     economy.SearchMostWantedResources(list, 5);
-    EXPECT_EQ(std::vector<u8>(list, list + 5), (std::vector<u8>{9, 0, 10, 13, 255}));
+    EXPECT_EQ(std::vector<u8>(list, list + 5), (std::vector<u8>{9, 0, 8, 13, 255}));
     economy.SearchMostWantedResources(list, 2);
     EXPECT_EQ(std::vector<u8>(list, list + 2), (std::vector<u8>{9, 0}));
 }

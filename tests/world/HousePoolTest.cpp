@@ -218,24 +218,24 @@ TEST(HouseSearch, AStorehousePlacedByAMissionReceivesWaresAlongItsStreets) {
 TEST(HouseTick, AProducerExportsBothItsOutputsInOneHouseTick) {
     FixtureWorld world(StreetRow(60));
     ASSERT_TRUE(world.Ok()) << world.Error();
-    SetDistribution(INN, 10, 5);
+    SetDistribution(BUTCHER, 14, 5);
     SetDistribution(TANNERY, 15, 5);
-    const u16 butcher = Working(BUTCHER, 20, ROW);
-    const u16 inn = Working(INN, 30, ROW);
+    const u16 pigs = Working(PIG_FARM, 20, ROW);
+    const u16 butcher = Working(BUTCHER, 30, ROW);
     const u16 tannery = Working(TANNERY, 10, ROW);
-    L_HOUSE *b = House(butcher);
+    L_HOUSE *b = House(pigs);
     b->SetModeU8(L_HOUSE::OUTPUT_STOCK, 1);
     b->SetModeU8(L_HOUSE::OUTPUT_STOCK + 1, 1);
     lpHOUSEPOOL->WorkOnAllHouses();
-    EXPECT_EQ(OrdersTo(inn, 10), 1u);
+    EXPECT_EQ(OrdersTo(butcher, 14), 1u);
     EXPECT_EQ(OrdersTo(tannery, 15), 1u);
-    EXPECT_EQ(b->GetOrderedGoods(10), 1);
+    EXPECT_EQ(b->GetOrderedGoods(14), 1);
     EXPECT_EQ(b->GetOrderedGoods(15), 1);
-    EXPECT_EQ(House(inn)->GetOrderedWares(10), 1);
+    EXPECT_EQ(House(butcher)->GetOrderedWares(14), 1);
     EXPECT_EQ(b->ModeU16(L_HOUSE::TIMER), 99) << "and the idle countdown goes on";
     for (u32 i = 0; i <= lpORDERPOOL->Pool.HighestUsed; i++)
         if (Order(i)->Kind == L_ORDER_WARE) {
-            EXPECT_EQ(Order(i)->Age, Order(i)->GetDestination() == inn ? 0xF000 : 0);
+            EXPECT_EQ(Order(i)->Age, 0);
         }
     // Nothing left to give: the next tick makes no order.
     const u32 orders = lpORDERPOOL->Pool.Used;

@@ -7,6 +7,11 @@
 
 #include "HouseWorld.h"
 #include "common/FixtureWorld.h"
+#include "world/L_MARKING.h"
+#include "world/L_MARKING_POOL.h"
+#include "world/L_TALLY.h"
+#include "world/L_UNIT.h"
+#include "world/L_UNIT_POOL.h"
 
 using namespace house_test;
 
@@ -229,9 +234,74 @@ TEST_F(HouseTest, TheConstructionPictureGrowsByTheMask) {
     EXPECT_EQ(pixels()[5], 5);
 }
 
+TEST_F(HouseTest, AConstructionThatStartsSendsWhoeverStandsOnItsBodyOff) {
+    // A site being levelled: its body is still open ground. A serf stands on it, a constructor
+    // levels it, a walker crosses it.
+    const u16 site = lpHOUSEPOOL->AddHouse(10, 8, SAWMILL, 0);
+    ASSERT_NE(site, L_HOUSE_POOL::NONE);
+    const u16 idle = lpUNITPOOL->AddUnit(0, 0, 9, 7);
+    const u16 leveller = lpUNITPOOL->AddUnit(9, 0, 11, 8);
+    const u16 walker = lpUNITPOOL->AddUnit(0, 0, 10, 8);
+    ASSERT_NE(walker, L_UNIT_POOL::NONE);
+    L_UNIT *l = lpUNITPOOL->GetPtr(leveller);
+    l->Command = L_UNIT_COMMAND_WORKING;
+    l->Mode = 5;
+    l->SetTypeU8(L_UNIT::BUILDER_PHASE, 9);
+    l->SetTypeU16(L_UNIT::BUILDER_WORD, site);
+    ASSERT_TRUE(lpUNITPOOL->GetPtr(walker)->Goto(20, 8, 1, 0));
+
+    House(site)->StartConstruction();
+    for (s32 y = 7; y <= 8; y++)
+        for (s32 x = 9; x <= 11; x++) {
+            EXPECT_EQ(u16(lpMAP->GetMapPos(x, y)->Unit), L_UNIT_POOL::NONE) << x << "," << y;
+            EXPECT_EQ(+lpMAP->GetMapPos(x, y)->Flags, 0) << "no walker, no street on the body";
+        }
+    for (u16 u : {idle, leveller, walker}) {
+        const L_UNIT *unit = lpUNITPOOL->GetPtr(u);
+        EXPECT_EQ(u16(lpMAP->GetMapPos(unit->X, unit->Y)->Unit), u);
+        EXPECT_TRUE(lpMAP->GetMapPos(unit->X, unit->Y)->Flags & 1) << "on walkable ground";
+    }
+    EXPECT_EQ(+l->Command, L_UNIT_COMMAND_WAITING) << "the leveller is free for the building";
+    const L_UNIT *w = lpUNITPOOL->GetPtr(walker);
+    EXPECT_EQ(+w->Command, L_UNIT_COMMAND_GOING) << "the walker goes on";
+    EXPECT_EQ(+w->CommandU8(L_UNIT::GO_DEST_X), 20);
+    EXPECT_EQ(Broken(), "");
+}
+
+TEST_F(HouseTest, AFallenConstructorLeavesNoSiteAndNoMarkingToNobody) {
+    // Killed in the field, a unit dies in command 9 whatever it was doing: the site it was
+    // levelling goes with it, and the marking it was on its way to is free for another.
+    const u16 site = lpHOUSEPOOL->AddHouse(10, 8, SAWMILL, 0);
+    const u16 leveller = lpUNITPOOL->AddUnit(9, 0, 12, 9);
+    L_UNIT *l = lpUNITPOOL->GetPtr(leveller);
+    ASSERT_TRUE(l->Goto(11, 8, 1, 0)) << "on its way to the next levelling place";
+    l->Mode = 5;
+    l->SetTypeU8(L_UNIT::BUILDER_PHASE, 9);
+    l->SetTypeU16(L_UNIT::BUILDER_WORD, site);
+    lpMAP->ClearUpAll(0);
+    const u16 marking = lpMARKINGPOOL->AddMarking(0, 20, 9, 1, 0);
+    ASSERT_NE(marking, L_MARKING_POOL::NONE);
+    lpMARKINGPOOL->GetPtr(marking)->Flags |= 1;
+    const u16 walker = lpUNITPOOL->AddUnit(9, 0, 16, 9);
+    L_UNIT *m = lpUNITPOOL->GetPtr(walker);
+    ASSERT_TRUE(m->Goto(20, 9, 1, 0));
+    m->Mode = 3;
+    m->SetTypeU16(L_UNIT::BUILDER_WORD, marking);
+
+    for (u16 u : {leveller, walker}) {
+        u16 index = u;
+        lpUNITPOOL->GetPtr(u)->StartDying();
+        EXPECT_EQ(lpUNITPOOL->KillUnit(index), 1u);
+    }
+    EXPECT_FALSE(lpHOUSEPOOL->Pool.IsValidIndex(site)) << "the site was destroyed";
+    EXPECT_EQ(lpMARKINGPOOL->GetPtr(marking)->Flags & 1, 0) << "the marking is free";
+    EXPECT_EQ(Broken(), "");
+}
+
 TEST_F(HouseTest, AFinishedHouseOrdersItsWorkers) {
     // Built by constructors: a barracks orders three recruits and starts idle, others one
     // worker and wait for it; a house without a worker starts idle.
+    L_TALLY_Clear();
     struct Case {
         u8 type;
         u32 jobs;
@@ -248,6 +318,7 @@ TEST_F(HouseTest, AFinishedHouseOrdersItsWorkers) {
         x = static_cast<u8>(x + 6);
     }
     EXPECT_EQ(GLOBAL_GAME_DATA.EndCounter[4], 3) << "houses finished by the local player";
+    EXPECT_EQ(L_TALLY[0].Count[L_TALLY_HOUSES_FINISHED], 3u);
     // Placed by a mission: one order each, the barracks too.
     const u16 barracks = Finished(BARRACKS, 8, 12);
     EXPECT_EQ(JobOrdersTo(barracks), 1u);

@@ -28,8 +28,9 @@ enum : u8 {
     SCHOOL = 13,     // input ware 7
     BOWYER = 19,     // input ware 2
     BARRACKS = 21,   // worker 13
-    TANNERY = 24,    // input ware 15
-    BUTCHER = 25,    // outputs 10 and 15
+    PIG_FARM = 16,   // input ware 9, outputs 14 and 15
+    BUTCHER = 24,    // input ware 14, output 13
+    TANNERY = 25,    // input ware 15, output 12
     INN = 27,        // inputs 8, 10, 13
 };
 enum : u8 { BOARDS = 2, STONE = 1 };

@@ -113,8 +113,8 @@ TEST(CanMark, TheDemolishTool) {
     EXPECT_EQ(lpMARKINGPOOL->CanMark(0, 0, 12, 16), 1u);
     EXPECT_EQ(lpMARKINGPOOL->CanMark(0, 0, static_cast<u8>(body.first), static_cast<u8>(body.second)), 0u);
     // Another player's site (no site-type bytes for it): any body cell.
-    ASSERT_NE(lpMARKINGPOOL->AddMarking(1, 5, 22, SITE, 0), L_MARKING_POOL::NONE);
-    const auto other = OtherBodyCell(0, 5, 22);
+    ASSERT_NE(lpMARKINGPOOL->AddMarking(1, 5, 20, SITE, 0), L_MARKING_POOL::NONE);
+    const auto other = OtherBodyCell(0, 5, 20);
     EXPECT_EQ(lpMARKINGPOOL->CanMark(1, 0, static_cast<u8>(other.first), static_cast<u8>(other.second)), 1u);
 
     // A house: its owner may, nobody else.
@@ -218,9 +218,9 @@ TEST(AddMarking, AHouseSiteMarksItsBodyAndGivesEveryNibbleBack) {
     ExpectIntact();
 
     // Another player's site writes no site-type bytes of the local player.
-    const u8 typeByte = T(5, 22)->HouseSiteType;
-    ASSERT_NE(pool.AddMarking(2, 5, 22, SITE, type), L_MARKING_POOL::NONE);
-    EXPECT_EQ(T(5, 22)->HouseSiteType, typeByte);
+    const u8 typeByte = T(5, 20)->HouseSiteType;
+    ASSERT_NE(pool.AddMarking(2, 5, 20, SITE, type), L_MARKING_POOL::NONE);
+    EXPECT_EQ(T(5, 20)->HouseSiteType, typeByte);
 }
 
 struct DemolishPage {

@@ -1,7 +1,8 @@
 // The network lock-step of one peer against a scripted transport: the packages it sends,
 // the host's merge and its order, what the host and the clients take and what they
 // ignore (wrong turn, wrong sender, wrong lengths, commands of another player), a user
-// leaving, the host's going, a new host's restart, chat and the waiting turn loop.
+// leaving, the host's going, a new host's restart (the survivors' latest turns learnt and
+// the one some lack handed on), chat and the waiting turn loop.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -29,7 +30,8 @@ namespace {
 using Bytes = std::vector<u8>;
 
 const u32 HEADER = 56;
-enum : u32 { COMMANDS = 0x13, CHAT = 0x14, TURN = 0x15, SESSION = 0x17 };
+enum : u32 { COMMANDS = 0x13, CHAT = 0x14, TURN = 0x15, SESSION = 0x17, RESUME = 0x18, HAND_ON = 0x19 };
+const u32 GIVE_UP = 0xFFFFFFFF;
 // Lobby slot s is held by user USER + s; slot 0 is the host's.
 const u32 USER = 100;
 
@@ -199,6 +201,9 @@ class NetworkGame : public ::testing::Test {
             QorvanMemory::FreeMemory(payload);
             payload = nullptr;
         }
+        QorvanMemory::FreeMemory(game.LastTurnPayload);
+        game.LastTurnPayload = nullptr;
+        game.LastTurnLength = game.LastTurnTick = 0;
         game.Connection = nullptr;
         lpNETSESSION = nullptr;
         QorvanOS::OS = savedOS;
@@ -221,6 +226,8 @@ class NetworkGame : public ::testing::Test {
             h.Type = 0xFFFFFFFF;
         for (u32 s = 0; s < 6; s++)
             game.Player[s].TurnReceived = 0;
+        game.GoneSlots = game.TurnLeftSlots = game.LastTurnLeft = 0;
+        game.LastTurnTick = 0;
         if (net.host) {
             game.NetState = 0;
         } else {
@@ -246,6 +253,14 @@ class NetworkGame : public ::testing::Test {
         ASSERT_TRUE(net.sent[0].toHost);
     }
     u8 Cell(u8 player, u8 ware) { return game.Player[player].Economy.Value[5][ware]; }
+    // The old host (slot 0) has gone and this client (slot 1) runs the session now.
+    void BecomeHost() {
+        ClientWaiting(1);
+        net.Kind(L_NET_MESSAGE_USER_LEFT, USER);
+        net.Kind(L_NET_MESSAGE_NEW_HOST, USER + 1);
+        Step();
+        ASSERT_EQ(+game.NetState, 4) << "the new host waits for the survivors' turns";
+    }
     std::vector<Bytes> SentTo(bool toHost, u32 type) {
         std::vector<Bytes> r;
         for (const ScriptedNet::Sent &s : net.sent)
@@ -407,8 +422,30 @@ TEST_F(NetworkGame, AUserLeavingUnblocksTheHostInTheSameStep) {
     Step();
     EXPECT_EQ(+game.NetState, 2);
     EXPECT_EQ(+game.SendNow, 1u);
-    EXPECT_EQ(+game.Player[2].Active, 0u);
     EXPECT_EQ(session.used[2], 0u);
+    // The player leaves the world with the merged turn that names it, on every peer alike.
+    EXPECT_EQ(+game.Player[2].Active, 1u);
+    TickTo(2); // merged, then sent
+    const std::vector<Bytes> turns = SentTo(false, TURN);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0][17], 1u << 2) << "the turn names the departure";
+    EXPECT_EQ(+game.Player[2].Active, 1u);
+    TickTo(6);
+    EXPECT_EQ(+game.Player[2].Active, 0u);
+}
+
+// A client drops a departed player as the turn that names it executes, whenever the
+// user's going reached it.
+TEST_F(NetworkGame, AClientDropsADepartedPlayerWithTheTurnThatNamesIt) {
+    ClientWaiting(1);
+    net.Kind(L_NET_MESSAGE_USER_LEFT, USER + 2);
+    Bytes named = Package(TURN, 2, 0, Commands({}));
+    named[17] = 1u << 2;
+    net.Data(USER, named);
+    TickTo(5);
+    EXPECT_EQ(+game.Player[2].Active, 1u);
+    TickTo(6);
+    EXPECT_EQ(+game.Player[2].Active, 0u);
 }
 
 TEST_F(NetworkGame, AClientTakesTheMergedTurnOnlyFromTheHostAndForItsTurn) {
@@ -514,29 +551,141 @@ TEST_F(NetworkGame, ChatReachesItsRecipientsNamedByTheSlotOfItsSender) {
     EXPECT_EQ(hooks.refreshes, 1u);
 }
 
-TEST_F(NetworkGame, AClientThatBecomesHostDropsTheOldHostAndSendsItsTable) {
+// A survivor's answer to the new host's table: its latest turn's tick, the table's sender,
+// and the turn's commands when it has them.
+Bytes Resume(u32 host, const Bytes *turn) {
+    Bytes b(5);
+    QorvanEndian::PutLongLSB(b.data(), host);
+    b[4] = turn ? 1 : 0;
+    if (turn)
+        b.insert(b.end(), turn->begin(), turn->end());
+    return b;
+}
+
+TEST_F(NetworkGame, AClientThatBecomesHostDropsTheOldHostSendsItsTableAndLearnsTheSurvivorsTurns) {
     ClientWaiting(1);
     game.TurnSequence = 7;
     net.Kind(L_NET_MESSAGE_USER_LEFT, USER);
     net.Kind(L_NET_MESSAGE_NEW_HOST, USER + 1);
     Step();
     EXPECT_TRUE(net.host);
-    EXPECT_EQ(+game.NetState, 0);
+    EXPECT_EQ(+game.NetState, 4);
     EXPECT_EQ(+game.TurnSequence, 1u);
-    EXPECT_EQ(+game.Player[0].Active, 0u);
+    EXPECT_EQ(+game.GoneSlots, 1u);
     EXPECT_EQ(session.used[0], 0u);
     EXPECT_EQ(session.host[1], 1u);
     const std::vector<Bytes> tables = SentTo(false, SESSION);
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(PayloadOf(tables[0]), session.table);
+
+    // Commands a client sent before the old host went are no answer, whatever their turn;
+    // nor is an answer to another host's table, one for another slot, or a claimed turn
+    // with bytes that are no command package.
+    const Bytes stale = Commands({Economy(2, 1, 91)});
+    net.Data(USER + 2, Package(COMMANDS, 1, 2, stale));
+    net.Data(USER + 2, Package(RESUME, 3, 2, Resume(USER + 9, nullptr)));
+    net.Data(USER + 2, Package(RESUME, 3, 3, Resume(USER + 1, nullptr)));
+    net.Data(USER + 2, Package(RESUME, 3, 2, Resume(USER + 1, nullptr), 3));
+    Bytes torn = Resume(USER + 1, &stale);
+    torn.pop_back();
+    net.Data(USER + 2, Package(RESUME, 6, 2, torn));
+    Step();
+    EXPECT_EQ(+game.NetState, 4);
+    EXPECT_EQ(+game.Player[2].TurnReceived, 0u);
+
+    // Both survivors executed what this peer did (the turn of tick 3 is none yet).
+    net.Data(USER + 2, Package(RESUME, 3, 2, Resume(USER + 1, nullptr)));
+    Step();
+    EXPECT_EQ(+game.NetState, 4) << "slot 3 has not answered";
+    net.Data(USER + 3, Package(RESUME, 3, 3, Resume(USER + 1, nullptr)));
+    Step();
+    EXPECT_EQ(+game.NetState, 0);
+    const std::vector<Bytes> handOn = SentTo(false, HAND_ON);
+    ASSERT_EQ(handOn.size(), 1u);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&handOn[0][4]), 3u);
+    EXPECT_EQ(+game.TurnReady, 0u);
     // It collects turn 1 from the clients that are left.
     net.Data(USER + 2, Package(COMMANDS, 1, 2, Commands({})));
     net.Data(USER + 3, Package(COMMANDS, 1, 3, Commands({})));
     Step();
     EXPECT_EQ(+game.NetState, 2);
+    // Its first merged turn takes the old host's player out of the world.
+    TickTo(6);
+    const std::vector<Bytes> turns = SentTo(false, TURN);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0][17], 1u);
+    EXPECT_EQ(+game.Player[0].Active, 0u);
 }
 
-TEST_F(NetworkGame, TheOtherClientsTakeTheNewHostsTableOnlyFromItAndStartAgain) {
+// The old host's merged turn reached slot 2 only: the new host (slot 1) and slot 3 lack it.
+// The new host takes it from slot 2's answer, hands it on and executes it at its tick.
+TEST_F(NetworkGame, ANewHostTakesTheTurnItLacksFromASurvivorAndHandsItOn) {
+    BecomeHost();
+    const Bytes lost = Commands({Economy(2, 4, 99), Economy(3, 4, 98)});
+    net.Data(USER + 2, Package(RESUME, 6, 2, Resume(USER + 1, &lost)));
+    net.Data(USER + 3, Package(RESUME, 3, 3, Resume(USER + 1, nullptr)));
+    Step();
+    const std::vector<Bytes> handOn = SentTo(false, HAND_ON);
+    ASSERT_EQ(handOn.size(), 1u);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&handOn[0][4]), 6u);
+    EXPECT_EQ(PayloadOf(handOn[0]), lost);
+    EXPECT_EQ(+game.NetState, 3) << "the turn waits for its tick";
+    EXPECT_EQ(+game.TurnReady, 1u);
+    TickTo(6);
+    EXPECT_EQ(Cell(2, 4), 99);
+    EXPECT_EQ(Cell(3, 4), 98);
+    EXPECT_EQ(+game.DueTick, 9u);
+    EXPECT_EQ(game.LastTurnTick, 6u);
+    TickTo(7);
+    EXPECT_EQ(+game.NetState, 0) << "the turn executed: the host collects the next";
+}
+
+// The new host has the turn the others lack; one that is two turns ahead, or a turn that
+// nobody can give, ends the game for everybody with the box's "cannot go on".
+TEST_F(NetworkGame, SurvivorsThatCannotBeBroughtIntoStepEndTheGameForAll) {
+    hooks.strings[482] = "The network game cannot go on.";
+    struct Case {
+        const char *what;
+        u32 tick2;
+        bool turn2;
+        u32 expected;
+    } cases[] = {
+        {"one turn ahead, with its turn", 6, true, 6},
+        {"two turns ahead", 9, true, GIVE_UP},
+        {"one turn ahead, without its turn", 6, false, GIVE_UP},
+    };
+    const Bytes turn = Commands({Economy(2, 5, 77)});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        net.sent.clear();
+        hooks.errorBoxes.clear();
+        linuxserverdisconnected = 0;
+        game.Tick = 0;
+        for (u32 p = 0; p < 4; p++)
+            game.Player[p].Active = 1;
+        session.used[0] = session.host[0] = 1;
+        session.host[1] = 0;
+        BecomeHost();
+        net.Data(USER + 2, Package(RESUME, c.tick2, 2, Resume(USER + 1, c.turn2 ? &turn : nullptr)));
+        net.Data(USER + 3, Package(RESUME, 3, 3, Resume(USER + 1, nullptr)));
+        Step();
+        const std::vector<Bytes> handOn = SentTo(false, HAND_ON);
+        ASSERT_EQ(handOn.size(), 1u);
+        EXPECT_EQ(QorvanEndian::GetLongLSB(&handOn[0][4]), c.expected);
+        if (c.expected == GIVE_UP) {
+            EXPECT_EQ(linuxserverdisconnected, 2u);
+            game.WorkOnNetworkTurn();
+            EXPECT_EQ(hooks.errorBoxes, std::vector<std::string>{"The network game cannot go on."});
+        } else {
+            EXPECT_EQ(linuxserverdisconnected, 0u);
+        }
+        QorvanMemory::FreeMemory(game.LastTurnPayload);
+        game.LastTurnPayload = nullptr;
+        game.LastTurnTick = 0;
+    }
+}
+
+TEST_F(NetworkGame, TheOtherClientsAnswerTheNewHostsTableOnlyAndGoOnFromItsTurn) {
     ClientWaiting(2);
     game.TurnSequence = 7;
     net.Kind(L_NET_MESSAGE_USER_LEFT, USER);
@@ -551,13 +700,68 @@ TEST_F(NetworkGame, TheOtherClientsTakeTheNewHostsTableOnlyFromItAndStartAgain) 
     Step();
     EXPECT_EQ(session.table, table);
     EXPECT_EQ(+game.TurnSequence, 1u);
-    EXPECT_EQ(+game.NetState, 2);
-    EXPECT_EQ(+game.SendNow, 1u);
-    game.WorkOnLogicTick();
-    game.WorkOnLogicTick();
+    EXPECT_EQ(+game.NetState, 5);
+    EXPECT_EQ(+game.SendNow, 0u);
+    // Its answer: nothing received yet (the turn of tick 3), for the new host's table.
+    const std::vector<Bytes> answers = SentTo(true, RESUME);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&answers[0][4]), 3u);
+    EXPECT_EQ(answers[0][8], 2);
+    EXPECT_EQ(PayloadOf(answers[0]), Resume(USER + 1, nullptr));
+
+    // The turn to go on from, only from the new host: the one this client lacks.
+    const Bytes lost = Commands({Economy(1, 2, 55)});
+    net.Data(USER + 3, Package(HAND_ON, 6, 3, Commands({Economy(1, 2, 66)})));
+    Step();
+    EXPECT_EQ(+game.NetState, 5);
+    net.Data(USER + 1, Package(HAND_ON, 6, 1, lost));
+    Step();
+    EXPECT_EQ(+game.NetState, 3);
+    TickTo(6);
+    EXPECT_EQ(Cell(1, 2), 55);
+    EXPECT_EQ(game.LastTurnTick, 6u);
+    TickTo(8);
     const std::vector<Bytes> mine = SentTo(true, COMMANDS);
     ASSERT_EQ(mine.size(), 2u);
     EXPECT_EQ(QorvanEndian::GetLongLSB(&mine[1][4]), 1u) << "the exchange starts again at turn 1";
+}
+
+// A client that executed the old host's last turn keeps a copy and gives it to the new
+// host; told to give up, it ends its game with the box.
+TEST_F(NetworkGame, AClientGivesTheNewHostTheLastTurnItHasAndGivesUpWhenTold) {
+    hooks.strings[482] = "The network game cannot go on.";
+    ClientWaiting(2);
+    const Bytes turn = Commands({Economy(2, 6, 44)});
+    net.Data(USER, Package(TURN, 2, 0, turn));
+    TickTo(8); // executed at 6, its next package out at 8
+    ASSERT_EQ(+game.NetState, 1);
+    ASSERT_EQ(Cell(2, 6), 44);
+    ASSERT_EQ(game.LastTurnTick, 6u);
+    net.Kind(L_NET_MESSAGE_USER_LEFT, USER);
+    net.hostId = USER + 1;
+    net.Data(USER + 1, Package(SESSION, 1, 1, session.table));
+    Step();
+    const std::vector<Bytes> answers = SentTo(true, RESUME);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(QorvanEndian::GetLongLSB(&answers[0][4]), 6u);
+    EXPECT_EQ(PayloadOf(answers[0]), Resume(USER + 1, &turn));
+    // The new host has this turn too: nothing to take, the exchange starts again.
+    net.Data(USER + 1, Package(HAND_ON, 6, 1, turn));
+    Step();
+    EXPECT_EQ(+game.NetState, 2);
+    EXPECT_EQ(+game.SendNow, 1u);
+
+    // Later the new host goes too, and the next cannot bring the survivors into step.
+    game.NetState = 1;
+    net.Kind(L_NET_MESSAGE_USER_LEFT, USER + 1);
+    net.hostId = USER + 3;
+    net.Data(USER + 3, Package(SESSION, 1, 3, session.table));
+    net.Data(USER + 3, Package(HAND_ON, GIVE_UP, 3, {}));
+    Step();
+    Step();
+    EXPECT_EQ(linuxserverdisconnected, 2u);
+    game.WorkOnNetworkTurn();
+    EXPECT_EQ(hooks.errorBoxes, std::vector<std::string>{"The network game cannot go on."});
 }
 
 TEST_F(NetworkGame, AWaitingPeerPumpsTheWindowUntilItsTurnTheHostsGoingOrTheWindowClosing) {

@@ -50,7 +50,7 @@ TEST_F(OrderTest, EachKindStartsWithItsValues) {
     const u16 toBowyer = lpORDERPOOL->CreateWareOrder(mill, bowyer, BOARDS);
     const u16 butcher = Working(BUTCHER, 50, 7);
     House(butcher)->SetModeU8(L_HOUSE::OUTPUT_STOCK, 1);
-    const u16 toInn = lpORDERPOOL->CreateWareOrder(butcher, inn, 10);
+    const u16 toInn = lpORDERPOOL->CreateWareOrder(butcher, inn, 13);
     const u16 job = lpORDERPOOL->CreateJobOrder(other, 8);
     const u16 position = lpORDERPOOL->CreatePositionOrder(33, 12, 1, STONE);
     const u16 soldier = PutUnit(14, 5, 5, 1);
@@ -61,7 +61,7 @@ TEST_F(OrderTest, EachKindStartsWithItsValues) {
         u16 source, age;
     } wants[] = {
         {toBowyer, L_ORDER_WARE, 1, 0, BOARDS, mill, 0},
-        {toInn, L_ORDER_WARE, 1, 0, 10, butcher, 0xF000},
+        {toInn, L_ORDER_WARE, 1, 0, 13, butcher, 0xF000},
         {job, L_ORDER_JOB, 1, 1, 8, 0xFFFF, 0xF000},
         {position, L_ORDER_POSITION, 4, 1, STONE, 0xFFFF, 20},
         {food, L_ORDER_FOOD, 4, 1, 10, 0xFFFF, 0xF000},
@@ -79,8 +79,8 @@ TEST_F(OrderTest, EachKindStartsWithItsValues) {
     EXPECT_EQ(Order(position)->GetY(), 12);
     EXPECT_EQ(Order(food)->GetDestination(), soldier);
     EXPECT_EQ(House(bowyer)->GetOrderedWares(BOARDS), 1);
-    EXPECT_EQ(House(inn)->GetOrderedWares(10), 1);
-    EXPECT_EQ(House(butcher)->GetOrderedGoods(10), 1);
+    EXPECT_EQ(House(inn)->GetOrderedWares(13), 1);
+    EXPECT_EQ(House(butcher)->GetOrderedGoods(13), 1);
     EXPECT_EQ(Broken(), "");
     // Nothing to deliver to: no order, and the pool is untouched.
     EXPECT_EQ(lpORDERPOOL->AddOrder(mill, 0xFFFF), 0xFFFF);
@@ -96,7 +96,7 @@ TEST_F(OrderTest, EachKindStartsWithItsValues) {
     index = toInn;
     lpORDERPOOL->RemoveOrder(index);
     EXPECT_EQ(index, 0xFFFF);
-    EXPECT_EQ(House(inn)->GetOrderedWares(10), 1);
+    EXPECT_EQ(House(inn)->GetOrderedWares(13), 1);
     EXPECT_EQ(lpORDERPOOL->Pool.Used, 4u);
 }
 
@@ -214,18 +214,18 @@ TEST_F(OrderTest, WaitingOrdersTakeTheBestHouse) {
 TEST_F(OrderTest, AProducerTakesOverFromAStorehouseAndFoodIsAnyFood) {
     const u16 soldier = PutUnit(14, 33, 9);
     const u16 food = lpORDERPOOL->CreateFoodOrder(soldier);
-    // The storehouse gives bread (8) first.
+    // The storehouse gives wine (8) first.
     EXPECT_EQ(lpORDERPOOL->CheckForPositionOrders(store, BOARDS), 0u) << "boards are no food";
     EXPECT_EQ(lpORDERPOOL->CheckForPositionOrders(store, 8), 1u);
     EXPECT_EQ(Order(food)->Ware, 8);
     EXPECT_EQ(u16(Order(food)->Source), store);
-    // A butcher nearby takes the order over with its meat (10).
+    // A butcher nearby takes the order over with its sausages (13).
     const u16 butcher = Working(BUTCHER, 50, 7);
     House(butcher)->SetModeU8(L_HOUSE::OUTPUT_STOCK, 1);
-    EXPECT_EQ(lpORDERPOOL->CheckForPositionOrders(butcher, 10), 1u);
+    EXPECT_EQ(lpORDERPOOL->CheckForPositionOrders(butcher, 13), 1u);
     EXPECT_EQ(u16(Order(food)->Source), butcher);
-    EXPECT_EQ(Order(food)->Ware, 10);
-    EXPECT_EQ(House(butcher)->GetOrderedGoods(10), 1);
+    EXPECT_EQ(Order(food)->Ware, 13);
+    EXPECT_EQ(House(butcher)->GetOrderedGoods(13), 1);
     // Another storehouse never takes it over from a producer, nor from a storehouse.
     const u16 store2 = Working(STOREHOUSE, 20, 15);
     EXPECT_EQ(lpORDERPOOL->CheckForPositionOrders(store2, 13), 0u);

@@ -15,6 +15,7 @@
 #include "framework/QorvanApp.h"
 #include "world/L_MISSILE_POOL.h"
 #include "world/L_STATISTIC.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/X_MAPELEMENT_STRUCT.h"
 
@@ -267,6 +268,7 @@ TEST_F(Production, AWeaponWorkshopTakesItsOrderedSlotsInTurn) {
     const u16 h = Ready(WEAPONSMITH, 10, 8);
     Stock(h, 6, 10);
     Stock(h, 5, 10);
+    L_TALLY_Clear();
     House(h)->SetTypeU8(L_HOUSE::WEAPON_ORDERS, 2);
     House(h)->SetTypeU8(L_HOUSE::WEAPON_ORDERS + 2, 2);
     std::vector<u8> made;
@@ -284,6 +286,9 @@ TEST_F(Production, AWeaponWorkshopTakesItsOrderedSlotsInTurn) {
     EXPECT_EQ(House(h)->GetWareAmount(6), 6);
     EXPECT_EQ(House(h)->GetWareAmount(5), 6);
     EXPECT_EQ(+GLOBAL_GAME_DATA.EndCounter[6], 4) << "weapons made by the local player";
+    EXPECT_EQ(L_TALLY[0].Count[L_TALLY_WEAPONS_MADE], 4u);
+    EXPECT_EQ(L_TALLY[0].Produced[21], 2u * Def(WEAPONSMITH).OutputAmount);
+    EXPECT_EQ(L_TALLY[0].Produced[25], 2u * Def(WEAPONSMITH).OutputAmount);
 
     // A definition that names a ware in two input slots: the recipe reads the first, and a
     // slot holding less than the amount gives what it holds.

@@ -21,8 +21,10 @@
 #include "world/L_MARKING_POOL.h"
 #include "world/L_STATISTIC.h"
 #include "world/L_STOCK_POOL.h"
+#include "world/L_TALLY.h"
 #include "world/L_UNIT_GROUP_POOL.h"
 #include "world/L_WAYLIST_POOL.h"
+#include "world/L_WORLD_CHECK.h"
 #include "world/L_WORLD_HOOKS.h"
 
 namespace {
@@ -374,6 +376,8 @@ TEST(UnitPoolFood, StarvingUnitsDieAndHungrySoldiersSayIt) {
     U(idle)->Food = 0;
     U(idle)->SetCommandU16(L_UNIT::WAIT_COUNTER, 1);
     GLOBAL_GAME_DATA.EndCounter[0] = 0;
+    L_TALLY_Clear();
+    const std::string hash = L_WORLD_Hash();
     ASSERT_TRUE(UnitTick());
     EXPECT_EQ(U(walker)->Command, L_UNIT_COMMAND_DYING);
     EXPECT_EQ(U(enemy)->Command, L_UNIT_COMMAND_DYING);
@@ -386,6 +390,18 @@ TEST(UnitPoolFood, StarvingUnitsDieAndHungrySoldiersSayIt) {
     ASSERT_TRUE(UnitTick());
     EXPECT_EQ(U(idle)->Command, L_UNIT_COMMAND_DYING);
     EXPECT_EQ(+GLOBAL_GAME_DATA.EndCounter[0], 2) << "the local player's walker and idle unit";
+    // Every player's losses are counted apart, the starved among them; the counts are no
+    // part of the world that peers and saves compare.
+    EXPECT_EQ(L_TALLY[0].Count[L_TALLY_UNITS_LOST], 2u);
+    EXPECT_EQ(L_TALLY[0].Count[L_TALLY_UNITS_STARVED], 2u);
+    EXPECT_EQ(L_TALLY[1].Count[L_TALLY_UNITS_LOST], 1u);
+    EXPECT_EQ(L_TALLY[1].Count[L_TALLY_UNITS_STARVED], 1u);
+    L_TALLY[1].Count[L_TALLY_UNITS_KILLED] = 77;
+    L_TALLY[1].Produced[9] = 5;
+    const std::string counted = L_WORLD_Hash();
+    L_TALLY_Clear();
+    EXPECT_EQ(L_WORLD_Hash(), counted);
+    EXPECT_NE(counted, hash) << "the ticks changed the world";
 
     // A hungry soldier shows hunger; the local player's group leader says so once.
     L_WORLD_HOOKS hooks{};

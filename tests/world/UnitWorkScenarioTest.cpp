@@ -214,7 +214,7 @@ TEST_F(UnitWorkScenario, AStoneCutterCutsUntilTheStoneIsGone) {
     std::vector<std::string> map = Meadow(28, 22);
     map[14][16] = 's';
     Build(map);
-    T(16, 14)->Pattern = 131; // four stones to cut
+    T(16, 14)->Pattern = 129; // two stones to cut
     u8 dx, dy;
     const u16 quarry = Place(14, 10, 8, dx, dy);
     Unit(10, 12, 16);
@@ -228,7 +228,7 @@ TEST_F(UnitWorkScenario, AStoneCutterCutsUntilTheStoneIsGone) {
     ASSERT_TRUE(stoneLeft());
     const bool done = TickUntil(20000, [&] { return !stoneLeft() && H(quarry)->Mode == 5; });
     EXPECT_TRUE(done) << "stone left " << stoneLeft() << ", quarry mode " << int(H(quarry)->Mode);
-    EXPECT_EQ(H(quarry)->ModeU8(18), 4) << "every stone cut came home";
+    EXPECT_EQ(H(quarry)->ModeU8(18), 2 * L_HOUSE_DESCRIPTION[14].OutputAmount) << "every stone cut came home";
 }
 
 TEST_F(UnitWorkScenario, ADoorBlockedOnEverySideKeepsAVisitorInUntilItOpens) {

@@ -18,6 +18,9 @@
 #include "world/L_STOCK_POOL.h"
 #include "world/L_WORLD_CHECK.h"
 #include "world/L_WORLD_HOOKS.h"
+#include "world/ai/C_BUILDING.h"
+#include "world/ai/C_CENTRAL.h"
+#include "world/ai/C_MILITARY.h"
 
 namespace {
 
@@ -203,6 +206,33 @@ bool HeadlessGame::Save(const std::string &savePath, std::string &why) {
     return true;
 }
 
+bool HeadlessGame::HandToComputer(u32 player, std::string &why) {
+    GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
+    if (!running || player >= game.PlayerCount || player >= 8) {
+        why = "player " + std::to_string(player) + " is not in the game";
+        return false;
+    }
+    const u8 p = static_cast<u8>(player);
+    GLOBAL_PLAYER_DATA_STRUCT &record = game.Player[p];
+    if (record.Computer && game.GetCentral(p))
+        return true;
+    record.Computer = 1;
+    record.Active = 1;
+    if (!game.ComputerPlayer[p]) {
+        game.ComputerPlayer[p] = new C_CENTRAL;
+        game.ComputerPlayer[p]->Construct(p);
+    }
+    C_CENTRAL *central = game.ComputerPlayer[p];
+    if (lpMAP)
+        lpMAP->ClearUpAll(p);
+    central->Building->StartX = record.StartX;
+    central->Building->StartY = record.StartY;
+    central->Military->SetInfluenceStart(record.StartX, record.StartY);
+    for (u32 i = 0; i < 3; i++)
+        central->Military->WorkOnMilitary();
+    return true;
+}
+
 u32 HeadlessGame::Tick() { return running ? GLOBAL_GAME_DATA.WorkOnLogicTick() : 1; }
 
 void HeadlessGame::Stop() {
@@ -232,6 +262,14 @@ std::vector<HeadlessPlayer> HeadlessGame::Statistics() const {
             const L_STATISTIC_STRUCT *s = lpSTATISTIC->GetPtr(p);
             r.houses = s->HousesAll;
             r.sites = s->ConstructionsAll;
+            for (u8 t = 0; t < 29; t++) {
+                // Copies: the record is packed, and a pair's constructor would bind to its fields.
+                const u32 houses = s->Houses[t], sites = s->Constructions[t];
+                if (houses)
+                    r.housesByType.push_back({t, houses});
+                if (sites)
+                    r.sitesByType.push_back({t, sites});
+            }
             for (u8 t = 0; t < 35; t++) {
                 const u32 n = s->Units[t];
                 if (!n)
@@ -252,9 +290,14 @@ std::vector<HeadlessPlayer> HeadlessGame::Statistics() const {
                 for (u8 w = 0; w < 27; w++)
                     wares[w] += stock->Amount[w];
             }
-        for (u8 w = 0; w < 27; w++)
+        for (u8 w = 0; w < 27; w++) {
             if (wares[w])
                 r.wares.push_back({w, wares[w]});
+            if (L_TALLY[p].Produced[w])
+                r.produced.push_back({w, L_TALLY[p].Produced[w]});
+        }
+        for (u32 k = 0; k < L_TALLY_KINDS; k++)
+            r.counts[k] = L_TALLY[p].Count[k];
         players.push_back(r);
     }
     return players;

@@ -8,15 +8,21 @@
 #include <vector>
 
 #include "framework/QorTypes.h"
+#include "world/L_TALLY.h"
 
+// Pairs (type, count) leave out the types with none.
 struct HeadlessPlayer {
     u8 player;
     bool computer;
-    u32 houses;                            // finished
-    u32 sites;                             // under construction
-    u32 soldiers;                          // unit types 14..23
-    std::vector<std::pair<u8, u32>> units; // by type, types with none left out
-    std::vector<std::pair<u8, u32>> wares; // in the player's storehouses, by ware
+    u32 houses;                                   // finished
+    u32 sites;                                    // under construction
+    u32 soldiers;                                 // unit types 14..23
+    std::vector<std::pair<u8, u32>> units;        // by unit type
+    std::vector<std::pair<u8, u32>> wares;        // in the player's storehouses, by ware
+    std::vector<std::pair<u8, u32>> housesByType; // finished, by house type
+    std::vector<std::pair<u8, u32>> sitesByType;  // under construction, by house type
+    u32 counts[L_TALLY_KINDS];                    // what happened since the start (L_TALLY)
+    std::vector<std::pair<u8, u32>> produced;     // wares the player's houses made, by ware
 };
 
 class HeadlessGame {
@@ -43,6 +49,12 @@ class HeadlessGame {
     // game loaded from the file run alike. false, with the reason, when nothing was written
     // (the game then goes on untouched).
     bool Save(const std::string &savePath, std::string &why);
+    // Hands a player of the running game to a computer player with the default character,
+    // as a script's SET_AI_PLAYER and SET_AI_START_POSITION at the player's start (where
+    // its first storehouse was placed) would, and lets its army take its first look around
+    // as a mission's computer players do. A player that a computer plays already keeps its
+    // own. false, with the reason, for a player not in the game.
+    bool HandToComputer(u32 player, std::string &why);
     // One logic tick: 1 the game goes on, 2 won, 3 lost.
     u32 Tick();
     // Ends the game, frees the world and gives the content folder back.
@@ -56,7 +68,7 @@ class HeadlessGame {
     // The game object's mission number (a loaded game's from its save).
     u32 Mission() const;
     std::string Hash() const;
-    // Every player below the player count.
+    // Every player below the player count: its statistics record and what happened to it.
     std::vector<HeadlessPlayer> Statistics() const;
 
   private:

@@ -21,17 +21,26 @@ const char USAGE[] =
     "usage: tarvolk-headless DATA_FOLDER [options]\n"
     "Plays a mission of the data folder (the folder that holds data/, as tools/mkdata writes it)\n"
     "with no screen and no sound device, then prints each player's houses, construction sites,\n"
-    "units, soldiers and wares, the outcome of the mission's goals once decided, and the hash\n"
-    "of the world.\n"
+    "units, soldiers and wares, its statistics (finished houses and sites by type) and what\n"
+    "happened to it since the start (units produced, lost, starved and killed, houses finished,\n"
+    "lost and destroyed, hits its houses took, soldiers trained, weapons and wares made), the\n"
+    "outcome of the mission's goals once decided, and the hash of the world.\n"
     "  --mission N      the mission to play (missionN of the data's missions archive), 0 by\n"
     "                   default\n"
     "  --load FILE      play on from a save game instead of a mission\n"
     "  --ticks T        logic ticks to run, 0 by default; a decided outcome ends the run early\n"
+    "                   unless --play-on is given\n"
+    "  --computer N     a computer player with the default character plays player N from its\n"
+    "                   start on (may be given for several players)\n"
     "  --save-at TICK FILE\n"
     "                   write a save game when the game reaches TICK, then play on as a game\n"
     "                   loaded from it would (its random numbers start again as after a load)\n"
     "  --json           print one JSON object instead of text\n"
     "  --hash-every K   print the world hash every K ticks\n"
+    "  --report-every K print the report at the start and every K ticks too, not only after\n"
+    "                   the last tick\n"
+    "  --play-on        go on after the mission's outcome is decided (the report names it and\n"
+    "                   its tick), to watch the towns live on\n"
     "  --check          check the world's integrity after every tick; stop at the first fault\n"
     "  --picture FILE   write the view of the last tick, 1024 x 768, as an 8-bit BMP\n"
     "  --view-player N  the player whose view the picture shows, what it explored and its\n"
@@ -53,6 +62,9 @@ struct Options {
     u32 ticks = 0;
     bool json = false;
     u32 hashEvery = 0;
+    u32 reportEvery = 0;
+    bool playOn = false;
+    std::vector<u32> computers;
     bool check = false;
     std::string picture;
     bool viewGiven = false;
@@ -83,6 +95,16 @@ int Parse(int argc, char **argv, Options &o) {
         {"--load", [](Options &o, const char *v) { return (o.load = v).size() > 0; }},
         {"--ticks", [](Options &o, const char *v) { return Number(v, o.ticks); }},
         {"--hash-every", [](Options &o, const char *v) { return Number(v, o.hashEvery) && o.hashEvery > 0; }},
+        {"--report-every",
+         [](Options &o, const char *v) { return Number(v, o.reportEvery) && o.reportEvery > 0; }},
+        {"--computer",
+         [](Options &o, const char *v) {
+             u32 n = 0;
+             if (!Number(v, n) || n > 7)
+                 return false;
+             o.computers.push_back(n);
+             return true;
+         }},
         {"--picture", [](Options &o, const char *v) { return (o.picture = v).size() > 0; }},
         {"--view-player",
          [](Options &o, const char *v) { return o.viewGiven = Number(v, o.viewPlayer) && o.viewPlayer < 8; }},
@@ -107,6 +129,10 @@ int Parse(int argc, char **argv, Options &o) {
             o.check = true;
             continue;
         }
+        if (!strcmp(a, "--play-on")) {
+            o.playOn = true;
+            continue;
+        }
         // The one option with two values.
         if (!strcmp(a, "--save-at")) {
             if (i + 2 >= argc || !Number(argv[i + 1], o.saveTick) || !argv[i + 2][0]) {
@@ -125,7 +151,10 @@ int Parse(int argc, char **argv, Options &o) {
             known = true;
             if (i + 1 >= argc || !v.take(o, argv[i + 1])) {
                 fprintf(stderr, "tarvolk-headless: %s needs a %s value\n%s", a,
-                        strcmp(a, "--camera") ? "proper" : "X,Y tile", USAGE);
+                        !strcmp(a, "--camera")     ? "X,Y tile"
+                        : !strcmp(a, "--computer") ? "player 0..7"
+                                                   : "proper",
+                        USAGE);
                 return 2;
             }
             i++;
@@ -167,21 +196,44 @@ class Names {
 
 const char *Outcome(u32 result) { return result == 2 ? "won" : result == 3 ? "lost" : nullptr; }
 
-void PrintText(const HeadlessGame &game, u32 result, const Names &names) {
+// "name n, name n" of the pairs, "none" without any.
+std::string Listed(const std::vector<std::pair<u8, u32>> &counts, const Names &names,
+                   std::string (Names::*name)(u32) const) {
+    std::string line;
+    for (const auto &c : counts)
+        line += (line.empty() ? "" : ", ") + (names.*name)(c.first) + " " + std::to_string(c.second);
+    return line.empty() ? "none" : line;
+}
+
+// The outcome and the tick it was decided at (0 while undecided).
+struct Decided {
+    u32 result = 1;
+    u32 tick = 0;
+};
+
+void PrintText(const HeadlessGame &game, Decided decided, const Names &names) {
+    const u32 result = decided.result;
     printf("mission %u, tick %u\n", game.Mission(), game.CurrentTick());
     for (const HeadlessPlayer &p : game.Statistics()) {
         printf("player %u (%s): houses %u, sites %u, soldiers %u\n", p.player,
                p.computer ? "computer" : "human", p.houses, p.sites, p.soldiers);
-        std::string line;
-        for (const auto &u : p.units)
-            line += (line.empty() ? "" : ", ") + names.Unit(u.first) + " " + std::to_string(u.second);
-        printf("  units: %s\n", line.empty() ? "none" : line.c_str());
-        line.clear();
-        for (const auto &w : p.wares)
-            line += (line.empty() ? "" : ", ") + names.Ware(w.first) + " " + std::to_string(w.second);
-        printf("  wares: %s\n", line.empty() ? "none" : line.c_str());
+        printf("  units: %s\n", Listed(p.units, names, &Names::Unit).c_str());
+        printf("  wares: %s\n", Listed(p.wares, names, &Names::Ware).c_str());
+        printf("  houses: %s\n", Listed(p.housesByType, names, &Names::House).c_str());
+        printf("  sites: %s\n", Listed(p.sitesByType, names, &Names::House).c_str());
+        const u32 *c = p.counts;
+        printf("  made: units %u, soldiers %u, houses %u, weapons %u; lost: units %u (starved %u), "
+               "houses %u, house hits %u; destroyed: units %u, houses %u\n",
+               c[L_TALLY_UNITS_PRODUCED], c[L_TALLY_SOLDIERS_TRAINED], c[L_TALLY_HOUSES_FINISHED],
+               c[L_TALLY_WEAPONS_MADE], c[L_TALLY_UNITS_LOST], c[L_TALLY_UNITS_STARVED],
+               c[L_TALLY_HOUSES_LOST], c[L_TALLY_HOUSE_HITS], c[L_TALLY_UNITS_KILLED],
+               c[L_TALLY_HOUSES_DESTROYED]);
+        printf("  produced: %s\n", Listed(p.produced, names, &Names::Ware).c_str());
     }
-    printf("outcome: %s\n", Outcome(result) ? Outcome(result) : "not decided");
+    if (Outcome(result))
+        printf("outcome: %s (tick %u)\n", Outcome(result), decided.tick);
+    else
+        printf("outcome: not decided\n");
     printf("hash: %s\n", game.Hash().c_str());
 }
 
@@ -194,17 +246,27 @@ std::string JsonCounts(const std::vector<std::pair<u8, u32>> &counts) {
     return out + "}";
 }
 
-void PrintJson(const HeadlessGame &game, u32 result) {
-    const char *outcome = Outcome(result);
-    printf("{\"tick\": %u, \"hash\": \"%s\", \"outcome\": %s%s%s, \"players\": [", game.CurrentTick(),
-           game.Hash().c_str(), outcome ? "\"" : "", outcome ? outcome : "null", outcome ? "\"" : "");
+// The JSON keys of what happened to a player, by L_TALLY kind.
+const char *const TALLY_KEYS[L_TALLY_KINDS] = {
+    "units_lost",     "units_killed", "houses_lost",      "houses_destroyed", "houses_finished",
+    "units_produced", "weapons_made", "soldiers_trained", "units_starved",    "house_hits"};
+
+void PrintJson(const HeadlessGame &game, Decided decided) {
+    const char *outcome = Outcome(decided.result);
+    printf("{\"tick\": %u, \"hash\": \"%s\", \"outcome\": %s%s%s, \"outcome_tick\": %u, \"players\": [",
+           game.CurrentTick(), game.Hash().c_str(), outcome ? "\"" : "", outcome ? outcome : "null",
+           outcome ? "\"" : "", decided.tick);
     const std::vector<HeadlessPlayer> players = game.Statistics();
     for (size_t i = 0; i < players.size(); i++) {
         const HeadlessPlayer &p = players[i];
         printf("%s{\"player\": %u, \"computer\": %s, \"houses\": %u, \"sites\": %u, \"units\": %s, "
-               "\"soldiers\": %u, \"wares\": %s}",
+               "\"soldiers\": %u, \"wares\": %s, \"houses_by_type\": %s, \"sites_by_type\": %s, ",
                i ? ", " : "", p.player, p.computer ? "true" : "false", p.houses, p.sites,
-               JsonCounts(p.units).c_str(), p.soldiers, JsonCounts(p.wares).c_str());
+               JsonCounts(p.units).c_str(), p.soldiers, JsonCounts(p.wares).c_str(),
+               JsonCounts(p.housesByType).c_str(), JsonCounts(p.sitesByType).c_str());
+        for (u32 k = 0; k < L_TALLY_KINDS; k++)
+            printf("\"%s\": %u, ", TALLY_KEYS[k], p.counts[k]);
+        printf("\"produced\": %s}", JsonCounts(p.produced).c_str());
     }
     printf("]}\n");
 }
@@ -239,6 +301,22 @@ int main(int argc, char **argv) {
         game.Stop();
         return 2;
     }
+    for (u32 player : o.computers)
+        if (!game.HandToComputer(player, why)) {
+            fprintf(stderr, "tarvolk-headless: --computer: %s\n", why.c_str());
+            game.Stop();
+            return 1;
+        }
+    const Names names(TarvolkPrefs.Code);
+    Decided decided;
+    auto report = [&]() {
+        if (o.json)
+            PrintJson(game, decided);
+        else
+            PrintText(game, decided, names);
+    };
+    if (o.reportEvery && o.ticks > 0)
+        report();
     // The save at its tick; false when it could not be written.
     bool saved = false;
     auto saveWhenDue = [&]() {
@@ -261,9 +339,12 @@ int main(int argc, char **argv) {
     // A progress line for a person watching a long run.
     const bool progress = isatty(fileno(stdout)) && o.ticks >= 10000;
     auto last = std::chrono::steady_clock::now();
-    u32 result = 1;
-    for (u32 t = 0; t < o.ticks && result == 1; t++) {
-        result = game.Tick();
+    for (u32 t = 0; t < o.ticks && (decided.result == 1 || o.playOn); t++) {
+        const u32 result = game.Tick();
+        if (decided.result == 1 && result != 1) {
+            decided.result = result;
+            decided.tick = game.CurrentTick();
+        }
         if (o.check) {
             std::string fault;
             if (!L_WORLD_CheckIntegrity(&fault)) {
@@ -278,6 +359,13 @@ int main(int argc, char **argv) {
         if (!saveWhenDue()) {
             game.Stop();
             return 1;
+        }
+        // The last report comes after the loop.
+        if (o.reportEvery && game.CurrentTick() % o.reportEvery == 0 && t + 1 < o.ticks &&
+            (decided.result == 1 || o.playOn)) {
+            if (progress)
+                printf("\r\033[K");
+            report();
         }
         if (progress && std::chrono::steady_clock::now() - last > std::chrono::milliseconds(250)) {
             last = std::chrono::steady_clock::now();
@@ -305,10 +393,7 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
-    if (o.json)
-        PrintJson(game, result);
-    else
-        PrintText(game, result, Names(TarvolkPrefs.Code));
+    report();
     game.Stop();
     return 0;
 }

@@ -180,7 +180,9 @@ const PatternRange PATTERNS[] = {
     {96, 111, MK_TERRAIN_SNOW, 1, 0, 7, MkPal::Grey(14)},
     {112, 127, MK_TERRAIN_CLIFF, 0, 0, 6, MkPal::Grey(4)},
     {128, 137, MK_TERRAIN_STONE, 0, 0, 6, MkPal::Grey(11)},
-    {138, 143, MK_TERRAIN_STONE_EDGE, 1, 1, 0, MkPal::Grey(9)},
+    // The scree round a stone hill: walkable but no place for a house or a street, so a
+    // growing town never walls in the stone its quarries cut.
+    {138, 143, MK_TERRAIN_STONE_EDGE, 1, 0, 0, MkPal::Grey(9)},
     {144, 147, MK_TERRAIN_GOLD, 0, 0, 6, MkPal::Gold(6)},
     {148, 151, MK_TERRAIN_IRON, 0, 0, 6, MkPal::Red(2)},
     {152, 155, MK_TERRAIN_COAL, 1, 1, 4, MkPal::Grey(2)},

@@ -164,7 +164,7 @@ std::vector<MkText> MkTexts_Game() {
         {506, "A mill grinds the grain into flour. Build one."},
         {507, "Build a bakery to bake bread from the flour."},
         {508, "A pig farm raises pigs on grain. Build one."},
-        {509, "Build a butcher to make sausages for the inn."},
+        {509, "The pig farm's hides make leather. Build a tannery."},
         {510, "Well done! Your town can feed itself now."},
         // Goals of the missions.
         {511, "The town of the Red Lord has fallen."},

@@ -254,7 +254,7 @@ void DrawHouse(MkCanvas &c, u32 t, const GFX_FONT *font) {
             c.Disk(W - 12, foot - 8, 8, 7, Gold(5)); // a haystack
         else
             for (s32 i = 0; i < 2; i++)
-                MkArt::Ware(c, W - 20 + 10 * i, foot - 6, 13);
+                MkArt::Ware(c, W - 20 + 10 * i, foot - 6, 8);
         break;
     case MK_HOUSE_HUT:
         Chimney(c, a, Grey(6));
@@ -267,7 +267,7 @@ void DrawHouse(MkCanvas &c, u32 t, const GFX_FONT *font) {
             c.Bar(8 + 14 * i, foot - 12, 12, 11, Wood(10));
             c.Frame(8 + 14 * i, foot - 12, 12, 11, Wood(5));
         }
-        MkArt::Ware(c, W - 14, foot - 7, 13);
+        MkArt::Ware(c, W - 14, foot - 7, 8);
         break;
     case MK_HOUSE_STABLE:
     case MK_HOUSE_PIGFARM:
@@ -296,7 +296,7 @@ void DrawHouse(MkCanvas &c, u32 t, const GFX_FONT *font) {
         Chimney(c, a, Red(2));
         c.Line(doorX + 18, foot - 28, doorX + 30, foot - 28, Wood(3));
         c.Disk(doorX + 27, foot - 21, 5, 5, Gold(5)); // the tankard sign
-        MkArt::Ware(c, 10, foot - 6, 13);
+        MkArt::Ware(c, 10, foot - 6, 8);
         break;
     case MK_HOUSE_BUTCHER:
         Chimney(c, a, Red(2));

@@ -23,22 +23,22 @@ const u8 N = 255;
 const MkHouseSpec SPECS[29] = {
     // w  h  e  style                  inputs          outputs           amt worker prod rest  B  S  radius
     {3, 2, 1, MK_HOUSE_WORKSHOP, {0, N, N, N}, {2, N, N, N}, 2, 8, 16, 8, 2, 2, 8},     // 0 sawmill
-    {3, 2, 1, MK_HOUSE_SMELTER, {4, 5, N, N}, {6, N, N, N}, 1, 11, 20, 8, 2, 3, 8},     // 1 iron smelter
+    {3, 2, 1, MK_HOUSE_SMELTER, {3, 5, N, N}, {6, N, N, N}, 1, 11, 20, 8, 2, 3, 8},     // 1 iron smelter
     {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, N, N}, {21, 23, 25, N}, 1, 2, 24, 8, 2, 3, 8},    // 2 weaponsmith
     {3, 2, 1, MK_HOUSE_MINE, {8, N, N, N}, {5, N, N, N}, 2, 3, 24, 10, 2, 1, 6},        // 3 coal mine
-    {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {4, N, N, N}, 1, 3, 24, 10, 2, 1, 6},        // 4 iron mine
-    {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {3, N, N, N}, 1, 3, 28, 10, 2, 1, 6},        // 5 gold mine
+    {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {3, N, N, N}, 1, 3, 24, 10, 2, 1, 6},        // 4 iron mine
+    {3, 1, 1, MK_HOUSE_MINE, {8, N, N, N}, {4, N, N, N}, 1, 3, 28, 10, 2, 1, 6},        // 5 gold mine
     {4, 3, 1, MK_HOUSE_HALL, {N, N, N, N}, {N, N, N, N}, 0, N, 20, 10, 4, 5, 12},       // 6 town hall
-    {2, 2, 0, MK_HOUSE_BAKERY, {11, N, N, N}, {8, N, N, N}, 2, 6, 16, 8, 2, 2, 8},      // 7 bakery
-    {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 2, 4, 6, 6, 3, 1, 10},         // 8 farm
+    {2, 2, 0, MK_HOUSE_BAKERY, {11, N, N, N}, {10, N, N, N}, 2, 6, 16, 8, 2, 2, 8},     // 7 bakery
+    {3, 2, 1, MK_HOUSE_FARM, {N, N, N, N}, {9, N, N, N}, 2, 4, 6, 10, 3, 1, 10},        // 8 farm
     {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {0, N, N, N}, 1, 1, 6, 6, 2, 0, 8},           // 9 woodcutter
     {3, 2, 1, MK_HOUSE_SMITHY, {6, 5, N, N}, {17, 19, N, N}, 1, 2, 24, 8, 2, 3, 8},     // 10 armourer
     {4, 3, 0, MK_HOUSE_STORE, {N, N, N, N}, {N, N, N, N}, 0, N, 10, 10, 4, 3, 10},      // 11 storehouse
     {4, 2, 1, MK_HOUSE_STABLE, {9, N, N, N}, {15, N, N, N}, 1, 12, 16, 12, 3, 2, 8},    // 12 stable
     {3, 2, 1, MK_HOUSE_SCHOOL, {7, N, N, N}, {N, N, N, N}, 0, N, 30, 10, 3, 3, 8},      // 13 school
-    {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {1, N, N, N}, 1, 10, 6, 6, 2, 0, 8},          // 14 quarry
-    {3, 2, 1, MK_HOUSE_SMELTER, {3, 5, N, N}, {7, N, N, N}, 1, 11, 24, 8, 2, 3, 8},     // 15 gold smelter
-    {4, 2, 1, MK_HOUSE_PIGFARM, {9, N, N, N}, {14, N, N, N}, 1, 12, 16, 12, 3, 1, 8},   // 16 pig farm
+    {2, 2, 0, MK_HOUSE_HUT, {N, N, N, N}, {1, N, N, N}, 2, 10, 6, 6, 2, 0, 8},          // 14 quarry
+    {3, 2, 1, MK_HOUSE_SMELTER, {4, 5, N, N}, {7, N, N, N}, 1, 11, 24, 8, 2, 3, 8},     // 15 gold smelter
+    {4, 2, 1, MK_HOUSE_PIGFARM, {9, N, N, N}, {14, 15, N, N}, 1, 12, 16, 12, 3, 1, 8},  // 16 pig farm
     {2, 2, 0, MK_HOUSE_TOWER, {1, N, N, N}, {N, N, N, N}, 0, 13, 6, 4, 1, 4, 14},       // 17 lookout tower
     {3, 3, 1, MK_HOUSE_MANOR, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 3, 4, 10},      // 18 manor
     {2, 2, 0, MK_HOUSE_WORKSHOP, {2, N, N, N}, {20, 22, 24, N}, 1, 8, 20, 8, 2, 2, 8},  // 19 bowyer
@@ -46,11 +46,11 @@ const MkHouseSpec SPECS[29] = {
     {4, 3, 1, MK_HOUSE_BARRACKS, {N, N, N, N}, {N, N, N, N}, 0, 13, 20, 20, 4, 4, 12},  // 21 barracks
     {2, 2, 0, MK_HOUSE_MILL, {9, N, N, N}, {11, N, N, N}, 1, 5, 16, 8, 3, 1, 8},        // 22 mill
     {2, 2, 0, MK_HOUSE_TOWER, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 1, 5, 14},      // 23 wall tower
-    {3, 2, 1, MK_HOUSE_TANNERY, {15, N, N, N}, {12, N, N, N}, 1, 7, 16, 8, 2, 2, 8},    // 24 tannery
-    {2, 2, 0, MK_HOUSE_BUTCHER, {14, N, N, N}, {10, 15, N, N}, 1, 7, 16, 8, 2, 2, 8},   // 25 butcher
+    {2, 2, 0, MK_HOUSE_BUTCHER, {14, N, N, N}, {13, N, N, N}, 1, 7, 16, 8, 2, 2, 8},    // 24 butcher
+    {3, 2, 1, MK_HOUSE_TANNERY, {15, N, N, N}, {12, N, N, N}, 1, 7, 16, 8, 2, 2, 8},    // 25 tannery
     {3, 2, 1, MK_HOUSE_GATE, {N, N, N, N}, {N, N, N, N}, 0, N, 40, 40, 2, 4, 10},       // 26 gatehouse
     {3, 2, 1, MK_HOUSE_INN, {8, 10, 13, N}, {N, N, N, N}, 0, N, 10, 5, 3, 3, 8},        // 27 inn
-    {3, 2, 1, MK_HOUSE_WINERY, {N, N, N, N}, {13, N, N, N}, 1, 4, 6, 6, 3, 2, 8},       // 28 winery
+    {3, 2, 1, MK_HOUSE_WINERY, {N, N, N, N}, {8, N, N, N}, 1, 4, 6, 6, 3, 2, 8},        // 28 winery
 };
 
 typedef L_HOUSE_DESCRIPTION_STRUCT HD;
@@ -146,8 +146,11 @@ void FillType(u32 t) {
             const bool door = col == b.entranceColumn && row == b.bottom + 1;
             const bool beside = row >= b.top && row <= b.bottom && (col == b.left - 1 || col == b.right + 1);
             const bool below = row == b.bottom + 1 && col >= b.left - 1 && col <= b.right + 1;
+            // Two free columns beside the body and two free rows below it: houses stand at
+            // least two tiles apart, so the streets between them take two walkers abreast
+            // (in one-tile lanes carriers and constructors at work lock each other in).
             const bool ring =
-                col >= b.left - 1 && col <= b.right + 1 && row >= b.top - 1 && row <= b.bottom + 1;
+                col >= b.left - 2 && col <= b.right + 2 && row >= b.top - 1 && row <= b.bottom + 2;
             if (body)
                 flags |= HD::CELL_BUILDING | HD::CELL_LEVELLING | HD::CELL_ELEMENT;
             if (door)

@@ -322,14 +322,20 @@ struct Generator {
         AddRegion(box, C_REGION_COAL);
     }
 
-    // A row of ore faces with flat mine ground below each of them.
-    void OreFaces(s32 x0, s32 y, s32 count, u8 orePattern, u8 groundFirst, u8 kind) {
+    // A row of ore faces with flat mine ground below each of them, and depth - 1 more rows of
+    // ore behind the faces, which a mine below digs out too once the faces are spent.
+    void OreFaces(s32 x0, s32 y, s32 count, s32 depth, u8 orePattern, u8 groundFirst, u8 kind) {
         Box box;
         s32 ground = Hgt(x0, y + 1);
         for (s32 x = x0; x < x0 + count; x++) {
-            Resource(x, y, static_cast<u8>(orePattern + (rnd.Below(4) ? 3 : rnd.Below(3))), box);
-            Hgt(x, y) = std::max(Hgt(x, y), ground + 8);
-            T(x, y)->Height = static_cast<u8>(Hgt(x, y));
+            for (s32 row = 0; row < std::max(depth, 1); row++) {
+                const s32 oy = y - row;
+                if (oy < 1)
+                    break;
+                Resource(x, oy, static_cast<u8>(orePattern + (rnd.Below(4) ? 3 : rnd.Below(3))), box);
+                Hgt(x, oy) = std::max(Hgt(x, oy), ground + 8 + 4 * row);
+                T(x, oy)->Height = static_cast<u8>(Hgt(x, oy));
+            }
             for (s32 gy = y + 1; gy <= y + 3; gy++) {
                 Hgt(x, gy) = ground;
                 L_MAPPOS *t = T(x, gy);
@@ -354,9 +360,9 @@ struct Generator {
         for (const MkMapRect &c : design.coalFields)
             CoalField(c.x, c.y, c.w, c.h);
         for (const MkMapRect &o : design.ironFaces)
-            OreFaces(o.x, o.y, o.w, 148, 166, C_REGION_IRON);
+            OreFaces(o.x, o.y, o.w, o.h, 148, 166, C_REGION_IRON);
         for (const MkMapRect &o : design.goldFaces)
-            OreFaces(o.x, o.y, o.w, 144, 171, C_REGION_GOLD);
+            OreFaces(o.x, o.y, o.w, o.h, 144, 171, C_REGION_GOLD);
     }
 
     // No element on the town ground: houses and streets need it bare.
@@ -367,6 +373,24 @@ struct Generator {
                     T(x, y)->MapElement = X_MAPELEMENT_NONE;
     }
 };
+
+} // namespace
+
+void MkMaps_AddTownResources(MkMapDesign &design, const MkMapStart &start, s32 side) {
+    side = side < 0 ? -1 : 1;
+    // x of a feature `dx` tiles towards the side, its left column for a width w.
+    auto at = [&](s32 dx, s32 w) { return side > 0 ? start.x + dx : start.x - dx - (w - 1); };
+    // Houses and every tile of street take stone: three hills last a town its 150,000 ticks.
+    design.stoneHills.push_back({start.x + 3 * side, start.y - 16, 120});
+    design.stoneHills.push_back({start.x - 15 * side, start.y - 10, 90});
+    design.stoneHills.push_back({start.x + 20 * side, start.y - 14, 90});
+    design.coalFields.push_back({at(16, 5), start.y - 2, 5, 4});
+    design.ironFaces.push_back({at(9, 4), start.y + 14, 4, 3});
+    design.goldFaces.push_back({at(-11, 4), start.y + 14, 4, 3});
+    design.groves.push_back({start.x - 18 * side, start.y + 4, 6});
+}
+
+namespace {
 
 MkMapDesign FirstDesign() {
     MkMapDesign s;
@@ -382,6 +406,8 @@ MkMapDesign FirstDesign() {
     s.coalFields = {{76, 44, 4, 3}, {14, 64, 3, 3}};
     s.ironFaces = {{86, 44, 5, 0}};
     s.goldFaces = {{24, 93, 4, 0}};
+    MkMaps_AddTownResources(s, s.starts[0], -1);
+    MkMaps_AddTownResources(s, s.starts[1], 1);
     return s;
 }
 
@@ -401,6 +427,9 @@ MkMapDesign DemoDesign() {
     s.coalFields = {{60, 24, 4, 3}, {118, 102, 3, 3}, {26, 96, 3, 3}};
     s.ironFaces = {{66, 31, 5, 0}, {120, 98, 4, 0}};
     s.goldFaces = {{22, 99, 4, 0}};
+    MkMaps_AddTownResources(s, s.starts[0], -1);
+    MkMaps_AddTownResources(s, s.starts[1], 1);
+    MkMaps_AddTownResources(s, s.starts[2], 1);
     return s;
 }
 
@@ -419,6 +448,7 @@ MkMapDesign ForestRoadDesign() {
     s.coalFields = {{88, 86, 3, 3}};
     s.ironFaces = {{90, 83, 4, 0}};
     s.goldFaces = {};
+    MkMaps_AddTownResources(s, s.starts[0], -1);
     return s;
 }
 
@@ -438,6 +468,8 @@ MkMapDesign TwinValleysDesign() {
     s.coalFields = {{66, 26, 3, 3}, {108, 148, 3, 3}};
     s.ironFaces = {{78, 29, 4, 0}, {96, 29, 4, 0}};
     s.goldFaces = {{84, 149, 4, 0}};
+    for (const MkMapStart &start : s.starts)
+        MkMaps_AddTownResources(s, start, start.x < s.width / 2 ? -1 : 1);
     return s;
 }
 
@@ -457,6 +489,8 @@ MkMapDesign DuelDesign() {
     s.coalFields = {{46, 36, 3, 3}};
     s.ironFaces = {{58, 33, 4, 0}};
     s.goldFaces = {};
+    MkMaps_AddTownResources(s, s.starts[0], -1);
+    MkMaps_AddTownResources(s, s.starts[1], 1);
     return s;
 }
 

@@ -46,7 +46,7 @@ struct MkMapDesign {
     bool steppe;                         // the south-east corner is steppe
     std::vector<MkMapCircle> stoneHills; // r: the number of steps of the hill's walk
     std::vector<MkMapRect> coalFields;
-    std::vector<MkMapRect> ironFaces; // h unused: a row of w faces at (x, y)
+    std::vector<MkMapRect> ironFaces; // a row of w faces at (x, y), h rows of ore deep (0 as 1)
     std::vector<MkMapRect> goldFaces;
 };
 
@@ -61,6 +61,12 @@ enum MkMapId : u8 {
 };
 
 const MkMapDesign &MkMaps_Design(MkMapId id);
+// What every town of the kit's maps finds around its start, outside its flat town ground:
+// two stone hills north of it, a coal field, iron and gold faces with their mine ground (three
+// rows of ore deep) south of it, and a grove. side > 0 puts the coal field and the iron to the
+// east and the second stone hill, the gold and the grove to the west; side < 0 mirrors them.
+// The town's houses and the computer player's mines and quarries all reach them.
+void MkMaps_AddTownResources(MkMapDesign &design, const MkMapStart &start, s32 side);
 // The member name of the map in the missions archive (and its file name below the data
 // folder), as scripts name it: "data\mission\mission1.map" and so on.
 const char *MkMaps_Name(MkMapId id);

@@ -1,5 +1,6 @@
 #include "tools/mkdata/MkMissions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -27,7 +28,7 @@ enum : u8 {
     PIG_FARM = 16,
     BARRACKS = 21,
     MILL = 22,
-    BUTCHER = 25,
+    BUTCHER = 24,
     INN = 27,
 };
 enum : u8 {
@@ -36,17 +37,20 @@ enum : u8 {
     BOARDS = 2,
     IRON = 6,
     GOLD = 7,
-    BREAD = 8,
+    WINE = 8,
     GRAIN = 9,
-    SAUSAGES = 10,
-    WINE = 13,
+    BREAD = 10,
+    SAUSAGES = 13,
     AXE = 20,
     WOODEN_SHIELD = 16,
+    LEATHER_ARMOUR = 18,
 };
 enum : u8 {
     SERF = 0,
+    MINER = 3,
     CARPENTER = 8,
     BUILDER = 9,
+    SMELTER = 11,
     MILITIA = 14,
     AXE_FIGHTER = 15,
     SWORDSMAN = 16,
@@ -117,10 +121,10 @@ MkMissionTown LayOut(const SiteCheck &check, u8 position, u8 player, bool comput
             const s32 x = left + s.entranceColumn;
             if (check.Fits(t, x, y, player))
                 town.houses.push_back({t, static_cast<u8>(x), static_cast<u8>(y)});
-            left += s.width + 1;
+            left += s.width + 2;
         }
     };
-    row(rowA, ox + 5, oy);
+    row(rowA, ox + 6, oy);
     row(rowB, ox, oy + ROW_B);
     for (s32 x = ox - 2; x <= ox + EAST; x++) {
         town.streets.push_back({static_cast<u8>(x), static_cast<u8>(oy + 1)});
@@ -150,6 +154,26 @@ MkMissionTown LayOut(const SiteCheck &check, u8 position, u8 player, bool comput
 // A soldier group on the town ground south of the second road.
 MkMissionGroup GroupBelow(const MkMapStart &start, u8 type, s32 dx, u8 count) {
     return {type, static_cast<u8>(start.x + dx), static_cast<u8>(start.y + ROW_B + 2), 4, 3, count};
+}
+
+// A soldier group on the town ground north of the storehouse's row, facing north.
+MkMissionGroup GroupFacingNorth(const MkMapStart &start, u8 type, s32 dx, u8 count) {
+    return {type, static_cast<u8>(start.x + dx), static_cast<u8>(start.y - 8), 0, 3, count};
+}
+
+// A soldier group at the southern edge of the town ground, out of the way of the streets and
+// houses that a computer player builds round its start (soldiers standing in a street turn
+// it into a queue, and a grown town's serfs then lock each other in).
+MkMissionGroup GroupAtEdge(const MkMapStart &start, u8 type, s32 dx, u8 count) {
+    return {type, static_cast<u8>(start.x + dx), static_cast<u8>(start.y + 17), 4, 3, count};
+}
+
+// The units a town starts with beside the workers of its houses: serfs, builders, and the two
+// miners and the smelter of its gold chain, who wait until their houses stand. Every unit a
+// town adds later is trained at its school for gold; a town that spent its gold before its
+// gold mine had a miner could never train one again.
+void AddStartingUnits(MkMissionTown &town, u16 serfs, u16 builders) {
+    town.units.insert(town.units.begin(), {{SERF, serfs}, {BUILDER, builders}, {MINER, 2}, {SMELTER, 1}});
 }
 
 class Script {
@@ -185,6 +209,8 @@ void WriteTown(Script &s, const MkMissionTown &town, bool network) {
         s.Key("SET_STREET", t.first, t.second);
     for (const auto &w : town.wares)
         s.Key("ADD_WARE", w.first, w.second);
+    for (const auto &w : town.weapons)
+        s.Key("ADD_WEAPON", w.first, w.second);
     if (network && !town.moreWares.empty()) {
         s.Line("!IF MEDIUM_WARES");
         for (const auto &w : town.moreWares)
@@ -206,25 +232,31 @@ void WriteTown(Script &s, const MkMissionTown &town, bool network) {
         s.Key("CENTER_SCREEN", st.x, st.y);
 }
 
-// A computer player that builds and trains; with an attack tick, one that attacks from then.
-void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 attackTick) {
+// A computer player that builds and trains; with a war tick, one that trains recruits for its
+// barracks from that tick on and then attacks whenever its troops are ready.
+void WriteCharacter(Script &s, u8 constructors, u8 recruits, u32 warTick) {
     s.Line("!SET_AI_CHARACTER CONSTRUCTORS " + std::to_string(constructors));
     s.Line("!SET_AI_CHARACTER RECRUTS " + std::to_string(recruits));
-    s.Line("!SET_AI_CHARACTER WORKER_FACTOR 3");
-    s.Line("!SET_AI_CHARACTER TOWN_DEFENSE 30");
+    // A serf for every finished house: more crowd the streets round the storehouse.
+    s.Line("!SET_AI_CHARACTER WORKER_FACTOR 10");
+    // Every group holds a place at the town's edge, out of its streets.
+    s.Line("!SET_AI_CHARACTER TOWN_DEFENSE 100");
     // A threat is answered by up to twice its soldiers.
     s.Line("!SET_AI_CHARACTER ATTACK_FACTOR 200");
     s.Line("!SET_AI_CHARACTER TROUP_PARAM 0 6 3");
     s.Line("!SET_AI_CHARACTER TROUP_PARAM 1 6 3");
-    s.Line("!SET_AI_CHARACTER RECRUT_COUNT " + std::to_string(attackTick / 2));
-    if (attackTick == 0)
+    s.Line("!SET_AI_CHARACTER RECRUT_COUNT " + std::to_string(warTick));
+    if (warTick == 0)
         return;
+    // Again and again (a plan of type 2 waits for its troops, not for its tick): two groups of
+    // foot soldiers (class 0, the militia and axe fighters a barracks trains first) of at
+    // least ten men in all go for the nearest enemy's nearest house. (A plan counts groups
+    // per class: one wanting six groups of one class and three of another never found them.)
     s.Line("!SET_AI_ATTACK TYPE 2");
-    s.Line("!SET_AI_ATTACK COUNTER " + std::to_string(attackTick));
-    s.Line("!SET_AI_ATTACK TARGET 2");
-    s.Line("!SET_AI_ATTACK TOTAL_AMOUNT 9");
-    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 6");
-    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 1 3");
+    s.Line("!SET_AI_ATTACK COUNTER " + std::to_string(warTick));
+    s.Line("!SET_AI_ATTACK TARGET 1");
+    s.Line("!SET_AI_ATTACK TOTAL_AMOUNT 10");
+    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 2");
     s.Line("!COPY_AI_ATTACK 0");
 }
 
@@ -260,10 +292,12 @@ void WriteAnimals(Script &s, const MkMapDesign &design, const L_MAP &map, u32 se
     }
 }
 
-const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20},  {STONE, 40},    {BOARDS, 40}, {GOLD, 10},
-                                                    {BREAD, 20}, {SAUSAGES, 10}, {WINE, 10},   {GRAIN, 10}};
-const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60},
-                                                       {GOLD, 10}, {BREAD, 20}, {SAUSAGES, 10}};
+// Enough food for every unit's first meals and gold for the first workers, until the town's
+// own food chain and gold mine run (the computer towns' from about tick 30,000).
+const std::vector<std::pair<u8, u16>> TOWN_WARES = {{LOGS, 20}, {STONE, 40}, {BOARDS, 40},   {GOLD, 100},
+                                                    {WINE, 40}, {BREAD, 60}, {SAUSAGES, 40}, {GRAIN, 10}};
+const std::vector<std::pair<u8, u16>> BUILDER_WARES = {{LOGS, 20}, {STONE, 60}, {BOARDS, 60},  {GOLD, 40},
+                                                       {WINE, 50}, {BREAD, 60}, {SAUSAGES, 50}};
 
 // A town the computer runs: a storehouse alone (no street), with the wares, constructors and
 // serfs to build the town itself, and six axe fighters.
@@ -271,8 +305,36 @@ MkMissionTown ComputerTown(const SiteCheck &check, u8 player, const MkMapStart &
     MkMissionTown town = LayOut(check, player, player, true, start, {}, {});
     town.streets.clear();
     town.wares = BUILDER_WARES;
-    town.units.insert(town.units.begin(), {{SERF, 26}, {BUILDER, 8}});
-    town.groups = {GroupBelow(start, AXE_FIGHTER, 0, 6)};
+    AddStartingUnits(town, 26, 8);
+    town.groups = {GroupAtEdge(start, AXE_FIGHTER, 0, 6)};
+    return town;
+}
+
+// Of a laid-out town's streets only those of the first road up to the easternmost door of its
+// first row: the street that joins the storehouse's door to the doors beside it.
+std::vector<std::pair<u8, u8>> StreetsBetweenDoors(const MkMissionTown &town) {
+    s32 east = -1;
+    for (const MkMissionHouse &h : town.houses)
+        if (h.y == town.houses[0].y)
+            east = std::max(east, static_cast<s32>(h.x));
+    std::vector<std::pair<u8, u8>> streets;
+    for (const auto &t : town.streets)
+        if (t.second == town.houses[0].y + 1 && t.first <= east)
+            streets.push_back(t);
+    return streets;
+}
+
+// A lord's town that the computer runs and that makes war: the storehouse with a barracks
+// beside it on a street (the house a computer player builds last, after its whole economy,
+// comes with the town, so that its first soldiers march before tick 100,000).
+MkMissionTown WarlordTown(const SiteCheck &check, u8 player, const MkMapStart &start) {
+    MkMissionTown town = LayOut(check, player, player, true, start, {BARRACKS}, {});
+    town.streets = StreetsBetweenDoors(town);
+    town.wares = BUILDER_WARES;
+    AddStartingUnits(town, 26, 8);
+    town.groups = {GroupAtEdge(start, AXE_FIGHTER, 0, 6)};
+    // Axes for the first militia, until the lord's own bowyer makes them.
+    town.weapons = {{AXE, 12}};
     return town;
 }
 
@@ -291,15 +353,17 @@ MkMission Demo() {
     m.players = 3;
     const MkMapDesign &design = MkMaps_Design(m.map);
     SiteCheck check(design);
-    MkMissionTown human = LayOut(check, 0, 0, false, design.starts[0], {SCHOOL, INN, SAWMILL},
-                                 {WOODCUTTER, QUARRY, FARM, MILL, BAKERY});
+    // A barracks with arms for ten axe fighters: the lords attack from about tick 40,000.
+    MkMissionTown human = LayOut(check, 0, 0, false, design.starts[0], {SCHOOL, INN, BARRACKS},
+                                 {WOODCUTTER, QUARRY, SAWMILL, FARM, MILL});
     human.wares = TOWN_WARES;
-    human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
+    AddStartingUnits(human, 10, 3);
     human.groups = {GroupBelow(design.starts[0], MILITIA, 0, 6)};
+    human.weapons = {{AXE, 10}, {WOODEN_SHIELD, 10}, {LEATHER_ARMOUR, 10}};
     m.towns.push_back(human);
-    // The rivals start from a storehouse alone and build their towns themselves.
+    // The rivals start from a storehouse and a barracks and build their towns themselves.
     for (u8 p = 1; p <= 2; p++)
-        m.towns.push_back(ComputerTown(check, p, design.starts[p]));
+        m.towns.push_back(WarlordTown(check, p, design.starts[p]));
 
     Script s;
     s.Line("Mission 0: three towns round the lake. The player holds the north-west, the Red");
@@ -308,8 +372,11 @@ MkMission Demo() {
     for (const MkMissionTown &t : m.towns) {
         s.Key("SET_CURR_PLAYER", t.position);
         WriteTown(s, t, false);
-        if (t.computer)
+        if (t.computer) {
+            // The two lords are allies against the player.
+            s.Key("SET_ALLIANCE", 3 - t.position, 1);
             WriteCharacter(s, 4, 6, 30000 + 6000 * t.position);
+        }
     }
     s.Key("SET_CURR_PLAYER", 0);
     WriteAnimals(s, design, check.Map());
@@ -330,14 +397,16 @@ MkMission NewSettlement() {
     m.players = 2;
     const MkMapDesign &design = MkMaps_Design(m.map);
     SiteCheck check(design);
+    // The settlers bring an inn: their food lasts until the farm, the mill and the bakery they
+    // are to build feed it.
     MkMissionTown human =
-        LayOut(check, 0, 0, false, design.starts[0], {SCHOOL}, {WOODCUTTER, QUARRY, SAWMILL});
+        LayOut(check, 0, 0, false, design.starts[0], {SCHOOL, INN}, {WOODCUTTER, QUARRY, SAWMILL});
     human.wares = TOWN_WARES;
-    human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
+    AddStartingUnits(human, 10, 3);
     m.towns.push_back(human);
     MkMissionTown neighbour = LayOut(check, 1, 1, true, design.starts[1], {SCHOOL}, {WOODCUTTER, QUARRY});
     neighbour.wares = BUILDER_WARES;
-    neighbour.units.insert(neighbour.units.begin(), {{SERF, 8}, {BUILDER, 3}});
+    AddStartingUnits(neighbour, 8, 3);
     m.towns.push_back(neighbour);
 
     Script s;
@@ -354,8 +423,7 @@ MkMission NewSettlement() {
     }
     s.Key("SET_CURR_PLAYER", 0);
     WriteAnimals(s, design, check.Map());
-    s.Line("The food chain before winter: an inn, a farm, a mill and a bakery.");
-    s.Key("ADD_GOAL", 0, 1, 0, INN, 1);
+    s.Line("The food chain for the inn before winter: a farm, a mill and a bakery.");
     s.Key("ADD_GOAL", 0, 1, 0, FARM, 1);
     s.Key("ADD_GOAL", 0, 1, 0, MILL, 1);
     s.Key("ADD_GOAL", 0, 1, 0, BAKERY, 1);
@@ -376,17 +444,21 @@ MkMission ForestRoad() {
         LayOut(check, 0, 0, false, design.starts[0], {SCHOOL, INN, BARRACKS}, {WOODCUTTER, QUARRY, SAWMILL});
     human.wares = TOWN_WARES;
     human.wares.push_back({IRON, 10});
-    human.units.insert(human.units.begin(), {{SERF, 10}, {BUILDER, 3}});
-    human.groups = {GroupBelow(design.starts[0], SWORDSMAN, -4, 6),
-                    GroupBelow(design.starts[0], BOWMAN, 4, 3)};
+    AddStartingUnits(human, 10, 3);
+    // The town's soldiers stand north of it, facing the forest the bandits come from.
+    human.groups = {GroupFacingNorth(design.starts[0], SWORDSMAN, -4, 6),
+                    GroupFacingNorth(design.starts[0], BOWMAN, 4, 3)};
     m.towns.push_back(human);
-    // The bandits build nothing: a camp of soldiers in the forest.
-    MkMissionTown bandits;
-    bandits.position = 1;
-    bandits.computer = true;
-    bandits.start = design.starts[1];
-    bandits.groups = {GroupBelow(design.starts[1], AXE_FIGHTER, -4, 9),
-                      GroupBelow(design.starts[1], MILITIA, 4, 9)};
+    // The bandits build nothing: a camp in the forest, a storehouse of plunder and food with an
+    // inn for its serfs, who bring the soldiers their food; two bands that attack first and two
+    // that follow.
+    MkMissionTown bandits = LayOut(check, 1, 1, true, design.starts[1], {INN}, {});
+    bandits.streets = StreetsBetweenDoors(bandits);
+    bandits.wares = {{BREAD, 100}, {SAUSAGES, 60}, {WINE, 60}};
+    bandits.units = {{SERF, 8}};
+    bandits.groups = {
+        GroupBelow(design.starts[1], AXE_FIGHTER, -4, 9), GroupBelow(design.starts[1], MILITIA, 4, 9),
+        GroupBelow(design.starts[1], AXE_FIGHTER, -12, 9), GroupBelow(design.starts[1], MILITIA, 12, 9)};
     m.towns.push_back(bandits);
 
     Script s;
@@ -394,21 +466,28 @@ MkMission ForestRoad() {
     WriteHeader(s, m);
     s.Key("SET_CURR_PLAYER", 0);
     WriteTown(s, human, false);
-    s.Key("ADD_WEAPON", AXE, 4);
-    s.Key("ADD_WEAPON", WOODEN_SHIELD, 4);
+    // Arms for ten axe fighters, for the recruits the school trains.
+    s.Key("ADD_WEAPON", AXE, 10);
+    s.Key("ADD_WEAPON", WOODEN_SHIELD, 10);
+    s.Key("ADD_WEAPON", LEATHER_ARMOUR, 10);
     s.Key("SET_CURR_PLAYER", 1);
     WriteTown(s, bandits, false);
     s.Key("SET_AI_NO_BUILD");
-    // Once, while their food lasts (the groups' rations run out near tick 25000), both
-    // groups together.
+    // At tick 12000 two bands come for the town's storehouse...
     s.Line("!SET_AI_ATTACK TYPE 1");
     s.Line("!SET_AI_ATTACK COUNTER 12000");
-    // They come for the town's storehouse.
     s.Line("!SET_AI_ATTACK TARGET 3");
     s.Key("SET_AI_ATTACK POSITION", human.houses[0].x, human.houses[0].y);
     s.Line("!SET_AI_ATTACK TOTAL_AMOUNT 18");
     s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 2");
     s.Key("COPY_AI_ATTACK", 0);
+    // ... and at tick 40000 the others with whoever came back, eighteen men, for the town's
+    // houses (the plan counts the first groups of a class it wants: all four, or the two
+    // worn bands alone would never make eighteen).
+    s.Line("!SET_AI_ATTACK COUNTER 40000");
+    s.Line("!SET_AI_ATTACK TARGET 1");
+    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 4");
+    s.Key("COPY_AI_ATTACK", 1);
     s.Key("ADD_ATTACK_MAIN_POS", 0, design.starts[0].x, design.starts[0].y - 20);
     s.Key("ADD_ATTACK_SUB_POS", 0, 0, design.starts[0].x, design.starts[0].y - 10);
     s.Key("SET_CURR_PLAYER", 0);
@@ -475,7 +554,7 @@ MkMission Network(const char *name, MkMapId id, const char *about) {
             LayOut(check, p, p, false, design.starts[p], {SCHOOL, INN}, {WOODCUTTER, QUARRY});
         town.wares = BUILDER_WARES;
         town.moreWares = {{BOARDS, 30}, {STONE, 30}, {BREAD, 10}};
-        town.units.insert(town.units.begin(), {{SERF, 8}, {BUILDER, 3}});
+        AddStartingUnits(town, 8, 3);
         town.groups = {GroupBelow(design.starts[p], MILITIA, 0, 6)};
         s.Key("SET_CURR_PLAYER", p);
         s.Line("!IF VALID_PLAYER");

@@ -40,6 +40,7 @@ struct MkMissionTown {
     std::vector<MkMissionHouse> houses;        // the storehouse first
     std::vector<std::pair<u8, u16>> wares;     // into the storehouse
     std::vector<std::pair<u8, u16>> moreWares; // network maps: added with medium wares
+    std::vector<std::pair<u8, u16>> weapons;   // into the barracks, military wares 16..26
     std::vector<std::pair<u8, u16>> units;     // type, count, placed by the storehouse
     std::vector<MkMissionGroup> groups;        // soldier groups
     std::vector<std::pair<u8, u8>> streets;    // every street tile the script lays

@@ -16,17 +16,21 @@ const Named HouseTable[MkNames::HouseTypes] = {
     {"Stable", "Sb"},     {"School", "Sc"},        {"Quarry", "Qu"},      {"Gold Smelter", "GS"},
     {"Pig Farm", "PF"},   {"Lookout Tower", "LT"}, {"Manor", "Mn"},       {"Bowyer", "Bw"},
     {"Woodworker", "Ww"}, {"Barracks", "Ba"},      {"Mill", "Mi"},        {"Wall Tower", "WT"},
-    {"Tannery", "Tn"},    {"Butcher", "Bu"},       {"Gatehouse", "Gh"},   {"Inn", "In"},
+    {"Butcher", "Bu"},    {"Tannery", "Tn"},       {"Gatehouse", "Gh"},   {"Inn", "In"},
     {"Winery", "Wn"},
 };
 
 // Wares. 1 and 2 build houses; 7 pays for training at the school; 8, 10 and 13 are the
-// three foods of the inn; 16..26 are the military wares that the barracks keeps.
+// three foods of the inn; 16..26 are the military wares that the barracks keeps. Each ware
+// below 16 is made by the house type that the computer players build when they lack it
+// (C_CENTRAL_HOUSE_WARE_SUPPLEMENT): iron ore by the iron mine, gold ore by the gold mine,
+// wine by the winery, bread by the bakery, sausages by the butcher, leather by the tannery,
+// pigs and hides by the pig farm.
 const Named WareTable[MkNames::Wares] = {
-    {"Logs", "Lg"},          {"Stone", "S"},        {"Boards", "Bd"},         {"Gold Ore", "Go"},
-    {"Iron Ore", "Io"},      {"Coal", "C"},         {"Iron", "Fe"},           {"Gold", "Au"},
-    {"Bread", "Br"},         {"Grain", "Gr"},       {"Sausages", "Sa"},       {"Flour", "Fl"},
-    {"Leather", "Le"},       {"Wine", "Wi"},        {"Pigs", "Pg"},           {"Hides", "Hi"},
+    {"Logs", "Lg"},          {"Stone", "S"},        {"Boards", "Bd"},         {"Iron Ore", "Io"},
+    {"Gold Ore", "Go"},      {"Coal", "C"},         {"Iron", "Fe"},           {"Gold", "Au"},
+    {"Wine", "Wi"},          {"Grain", "Gr"},       {"Bread", "Br"},          {"Flour", "Fl"},
+    {"Leather", "Le"},       {"Sausages", "Sa"},    {"Pigs", "Pg"},           {"Hides", "Hi"},
     {"Wooden Shield", "WS"}, {"Iron Shield", "IS"}, {"Leather Armour", "LA"}, {"Mail Armour", "MA"},
     {"Axe", "Ax"},           {"Sword", "Sd"},       {"Lance", "Ln"},          {"Pike", "Pk"},
     {"Bow", "Bo"},           {"Crossbow", "Cb"},    {"Saddle", "Sl"},
@@ -54,7 +58,7 @@ const char *const Descriptions[MkNames::UnitTypes] = {
     "The farmer sows and harvests grain on fields and tends the vines of the vineyards.",
     "The miller grinds grain into flour.",
     "The baker bakes bread from flour.",
-    "The butcher makes sausages from pigs and sends the hides on to the tannery.",
+    "The butcher makes sausages from pigs and tans the pigs' hides into leather at the tannery.",
     "The carpenter saws logs into boards and makes wooden weapons.",
     "Builders lay roads, fence fields and vineyards, level the ground and raise houses.",
     "The stonecutter breaks stone from the rocks near the quarry.",

@@ -561,8 +561,8 @@ void PlanThoughts(Planner &p) {
                            c.Disk(4, 21, 1, 1, White);
                            const s32 cy = 9 + bob;
                            switch (mind) {
-                           case 0: // hunger
-                               MkArt::Ware(c, 12, cy, 8);
+                           case 0: // hunger: a loaf of bread
+                               MkArt::Ware(c, 12, cy, 10);
                                break;
                            case 1: // going home
                                c.Polygon({6, cy, 12, cy - 6, 18, cy}, Red(3));

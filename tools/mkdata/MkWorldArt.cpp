@@ -47,13 +47,13 @@ void Ware(MkCanvas &c, s32 cx, s32 cy, u8 ware) {
             c.Put(cx - 6, cy - 3 + i * 2, Wood(6));
         }
         break;
-    case 3: // gold ore
-    case 4: // iron ore
+    case 3: // iron ore
+    case 4: // gold ore
     case 5: // coal
         c.Disk(cx - 2, cy, 3, 3, ware == 5 ? Grey(1) : Grey(5));
         c.Disk(cx + 3, cy + 1, 3, 2, ware == 5 ? Grey(2) : Grey(6));
         if (ware != 5) {
-            const u8 speck = ware == 3 ? Gold(6) : Red(4);
+            const u8 speck = ware == 4 ? Gold(6) : Red(4);
             c.Put(cx - 3, cy - 1, speck);
             c.Put(cx + 3, cy, speck);
             c.Put(cx, cy + 2, speck);
@@ -65,18 +65,19 @@ void Ware(MkCanvas &c, s32 cx, s32 cy, u8 ware) {
                   ware == 6 ? Grey(9) : Gold(5));
         c.Bar(cx - 3, cy - 2, 7, 1, ware == 6 ? Grey(13) : Gold(7));
         break;
-    case 8: // bread
-        c.Disk(cx, cy, 6, 3, Wood(10));
-        c.Line(cx - 3, cy - 1, cx + 3, cy - 1, Wood(13));
+    case 8: // wine
+        c.Disk(cx, cy, 4, 5, Wood(6));
+        c.Bar(cx - 4, cy - 3, 9, 1, Grey(6));
+        c.Bar(cx - 4, cy + 3, 9, 1, Grey(6));
         break;
     case 9: // grain
         for (s32 i = -3; i <= 3; i += 2)
             c.Line(cx + i / 2, cy + 4, cx + i, cy - 4, Gold(5));
         c.Bar(cx - 2, cy + 1, 5, 1, Wood(4));
         break;
-    case 10: // sausages
-        for (s32 i = -4; i <= 4; i += 4)
-            c.Disk(cx + i, cy, 2, 2, Red(3));
+    case 10: // bread
+        c.Disk(cx, cy, 6, 3, Wood(10));
+        c.Line(cx - 3, cy - 1, cx + 3, cy - 1, Wood(13));
         break;
     case 11: // flour
         c.Disk(cx, cy + 1, 4, 4, Paper(3));
@@ -86,10 +87,9 @@ void Ware(MkCanvas &c, s32 cx, s32 cy, u8 ware) {
         c.Polygon({cx - 6, cy - 3, cx + 5, cy - 4, cx + 6, cy + 3, cx - 5, cy + 4}, Wood(6));
         c.Line(cx - 4, cy, cx + 4, cy, Wood(4));
         break;
-    case 13: // wine
-        c.Disk(cx, cy, 4, 5, Wood(6));
-        c.Bar(cx - 4, cy - 3, 9, 1, Grey(6));
-        c.Bar(cx - 4, cy + 3, 9, 1, Grey(6));
+    case 13: // sausages
+        for (s32 i = -4; i <= 4; i += 4)
+            c.Disk(cx + i, cy, 2, 2, Red(3));
         break;
     case 14: // pig
         c.Disk(cx, cy, 5, 3, Red(6));

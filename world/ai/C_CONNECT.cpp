@@ -22,27 +22,55 @@ const u8 DIRECTIONS[4] = {0, 2, 4, 6};
 
 bool Valid(u8 x, u8 y) { return lpMAP && lpMAP->tiles && lpMAP->CheckValidPosition(x, y); }
 
-// A tile the walk back leaves unmarked because of the constructor at work on it: one of any
-// player laying a street there (the street is under way), or one of the player's own at any
-// work. The marking pool refuses a marking under the player's own working constructor, and
-// the builder would give up the whole site for that one refusal; the constructor levelling a
-// site stands on its door tile, the first tile of the way, which it paves itself.
-bool ConstructorAtWork(const L_MAPPOS *t, u8 player) {
+// A constructor's work on a tile, as the road planner sees it. A constructor phase (unit
+// type data byte 45): 2 and 3 lay a street, 9 levels a site (mode 4 is street, field or
+// vineyard work; mode 5 house work).
+enum eConstructorWork : u8 {
+    WORK_NONE,   // no constructor at work there (or another player's, not on a street)
+    WORK_STREET, // a street is being laid there: the road needs no marking
+    WORK_PAVES,  // the player's own constructor levels the new site from its door, the first
+                 // tile of the way, and paves that tile itself
+    WORK_BLOCKS, // any other work of the player's own constructor: the marking pool refuses a
+                 // street marking under it, so the road must go round
+};
+const u8 PHASE_STREET_WAITING = 2, PHASE_STREET = 3, PHASE_LEVELLING = 9;
+
+eConstructorWork ConstructorWork(const L_MAPPOS *t, u8 player, bool start) {
     if (t->Unit == L_UNIT_POOL::NONE || !lpUNITPOOL || !lpUNITPOOL->Pool.IsValidIndex(t->Unit))
-        return false;
+        return WORK_NONE;
     const L_UNIT *u = lpUNITPOOL->GetPtr(t->Unit);
-    return u->Type == CONSTRUCTOR && u->Command == L_UNIT_COMMAND_WORKING &&
-           (u->Mode == 4 || u->Player == player);
+    if (u->Type != CONSTRUCTOR || u->Command != L_UNIT_COMMAND_WORKING)
+        return WORK_NONE;
+    const u8 phase = u->TypeU8(L_UNIT::BUILDER_PHASE);
+    if (u->Mode == 4 && (phase == PHASE_STREET_WAITING || phase == PHASE_STREET))
+        return WORK_STREET;
+    if (u->Player != player)
+        return WORK_NONE;
+    // Left unmarked anywhere else, the tile would stay a gap in the road for good once the
+    // constructor has gone: nothing marks it again, and the site waits for wares for ever.
+    return start && u->Mode == 5 && phase == PHASE_LEVELLING ? WORK_PAVES : WORK_BLOCKS;
 }
+
+// A tile whose street a constructor at work makes anyway. Any other tile of the way is
+// marked; one under the player's own constructor at other work (only the start can be, the
+// wave goes round the rest) is then refused, and the builder gives the site up.
+bool LeftToConstructor(eConstructorWork work) { return work == WORK_STREET || work == WORK_PAVES; }
 
 // The wave value a tile gets: 0xFFFF when the road may not cross it, else 2w, or 2w - 1 for a
 // street so that the way back keeps to streets where it can.
 u16 WaveValue(const L_MAPPOS *t, u8 player, u32 wave) {
     if (t->GetBorderType() != 0 || !(t->IsStreet() || (t->Flags & 4)))
         return BLOCKED;
+    // A house's body never takes a street. A construction's tiles keep the flags they had
+    // until something recomputes them; once the site's border has gone with its first step,
+    // those flags alone would let a road be marked across the house, a road never laid.
+    if (t->IsBuilding())
+        return BLOCKED;
     // The player's own markings are in the way (a field, a house site), except its roads.
     const u8 own = t->GetMarking(player);
     if (own != 0 && own != L_MAPPOS_MARKING_STREET)
+        return BLOCKED;
+    if (!t->IsStreet() && own != L_MAPPOS_MARKING_STREET && ConstructorWork(t, player, false) == WORK_BLOCKS)
         return BLOCKED;
     return static_cast<u16>(t->IsStreet() ? 2 * wave - 1 : 2 * wave);
 }
@@ -114,7 +142,7 @@ u16 C_CONNECT_BuildStreetToPosition(u8 player, u8 x, u8 y) {
         const u8 cx = lpCURSOR->x, cy = lpCURSOR->y;
         const L_MAPPOS *t = lpMAP->GetMapPos(cx, cy);
         if (!t->IsStreet() && t->GetMarking(player) != L_MAPPOS_MARKING_STREET &&
-            !ConstructorAtWork(t, player)) {
+            !LeftToConstructor(ConstructorWork(t, player, t->TempCalc == START))) {
             if (!lpCOMMANDPOOL->AddNewCommand(player, L_COMMAND_ADD_MARKING, cx, cy, L_MAPPOS_MARKING_STREET,
                                               0))
                 return NO_WAY;

@@ -1,0 +1,502 @@
+// The library's host against hostile peers: a user flooding everybody, a user that never
+// reads, a slow reader, connections that never finish their hello, and more connections
+// than the host has descriptors. The host runs in a process of its own (host/), polled
+// like the game's host every millisecond; the peers are contexts and raw sockets of this
+// process. In every case the honest users stay in and keep talking to the host, no call of
+// the host's step waits more than 50 ms, the host's peak memory stays under 64 MB, and a
+// new player can still join.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "common/TethraTestSupport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const long kStepCallLimitUs = 50000;
+const long kMemoryLimitKb = 64 * 1024;
+
+struct HostStats {
+    bool ok = false;
+    long stepUs = 0, callUs = 0, rssKb = 0, cpuMs = 0;
+    std::string slowest;
+    uint32_t own = 0;
+    std::vector<uint32_t> users;
+    std::map<uint32_t, long> from; // data messages the host's own client got, by sender
+
+    bool Has(uint32_t id) const { return std::find(users.begin(), users.end(), id) != users.end(); }
+};
+
+// The host program, started with a pipe to its standard input and one from its output.
+class HostProcess {
+  public:
+    HostProcess(int port, int keepAliveMs, int spareFds = 0) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            for (int fd = 3; fd < 1024; fd++)
+                close(fd);
+            const std::string p = std::to_string(port), k = std::to_string(keepAliveMs),
+                              s = std::to_string(spareFds);
+            execl(TETHRA_TEST_HOST, TETHRA_TEST_HOST, "--port", p.c_str(), "--keepalive-ms", k.c_str(),
+                  "--spare-fds", s.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toHost = in[1];
+        fromHost = out[0];
+        std::string line;
+        if (ReadLine(line, 10000) && line.compare(0, 3, "UP ") == 0)
+            own = static_cast<uint32_t>(std::stoul(line.substr(3)));
+    }
+    ~HostProcess() {
+        if (pid <= 0)
+            return;
+        if (write(toHost, "quit\n", 5) != 5) {
+        }
+        bool reaped = false;
+        for (int i = 0; i < 3000 && !reaped; i++) {
+            reaped = waitpid(pid, nullptr, WNOHANG) == pid;
+            if (!reaped)
+                usleep(1000);
+        }
+        if (!reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        close(toHost);
+        close(fromHost);
+    }
+    bool Up() const { return own != 0; }
+    uint32_t own = 0;
+
+    HostStats Stats() {
+        HostStats s;
+        std::string line;
+        if (write(toHost, "stats\n", 6) != 6 || !ReadLine(line, 5000) || line.compare(0, 6, "STATS ") != 0)
+            return s;
+        std::istringstream words(line.substr(6));
+        std::string word;
+        while (words >> word) {
+            const size_t eq = word.find('=');
+            const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+            if (key == "step_us")
+                s.stepUs = std::stol(value);
+            else if (key == "call_us")
+                s.callUs = std::stol(value);
+            else if (key == "slowest")
+                s.slowest = value;
+            else if (key == "rss_kb")
+                s.rssKb = std::stol(value);
+            else if (key == "cpu_ms")
+                s.cpuMs = std::stol(value);
+            else if (key == "own")
+                s.own = static_cast<uint32_t>(std::stoul(value));
+            else if (key == "users" || key == "from") {
+                std::istringstream list(value);
+                std::string item;
+                while (std::getline(list, item, ','))
+                    if (key == "users")
+                        s.users.push_back(static_cast<uint32_t>(std::stoul(item)));
+                    else
+                        s.from[static_cast<uint32_t>(std::stoul(item.substr(0, item.find(':'))))] =
+                            std::stol(item.substr(item.find(':') + 1));
+            }
+        }
+        s.ok = true;
+        return s;
+    }
+
+  private:
+    pid_t pid = -1;
+    int toHost = -1, fromHost = -1;
+    std::string pending;
+
+    bool ReadLine(std::string &line, int timeoutMs) {
+        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        size_t eol;
+        while ((eol = pending.find('\n')) == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            pollfd p = {fromHost, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
+                return false;
+            char buf[512];
+            const ssize_t r = read(fromHost, buf, sizeof buf);
+            if (r <= 0)
+                return false;
+            pending.append(buf, static_cast<size_t>(r));
+        }
+        line = pending.substr(0, eol);
+        pending.erase(0, eol + 1);
+        return true;
+    }
+};
+
+// A raw connection to the host, or -1; with `established` it is up (within 5 s) when
+// returned, else it may still be on its way.
+int RawConnect(int port, bool established) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in sa = {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd < 0)
+        return -1;
+    if (connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0) {
+        pollfd p = {fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t len = sizeof error;
+        if (errno != EINPROGRESS ||
+            (established && (poll(&p, 1, 5000) != 1 ||
+                             getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0))) {
+            close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+// Writes the bytes within `ms` or until the far end closes; what was written.
+size_t RawSend(int fd, const std::string &bytes, int ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd p = {fd, POLLOUT, 0};
+        if ((w < 0 && errno != EAGAIN) || left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1)
+            break;
+    }
+    return done;
+}
+
+class TethraHostile : public ::testing::Test {
+  public:
+    int port = 0;
+    std::vector<int> contexts;
+
+    void SetUp() override {
+        port = TethraFreePort();
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override {
+        for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
+            tethra_context_destroy(*it);
+        tethra_context_select(0);
+    }
+    // A library client in a context of its own, joined to the host; its context (0 when
+    // the start failed).
+    int Join(const char *name) {
+        const int c = tethra_context_create(TETHRA_BACKEND_TCP);
+        contexts.push_back(c);
+        tethra_context_select(c);
+        tethra_client_init("Tarvolk", "Linux 1.0");
+        tethra_client_port_set(0, port);
+        tethra_client_protocol_set(0, 2);
+        tethra_client_name_set(0, name);
+        return tethra_client_start(0, 4) == 1 ? c : 0;
+    }
+    // Joins `names` in order: their contexts, or none when one could not join.
+    std::vector<int> JoinAll(std::initializer_list<const char *> names) {
+        std::vector<int> joined;
+        for (const char *name : names) {
+            const int c = Join(name);
+            if (!c)
+                return {};
+            joined.push_back(c);
+        }
+        return joined;
+    }
+    uint32_t IdOf(int c) {
+        tethra_context_select(c);
+        return tethra_client_serverid_get(0);
+    }
+};
+
+// An honest player: pulls everything at once, pings the host every 50 ms, and notes the
+// host's turns, the host's answers and who left.
+struct Honest {
+    explicit Honest(int c) : context(c) {}
+    int context;
+    long turns = 0, pongs = 0, pings = 0;
+    long longestTurnGapMs = 0;
+    std::vector<uint32_t> left;
+    Clock::time_point lastTurn = Clock::now(), nextPing = Clock::now();
+
+    void Step() {
+        tethra_context_select(context);
+        while (tethra_message *m = tethra_client_message_pull(0)) {
+            const std::string text(reinterpret_cast<char *>(m->data), m->length);
+            if (m->type == TETHRA_MSG_DATA && text.compare(0, 5, "turn ") == 0) {
+                const auto now = Clock::now();
+                longestTurnGapMs = std::max<long>(
+                    longestTurnGapMs,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - lastTurn).count());
+                lastTurn = now;
+                turns++;
+            } else if (m->type == TETHRA_MSG_DATA && text.compare(0, 5, "pong ") == 0) {
+                pongs++;
+            } else if (m->type == TETHRA_MSG_LEFT) {
+                left.push_back(m->user);
+            }
+            tethra_message_dispose(m);
+        }
+        if (Clock::now() >= nextPing) {
+            const std::string ping = "ping " + std::to_string(++pings);
+            tethra_client_send(0, TETHRA_TO_HOST, 1, ping.data(), static_cast<uint32_t>(ping.size()));
+            nextPing += std::chrono::milliseconds(50);
+        }
+    }
+    // Steps for ms milliseconds.
+    void Run(int ms) {
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        lastTurn = Clock::now();
+        while (Clock::now() < until) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    bool SawLeave(uint32_t id) const { return std::find(left.begin(), left.end(), id) != left.end(); }
+};
+
+// A user that sends 64 KiB messages to everybody from its own thread until stopped, and
+// reads (and drops) what comes to it.
+class Flooder {
+  public:
+    explicit Flooder(int context) : thread([this, context] { Run(context); }) {}
+    ~Flooder() { Stop(); }
+    void Stop() {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    std::atomic<long> sent{0};
+
+  private:
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    void Run(int context) {
+        tethra_context_select(context);
+        const std::string chunk(64 * 1024, 'f');
+        while (!stop) {
+            if (tethra_client_send(0, TETHRA_TO_ALL, 1, chunk.data(), static_cast<uint32_t>(chunk.size())) >
+                0)
+                sent++;
+            else if (!tethra_client_serverid_get(0))
+                break; // sent away
+            while (tethra_message *m = tethra_client_message_pull(0))
+                tethra_message_dispose(m);
+        }
+    }
+};
+
+// The host's state after an attack: its step never waited long, its memory stayed small,
+// its own client and `stay` are in the session, and a new player gets in.
+void ExpectHostServes(TethraHostile &t, HostProcess &host, const std::vector<uint32_t> &stay,
+                      std::function<int()> join) {
+    const HostStats s = host.Stats();
+    ASSERT_TRUE(s.ok) << "the host does not answer";
+    printf("host: longest call %ld us (%s), peak memory %ld KB, CPU %ld ms\n", s.callUs, s.slowest.c_str(),
+           s.rssKb, s.cpuMs);
+    EXPECT_LT(s.callUs, kStepCallLimitUs) << "a call of the host's step waited: " << s.slowest;
+    EXPECT_LT(s.rssKb, kMemoryLimitKb) << "the host's peak memory";
+    EXPECT_EQ(s.own, host.own) << "the host's own client is in the session";
+    for (uint32_t id : stay)
+        EXPECT_TRUE(s.Has(id)) << "user " << id << " is still in";
+    const int late = join();
+    ASSERT_NE(late, 0) << "a new player cannot join";
+    const uint32_t lateId = t.IdOf(late);
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; i++) {
+        seen = host.Stats().Has(lateId);
+        if (!seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(seen) << "the host knows the new player";
+}
+
+} // namespace
+
+// One user sends 64 KiB to everybody as fast as the host takes it. It is slowed to the pace
+// of its readers; nobody who reads is sent away, the host's own client least of all, and
+// the host's turns and answers still come through.
+TEST_F(TethraHostile, AFloodToEveryoneIsSlowedAndSendsNobodyAway) {
+    HostProcess host(port, 11000);
+    ASSERT_TRUE(host.Up());
+    const std::vector<int> c = JoinAll({"Ann", "Flood"});
+    ASSERT_EQ(c.size(), 2u);
+    Honest ann(c[0]);
+    const int f = c[1];
+    const uint32_t annId = IdOf(ann.context);
+    {
+        Flooder flood(f);
+        ann.Run(3000);
+        flood.Stop();
+        EXPECT_GT(flood.sent.load(), 100) << "the flood went out";
+    }
+    EXPECT_GT(ann.turns, 50);
+    EXPECT_GT(ann.pongs, 20);
+    EXPECT_LT(ann.longestTurnGapMs, 1000) << "the host's turns kept coming";
+    EXPECT_TRUE(ann.left.empty()) << "nobody was sent away";
+    HostStats s = host.Stats();
+    EXPECT_GT(s.from[annId], 20) << "the host heard Ann all along";
+    ExpectHostServes(*this, host, {annId, IdOf(f)}, [&] { return Join("Late"); });
+}
+
+// A user that never reads while another floods everybody: the flooder waits for it, and
+// it is sent away once it has taken nothing for the keep-alive time; the others stay.
+TEST_F(TethraHostile, AUserThatNeverReadsGoesAndTheOthersStay) {
+    HostProcess host(port, 1500);
+    ASSERT_TRUE(host.Up());
+    const std::vector<int> c = JoinAll({"Ann", "Silent", "Flood"});
+    ASSERT_EQ(c.size(), 3u);
+    Honest ann(c[0]);
+    const uint32_t annId = IdOf(c[0]), silentId = IdOf(c[1]), floodId = IdOf(c[2]);
+    {
+        Flooder flood(c[2]);
+        ann.Run(4000);
+    }
+    EXPECT_TRUE(ann.SawLeave(silentId)) << "the user that never reads was sent away";
+    EXPECT_FALSE(ann.SawLeave(floodId)) << "the flooder's readers all read";
+    EXPECT_FALSE(ann.SawLeave(host.own));
+    EXPECT_GT(ann.pongs, 20);
+    ExpectHostServes(*this, host, {annId, floodId}, [&] { return Join("Late"); });
+    EXPECT_FALSE(host.Stats().Has(silentId));
+}
+
+// A user that reads, but slowly, while another floods everybody: the reader keeps its
+// place and the flooder, whose traffic keeps the reader's queue full for the keep-alive
+// time, is sent away.
+TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
+    HostProcess host(port, 1500);
+    ASSERT_TRUE(host.Up());
+    const std::vector<int> c = JoinAll({"Ann", "Slow", "Flood"});
+    ASSERT_EQ(c.size(), 3u);
+    Honest ann(c[0]);
+    const int slow = c[1];
+    const uint32_t annId = IdOf(c[0]), slowId = IdOf(slow), floodId = IdOf(c[2]);
+    {
+        Flooder flood(c[2]);
+        const auto until = Clock::now() + std::chrono::milliseconds(6000);
+        auto nextRead = Clock::now();
+        while (Clock::now() < until && !ann.SawLeave(floodId)) {
+            ann.Step();
+            if (Clock::now() >= nextRead) {
+                // One message per 100 ms: 640 KB a second of the flood.
+                tethra_context_select(slow);
+                if (tethra_message *m = tethra_client_message_pull(0))
+                    tethra_message_dispose(m);
+                nextRead += std::chrono::milliseconds(100);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_TRUE(ann.SawLeave(floodId)) << "the flooder was sent away";
+    EXPECT_FALSE(ann.SawLeave(slowId)) << "the slow reader stays";
+    ExpectHostServes(*this, host, {annId, slowId}, [&] { return Join("Late"); });
+}
+
+// 100 connections send all but the last byte of a 2 MiB frame before any hello (or what
+// the host takes of it within 50 ms each), 100 more send three bytes; none closes its end.
+// The host neither stalls nor fills its memory, and answers a new join while they are
+// still there.
+TEST_F(TethraHostile, ConnectionsThatNeverFinishAHelloCostTheHostNothing) {
+    HostProcess host(port, 11000);
+    ASSERT_TRUE(host.Up());
+    Honest ann(Join("Ann"));
+    ASSERT_NE(ann.context, 0);
+    const uint32_t annId = IdOf(ann.context);
+    std::vector<int> raw;
+    const uint32_t huge = TETHRA_MAX_MESSAGE;
+    const std::string part =
+        std::string(reinterpret_cast<const char *>(&huge), 4) + std::string(huge - 1, 'x');
+    for (int i = 0; i < 200; i++) {
+        const int fd = RawConnect(port, true);
+        ASSERT_GE(fd, 0) << i;
+        raw.push_back(fd);
+        RawSend(fd, i < 100 ? part : std::string("abc"), 50);
+        ann.Step();
+        // Not faster than the host accepts: a full listening queue would hold the next
+        // connection back for a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // A connection may wait in the host's listening queue: the turns are timed from here.
+    ann.longestTurnGapMs = 0;
+    ann.Run(1000);
+    EXPECT_GT(ann.pongs, 20);
+    EXPECT_LT(ann.longestTurnGapMs, 500);
+    // A frame too long for a hello ends its connection at once (closed, or reset over
+    // the bytes the host did not read).
+    int ended = 0;
+    for (int i = 0; i < 100; i++) {
+        char b;
+        const ssize_t r = recv(raw[static_cast<size_t>(i)], &b, 1, MSG_DONTWAIT);
+        ended += r == 0 || (r < 0 && errno != EAGAIN);
+    }
+    EXPECT_EQ(ended, 100);
+    ExpectHostServes(*this, host, {annId}, [&] { return Join("Late"); });
+    for (int fd : raw)
+        close(fd);
+}
+
+// The host may open only a few more descriptors than it has when its session is up, and
+// 300 connections arrive and say nothing. It gives up the oldest of them for newcomers or
+// rests its listener instead of spinning, serves its users, and a new player gets in.
+TEST_F(TethraHostile, AConnectionFloodAtTheDescriptorLimitNeitherSpinsNorLocksPlayersOut) {
+    HostProcess host(port, 11000, 12);
+    ASSERT_TRUE(host.Up());
+    Honest ann(Join("Ann"));
+    ASSERT_NE(ann.context, 0);
+    const uint32_t annId = IdOf(ann.context);
+    ann.Run(300);
+    const HostStats before = host.Stats();
+    std::vector<int> raw;
+    for (int i = 0; i < 300; i++) {
+        const int fd = RawConnect(port, false);
+        ASSERT_GE(fd, 0);
+        raw.push_back(fd);
+    }
+    const auto start = Clock::now();
+    ann.Run(2000);
+    const HostStats during = host.Stats();
+    const long wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    printf("host: %ld ms of CPU in %ld ms of the flood\n", during.cpuMs - before.cpuMs, wallMs);
+    EXPECT_LT(during.cpuMs - before.cpuMs, wallMs / 3) << "the host spins";
+    EXPECT_GT(ann.pongs, 20);
+    EXPECT_LT(ann.longestTurnGapMs, 500);
+    // A player's start may meet a full listening queue; it tries again, as a player would.
+    ExpectHostServes(*this, host, {annId}, [&] {
+        const auto until = Clock::now() + std::chrono::milliseconds(20000);
+        int c = 0;
+        while (!c && Clock::now() < until)
+            c = Join("Late");
+        return c;
+    });
+    for (int fd : raw)
+        close(fd);
+}
