@@ -37,11 +37,12 @@ void GLOBAL_NETWORK_EXCEPTION_DISPLAY(GFX_VIEW *view) {
     const char *title = G_MISC_GetString(TEXT_TITLE);
     if (title) {
         const s32 width = font->GetTextWidth(title);
-        font->Print(view, NETWORK_BOX_X + (NETWORK_BOX_W - width) / 2, NETWORK_BOX_Y + 2, title, style->hoverText,
-                    style->highlight, 0);
+        font->Print(view, NETWORK_BOX_X + (NETWORK_BOX_W - width) / 2, NETWORK_BOX_Y + 2, title,
+                    style->hoverText, style->highlight, 0);
     }
     if (boxText)
-        font->Print(view, NETWORK_BOX_X + 2, NETWORK_BOX_Y + 20, boxText, style->frameLight, style->highlight, 0);
+        font->Print(view, NETWORK_BOX_X + 2, NETWORK_BOX_Y + 20, boxText, style->frameLight, style->highlight,
+                    0);
 }
 
 u32 GLOBAL_NETWORK_EXCEPTION_BOX(const char *text, u8 kind) {

@@ -664,4 +664,3 @@ Z_MAIN_TEXT_VIEW *Z_MAIN_DESKTOP::AddTextView(const SYS_RECT &area, const char *
     delete view;
     return nullptr;
 }
-

@@ -138,9 +138,9 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
     // The lobby's own state beside the table.
-    char PendingStatus[128]; // shown in the status line of the next network screen
-    u32 TableFrozen;         // the start is sent or received: the table is the game's now
-    u32 HostUser;            // the session host's user id as last seen, 0 unknown
+    char PendingStatus[128];        // shown in the status line of the next network screen
+    u32 TableFrozen;                // the start is sent or received: the table is the game's now
+    u32 HostUser;                   // the session host's user id as last seen, 0 unknown
     std::vector<u32> DepartedUsers; // users seen leaving while in the lobby
 
     Z_MAIN_DESKTOP();
@@ -239,7 +239,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
 
   private:
     // Widgets of the network screens, added to the root window; null when none was made.
-    Z_MAIN_TEXT_BUTTON *AddLobbyButton(const SYS_RECT &area, u16 command, const char *text, u8 style, u32 key);
+    Z_MAIN_TEXT_BUTTON *AddLobbyButton(const SYS_RECT &area, u16 command, const char *text, u8 style,
+                                       u32 key);
     Z_MAIN_LISTBOX_WINDOW *AddListBox(const SYS_RECT &area, u16 command);
     // The input of the screen, which also takes the keyboard.
     void AddLobbyInput(const SYS_RECT &area, u8 style, u16 maximumLength, u16 command, const char *text);

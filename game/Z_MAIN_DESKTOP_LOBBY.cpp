@@ -33,8 +33,8 @@
 #include "world/GLOBAL_GAME_SAVE.h"
 #include "world/L_GLOBALS.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
-#include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 #include "world/L_MISSION.h"
+#include "world/L_UNIT_DESCRIPTION_STRUCT.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ enum : u16 {
     TEXT_WARES = 40,
     TEXT_POSITIONS = 41,
     TEXT_CLIENT_NOTE = 42,
-    TEXT_WARE_OPTION = 43,     // + ware option 0..2
+    TEXT_WARE_OPTION = 43,      // + ware option 0..2
     TEXT_RANDOM_POSITIONS = 46, // + 0 or 1
     TEXT_SAVED_GAME = 51,
     TEXT_SAVED_PLAYERS = 52,
@@ -93,8 +93,8 @@ const char *Z_MAIN_LobbyText(u16 id) {
     return text ? text : "";
 }
 
-Z_MAIN_TEXT_BUTTON *Z_MAIN_DESKTOP::AddLobbyButton(const SYS_RECT &area, u16 command, const char *text, u8 style,
-                                                   u32 key) {
+Z_MAIN_TEXT_BUTTON *Z_MAIN_DESKTOP::AddLobbyButton(const SYS_RECT &area, u16 command, const char *text,
+                                                   u8 style, u32 key) {
     Z_MAIN_TEXT_BUTTON *button = new (std::nothrow) Z_MAIN_TEXT_BUTTON();
     if (!button)
         return nullptr;
@@ -148,12 +148,13 @@ void Z_MAIN_DESKTOP::InitLobbyMode(u8 mode) {
                        Z_MAIN_LobbyText(TEXT_BACK), 0, KEY_ESCAPE);
         AddLobbyButton(Rect(x0 + 280, y0 + 260 - BUTTON_STEP, BUTTON_W, BUTTON_H), Z_MAIN_CMD_JOIN_SCREEN,
                        Z_MAIN_LobbyText(TEXT_INTERNET), 0, NO_KEY);
-        AddLobbyButton(Rect(x0 + 280, y0 + 260 - 2 * BUTTON_STEP, BUTTON_W, BUTTON_H), Z_MAIN_CMD_CREATE_SCREEN,
-                       Z_MAIN_LobbyText(TEXT_LOCAL_NETWORK), 0, NO_KEY);
+        AddLobbyButton(Rect(x0 + 280, y0 + 260 - 2 * BUTTON_STEP, BUTTON_W, BUTTON_H),
+                       Z_MAIN_CMD_CREATE_SCREEN, Z_MAIN_LobbyText(TEXT_LOCAL_NETWORK), 0, NO_KEY);
         break;
     case 15:
         DeleteDPlay();
-        AddTextView(Rect(x0 + 250, y0 + 140, 300, 30), "Address of Server", 0, 0, Z_MAIN_TEXT_VIEW::ALIGN_CENTRED);
+        AddTextView(Rect(x0 + 250, y0 + 140, 300, 30), "Address of Server", 0, 0,
+                    Z_MAIN_TEXT_VIEW::ALIGN_CENTRED);
         AddLobbyInput(Rect(x0 + 150, y0 + 170, 500, 30), 0, 60, Z_MAIN_CMD_ADDRESS_INPUT, nullptr);
         AddLobbyButton(Rect(x0 + 280, y0 + 460, BUTTON_W, BUTTON_H), Z_MAIN_CMD_TO_CONNECTION,
                        Z_MAIN_LobbyText(TEXT_BACK), 0, KEY_ESCAPE);
@@ -256,8 +257,9 @@ void Z_MAIN_DESKTOP::InitChatroom() {
             if (!AddElement(mark))
                 delete mark;
         }
-        SlotButton[i] = AddLobbyButton(Rect(x0 + 85, y0 + 225 + 25 * s32(i), 145, 24), u16(Z_MAIN_CMD_SLOT + i),
-                                       Z_MAIN_MULTIPLAYER_DATA.Player[i].Name, 3, NO_KEY);
+        SlotButton[i] =
+            AddLobbyButton(Rect(x0 + 85, y0 + 225 + 25 * s32(i), 145, 24), u16(Z_MAIN_CMD_SLOT + i),
+                           Z_MAIN_MULTIPLAYER_DATA.Player[i].Name, 3, NO_KEY);
     }
 
     const struct {
@@ -271,8 +273,10 @@ void Z_MAIN_DESKTOP::InitChatroom() {
     for (const auto &o : options) {
         AddTextView(Rect(x0 + 60, y0 + o.y, 220, 30), Z_MAIN_LobbyText(o.title), 0, 0, V::ALIGN_LEFT);
         *o.value = AddTextView(Rect(x0 + 80, y0 + o.y + 30, 180, 30), "", 1, 1, V::ALIGN_CENTRED);
-        Z_MAIN_TEXT_BUTTON *less = AddLobbyButton(Rect(x0 + 60, y0 + o.y + 30, 20, 30), o.down, "<", 0, NO_KEY);
-        Z_MAIN_TEXT_BUTTON *more = AddLobbyButton(Rect(x0 + 260, y0 + o.y + 30, 20, 30), o.up, ">", 0, NO_KEY);
+        Z_MAIN_TEXT_BUTTON *less =
+            AddLobbyButton(Rect(x0 + 60, y0 + o.y + 30, 20, 30), o.down, "<", 0, NO_KEY);
+        Z_MAIN_TEXT_BUTTON *more =
+            AddLobbyButton(Rect(x0 + 260, y0 + o.y + 30, 20, 30), o.up, ">", 0, NO_KEY);
         for (Z_MAIN_TEXT_BUTTON *b : {less, more})
             if (b)
                 b->Enable(host ? 1 : 0);
@@ -359,10 +363,10 @@ void Z_MAIN_DESKTOP::UpdateMapNames() {
         title = Z_MAIN_LobbyText(u16(TEXT_MAP_NAME + table.Map));
         details = Z_MAIN_LobbyText(u16(TEXT_MAP_DETAILS + table.Map));
     } else {
-        title = TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_SAVED_GAME), {TEXT_FORMAT::Number(s64(table.Map) - 49)},
-                                   "Saved game %d");
-        details = TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_SAVED_PLAYERS), {TEXT_FORMAT::Number(table.MaxPlayers)},
-                                     "For up to %d players");
+        title = TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_SAVED_GAME),
+                                   {TEXT_FORMAT::Number(s64(table.Map) - 49)}, "Saved game %d");
+        details = TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_SAVED_PLAYERS),
+                                     {TEXT_FORMAT::Number(table.MaxPlayers)}, "For up to %d players");
     }
     if (MapTitle)
         MapTitle->SetText(title.c_str());
@@ -373,13 +377,13 @@ void Z_MAIN_DESKTOP::UpdateMapNames() {
 void Z_MAIN_DESKTOP::UpdateGameParameter() {
     const Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
     if (OptionLevelView)
-        OptionLevelView->SetText(
-            table.WareOption <= Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::MAX_WARE_OPTION
-                ? Z_MAIN_LobbyText(u16(TEXT_WARE_OPTION + table.WareOption))
-                : "");
+        OptionLevelView->SetText(table.WareOption <= Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::MAX_WARE_OPTION
+                                     ? Z_MAIN_LobbyText(u16(TEXT_WARE_OPTION + table.WareOption))
+                                     : "");
     if (RandomPositionsView)
         RandomPositionsView->SetText(
-            table.RandomPositions <= 1 ? Z_MAIN_LobbyText(u16(TEXT_RANDOM_POSITIONS + table.RandomPositions)) : "");
+            table.RandomPositions <= 1 ? Z_MAIN_LobbyText(u16(TEXT_RANDOM_POSITIONS + table.RandomPositions))
+                                       : "");
 }
 
 void Z_MAIN_DESKTOP::SearchPlayers() {
@@ -624,7 +628,8 @@ u32 Z_MAIN_DESKTOP::AccessLobbyCommand(u16 command, u16 event, u32 parameter) {
         if (!lobby || !host)
             return 1;
         const bool up = command == Z_MAIN_CMD_WARES_UP;
-        if (up ? table.WareOption >= Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::MAX_WARE_OPTION : table.WareOption == 0)
+        if (up ? table.WareOption >= Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::MAX_WARE_OPTION
+               : table.WareOption == 0)
             return 1;
         table.WareOption = u8(table.WareOption + (up ? 1 : -1));
         SendMessage(Z_MAIN_MSG_WARE_OPTION, &table.WareOption, 1);

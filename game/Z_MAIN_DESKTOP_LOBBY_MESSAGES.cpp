@@ -179,8 +179,9 @@ void Z_MAIN_DESKTOP::RemovePlayerFromSlot(u16 n) {
     if (!slot.Used)
         return;
     slot.Used = slot.Host = slot.UserId = 0;
-    const std::string line = TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_PLAYER_REMOVED),
-                                                {TEXT_FORMAT::Text(slot.Name)}, "%s was removed from the game.");
+    const std::string line =
+        TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_PLAYER_REMOVED), {TEXT_FORMAT::Text(slot.Name)},
+                           "%s was removed from the game.");
     SendMessage(Z_MAIN_MSG_CHAT, reinterpret_cast<const u8 *>(line.c_str()), u32(line.size() + 1));
     if (Chat)
         Chat->AddText(line.c_str());
@@ -268,7 +269,8 @@ void Z_MAIN_DESKTOP::StartGame() {
             // Whoever has not answered by now is removed; the game starts without them.
             for (u32 s = 0; s < SLOTS; s++)
                 if (!Acknowledged[s]) {
-                    fprintf(stderr, "The player in seat %u did not answer the start and is removed.\n", s + 1);
+                    fprintf(stderr, "The player in seat %u did not answer the start and is removed.\n",
+                            s + 1);
                     Session->RemovePlayer(table.Player[s].UserId);
                     Acknowledged[s] = 1;
                 }

@@ -90,7 +90,8 @@ void Z_MAIN_LISTBOX_WINDOW::Construct(SYS_RECT newArea, u16 newCommand, u8 style
     const struct {
         u16 id;
         u32 key;
-    } keys[4] = {{CMD_DOWN, KEY_DOWN}, {CMD_UP, KEY_UP}, {CMD_PAGE_DOWN, KEY_PAGE_DOWN}, {CMD_PAGE_UP, KEY_PAGE_UP}};
+    } keys[4] = {
+        {CMD_DOWN, KEY_DOWN}, {CMD_UP, KEY_UP}, {CMD_PAGE_DOWN, KEY_PAGE_DOWN}, {CMD_PAGE_UP, KEY_PAGE_UP}};
     for (const auto &k : keys) {
         GUI_VIRTUAL_BUTTON *button = new (std::nothrow) GUI_VIRTUAL_BUTTON();
         if (!button)
@@ -177,7 +178,8 @@ void Z_MAIN_LISTBOX_WINDOW::UpdateWindow() {
         GUI_VIRTUAL_BUTTON *button = new (std::nothrow) GUI_VIRTUAL_BUTTON();
         if (!button)
             continue;
-        button->Construct(Rect(0, line * advance, width, advance), u16(CMD_LINE + line), GUI_ELEMENT::NoAccessKey);
+        button->Construct(Rect(0, line * advance, width, advance), u16(CMD_LINE + line),
+                          GUI_ELEMENT::NoAccessKey);
         AddElement(button);
     }
     selection = new (std::nothrow) GUI_FRAME_COLOR_VIEW();

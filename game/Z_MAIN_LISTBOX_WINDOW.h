@@ -25,15 +25,15 @@ class Z_MAIN_LISTBOX_WINDOW : public GUI_WINDOW {
     static constexpr u16 CMD_LINE = 0xFA06; // + visible line
     static constexpr u16 NONE = 0xFFFF;
 
-    u16 command;      // reported upwards when the current element changes
-    u16 firstShown;   // index of the top visible line's element
-    u16 current;      // index of the chosen element
-    u16 linesShown;   // lines the text view holds (0 with a font of no height)
-    u16 elementCount; // elements in the list
-    SYS_LIST elements; // number = element id, data = owned copy of its text (new[])
-    Z_MAIN_TEXT_VIEW *view;           // the visible lines; the box owns it
-    GUI_FRAME_COLOR_VIEW *selection;  // made at the first update; the box owns it
-    u8 *remap;                        // stored, not read
+    u16 command;                     // reported upwards when the current element changes
+    u16 firstShown;                  // index of the top visible line's element
+    u16 current;                     // index of the chosen element
+    u16 linesShown;                  // lines the text view holds (0 with a font of no height)
+    u16 elementCount;                // elements in the list
+    SYS_LIST elements;               // number = element id, data = owned copy of its text (new[])
+    Z_MAIN_TEXT_VIEW *view;          // the visible lines; the box owns it
+    GUI_FRAME_COLOR_VIEW *selection; // made at the first update; the box owns it
+    u8 *remap;                       // stored, not read
     u32 firstUpdatePending;
 
     Z_MAIN_LISTBOX_WINDOW();

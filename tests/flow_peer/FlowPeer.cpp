@@ -124,12 +124,13 @@ void CheckTime() {
 std::string TableLine() {
     const Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &t = Z_MAIN_MULTIPLAYER_DATA;
     std::string line = "table map=" + std::to_string(t.Map) + " wares=" + std::to_string(t.WareOption) +
-                       " random=" + std::to_string(t.RandomPositions) + " max=" + std::to_string(t.MaxPlayers);
+                       " random=" + std::to_string(t.RandomPositions) +
+                       " max=" + std::to_string(t.MaxPlayers);
     for (const Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &p : t.Player) {
         line += " [";
         if (p.Used)
-            line += std::string(p.Name) + ":" + std::to_string(p.UserId) + (p.Host ? ":host" : "") +
-                    ":pos" + std::to_string(p.Position);
+            line += std::string(p.Name) + ":" + std::to_string(p.UserId) + (p.Host ? ":host" : "") + ":pos" +
+                    std::to_string(p.Position);
         else
             line += p.Open ? "open" : "closed";
         line += "]";
@@ -236,7 +237,8 @@ GUI_ELEMENT *FindCommand(GUI_WINDOW *window, u16 command) {
     for (SYS_LIST_NODE *n = window->elements.first; n; n = n->next) {
         GUI_ELEMENT *e = static_cast<GUI_ELEMENT *>(n->data);
         const SYS_RECT a = e ? e->GetScreenArea() : SYS_RECT{};
-        if (e && e->commandId == command && !(e->flags & GUI_ELEMENT::FLAG_PASSIVE) && a.left < 1100 && a.top < 1100)
+        if (e && e->commandId == command && !(e->flags & GUI_ELEMENT::FLAG_PASSIVE) && a.left < 1100 &&
+            a.top < 1100)
             return e;
     }
     for (SYS_LIST_NODE *n = window->windows.first; n; n = n->next)
@@ -315,7 +317,9 @@ void ClearInput() {
 }
 
 Z_MAIN_DESKTOP *Menu() { return lpMAINDESKTOP; }
-bool InMode(u8 mode) { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == mode && lpMAINDESKTOP->RequestedMode == mode; }
+bool InMode(u8 mode) {
+    return lpMAINDESKTOP && lpMAINDESKTOP->Mode == mode && lpMAINDESKTOP->RequestedMode == mode;
+}
 
 u32 ChatLines() {
     const Z_MAIN_DESKTOP *menu = Menu();
@@ -348,7 +352,8 @@ void Lobby() {
         Type(options.join);
         Click(Z_MAIN_CMD_JOIN);
     }
-    FramesUntil([] { return lpMAINDESKTOP && (InMode(17) || lpMAINDESKTOP->RequestedMode == 14); }, "the lobby");
+    FramesUntil([] { return lpMAINDESKTOP && (InMode(17) || lpMAINDESKTOP->RequestedMode == 14); },
+                "the lobby");
     if (!InMode(17))
         Fail(6, "no lobby: " + std::string(Menu()->PendingStatus));
 
@@ -428,8 +433,6 @@ void Play() {
             Fail(5, "world check at tick " + std::to_string(last) + ": " + why);
         if (options.every && last % options.every == 0)
             Say("hash " + std::to_string(last) + " " + L_WORLD_Hash());
-
-
     }
     Say("end " + std::to_string(game.Tick) + " " + L_WORLD_Hash());
     // Still in the session a while: the others may be up to two ticks behind (a client runs

@@ -116,7 +116,8 @@ class FlowPeers {
         d.out = dir + "/" + name + ".out";
         const std::string home = dir + "/" + name;
         mkdir(home.c_str(), 0700);
-        args.insert(args.begin(), {TARVOLK_FLOW_PEER, "--data", GameDataFolder(), "--home", home, "--name", name});
+        args.insert(args.begin(),
+                    {TARVOLK_FLOW_PEER, "--data", GameDataFolder(), "--home", home, "--name", name});
         fflush(nullptr);
         d.pid = fork();
         if (d.pid == 0) {
@@ -139,16 +140,20 @@ class FlowPeers {
         return drivers.back();
     }
     Driver &Host(u32 players, u32 ticks, std::vector<std::string> more = {}) {
-        std::vector<std::string> a = {"--host", "--players", std::to_string(players), "--ticks",
-                                      std::to_string(ticks), "--every", "50", "--timeout", "300"};
+        std::vector<std::string> a = {"--host",  "--players",           std::to_string(players),
+                                      "--ticks", std::to_string(ticks), "--every",
+                                      "50",      "--timeout",           "300"};
         a.insert(a.end(), more.begin(), more.end());
         Driver &host = Start("hana", a);
         EXPECT_TRUE(WaitFor(host, "table", 60)) << "the host's lobby";
         return host;
     }
     Driver &Client(const std::string &name, u32 seat, u32 ticks, std::vector<std::string> more = {}) {
-        std::vector<std::string> a = {"--join", "127.0.0.1", "--seat", std::to_string(seat), "--ticks",
-                                      std::to_string(ticks), "--every", "50", "--timeout", "300"};
+        std::vector<std::string> a = {"--join",    "127.0.0.1",
+                                      "--seat",    std::to_string(seat),
+                                      "--ticks",   std::to_string(ticks),
+                                      "--every",   "50",
+                                      "--timeout", "300"};
         a.insert(a.end(), more.begin(), more.end());
         return Start(name, a);
     }
@@ -180,6 +185,5 @@ class FlowPeers {
         return D(name).status;
     }
 };
-
 
 } // namespace flowpeers

@@ -156,7 +156,8 @@ class LobbyFixture : public GameFixture {
         active = p;
         tethra_context_select(p->context);
         Z_MAIN_MULTIPLAYER_DATA = p->table;
-        snprintf(GLOBAL_GAME_SETTINGS.PlayerName, sizeof GLOBAL_GAME_SETTINGS.PlayerName, "%s", p->name.c_str());
+        snprintf(GLOBAL_GAME_SETTINGS.PlayerName, sizeof GLOBAL_GAME_SETTINGS.PlayerName, "%s",
+                 p->name.c_str());
         lpMAINDESKTOP = lpMAIN_DESKTOP = p->menu;
         Orsk_Lpnet = p->menu ? p->menu->Session : p->session;
     }
@@ -280,7 +281,9 @@ class LobbyFixture : public GameFixture {
         if (active == &p)
             tethra_context_select(p.context);
     }
-    bool InMode(LobbyPlayer &p, u8 mode) { return p.menu && p.menu->Mode == mode && p.menu->RequestedMode == mode; }
+    bool InMode(LobbyPlayer &p, u8 mode) {
+        return p.menu && p.menu->Mode == mode && p.menu->RequestedMode == mode;
+    }
     // The name typed, then the connection screen.
     void ToConnection(LobbyPlayer &p) {
         Command(p, Z_MAIN_CMD_PLAYER_NAME);

@@ -21,7 +21,8 @@ class LobbyProcesses : public ::testing::Test, public FlowPeers {
 void ExpectOneWorld(LobbyProcesses &t, const std::vector<std::string> &names, u32 ticks) {
     const std::vector<std::string> host = t.D(names[0]).Hashes();
     ASSERT_FALSE(host.empty());
-    EXPECT_EQ(host.back().substr(0, 4 + std::to_string(ticks).size() + 1), "end " + std::to_string(ticks) + " ");
+    EXPECT_EQ(host.back().substr(0, 4 + std::to_string(ticks).size() + 1),
+              "end " + std::to_string(ticks) + " ");
     for (const std::string &n : names)
         EXPECT_EQ(t.D(n).Hashes(), host) << n;
 }
@@ -68,7 +69,8 @@ TEST_P(LobbyRuns, NameSessionSeatsStartAndOneWorld) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, LobbyRuns, ::testing::Values(LobbyRun{2, false}, LobbyRun{3, true}, LobbyRun{6, true}),
+INSTANTIATE_TEST_SUITE_P(Players, LobbyRuns,
+                         ::testing::Values(LobbyRun{2, false}, LobbyRun{3, true}, LobbyRun{6, true}),
                          [](const ::testing::TestParamInfo<LobbyRun> &info) {
                              return std::to_string(info.param.players) +
                                     (info.param.shuffled ? "Shuffled" : "Fixed");
@@ -100,7 +102,8 @@ TEST_F(LobbyProcesses, AHostKilledInTheLobbySendsEveryClientBack) {
         EXPECT_TRUE(D(n).Has("mode 14")) << n;
         EXPECT_TRUE(D(n).Has("fault back on the connection screen: The host has left the game.")) << n;
     }
-    EXPECT_LT(Clock::now() - killed, std::chrono::seconds(20)) << "within the library's notice of a lost host";
+    EXPECT_LT(Clock::now() - killed, std::chrono::seconds(20))
+        << "within the library's notice of a lost host";
 }
 
 TEST_F(LobbyProcesses, AClientKilledInTheLobbyOrTheStartWaitStopsNobody) {

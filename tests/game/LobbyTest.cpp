@@ -142,7 +142,8 @@ TEST_F(LobbyTest, SixPlayersJoinTakeSeatsChatSetTheOptionsAndStartWithOneTable) 
     EXPECT_EQ(u32(GLOBAL_GAME_DATA.TurnSequence), 2u) << "every client's commands of turn 1 were there";
     std::vector<std::string> shown = Shown();
     std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown, (std::vector<std::string>{"ann: hello from ann", "cai: hello from cai", "eli: hello from eli"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"ann: hello from ann", "cai: hello from cai",
+                                               "eli: hello from eli"}));
     EXPECT_EQ(lpNETSESSION->GetMapNumber(), 0u);
     EXPECT_EQ(lpNETSESSION->GetWareOption(), 2);
     MAIN_DestroyGame();
@@ -279,8 +280,8 @@ TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
     std::vector<u8> ownSeat = u32le(mallory.net.OwnId);
     ownSeat.insert(ownSeat.end(), {3, 0, 0, 0});
     mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, ownSeat, 400); // says more than it holds
-    mallory.SendBytes({0, 0, 0});                           // shorter than a header
-    mallory.Send(Z_MAIN_MSG_STARTED, {1});                  // Ann's seat, and no start
+    mallory.SendBytes({0, 0, 0});                        // shorter than a header
+    mallory.Send(Z_MAIN_MSG_STARTED, {1});               // Ann's seat, and no start
     // Chat: under another's name, or the host's, or no name; an endless line; a line that
     // would start lines of its own.
     const std::string asAnn = "~A~n~n~: I give up";

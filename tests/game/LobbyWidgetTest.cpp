@@ -70,9 +70,12 @@ TEST(LobbyTable, ATableFromAPeerIsTakenWholeOrNotAtAll) {
         u8 value;
         bool taken;
     } cases[] = {
-        {"ware option 2", 400, 2, true},          {"ware option 3", 400, 3, false},
-        {"ware option 9", 400, 9, false},         {"random positions 2", 401, 2, false},
-        {"six players", 402, 6, true},            {"seven players", 402, 7, false},
+        {"ware option 2", 400, 2, true},
+        {"ware option 3", 400, 3, false},
+        {"ware option 9", 400, 9, false},
+        {"random positions 2", 401, 2, false},
+        {"six players", 402, 6, true},
+        {"seven players", 402, 7, false},
         {"map 0xFF (any map number)", 399, 0xFF, true},
     };
     for (const auto &c : cases) {
@@ -274,9 +277,10 @@ TEST_F(LobbyWidgetTest, AListBoxOverAFontWithoutHeightShowsNoLines) {
     SetFont(0);
     Z_MAIN_LISTBOX_WINDOW *box = Box(3);
     EXPECT_EQ(box->linesShown, 0);
-    for (u16 id : {Z_MAIN_LISTBOX_WINDOW::CMD_DOWN, Z_MAIN_LISTBOX_WINDOW::CMD_UP, Z_MAIN_LISTBOX_WINDOW::CMD_PAGE_DOWN,
-                   Z_MAIN_LISTBOX_WINDOW::CMD_PAGE_UP, Z_MAIN_LISTBOX_WINDOW::CMD_SCROLL_DOWN,
-                   Z_MAIN_LISTBOX_WINDOW::CMD_SCROLL_UP, u16(Z_MAIN_LISTBOX_WINDOW::CMD_LINE)})
+    for (u16 id : {Z_MAIN_LISTBOX_WINDOW::CMD_DOWN, Z_MAIN_LISTBOX_WINDOW::CMD_UP,
+                   Z_MAIN_LISTBOX_WINDOW::CMD_PAGE_DOWN, Z_MAIN_LISTBOX_WINDOW::CMD_PAGE_UP,
+                   Z_MAIN_LISTBOX_WINDOW::CMD_SCROLL_DOWN, Z_MAIN_LISTBOX_WINDOW::CMD_SCROLL_UP,
+                   u16(Z_MAIN_LISTBOX_WINDOW::CMD_LINE)})
         box->AccessCommand(id, GUI_ELEMENT::EVENT_ACCESS_KEY, 0);
     box->UpdateTextView();
     desk.Draw(&view);

@@ -85,8 +85,8 @@ class LobbyXvfb : public ::testing::Test, public FlowPeers {
     void TearDown() override {
         // What the window showed when the test failed, kept beside the lobby's picture.
         if (HasFailure() && d && window)
-            WriteBmp(std::string(TARVOLK_LOBBY_PICTURE) + ".failed.bmp", Pixels(d, window, 0, 0, 1024, 768), 1024,
-                     768);
+            WriteBmp(std::string(TARVOLK_LOBBY_PICTURE) + ".failed.bmp", Pixels(d, window, 0, 0, 1024, 768),
+                     1024, 768);
         if (pid > 0 && kill(pid, 0) == 0) {
             kill(pid, SIGKILL);
             WaitForChild(pid, 10);
@@ -150,10 +150,10 @@ TEST_F(LobbyXvfb, TheProgramHostsTwoPlayersAndPlaysTheirWorld) {
     const u32 ticks = 150;
     env = {"TETHRA_PORT=" + std::to_string(port)};
     pid = program::Start({"--windowed", "--nosound"},
-                {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "HOME=" + home,
-                 "TARVOLK_DEMO_DATA=" TARVOLK_GAME_DATA, "TARVOLK_MENU_COMMAND=4",
-                 "TETHRA_PORT=" + std::to_string(port), "TARVOLK_HASH_LOG=" + hashLog},
-                home + "/out.txt");
+                         {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "HOME=" + home,
+                          "TARVOLK_DEMO_DATA=" TARVOLK_GAME_DATA, "TARVOLK_MENU_COMMAND=4",
+                          "TETHRA_PORT=" + std::to_string(port), "TARVOLK_HASH_LOG=" + hashLog},
+                         home + "/out.txt");
     window = WaitForWindow(d, "Tarvolk");
     ASSERT_NE(window, 0u);
     // The films end on a click; then the player name screen.
@@ -161,8 +161,8 @@ TEST_F(LobbyXvfb, TheProgramHostsTwoPlayersAndPlaysTheirWorld) {
     // The name typed into its input (the pointer over the window gives it the keys), then
     // Continue; Local network; Create.
     Xdotool("mousemove --window " + std::to_string(window) + " 512 300");
-    for (const char *key : {"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
-                            "h", "a", "n", "a"})
+    for (const char *key : {"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                            "BackSpace", "h", "a", "n", "a"})
         Key(key);
     Click(512, 532);
     usleep(1000000);
@@ -172,7 +172,7 @@ TEST_F(LobbyXvfb, TheProgramHostsTwoPlayersAndPlaysTheirWorld) {
     ASSERT_TRUE(WaitFor([&] { return MarksShown(); }, [] {}, 20)) << "the lobby";
 
     // Two players join and take seats.
-    std::vector<std::string> player = {"--join",  "127.0.0.1", "--ticks", std::to_string(ticks),
+    std::vector<std::string> player = {"--join",  "127.0.0.1", "--ticks",   std::to_string(ticks),
                                        "--every", "50",        "--timeout", "240"};
     env.push_back("TARVOLK_HASH_LOG=" + dir + "/ann.hashes");
     auto ann = player;
@@ -183,15 +183,16 @@ TEST_F(LobbyXvfb, TheProgramHostsTwoPlayersAndPlaysTheirWorld) {
     bob.insert(bob.end(), {"--seat", "2"});
     Start("bob", bob);
     for (const char *n : {"ann", "bob"})
-        ASSERT_TRUE(WaitFor([&] {
-            for (const std::string &l : D(n).Lines())
-                if (l.find(std::string("[") + n + ":") != std::string::npos &&
-                    l.find("[hana:") != std::string::npos && l.find("[ann:") != std::string::npos &&
-                    l.find("[bob:") != std::string::npos)
-                    return true;
-            return false;
-        },
-                            [] {}, 60))
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                for (const std::string &l : D(n).Lines())
+                    if (l.find(std::string("[") + n + ":") != std::string::npos &&
+                        l.find("[hana:") != std::string::npos && l.find("[ann:") != std::string::npos &&
+                        l.find("[bob:") != std::string::npos)
+                        return true;
+                return false;
+            },
+            [] {}, 60))
             << n << " seated";
     // A second for the players' list, which follows the session once a second.
     usleep(1500000);

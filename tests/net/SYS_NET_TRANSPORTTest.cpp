@@ -1,6 +1,6 @@
 // The game's transport over the session object: game packages that arrive while the
-// lobby still reads the messages after the start was handed over are kept for the game, the session object's message work
-// stops once the game must send, and the lobby table as the world reads it.
+// lobby still reads the messages after the start was handed over are kept for the game, the session object's
+// message work stops once the game must send, and the lobby table as the world reads it.
 #include <gtest/gtest.h>
 
 #include <chrono>

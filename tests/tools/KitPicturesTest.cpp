@@ -168,7 +168,8 @@ TEST(KitPictures, PalettesReadBackWithTheGamesReader) {
     // The lobby's six player marks are six colours a player tells apart.
     for (u32 a = 220; a <= 225; a++)
         for (u32 b = a + 1; b <= 225; b++)
-            EXPECT_NE(memcmp(&setup.entries[a], &setup.entries[b], 3), 0) << "lobby marks " << a << " and " << b;
+            EXPECT_NE(memcmp(&setup.entries[a], &setup.entries[b], 3), 0)
+                << "lobby marks " << a << " and " << b;
     EXPECT_FALSE(SamePalette(won, setup));
     EXPECT_EQ(briefing.entries[MkPal::BriefingText].red, 60);
 }
