@@ -16,6 +16,7 @@
 // Remap tables (data/gfx/remap.dat, remap2.dat in modes 7 and 8; five tables of 256 bytes):
 // 0 background under text views and lists, 1 dark, 2 light, 3 hover highlight, 4 text cursor.
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 #include "base/BOB_RESOURCE.h"
@@ -27,6 +28,7 @@
 class SYS_NET_DPLAY;
 class SYS_NET_PROVIDER;
 struct tethra_message;
+struct Z_MAIN_LOBBY_BUTTON;
 class Z_MAIN_TEXT_VIEW;
 class Z_MAIN_TEXT_BUTTON;
 class Z_MAIN_SCROLL_VIEW;
@@ -239,6 +241,7 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
 
   private:
     // Widgets of the network screens, added to the root window; null when none was made.
+    void AddLobbyButtons(s32 bottom, std::initializer_list<Z_MAIN_LOBBY_BUTTON> buttons);
     Z_MAIN_TEXT_BUTTON *AddLobbyButton(const SYS_RECT &area, u16 command, const char *text, u8 style,
                                        u32 key);
     Z_MAIN_LISTBOX_WINDOW *AddListBox(const SYS_RECT &area, u16 command);

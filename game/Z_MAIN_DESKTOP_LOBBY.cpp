@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -123,57 +124,61 @@ void Z_MAIN_DESKTOP::AddLobbyInput(const SYS_RECT &area, u8 style, u16 maximumLe
     focus = input;
 }
 
+// A network screen's column of buttons, the first at (X0 + 280, bottom), each next one 43
+// pixels higher.
+struct Z_MAIN_LOBBY_BUTTON {
+    u16 command, text;
+    u32 key;
+};
+
+void Z_MAIN_DESKTOP::AddLobbyButtons(s32 bottom, std::initializer_list<Z_MAIN_LOBBY_BUTTON> buttons) {
+    s32 y = Z_MAIN_Y_START + bottom;
+    for (const Z_MAIN_LOBBY_BUTTON &b : buttons) {
+        AddLobbyButton(Rect(Z_MAIN_X_START + 280, y, BUTTON_W, BUTTON_H), b.command, Z_MAIN_LobbyText(b.text),
+                       0, b.key);
+        y -= BUTTON_STEP;
+    }
+}
+
 void Z_MAIN_DESKTOP::InitLobbyMode(u8 mode) {
     const s32 x0 = Z_MAIN_X_START, y0 = Z_MAIN_Y_START;
     const char *name = GLOBAL_GAME_SETTINGS.PlayerName;
+    if (mode >= 13 && mode <= 16)
+        DeleteDPlay();
     switch (mode) {
     case 13:
-        DeleteDPlay();
         AddTextView(Rect(x0 + 250, y0 + 160, 300, 30), Z_MAIN_LobbyText(TEXT_NAME_TITLE), 0, 0,
                     Z_MAIN_TEXT_VIEW::ALIGN_CENTRED);
         AddLobbyInput(Rect(x0 + 250, y0 + 190, 300, 30), 0, 23, Z_MAIN_CMD_NAME_INPUT, name);
-        AddLobbyButton(Rect(x0 + 280, y0 + 460, BUTTON_W, BUTTON_H), Z_MAIN_CMD_LOBBY_BACK,
-                       Z_MAIN_LobbyText(TEXT_BACK), 0, KEY_ESCAPE);
-        AddLobbyButton(Rect(x0 + 280, y0 + 460 - BUTTON_STEP, BUTTON_W, BUTTON_H), Z_MAIN_CMD_NAME_CONTINUE,
-                       Z_MAIN_LobbyText(TEXT_CONTINUE), 0, NO_KEY);
+        AddLobbyButtons(460, {{Z_MAIN_CMD_LOBBY_BACK, TEXT_BACK, KEY_ESCAPE},
+                              {Z_MAIN_CMD_NAME_CONTINUE, TEXT_CONTINUE, NO_KEY}});
         break;
     case 14:
-        DeleteDPlay();
         ProviderFlag = 0;
         delete ProviderList;
         ProviderList = new (std::nothrow) SYS_NET_PROVIDER();
         if (ProviderList)
             ProviderList->Construct();
-        AddLobbyButton(Rect(x0 + 280, y0 + 260, BUTTON_W, BUTTON_H), Z_MAIN_CMD_CONNECTION_BACK,
-                       Z_MAIN_LobbyText(TEXT_BACK), 0, KEY_ESCAPE);
-        AddLobbyButton(Rect(x0 + 280, y0 + 260 - BUTTON_STEP, BUTTON_W, BUTTON_H), Z_MAIN_CMD_JOIN_SCREEN,
-                       Z_MAIN_LobbyText(TEXT_INTERNET), 0, NO_KEY);
-        AddLobbyButton(Rect(x0 + 280, y0 + 260 - 2 * BUTTON_STEP, BUTTON_W, BUTTON_H),
-                       Z_MAIN_CMD_CREATE_SCREEN, Z_MAIN_LobbyText(TEXT_LOCAL_NETWORK), 0, NO_KEY);
+        AddLobbyButtons(260, {{Z_MAIN_CMD_CONNECTION_BACK, TEXT_BACK, KEY_ESCAPE},
+                              {Z_MAIN_CMD_JOIN_SCREEN, TEXT_INTERNET, NO_KEY},
+                              {Z_MAIN_CMD_CREATE_SCREEN, TEXT_LOCAL_NETWORK, NO_KEY}});
         break;
     case 15:
-        DeleteDPlay();
         AddTextView(Rect(x0 + 250, y0 + 140, 300, 30), "Address of Server", 0, 0,
                     Z_MAIN_TEXT_VIEW::ALIGN_CENTRED);
         AddLobbyInput(Rect(x0 + 150, y0 + 170, 500, 30), 0, 60, Z_MAIN_CMD_ADDRESS_INPUT, nullptr);
-        AddLobbyButton(Rect(x0 + 280, y0 + 460, BUTTON_W, BUTTON_H), Z_MAIN_CMD_TO_CONNECTION,
-                       Z_MAIN_LobbyText(TEXT_BACK), 0, KEY_ESCAPE);
-        AddLobbyButton(Rect(x0 + 280, y0 + 460 - BUTTON_STEP, BUTTON_W, BUTTON_H), Z_MAIN_CMD_JOIN,
-                       Z_MAIN_LobbyText(TEXT_JOIN), 0, NO_KEY);
+        AddLobbyButtons(
+            460, {{Z_MAIN_CMD_TO_CONNECTION, TEXT_BACK, KEY_ESCAPE}, {Z_MAIN_CMD_JOIN, TEXT_JOIN, NO_KEY}});
         NewSession();
         break;
-    case 16: {
-        DeleteDPlay();
+    case 16:
         AddTextView(Rect(x0 + 200, y0 + 180, 400, 30), Z_MAIN_LobbyText(TEXT_CREATE_TITLE), 0, 0,
                     Z_MAIN_TEXT_VIEW::ALIGN_CENTRED);
         snprintf(SessionName, sizeof SessionName, "%s%s", name, Z_MAIN_LobbyText(TEXT_GAME_SUFFIX));
         AddLobbyInput(Rect(x0 + 250, y0 + 210, 300, 30), 0, 40, Z_MAIN_CMD_SESSION_INPUT, SessionName);
-        AddLobbyButton(Rect(x0 + 280, y0 + 460, BUTTON_W, BUTTON_H), Z_MAIN_CMD_TO_CONNECTION,
-                       Z_MAIN_LobbyText(TEXT_BACK), 0, NO_KEY);
-        AddLobbyButton(Rect(x0 + 280, y0 + 460 - BUTTON_STEP, BUTTON_W, BUTTON_H), Z_MAIN_CMD_CREATE,
-                       Z_MAIN_LobbyText(TEXT_CREATE), 0, NO_KEY);
+        AddLobbyButtons(
+            460, {{Z_MAIN_CMD_TO_CONNECTION, TEXT_BACK, NO_KEY}, {Z_MAIN_CMD_CREATE, TEXT_CREATE, NO_KEY}});
         break;
-    }
     case 17:
         InitChatroom();
         break;

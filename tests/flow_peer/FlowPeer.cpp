@@ -39,6 +39,7 @@
 #include "base/SYS_MOUSE.h"
 #include "base/gui/GUI_ELEMENT.h"
 #include "base/gui/GUI_WINDOW.h"
+#include "common/ChatLines.h"
 #include "display/X_SOUND_POOL.h"
 #include "framework/QorvanApp.h"
 #include "framework/QorvanHooks.h"
@@ -145,23 +146,8 @@ struct Seen {
     std::vector<std::string> chat;
 };
 
-std::vector<std::string> ChatLinesOf(const Z_MAIN_DESKTOP *menu) {
-    std::vector<std::string> lines;
-    const char *text = menu && menu->Chat ? menu->Chat->text : nullptr;
-    if (!text)
-        return lines;
-    std::string line;
-    for (const char *c = text;; c++) {
-        if (*c == '|' || !*c) {
-            lines.push_back(line);
-            line.clear();
-            if (!*c)
-                break;
-        } else {
-            line += *c;
-        }
-    }
-    return lines;
+std::vector<std::string> ChatOf(const Z_MAIN_DESKTOP *menu) {
+    return ChatLinesOf(menu && menu->Chat ? menu->Chat->text : nullptr);
 }
 Seen seen;
 
@@ -191,7 +177,7 @@ void Report() {
                 Say("status " + status);
         }
     }
-    const std::vector<std::string> chat = ChatLinesOf(menu);
+    const std::vector<std::string> chat = ChatOf(menu);
     if (chat != seen.chat) {
         // The view keeps the newest lines: the new ones follow the longest overlap of the
         // old lines' end with the new lines' start.

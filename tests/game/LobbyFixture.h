@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/ChatLines.h"
 #include "common/NetPackageBytes.h"
 #include "framework/OSGeneric.h"
 #include "game/Z_MAIN_CHAT_VIEW.h"
@@ -323,22 +324,9 @@ class LobbyFixture : public GameFixture {
         return s ? s->OwnId : 0;
     }
     std::vector<std::string> ChatLines(LobbyPlayer &p) {
-        std::vector<std::string> lines;
-        const char *text = p.menu && p.menu->Chat ? p.menu->Chat->text : nullptr;
-        if (!text)
-            return p.menu ? lines : p.chat;
-        std::string line;
-        for (const char *c = text;; c++) {
-            if (*c == '|' || !*c) {
-                lines.push_back(line);
-                line.clear();
-                if (!*c)
-                    break;
-            } else {
-                line += *c;
-            }
-        }
-        return lines;
+        if (!p.menu)
+            return p.chat;
+        return ChatLinesOf(p.menu->Chat ? p.menu->Chat->text : nullptr);
     }
     std::string Status(LobbyPlayer &p) {
         return p.menu && p.menu->StatusLine && p.menu->StatusLine->text ? p.menu->StatusLine->text : "";

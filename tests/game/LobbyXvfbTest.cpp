@@ -3,10 +3,7 @@
 // lobby; two flow_peer players join and take seats; a picture of the lobby is kept; after
 // the start the program's per-turn hash log (TARVOLK_HASH_LOG) is the players' own.
 #include "FlowPeers.h"
-#include "ProgramSupport.h"
-
-#include <X11/Xutil.h>
-#include <set>
+#include "XvfbGame.h"
 
 #if defined(TARVOLK_PROGRAM) && defined(TARVOLK_FLOW_PEER)
 
@@ -15,71 +12,15 @@ namespace {
 using namespace program;
 using flowpeers::FlowPeers;
 
-// The window's pixels, 24-bit RGB each (the test's server is 16 bits deep: RGB 565).
-std::vector<u32> Pixels(Display *d, Window w, int x, int y, int width, int height) {
-    std::vector<u32> pixels;
-    XImage *image = XGetImage(d, w, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image)
-        return pixels;
-    for (int j = 0; j < height; j++)
-        for (int i = 0; i < width; i++) {
-            const unsigned long p = XGetPixel(image, i, j);
-            pixels.push_back(u32(((p >> 11) & 31) << 19 | ((p >> 5) & 63) << 10 | (p & 31) << 3));
-        }
-    XDestroyImage(image);
-    return pixels;
-}
-
-// A 24-bit BMP of the pixels.
-void WriteBmp(const std::string &path, const std::vector<u32> &pixels, int w, int h) {
-    if (pixels.size() != size_t(w) * h)
-        return;
-    const u32 row = u32((w * 3 + 3) & ~3), size = 54 + row * u32(h);
-    std::vector<u8> b(size, 0);
-    auto put = [&](u32 at, u32 v, int n) {
-        for (int i = 0; i < n; i++)
-            b[at + i] = u8(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, size, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, u32(w), 4);
-    put(22, u32(h), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            const u32 c = pixels[size_t(y) * w + x];
-            const u32 at = 54 + u32(h - 1 - y) * row + u32(x) * 3;
-            b[at] = u8(c);
-            b[at + 1] = u8(c >> 8);
-            b[at + 2] = u8(c >> 16);
-        }
-    FILE *f = fopen(path.c_str(), "wb");
-    if (f) {
-        fwrite(b.data(), 1, b.size(), f);
-        fclose(f);
-    }
-}
-
-class LobbyXvfb : public ::testing::Test, public FlowPeers {
+class LobbyXvfb : public XvfbGame, public FlowPeers {
   protected:
-    XServer server;
-    Display *d = nullptr;
-    pid_t pid = -1;
-    Window window = 0;
-    std::string home, hashLog;
+    using FlowPeers::WaitFor;
+    using XvfbGame::WaitFor;
+    std::string hashLog;
 
     void SetUp() override {
+        XvfbGame::SetUp();
         FlowPeers::SetUp();
-        ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-        d = XOpenDisplay(server.Name().c_str());
-        ASSERT_NE(d, nullptr);
-        ASSERT_EQ(system("xdotool --version >/dev/null 2>&1"), 0) << "xdotool is not installed";
-        home = dir + "/program";
-        mkdir(home.c_str(), 0700);
         hashLog = dir + "/program.hashes";
     }
     void TearDown() override {
@@ -87,13 +28,8 @@ class LobbyXvfb : public ::testing::Test, public FlowPeers {
         if (HasFailure() && d && window)
             WriteBmp(std::string(TARVOLK_LOBBY_PICTURE) + ".failed.bmp", Pixels(d, window, 0, 0, 1024, 768),
                      1024, 768);
-        if (pid > 0 && kill(pid, 0) == 0) {
-            kill(pid, SIGKILL);
-            WaitForChild(pid, 10);
-        }
         FlowPeers::TearDown(HasFailure());
-        if (d)
-            XCloseDisplay(d);
+        XvfbGame::TearDown();
     }
     void Xdotool(const std::string &what) {
         const std::string command = "DISPLAY=" + server.Name() + " xdotool " + what + " >/dev/null 2>&1";
@@ -107,20 +43,7 @@ class LobbyXvfb : public ::testing::Test, public FlowPeers {
         Xdotool("keyup " + name);
         usleep(40000);
     }
-    void Click(int x, int y) {
-        Xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-                std::to_string(y) + " click 1");
-    }
-    template <class Condition, class Step> bool WaitFor(Condition condition, Step step, int seconds) {
-        for (int i = 0; i < seconds * 10; i++) {
-            if (condition())
-                return true;
-            if (i % 10 == 0)
-                step();
-            usleep(100000);
-        }
-        return condition();
-    }
+    void Click(int x, int y) { EXPECT_TRUE(ClickAt(server.Name(), window, x, y)); }
     u32 At(int x, int y) {
         const std::vector<u32> p = Pixels(d, window, x, y, 1, 1);
         return p.empty() ? 0 : p[0];
@@ -149,13 +72,8 @@ class LobbyXvfb : public ::testing::Test, public FlowPeers {
 TEST_F(LobbyXvfb, TheProgramHostsTwoPlayersAndPlaysTheirWorld) {
     const u32 ticks = 150;
     env = {"TETHRA_PORT=" + std::to_string(port)};
-    pid = program::Start({"--windowed", "--nosound"},
-                         {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "HOME=" + home,
-                          "TARVOLK_DEMO_DATA=" TARVOLK_GAME_DATA, "TARVOLK_MENU_COMMAND=4",
-                          "TETHRA_PORT=" + std::to_string(port), "TARVOLK_HASH_LOG=" + hashLog},
-                         home + "/out.txt");
-    window = WaitForWindow(d, "Tarvolk");
-    ASSERT_NE(window, 0u);
+    StartGame({"--windowed", "--nosound"}, {"TARVOLK_MENU_COMMAND=4", "TETHRA_PORT=" + std::to_string(port),
+                                            "TARVOLK_HASH_LOG=" + hashLog});
     // The films end on a click; then the player name screen.
     ASSERT_TRUE(WaitFor([&] { return PlayerNameScreen(); }, [&] { Click(900, 700); }, 60));
     // The name typed into its input (the pointer over the window gives it the keys), then
