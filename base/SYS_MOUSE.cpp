@@ -28,6 +28,7 @@ void SYS_MOUSE::Clear() {
     changed = hidden = locked = pointerChanged = 0;
     acceleration = 0;
     holdsBackground = 0;
+    unreadPress[0] = unreadPress[1] = 0;
 }
 
 void SYS_MOUSE::Construct(GFX_BOB *newPointer, const SYS_RECT *newArea) {
@@ -133,11 +134,20 @@ void SYS_MOUSE::Update() {
     moveY = QorvanOS::MouseSpeedY;
     x = QorvanOS::MouseX;
     y = QorvanOS::MouseY;
-    left = QorvanOS::MouseState(0, false) ? 1 : 0;
-    right = QorvanOS::MouseState(1, false) ? 1 : 0;
+    u32 *const state[2] = {&left, &right};
+    for (u8 b = 0; b < 2; b++) {
+        // The OS layer's latch is set by every press and cleared by this query: set, the
+        // button went down since the last frame. Only such a press is kept for the next
+        // pass, so a button held through a pass is up at the first frame after its release.
+        if (QorvanOS::MouseButtonHasBeenPressed[b])
+            unreadPress[b] = 1;
+        *state[b] = (QorvanOS::MouseState(b, false) ? 1 : 0) | unreadPress[b];
+    }
     Clamp();
     changed = 1;
 }
+
+void SYS_MOUSE::TakePresses() { unreadPress[0] = unreadPress[1] = 0; }
 
 void SYS_MOUSE::SetPosition(s32 newX, s32 newY) {
     x = newX;

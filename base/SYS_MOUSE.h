@@ -51,8 +51,13 @@ class SYS_MOUSE {
     // As ReleaseBob for every sprite of a resource that is about to be freed.
     void ReleaseResource(const BOB_RESOURCE *resource);
 
-    // Once a frame: movement, position and buttons from the OS layer, clamped.
+    // Once a frame: movement, position and buttons from the OS layer, clamped. A button
+    // pressed since the last input pass stays down in left and right until a pass has read
+    // them (TakePresses), even when it was released again meanwhile.
     void Update();
+    // An input pass has read left and right: a press it saw is reported no longer than the
+    // button is held.
+    void TakePresses();
     // Sets and clamps the position (the system pointer is not moved).
     void SetPosition(s32 newX, s32 newY);
     // The changed flag, cleared.
@@ -69,6 +74,11 @@ class SYS_MOUSE {
     // Set by SaveBob, cleared when the save buffer is rebuilt: a buffer that never saw the
     // screen holds no background, and putting it back would paint a blank block.
     u32 holdsBackground;
+    // Per button (left, right): a press that no input pass has read yet. The frame reads the
+    // mouse every frame but the game's desktop works only in the frames that run a logic
+    // tick; a click quicker than the frames between two ticks would be gone before any
+    // element saw it go down.
+    u32 unreadPress[2];
 
     void ComputeLimits();
     void Clamp();

@@ -90,7 +90,11 @@ void GUI_DESKTOP::SetHelpText(u16 id) { helpText = id; }
 
 u32 GUI_DESKTOP::Update(SYS_MOUSE *mouse) {
     helpText = 0xFFFF;
-    return root ? root->Update(mouse) : 0;
+    const u32 result = root ? root->Update(mouse) : 0;
+    // The presses the mouse kept for this pass have been seen.
+    if (mouse)
+        mouse->TakePresses();
+    return result;
 }
 
 void GUI_DESKTOP::ReleaseWindow(const GUI_WINDOW *window) {

@@ -57,7 +57,8 @@ class GUI_DESKTOP {
 
     void SetHelpText(u16 id);
     // The input pass over the whole tree, once per frame: the help text is cleared and
-    // set again by the elements under the pointer. 1 when an event was consumed.
+    // set again by the elements under the pointer; the mouse's presses count as read
+    // (SYS_MOUSE::TakePresses). 1 when an event was consumed.
     u32 Update(SYS_MOUSE *mouse);
 
     // Called by every removal before the window or element is deleted: the capture, the

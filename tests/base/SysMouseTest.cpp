@@ -120,6 +120,46 @@ TEST(SysMouse, FlagsSettersAndInput) {
     EXPECT_EQ(m.pointerChanged, 0u);
 }
 
+// The mouse is read every frame, its buttons by an input pass that may come frames later: a
+// press stays down until a pass has read it, however short it was, and a button held through
+// a pass is up at the first frame after its release.
+TEST(SysMouse, APressStaysDownUntilAPassHasReadIt) {
+    struct Frame {
+        const char *events; // before the frame's Update: d the button goes down, u up
+        bool pass;          // an input pass reads the buttons after the Update
+        u32 down;           // the button's state after the Update
+    };
+    struct Case {
+        const char *name;
+        std::vector<Frame> frames;
+    } cases[] = {
+        {"a tap between two frames", {{"du", false, 1}, {"", false, 1}, {"", true, 1}, {"", false, 0}}},
+        {"a tap read at once", {{"du", true, 1}, {"", false, 0}}},
+        {"released before the pass", {{"d", false, 1}, {"u", false, 1}, {"", true, 1}, {"", true, 0}}},
+        {"held through a pass", {{"d", true, 1}, {"", false, 1}, {"u", false, 0}, {"", true, 0}}},
+        {"two taps, one pass between", {{"du", true, 1}, {"du", false, 1}, {"", true, 1}, {"", false, 0}}},
+        {"pressed again while held",
+         {{"d", true, 1}, {"ud", false, 1}, {"u", false, 1}, {"", true, 1}, {"", false, 0}}},
+    };
+    SYS_RECT area = Rect(0, 0, 640, 480);
+    for (u8 button = 0; button < 2; button++)
+        for (const Case &c : cases) {
+            SYS_MOUSE m;
+            m.Construct(nullptr, &area);
+            for (size_t i = 0; i < c.frames.size(); i++) {
+                for (const char *e = c.frames[i].events; *e; e++)
+                    *e == 'd' ? QorvanOS::MousePressDown(button) : QorvanOS::MousePressUp(button);
+                m.Update();
+                EXPECT_EQ(button ? m.right : m.left, c.frames[i].down) << c.name << ", frame " << i;
+                EXPECT_EQ(button ? m.left : m.right, 0u) << c.name << ", the other button";
+                if (c.frames[i].pass)
+                    m.TakePresses();
+            }
+            QorvanOS::MousePressUp(button);
+            QorvanOS::MouseState(button, false);
+        }
+}
+
 // Moving frames with no scene redraw: after the last restore the view must be exactly the
 // background again, whatever the pointer did (moved off the edges, changed size, was
 // released and given back).

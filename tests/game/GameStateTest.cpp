@@ -3,6 +3,8 @@
 // game, the speed bars, the pause, and the fade.
 #include "GameFixture.h"
 
+#include "base/SYS_MOUSE.h"
+
 namespace {
 
 class GameStateTest : public GameFixture {};
@@ -143,6 +145,23 @@ TEST_F(GameStateTest, WhilePausedOnlyF12Resumes) {
     EXPECT_EQ(MAIN_ProgramMainLoop(), 0);
     EXPECT_EQ(MAIN_ProgramMainLoop(), 0);
     EXPECT_EQ(MAIN_PAUSE_FLAG, 0u);
+}
+
+TEST_F(GameStateTest, AClickOnThePauseScreenIsNotKeptForTheGame) {
+    SYS_RECT screen{0, 0, 1024, 768};
+    ASSERT_EQ(lpMouse, nullptr);
+    lpMouse = new SYS_MOUSE();
+    lpMouse->Construct(nullptr, &screen);
+    MAIN_PAUSE_FLAG = 1;
+    QorvanOS::MousePressDown(0);
+    QorvanOS::MousePressUp(0);
+    EXPECT_EQ(MAIN_ProgramMainLoop(), 0);
+    QorvanOS::AddQueuedKey(93);
+    EXPECT_EQ(MAIN_ProgramMainLoop(), 0);
+    EXPECT_EQ(MAIN_ProgramMainLoop(), 0);
+    ASSERT_EQ(MAIN_PAUSE_FLAG, 0u);
+    lpMouse->Update(); // the game's next frame
+    EXPECT_EQ(lpMouse->left, 0u);
 }
 
 TEST_F(GameStateTest, FadingABlackPaletteTakesOnePass) {

@@ -1,6 +1,6 @@
-// An Xvfb server of our own for one test, with a 16-bit screen, stopped when the
-// object goes. The server picks a free display number itself and tells it through a
-// pipe (-displayfd), so tests running side by side never share or steal a server.
+// An Xvfb server of our own for one test, with a 16-bit screen (1280 x 1024 unless the test
+// names another size), stopped when the object goes. The server picks a free display number itself and tells
+// it through a pipe (-displayfd), so tests running side by side never share or steal a server.
 #pragma once
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 class XServer {
   public:
-    XServer() { Start(); }
+    explicit XServer(const char *screen = "1280x1024x16") { Start(screen); }
     ~XServer() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -31,7 +31,7 @@ class XServer {
     int display_ = -1;
     pid_t pid_ = -1;
 
-    void Start() {
+    void Start(const char *screen) {
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -42,8 +42,8 @@ class XServer {
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x16", "-nolisten",
-                   "tcp", "-noreset", static_cast<char *>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+                   "-noreset", static_cast<char *>(nullptr));
             _exit(127);
         }
         close(fds[1]);

@@ -1,5 +1,6 @@
 #include "GameScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,8 @@
 #include "ui/G_MULTI_WINDOW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_MISSION.h"
 #include "world/L_NET_SESSION.h"
@@ -329,13 +332,21 @@ void GameScreen::Pump() {
         lastReleased = static_cast<u32>(e.value);
 }
 
+void GameScreen::Feed(const Frame &f) {
+    if (f.tap && !held.left)
+        held.Frame(f.x, f.y, true, held.right, held.key);
+    held.Frame(f.x, f.y, f.left, f.right, f.key);
+}
+
 u32 GameScreen::Input(const Frame &f) {
     Clock *c = static_cast<Clock *>(clock);
     c->now += 20;
-    held.Frame(f.x, f.y, f.left, f.right, f.key);
+    Feed(f);
     Pump();
     return lpDESKTOP ? lpDESKTOP->Work() : 1;
 }
+
+void GameScreen::Hold(const Frame &f) { held.Frame(f.x, f.y, f.left, f.right, f.key); }
 
 void GameScreen::Inputs(const std::vector<Frame> &frames) {
     for (const Frame &f : frames)
@@ -347,6 +358,12 @@ u32 GameScreen::Tick() { return GLOBAL_GAME_DATA.WorkOnLogicTick(); }
 u32 GameScreen::PlayFrame() {
     // Time enough for one logic tick in every frame.
     static_cast<Clock *>(clock)->now += GLOBAL_GAME_DATA_STRUCT::LogicPeriod();
+    return GLOBAL_GAME_DATA.WorkOnGame();
+}
+
+u32 GameScreen::PlayFrame(const Frame &f, u32 ms) {
+    Feed(f);
+    static_cast<Clock *>(clock)->now += ms;
     return GLOBAL_GAME_DATA.WorkOnGame();
 }
 
@@ -393,6 +410,47 @@ void GameScreen::SetCamera(s32 x, s32 y) {
         lpMAPOVERVIEW->SetCursorPosition(x, y);
 }
 
+lPoint GameScreen::PointOnTile(u8 x, u8 y) const {
+    const lPoint flat = TileCentre(x, y);
+    const s16 savedX = QorvanOS::MouseX, savedY = QorvanOS::MouseY;
+    lPoint found{-1, -1};
+    for (s32 dy = 0; dy < 80 && found.x < 0 && lpGMAP; dy++) {
+        QorvanOS::MouseX = static_cast<s16>(flat.x);
+        QorvanOS::MouseY = static_cast<s16>(flat.y - dy);
+        u8 tx = 0, ty = 0;
+        if (lpGMAP->GetMapPositionFromMouse(0, 0, tx, ty) && tx == x && ty == y)
+            found = lPoint{flat.x, flat.y - dy};
+    }
+    QorvanOS::MouseX = savedX;
+    QorvanOS::MouseY = savedY;
+    return found;
+}
+
+lPoint GameScreen::PointOnObject(u32 object, u8 kind, lPoint near) const {
+    const s16 savedX = QorvanOS::MouseX, savedY = QorvanOS::MouseY;
+    lPoint found{-1, -1};
+    // Rings of growing distance round the point, 2 pixels apart.
+    for (s32 r = 0; r <= 60 && found.x < 0 && lpGMAP; r += 2)
+        for (s32 dy = -r; dy <= r && found.x < 0; dy += 2)
+            for (s32 dx = -r; dx <= r && found.x < 0; dx += 2) {
+                if (std::abs(dx) != r && std::abs(dy) != r)
+                    continue;
+                lPoint p{near.x + dx, near.y + dy};
+                const SYS_RECT &a = lpGMAP->area;
+                if (p.x < a.left || p.x > a.right || p.y < a.top || p.y > a.bottom)
+                    continue;
+                QorvanOS::MouseX = static_cast<s16>(p.x);
+                QorvanOS::MouseY = static_cast<s16>(p.y);
+                u32 o = 0;
+                u8 k = 0;
+                if (lpGMAP->GetObject(&p, o, k) && o == object && k == kind)
+                    found = p;
+            }
+    QorvanOS::MouseX = savedX;
+    QorvanOS::MouseY = savedY;
+    return found;
+}
+
 bool GameScreen::FreeTileNear(u8 &x, u8 &y) {
     if (!lpMAP || !lpMAP->tiles)
         return false;
@@ -420,6 +478,25 @@ void GameScreen::Flatten(s32 x0, s32 y0, s32 x1, s32 y1) {
                 lpMAP->GetMapPos(x, y)->Height = 0;
     if (lpMAPDISPLAY)
         lpMAPDISPLAY->FullRedraw = 1;
+}
+
+u16 GameScreen::HouseAt(u8 x, u8 y, u8 type) {
+    for (u32 i = 0; lpHOUSEPOOL && i < lpHOUSEPOOL->Pool.Capacity; i++)
+        if (lpHOUSEPOOL->Pool.IsValidIndex(i)) {
+            const L_HOUSE *h = lpHOUSEPOOL->GetPtr(i);
+            if (h->X == x && h->Y == y && h->Type == type && h->Player == 0)
+                return static_cast<u16>(i);
+        }
+    return 0xFFFF;
+}
+
+u32 GameScreen::Differing(const std::vector<u8> &a, const std::vector<u8> &b, const SYS_RECT &r) {
+    const s32 width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
+    u32 n = 0;
+    for (s32 y = std::max<s32>(r.top, 0); y < std::min(r.bottom, height); y++)
+        for (s32 x = std::max<s32>(r.left, 0); x < std::min(r.right, width); x++)
+            n += a[static_cast<size_t>(y) * width + x] != b[static_cast<size_t>(y) * width + x];
+    return n;
 }
 
 lPoint GameScreen::UnitPoint(u16 index) const {

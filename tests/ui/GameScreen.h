@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/GFX_VIEW.h"
+#include "base/SYS_RECT.h"
 #include "common/OsInput.h"
 #include "framework/QorRect.h"
 #include "framework/QorTypes.h"
@@ -31,6 +32,9 @@ class GameScreen {
         s32 x, y;
         bool left = false, right = false;
         u32 key = 0; // key index held in this frame, 0 none
+        // The left button also went down and up again since the last frame: a click quicker
+        // than a frame (a touchpad's tap).
+        bool tap = false;
     };
     struct Speech {
         u8 unitType, kind;
@@ -71,6 +75,9 @@ class GameScreen {
 
     // One frame of input and the desktop's work (no logic tick); the desktop's result.
     u32 Input(const Frame &frame);
+    // The input the next frames of play see, handed to the OS layer as the event pump would,
+    // without a frame.
+    void Hold(const Frame &frame);
     // Frames of input, each a Frame.
     void Inputs(const std::vector<Frame> &frames);
     // One logic tick of the world (as the game's frame runs it).
@@ -78,6 +85,9 @@ class GameScreen {
     // One frame of the game as the play state runs it (drawing, input, a logic tick, the
     // desktop's work); the frame's result (0 the game goes on).
     u32 PlayFrame();
+    // One frame of the game ms after the last one, with its input: the logic tick and the
+    // desktop's work only when the tick is due, as in the play state.
+    u32 PlayFrame(const Frame &frame, u32 ms);
     // Draws a frame as the play state does; forced, the minimap and the sprites are drawn
     // whatever the game's redraw flags say (a test that changed the world wants to see it at
     // once).
@@ -90,6 +100,13 @@ class GameScreen {
     lPoint TileCentre(u8 x, u8 y) const;
     // The view's top-left tile.
     void SetCamera(s32 x, s32 y);
+    // A screen point that the map's click target takes for tile (x, y): the tile's middle
+    // as the camera puts it on flat ground, moved up until the tile's raised corners are
+    // under it; (-1, -1) when none is.
+    lPoint PointOnTile(u8 x, u8 y) const;
+    // The screen point nearest to near where a click on the map finds the object (a unit or
+    // a house, kind as G_MAP::GetObject's), within 60 pixels; (-1, -1) when none is.
+    lPoint PointOnObject(u32 object, u8 kind, lPoint near) const;
 
     // A walkable tile with nobody on it and no building, in rings around (x, y): true with
     // (x, y) moved there.
@@ -97,6 +114,10 @@ class GameScreen {
     // Every tile of the rectangle [x0, x1] x [y0, y1] lowered to height 0, so that the view
     // shows it flat at its straight-down place.
     static void Flatten(s32 x0, s32 y0, s32 x1, s32 y1);
+    // The finished or unfinished house of the type at (x, y) of player 0, 0xFFFF none.
+    static u16 HouseAt(u8 x, u8 y, u8 type);
+    // Pixels that differ inside the rectangle (cut to the screen) between two screens.
+    static u32 Differing(const std::vector<u8> &a, const std::vector<u8> &b, const SYS_RECT &r);
     // The middle of a unit's sprite as the sprite display last drew it (the unit must have
     // been drawn).
     lPoint UnitPoint(u16 unit) const;
@@ -130,6 +151,8 @@ class GameScreen {
 
     bool Prepare(bool highResolution, std::string &why);
     bool BuildScreen(const char *script, std::string &why);
+    // The frame's input into the OS layer, as the event pump hands it over.
+    void Feed(const Frame &frame);
     void Pump();
 
     static GameScreen *current;

@@ -51,25 +51,6 @@ void Click(GameScreen &s, const GUI_ELEMENT *e) {
     s.Inputs({{x, y}, {x, y, true}, {x, y}});
 }
 
-// A screen point that the map's click target takes for tile (x, y): the tile's middle as the
-// camera puts it on flat ground, moved up the screen until the tile's raised corners are
-// under it; (-1, -1) when none is.
-lPoint PointOnTile(const GameScreen &s, u8 x, u8 y) {
-    const lPoint flat = s.TileCentre(x, y);
-    const s32 savedX = QorvanOS::MouseX, savedY = QorvanOS::MouseY;
-    lPoint found{-1, -1};
-    for (s32 dy = 0; dy < 80 && found.x < 0; dy++) {
-        QorvanOS::MouseX = static_cast<s16>(flat.x);
-        QorvanOS::MouseY = static_cast<s16>(flat.y - dy);
-        u8 tx = 0, ty = 0;
-        if (lpGMAP->GetMapPositionFromMouse(0, 0, tx, ty) && tx == x && ty == y)
-            found = lPoint{flat.x, flat.y - dy};
-    }
-    QorvanOS::MouseX = static_cast<s16>(savedX);
-    QorvanOS::MouseY = static_cast<s16>(savedY);
-    return found;
-}
-
 // The shortest row of tiles that takes a street marking, from the door to a tile beside
 // one of the town's streets, inside the first view round the start; empty when there is
 // none.
@@ -122,27 +103,6 @@ std::vector<std::vector<u32>> PlayersCommands() {
     return out;
 }
 
-// The finished or unfinished house of the type at (x, y), 0xFFFF none.
-u16 HouseAt(u8 x, u8 y, u8 type) {
-    for (u32 i = 0; i < lpHOUSEPOOL->Pool.Capacity; i++)
-        if (lpHOUSEPOOL->Pool.IsValidIndex(i)) {
-            const L_HOUSE *h = lpHOUSEPOOL->GetPtr(i);
-            if (h->X == x && h->Y == y && h->Type == type && h->Player == 0)
-                return static_cast<u16>(i);
-        }
-    return 0xFFFF;
-}
-
-// Pixels that differ inside the rectangle (cut to the screen) between two screens.
-u32 Differing(const std::vector<u8> &a, const std::vector<u8> &b, const SYS_RECT &r) {
-    const s32 width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
-    u32 n = 0;
-    for (s32 y = std::max<s32>(r.top, 0); y < std::min(r.bottom, height); y++)
-        for (s32 x = std::max<s32>(r.left, 0); x < std::min(r.right, width); x++)
-            n += a[static_cast<size_t>(y) * width + x] != b[static_cast<size_t>(y) * width + x];
-    return n;
-}
-
 // One game of mission 0 in a layout: the woodcutter chosen on the panel and placed on the first
 // free site near the town's start (inside the first view of either layout), played until it
 // stands finished. The world's hash at the end; the picture is written to the folder.
@@ -179,7 +139,7 @@ std::string BuildAWoodcutter(bool highResolution, const std::string &folder) {
             if (lpMARKINGPOOL->CanMark(0, 2, static_cast<u8>(tx), static_cast<u8>(ty), WOODCUTTER)) {
                 x = static_cast<u8>(tx);
                 y = static_cast<u8>(ty);
-                site = PointOnTile(s, x, y);
+                site = s.PointOnTile(x, y);
             }
     EXPECT_GE(site.x, 0) << "no free site for a woodcutter in sight";
     if (site.x < 0)
@@ -198,7 +158,7 @@ std::string BuildAWoodcutter(bool highResolution, const std::string &folder) {
     const std::vector<std::pair<u8, u8>> road = RoadToTheStreets(doorX, doorY, start);
     EXPECT_FALSE(road.empty()) << "no road from the site's door to the town's streets in sight";
     for (const auto &tile : road) {
-        const lPoint p = PointOnTile(s, tile.first, tile.second);
+        const lPoint p = s.PointOnTile(tile.first, tile.second);
         EXPECT_GE(p.x, 0);
         ClickAt(s, p);
     }
@@ -219,7 +179,7 @@ std::string BuildAWoodcutter(bool highResolution, const std::string &folder) {
             ADD_FAILURE() << "tick " << tick << ": " << fault;
             return "";
         }
-        house = HouseAt(x, y, WOODCUTTER);
+        house = GameScreen::HouseAt(x, y, WOODCUTTER);
         if (house != 0xFFFF && lpHOUSEPOOL->GetPtr(house)->Mode > 1)
             break;
     }
@@ -233,8 +193,9 @@ std::string BuildAWoodcutter(bool highResolution, const std::string &folder) {
     const lPoint centre = s.TileCentre(x, y);
     SYS_RECT around;
     around.Assign(centre.x - 40, centre.y - 80, 80, 100);
-    EXPECT_GT(Differing(placed, s.pixels, around), 800u) << "the house is not drawn";
-    EXPECT_GT(Differing(pageZero, s.pixels, lpMULTIWINDOW->area), 2000u) << "the panel shows page 0";
+    EXPECT_GT(GameScreen::Differing(placed, s.pixels, around), 800u) << "the house is not drawn";
+    EXPECT_GT(GameScreen::Differing(pageZero, s.pixels, lpMULTIWINDOW->area), 2000u)
+        << "the panel shows page 0";
     return L_WORLD_Hash();
 }
 
