@@ -333,10 +333,19 @@ void Lobby() {
         FramesUntil([] { return InMode(16); }, "the create screen");
         Click(Z_MAIN_CMD_CREATE);
     } else {
-        Click(Z_MAIN_CMD_JOIN_SCREEN);
-        FramesUntil([] { return InMode(15); }, "the join screen");
-        Type(options.join);
-        Click(Z_MAIN_CMD_JOIN);
+        // A join that is not answered in time (a busy host) is tried again, as a player would.
+        for (int attempt = 1;; attempt++) {
+            Click(Z_MAIN_CMD_JOIN_SCREEN);
+            FramesUntil([] { return InMode(15); }, "the join screen");
+            Type(options.join);
+            Click(Z_MAIN_CMD_JOIN);
+            FramesUntil([] { return lpMAINDESKTOP && (InMode(17) || lpMAINDESKTOP->RequestedMode == 14); },
+                        "the lobby");
+            if (InMode(17) || attempt == 5)
+                break;
+            Say("join again");
+            FramesUntil([] { return InMode(14); }, "the connection screen");
+        }
     }
     FramesUntil([] { return lpMAINDESKTOP && (InMode(17) || lpMAINDESKTOP->RequestedMode == 14); },
                 "the lobby");

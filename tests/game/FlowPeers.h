@@ -142,7 +142,7 @@ class FlowPeers {
     Driver &Host(u32 players, u32 ticks, std::vector<std::string> more = {}) {
         std::vector<std::string> a = {"--host",  "--players",           std::to_string(players),
                                       "--ticks", std::to_string(ticks), "--every",
-                                      "50",      "--timeout",           "300"};
+                                      "50",      "--timeout",           "100"};
         a.insert(a.end(), more.begin(), more.end());
         Driver &host = Start("hana", a);
         EXPECT_TRUE(WaitFor(host, "table", 60)) << "the host's lobby";
@@ -153,7 +153,7 @@ class FlowPeers {
                                       "--seat",    std::to_string(seat),
                                       "--ticks",   std::to_string(ticks),
                                       "--every",   "50",
-                                      "--timeout", "300"};
+                                      "--timeout", "100"};
         a.insert(a.end(), more.begin(), more.end());
         return Start(name, a);
     }

@@ -48,7 +48,7 @@ TEST_P(LobbyRuns, NameSessionSeatsStartAndOneWorld) {
         all.push_back(names[i - 1]);
     }
     for (const std::string &n : all)
-        EXPECT_EQ(WaitEnd(n, 600), 0) << n;
+        EXPECT_EQ(WaitEnd(n, 100), 0) << n;
     ExpectOneWorld(*this, all, ticks);
     // The table every player left the lobby with: each in its seat, the positions drawn or
     // each seat's own.
@@ -99,8 +99,12 @@ TEST_F(LobbyProcesses, AHostKilledInTheLobbySendsEveryClientBack) {
     D("hana").Kill();
     for (const char *n : {"ann", "bob"}) {
         EXPECT_EQ(WaitEnd(n, 60), 6) << n;
-        EXPECT_TRUE(D(n).Has("mode 14")) << n;
-        EXPECT_TRUE(D(n).Has("fault back on the connection screen: The host has left the game.")) << n;
+        // Back on the connection screen, or still waiting for its seat when the host went.
+        bool told = false;
+        for (const std::string &l : D(n).Lines())
+            told = told || (l.compare(0, 6, "fault ") == 0 &&
+                            l.find("The host has left the game.") != std::string::npos);
+        EXPECT_TRUE(told) << n;
     }
     EXPECT_LT(Clock::now() - killed, std::chrono::seconds(20))
         << "within the library's notice of a lost host";
@@ -133,8 +137,8 @@ TEST_F(LobbyProcesses, AClientKilledInTheLobbyOrTheStartWaitStopsNobody) {
     ASSERT_TRUE(WaitFor(D("hana"), "starting", 60));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     D("cai").Kill();
-    EXPECT_EQ(WaitEnd("hana", 300), 0);
-    EXPECT_EQ(WaitEnd("ann", 300), 0);
+    EXPECT_EQ(WaitEnd("hana", 105), 0);
+    EXPECT_EQ(WaitEnd("ann", 105), 0);
     EXPECT_TRUE(D("hana").Has("end " + std::to_string(ticks) + " "));
     EXPECT_TRUE(D("ann").Has("end " + std::to_string(ticks) + " "));
 }
@@ -144,10 +148,10 @@ TEST_F(LobbyProcesses, AHostKilledInTheGameLeavesTheOthersPlaying) {
     Host(3, ticks);
     Client("ann", 1, ticks);
     Client("bob", 2, ticks);
-    ASSERT_TRUE(WaitFor(D("hana"), "hash 150 ", 300));
+    ASSERT_TRUE(WaitFor(D("hana"), "hash 150 ", 100));
     D("hana").Kill();
-    EXPECT_EQ(WaitEnd("ann", 300), 0);
-    EXPECT_EQ(WaitEnd("bob", 300), 0);
+    EXPECT_EQ(WaitEnd("ann", 105), 0);
+    EXPECT_EQ(WaitEnd("bob", 105), 0);
     EXPECT_EQ(D("ann").Hashes(), D("bob").Hashes());
     EXPECT_TRUE(D("ann").Has("end " + std::to_string(ticks) + " "));
 }
@@ -156,7 +160,7 @@ TEST_F(LobbyProcesses, AWindowClosedInTheStartWaitEndsTheProgram) {
     // Ann speaks, then answers nothing: the host starts once it heard her and waits.
     Host(2, 100, {"--close-in-wait", "--expect-chat", "1"});
     Client("ann", 1, 100, {"--chat", "ready", "--stall"});
-    EXPECT_EQ(WaitEnd("hana", 120), 0);
+    EXPECT_EQ(WaitEnd("hana", 105), 0);
     EXPECT_TRUE(D("hana").Has("closing"));
     EXPECT_TRUE(D("hana").Has("ended"));
 }

@@ -91,7 +91,7 @@ TEST_F(LobbyXvfb, TheProgramHostsTwoPlayersAndPlaysTheirWorld) {
 
     // Two players join and take seats.
     std::vector<std::string> player = {"--join",  "127.0.0.1", "--ticks",   std::to_string(ticks),
-                                       "--every", "50",        "--timeout", "240"};
+                                       "--every", "50",        "--timeout", "100"};
     env.push_back("TARVOLK_HASH_LOG=" + dir + "/ann.hashes");
     auto ann = player;
     ann.insert(ann.end(), {"--seat", "1"});
@@ -120,8 +120,8 @@ TEST_F(LobbyXvfb, TheProgramHostsTwoPlayersAndPlaysTheirWorld) {
     EXPECT_TRUE(MarksShown());
 
     Click(224, 635); // Start
-    EXPECT_EQ(WaitEnd("ann", 240), 0);
-    EXPECT_EQ(WaitEnd("bob", 240), 0);
+    EXPECT_EQ(WaitEnd("ann", 105), 0);
+    EXPECT_EQ(WaitEnd("bob", 105), 0);
     // The program's turns up to the players' last are theirs, hash for hash.
     const std::vector<u8> annLog = TestReadBytes(dir + "/ann.hashes");
     const std::vector<u8> bobLog = TestReadBytes(dir + "/bob.hashes");
