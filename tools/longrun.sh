@@ -10,21 +10,22 @@
 # Runs (each twice, in fresh processes, for the determinism check):
 #   m0, m90       missions 0 and 90 for 150,000 ticks (mission 0's human does nothing; the run
 #                 plays on after the mission is lost, to watch the rival towns live on)
-#   m1, m2        missions 1 and 2 for 100,000 ticks with the human doing nothing
-#   c0 c1 c2 c90  every kit mission for 100,000 ticks with the human's seat played by a
+#   m1 .. m20     the campaign's missions for 100,000 ticks with the human doing nothing
+#   c0 .. c20, c90 every kit mission for 100,000 ticks with the human's seat played by a
 #                 computer player with the default character (--computer 0)
-# Rules (a computer player with a town; mission 2's bandit camp builds nothing and is left
-# out):
+# Rules (a computer player with a town; a camp that starts without builders, as the bandits'
+# and raiders' camps, builds nothing and is left out):
 #   - its units at every 25,000-tick step from 50,000 on are at least 80 % of its units at
 #     tick 0, and its finished houses at the end exceed those at 50,000;
 #   - it has made gold, and its school has trained units after tick 30,000;
 #   - mission 0: each rival has trained 10 soldiers by tick 100,000, and the rivals' attacks
 #     have hit the player's houses;
-#   - no mission is won by a human who does nothing (m0, m1, m2) within 100,000 ticks;
+#   - no mission is won by a human who does nothing (m0 .. m20) within 100,000 ticks;
 #   - the two runs of each give the same world hash.
 # Environment: TARVOLK_LONGRUN_BUILD (build folder, build/longrun), JOBS (parallel runs and
-# build jobs, 4). Exit status 0 when every rule holds, 1 when one fails, 2 when the build or a
-# run fails. The reports stay in $TARVOLK_LONGRUN_BUILD/reports.
+# build jobs, 4), ONLY (the names of the runs to make, all when unset). Exit status 0 when
+# every rule holds, 1 when one fails, 2 when the build or a run fails. The reports stay in
+# $TARVOLK_LONGRUN_BUILD/reports.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${TARVOLK_LONGRUN_BUILD:-build/longrun}
@@ -45,16 +46,24 @@ REPORTS=$BUILD/reports
 rm -rf "$REPORTS"
 mkdir -p "$REPORTS"
 # name, ticks, runner arguments
+CAMPAIGN=$(seq 1 20)
 RUNS=(
   "m0 150000 --mission 0"
   "m90 150000 --mission 90"
-  "m1 100000 --mission 1"
-  "m2 100000 --mission 2"
   "c0 100000 --mission 0 --computer 0"
-  "c1 100000 --mission 1 --computer 0"
-  "c2 100000 --mission 2 --computer 0"
   "c90 100000 --mission 90 --computer 0"
 )
+for m in $CAMPAIGN; do
+  RUNS+=("m$m 100000 --mission $m" "c$m 100000 --mission $m --computer 0")
+done
+# ONLY="m4 c4" plays and checks those runs alone (while a mission is being tuned).
+if [ -n "${ONLY:-}" ]; then
+  chosen=()
+  for run in "${RUNS[@]}"; do
+    case " $ONLY " in *" ${run%% *} "*) chosen+=("$run") ;; esac
+  done
+  RUNS=("${chosen[@]}")
+fi
 jobs_file=$REPORTS/jobs
 for run in "${RUNS[@]}"; do
   for copy in a b; do
@@ -72,10 +81,11 @@ if ! xargs -P "$JOBS" -L 1 sh -c '
 fi
 echo "longrun: $(( ${#RUNS[@]} * 2 )) runs in $(( $(date +%s) - start )) s"
 
-python3 - "$REPORTS" <<'PY'
+python3 - "$REPORTS" "${RUNS[@]}" <<'PY'
 import json, os, sys
 
 folder = sys.argv[1]
+names = [run.split()[0] for run in sys.argv[2:]]
 failures = []
 
 
@@ -101,11 +111,11 @@ def fail(run, text):
     failures.append(f"{run}: {text}")
 
 
-# Players that are not towns: mission 2's bandit camp.
-NOT_TOWNS = {"m2": {1}, "c2": {1}}
-PASSIVE = {"m0", "m1", "m2"}
+# Runs whose human does nothing.
+PASSIVE = {n for n in names if n.startswith("m") and n != "m90"}
+BUILDER = "9"
 
-for name in ["m0", "m90", "m1", "m2", "c0", "c1", "c2", "c90"]:
+for name in names:
     runs = load(name, "a"), load(name, "b")
     reports = runs[0]
     if not reports or not runs[1]:
@@ -122,7 +132,8 @@ for name in ["m0", "m90", "m1", "m2", "c0", "c1", "c2", "c90"]:
     first = reports[0]
     for p in end["players"]:
         n = p["player"]
-        if not p["computer"] or n in NOT_TOWNS.get(name, set()):
+        # A camp starts without builders: it builds nothing and is no town.
+        if not p["computer"] or not first["players"][n]["units"].get(BUILDER):
             continue
         start_units = units(first["players"][n])
         steps = []

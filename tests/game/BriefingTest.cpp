@@ -197,10 +197,10 @@ TEST_P(BriefingTest, TheSpokenBriefingPlaysUntilTheStartButton) {
     EXPECT_EQ(playing(), 0u);
     // Opened by the start-up's menu command, as a click: 0x16 + 3.
     Z_MAIN_DESKTOP &menu = *lpMAINDESKTOP;
-    EXPECT_EQ(menu.AccessCommand(0x18, GUI_ELEMENT::EVENT_LEFT_CLICK, 0), 1u);
+    EXPECT_EQ(menu.AccessCommand(0x19, GUI_ELEMENT::EVENT_LEFT_CLICK, 0), 1u);
     Frame();
     ASSERT_EQ(menu.Mode, 9);
-    EXPECT_EQ(speechAsked, std::vector<std::string>{"briefings/miss02.wav"});
+    EXPECT_EQ(speechAsked, std::vector<std::string>{"briefings/miss03.wav"});
     EXPECT_EQ(playing(), 1u) << "the kit's spoken briefing plays";
     EXPECT_EQ(device.Plays, 1);
     EXPECT_GT(device.Decoded.size(), 11025u / 2) << "half a second of speech at least";
@@ -211,7 +211,7 @@ TEST_P(BriefingTest, TheSpokenBriefingPlaysUntilTheStartButton) {
     EXPECT_GT(device.Stops, 0);
     EXPECT_EQ(lpSOUND_POOL->Playing, 0u);
     ASSERT_TRUE(FramesUntil([] { return LoopState == MAIN_STATE_PLAYING; }, 10));
-    EXPECT_EQ(GLOBAL_GAME_DATA.MissionNumber, 2);
+    EXPECT_EQ(GLOBAL_GAME_DATA.MissionNumber, 3);
 }
 
 TEST_P(BriefingTest, ThePaperButtonWritesOnThePaperAndTurnsBoldUnderThePointer) {

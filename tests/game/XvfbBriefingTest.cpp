@@ -1,4 +1,4 @@
-// A mission's briefing under an X server of the test's own: opened by the start-up's menu
+// The briefing of mission 3 under an X server of the test's own: opened by the start-up's menu
 // command, seen on the screen (the campaign map, the flags reached and not, the scroll), and
 // its Start clicked: the mission played on screen reaches the headless runner's world.
 #include "RunnerHash.h"
@@ -67,21 +67,21 @@ class XvfbBriefingTest : public XvfbGame {
         if (screen.size() != size_t(1024) * 768)
             return false;
         // The grass away from flags and hills, the parchment left of the text.
-        return Grass(At(20, 740)) && Paper(At(679, 420)) && RedFlag(Flag(2)) && GreyFlag(Flag(3));
+        return Grass(At(20, 740)) && Paper(At(679, 420)) && RedFlag(Flag(3)) && GreyFlag(Flag(4));
     }
 };
 
-TEST_F(XvfbBriefingTest, ABriefingOpenedByTheMenuCommandAndStartedPlaysAsTheRunner) {
+TEST_F(XvfbBriefingTest, MissionThreeBriefedByTheMenuCommandAndStartedPlaysAsTheRunner) {
     const u32 ticks = 150;
-    StartGame({"--windowed", "--nosound"}, {"TARVOLK_MENU_COMMAND=0x18", "TARVOLK_HASH_AT_TICK=150"});
+    StartGame({"--windowed", "--nosound"}, {"TARVOLK_MENU_COMMAND=0x19", "TARVOLK_HASH_AT_TICK=150"});
     // The films end on a click (away from the scroll); the briefing comes at once after them.
     const bool shown =
         WaitFor([&] { return BriefingShown(); }, [&] { ClickAt(server.Name(), window, 300, 60); }, 60);
     WriteBmp(home + "/briefing.bmp", screen, 1024, 768);
     ASSERT_TRUE(shown) << "see " << home << "/briefing.bmp";
-    for (u32 m = 1; m <= 2; m++)
+    for (u32 m = 1; m <= 3; m++)
         EXPECT_TRUE(RedFlag(Flag(m))) << "mission " << m << " is reached";
-    for (u32 m = 3; m <= 5; m++)
+    for (u32 m = 4; m <= 5; m++)
         EXPECT_TRUE(GreyFlag(Flag(m))) << "mission " << m << " is not";
     // The scroll at the bottom right: its text is written on it in dark ink.
     u32 ink = 0;
@@ -100,7 +100,7 @@ TEST_F(XvfbBriefingTest, ABriefingOpenedByTheMenuCommandAndStartedPlaysAsTheRunn
                         },
                         30))
         << "Start leaves the briefing";
-    const std::string expected = RunnerHash(TARVOLK_GAME_DATA, 2, ticks);
+    const std::string expected = RunnerHash(TARVOLK_GAME_DATA, 3, ticks);
     ASSERT_EQ(expected.size(), 32u) << expected;
     std::string out;
     for (int i = 0; i < 600 && out.find("hash: ") == std::string::npos; i++) {

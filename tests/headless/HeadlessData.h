@@ -1,9 +1,11 @@
-// A data folder for the headless tests, written once per test program by the data kit's own
+// A data folder for the headless tests: the kit's whole data folder that the build writes
+// once (TARVOLK_KIT_DATA), else one written once per test program by the data kit's own
 // writers: what a game needs to start (definitions, house sprites, texts, the missions
 // archive) and what a picture of it needs (palettes, light table, textures, unit, tree and
-// interface sprites). No sounds, speech, fonts or films: a headless game plays none.
+// interface sprites).
 #pragma once
 #include <string>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,13 @@
 // The folder (it holds data/); empty, with a test failure, when a writer failed.
 inline const std::string &HeadlessDataFolder() {
     static const std::string folder = [] {
+#ifdef TARVOLK_KIT_DATA
+        struct stat st;
+        if (stat(TARVOLK_KIT_DATA "/data/missions-eng.dat", &st) == 0)
+            return std::string(TARVOLK_KIT_DATA);
+        ADD_FAILURE() << TARVOLK_KIT_DATA << " holds no data folder of the kit (the build writes it)";
+        return std::string();
+#endif
         const std::string dir = TestTmp::Make("HeadlessData", "tmp");
         for (auto write : {MkPalettes_Write, MkLight_Write, MkTextures_Write, MkGui_Write, MkTexts_Write,
                            MkDefines_Write, MkMissions_Write, MkHouses_Write, MkUnits_Write, MkTrees_Write})

@@ -4,6 +4,7 @@
 // be won and lost by its goals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -84,44 +85,89 @@ void ExpectTown(const MkMission &m, const MkMissionTown &t, u8 player, u8 wareFa
         EXPECT_EQ(+stock->Amount[w], wares[w]) << "ware " << w;
 }
 
-TEST(KitMissions, EveryScriptSetsUpTheTownsTheKitDescribes) {
+// The members of the missions archive: the demo's mission 0, the campaign's 1..20, the
+// computer's own game 90 and the two network maps.
+std::vector<std::string> MissionNames() {
+    std::vector<std::string> names;
+    for (u32 m = 0; m <= 20; m++)
+        names.push_back("data\\mission\\mission" + std::to_string(m) + ".dat");
+    names.push_back("data\\mission\\mission90.dat");
+    names.push_back("data\\mission\\mmission0.dat");
+    names.push_back("data\\mission\\mmission1.dat");
+    return names;
+}
+
+TEST(KitMissions, TheArchiveHoldsTheDemoTheCampaignAndTheNetworkMaps) {
+    std::vector<std::string> written;
+    for (const MkMission &m : MkMissions_All())
+        written.push_back(m.name);
+    EXPECT_EQ(written, MissionNames());
+    const std::vector<u32> briefed = MkMissions_Briefed();
+    ASSERT_EQ(briefed.size(), 20u);
+    for (u32 m = 1; m <= 20; m++)
+        EXPECT_EQ(briefed[m - 1], m);
+}
+
+class KitMission : public ::testing::TestWithParam<std::string> {};
+
+// Loaded by the game's own loader, each sets up exactly the towns the kit describes and plays
+// with the world checked after every tick: the campaign's missions 2,000 ticks, in which none is
+// decided, the others 120.
+TEST_P(KitMission, SetsUpTheTownsTheKitDescribesAndPlays) {
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
-    for (const MkMission &m : MkMissions_All()) {
-        // Every seat taken, each at its own position, with many wares.
-        TestLobby lobby;
-        lobby.seats = m.players;
-        lobby.wares = 2;
-        L_NET_SESSION *saved = lpNETSESSION;
-        if (m.network)
-            lpNETSESSION = &lobby;
-        HeadlessGame game;
-        std::string why;
-        const bool started = game.Start(data, Slashes(m.name), why);
-        lpNETSESSION = saved;
-        ASSERT_TRUE(started) << m.name << ": " << why;
-        EXPECT_EQ(GLOBAL_GAME_DATA.PlayerCount, m.players) << m.name;
-        ASSERT_EQ(m.towns.size(), m.players) << m.name;
-        for (const MkMissionTown &t : m.towns)
-            ExpectTown(m, t, t.position, m.network ? 2 : 0);
-        // Single-player missions have goals for the player; network games end by towns.
-        u32 goals = 0;
-        for (const GLOBAL_PLAYER_MISSION_STRUCT &goal : GLOBAL_GAME_DATA.Player[0].Goal)
-            goals += goal.Type != 0xFF;
-        EXPECT_EQ(goals > 0, !m.network) << m.name;
-        // Animals live on the map.
-        u32 animals = 0;
-        for (u32 i = 0; i < lpUNITPOOL->Pool.Capacity; i++)
-            animals += lpUNITPOOL->Pool.IsValidIndex(i) && lpUNITPOOL->GetPtr(i)->Type >= 24;
-        EXPECT_GT(animals, 0u) << m.name;
-        std::string fault;
-        EXPECT_TRUE(L_WORLD_CheckIntegrity(&fault)) << m.name << ": " << fault;
-        for (u32 tick = 0; tick < 120 && fault.empty(); tick++) {
-            game.Tick();
-            EXPECT_TRUE(L_WORLD_CheckIntegrity(&fault)) << m.name << " tick " << tick << ": " << fault;
+    MkMission m;
+    ASSERT_TRUE(MkMissions_Make(GetParam(), m)) << GetParam();
+    EXPECT_EQ(m.name, GetParam());
+    // Every seat taken, each at its own position, with many wares.
+    TestLobby lobby;
+    lobby.seats = m.players;
+    lobby.wares = 2;
+    L_NET_SESSION *saved = lpNETSESSION;
+    if (m.network)
+        lpNETSESSION = &lobby;
+    HeadlessGame game;
+    std::string why;
+    const bool started = game.Start(data, Slashes(m.name), why);
+    lpNETSESSION = saved;
+    ASSERT_TRUE(started) << m.name << ": " << why;
+    EXPECT_EQ(GLOBAL_GAME_DATA.PlayerCount, m.players) << m.name;
+    ASSERT_EQ(m.towns.size(), m.players) << m.name;
+    for (const MkMissionTown &t : m.towns)
+        ExpectTown(m, t, t.position, m.network ? 2 : 0);
+    // Single-player missions have goals for the player, one at least that must be done;
+    // network games end by towns.
+    u32 goals = 0, mustDo = 0;
+    for (const GLOBAL_PLAYER_MISSION_STRUCT &goal : GLOBAL_GAME_DATA.Player[0].Goal) {
+        goals += goal.Type != 0xFF;
+        mustDo += goal.Type != 0xFF && goal.MustDo;
+    }
+    EXPECT_EQ(goals > 0, !m.network) << m.name;
+    EXPECT_EQ(mustDo > 0, !m.network) << m.name;
+    // Animals live on the map.
+    u32 animals = 0;
+    for (u32 i = 0; i < lpUNITPOOL->Pool.Capacity; i++)
+        animals += lpUNITPOOL->Pool.IsValidIndex(i) && lpUNITPOOL->GetPtr(i)->Type >= 24;
+    EXPECT_GT(animals, 0u) << m.name;
+    std::string fault;
+    EXPECT_TRUE(L_WORLD_CheckIntegrity(&fault)) << m.name << ": " << fault;
+    const u32 mission = GLOBAL_GAME_DATA.MissionNumber;
+    const bool campaign = !m.network && mission >= 1 && mission <= 20;
+    const u32 ticks = campaign ? 2000 : 120;
+    for (u32 tick = 0; tick < ticks && fault.empty(); tick++) {
+        const u32 going = game.Tick();
+        EXPECT_TRUE(L_WORLD_CheckIntegrity(&fault)) << m.name << " tick " << tick << ": " << fault;
+        if (campaign) {
+            ASSERT_EQ(going, 1u) << m.name << " is decided at tick " << tick;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Archive, KitMission, ::testing::ValuesIn(MissionNames()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             std::string name = info.param.substr(info.param.rfind('\\') + 1);
+                             return name.substr(0, name.find('.'));
+                         });
 
 TEST(KitMissions, TheArchiveIsTheSameEveryRunAndItsScriptsAreScrambled) {
     const std::string &data = HeadlessDataFolder();
@@ -198,8 +244,8 @@ TEST(KitMissions, TheDemosTownCanBuildAHouseInItsFirstView) {
     HeadlessGame game;
     std::string why;
     ASSERT_TRUE(game.Start(data, 0, why)) << why;
-    const MkMission demo = MkMissions_All()[0];
-    ASSERT_EQ(demo.name, "data\\mission\\mission0.dat");
+    MkMission demo;
+    ASSERT_TRUE(MkMissions_Make("data\\mission\\mission0.dat", demo));
     const MkMissionTown &town = demo.towns[0];
     const L_STATISTIC_STRUCT *s = lpSTATISTIC->GetPtr(0);
     const u8 CONSTRUCTOR = 9;

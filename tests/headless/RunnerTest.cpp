@@ -283,7 +283,7 @@ TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
     };
     const Case cases[] = {
         {{dir + "/nothing"}, 1, "not found"},
-        {{data, "--mission", "7"}, 1, "mission 7 is not in the missions archive "},
+        {{data, "--mission", "77"}, 1, "mission 77 is not in the missions archive "},
         {{data, "--ticks", "-5"}, 2, "--ticks"},
         {{data, "--camera", "3"}, 2, "--camera"},
         {{data, "--view-player", "8"}, 2, "--view-player"},
@@ -297,8 +297,10 @@ TEST(Runner, RefusesWhatItCannotLoadWithTheReason) {
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
     // An unknown mission: the archive by its path and the missions it holds.
-    const RunResult unknown = Runner({data, "--mission", "7"});
-    EXPECT_NE(unknown.err.find(data + "/data/missions-eng.dat; it holds missions 0, 1, 2 and 90"),
+    const RunResult unknown = Runner({data, "--mission", "77"});
+    EXPECT_NE(unknown.err.find(data +
+                               "/data/missions-eng.dat; it holds missions 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "
+                               "11, 12, 13, 14, 15, 16, 17, 18, 19, 20 and 90"),
               std::string::npos)
         << unknown.err;
     const RunResult help = Runner({"--help"});

@@ -4,6 +4,8 @@
 // the first mission's map drawn from the kit's palettes, textures and sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -26,6 +28,7 @@
 #include "tools/mkdata/MkPalettes.h"
 #include "tools/mkdata/MkSounds.h"
 #include "tools/mkdata/MkSpeech.h"
+#include "tools/mkdata/MkTexts.h"
 #include "tools/mkdata/MkTextures.h"
 #include "tools/mkdata/MkTrees.h"
 #include "tools/mkdata/MkUnits.h"
@@ -200,8 +203,19 @@ TEST_F(DisplayKit, SpeechCoversEveryNameTheSoundPoolAsksForAndIsTheSameEveryRun)
             EXPECT_EQ(names.count(name), 1u) << name;
     for (const char *alarm : {"units00", "units01", "town00", "town01", "citiz00", "citiz01"})
         EXPECT_EQ(names.count(alarm), 1u) << alarm;
-    for (const char *briefing : {"briefings/miss01", "briefings/miss02"})
-        EXPECT_EQ(names.count(briefing), 1u) << briefing;
+    // The campaign's twenty briefings, each spoken from its text: the title first.
+    const std::vector<std::string> briefings = MkTexts_Briefings();
+    ASSERT_EQ(briefings.size(), 20u);
+    for (u32 m = 1; m <= 20; m++) {
+        char name[32];
+        snprintf(name, sizeof name, "briefings/miss%2.2u", m);
+        auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const MkSpeechLine &l) { return l.name == name; });
+        ASSERT_NE(line, lines.end()) << name;
+        const std::string &text = briefings[m - 1];
+        EXPECT_EQ(line->text.substr(0, text.find('|')), text.substr(0, text.find('|'))) << name;
+        EXPECT_EQ(line->text.find('|'), std::string::npos) << name;
+    }
     EXPECT_EQ(names.size(), lines.size());
 
     // A few lines spoken twice give the same archive; the members are named as the game's

@@ -346,6 +346,29 @@ TEST_F(KitInterface, TextsUsedAsFormatsCarryExactlyTheirPlaceholders) {
         EXPECT_LE(strlen(game.GetString(id)), 14u) << id;
 }
 
+TEST_F(KitInterface, TheBriefingsFitTheirScrollInTheBriefingFont) {
+    // The briefing's text field on the scroll: 320 x 300, lines broken at '|' only.
+    TEXT_LIB setup(Path("data/misc/setup.eng").c_str());
+    GFX_FONT font(Path("data/gfx/fonts/briefing.fnt").c_str());
+    ASSERT_GT(font.height, 6);
+    for (u16 id = 180; id <= 199; id++) {
+        SCOPED_TRACE(id);
+        const char *text = setup.GetString(id);
+        ASSERT_NE(text, nullptr);
+        const std::string all = text;
+        EXPECT_GT(all.size(), 40u);
+        EXPECT_NE(all.find("||"), std::string::npos) << "a title, then the briefing";
+        u32 lines = 0;
+        for (size_t at = 0;; at = all.find('|', at) + 1) {
+            lines++;
+            EXPECT_LE(font.GetTextWidth(all.c_str() + at), 320) << all.substr(at, all.find('|', at) - at);
+            if (all.find('|', at) == std::string::npos)
+                break;
+        }
+        EXPECT_LE(lines * font.GetLineFeed(), 300u) << lines << " lines";
+    }
+}
+
 TEST_F(KitInterface, FontsLoadAndPrintTheMenuTexts) {
     for (const char *name : FontNames) {
         SCOPED_TRACE(name);

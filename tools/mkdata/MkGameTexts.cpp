@@ -175,6 +175,10 @@ std::vector<MkText> MkTexts_Game() {
         {514, "The bandits of the forest are beaten. The road is safe again!"},
         {515, "Winter has come, and the town cannot feed itself."},
         {516, "A rival town has fallen."},
+        {517, "The town of the Black Lord has fallen."},
+        {518, "The raiders' camp has fallen."},
+        {519, "The raiders are beaten."},
+        {520, "Time has run out, and the task is not done."},
         // Names of the music pieces.
         {540, "The Green Valley"},
         {541, "Market Day"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "tools/mkdata/MkArchive.h"
@@ -19,17 +20,27 @@ namespace {
 // House types, wares and unit types the missions name.
 enum : u8 {
     SAWMILL = 0,
+    IRON_SMELTER = 1,
+    WEAPONSMITH = 2,
+    COAL_MINE = 3,
+    IRON_MINE = 4,
+    GOLD_MINE = 5,
     BAKERY = 7,
     FARM = 8,
     WOODCUTTER = 9,
+    ARMOURER = 10,
     STOREHOUSE = 11,
     SCHOOL = 13,
     QUARRY = 14,
+    GOLD_SMELTER = 15,
     PIG_FARM = 16,
+    BOWYER = 19,
     BARRACKS = 21,
     MILL = 22,
     BUTCHER = 24,
+    TANNERY = 25,
     INN = 27,
+    WINERY = 28,
 };
 enum : u8 {
     LOGS = 0,
@@ -67,6 +78,10 @@ enum : u16 {
     TEXT_BANDITS_BEATEN = 514,
     TEXT_WINTER = 515,
     TEXT_RIVAL_TOWN_FALLEN = 516,
+    TEXT_BLACK_TOWN_FALLEN = 517,
+    TEXT_CAMP_FALLEN = 518,
+    TEXT_RAIDERS_BEATEN = 519,
+    TEXT_TIME_UP = 520,
 };
 
 // The layout's extent from the storehouse: the road rows lie 1 and 7 below its entrance row,
@@ -567,21 +582,423 @@ MkMission Network(const char *name, MkMapId id, const char *about) {
     return m;
 }
 
+// ---- The campaign's missions 3 to 20 ----
+// Each is a variation of a kit map: who starts where, what the player's town brings, which
+// towns the computer runs and what wins. Every mission asks the player to act: a house the
+// town does not build by itself, or a rival's town or camp taken; doing nothing loses it
+// (the time runs out, or the rivals' attacks take the town) or leaves it undecided.
+
+// The player's town: settlers (school and inn, the wood and stone houses) or a garrison (a
+// barracks with arms, and a farm and a mill beside them).
+enum CampaignTownKind : u8 { SETTLERS, GARRISON };
+// The others: a neighbour who builds and never makes war (the ally of every player), a lord
+// who builds and attacks from his war tick on, or raiders who build nothing and attack twice
+// from a camp with food.
+enum CampaignRole : u8 { NEIGHBOUR, WARLORD, RAIDERS };
+
+struct CampaignRival {
+    CampaignRole role;
+    u8 start;    // the map's start
+    u32 warTick; // a lord's war tick; the raiders' first attack (the second 28,000 ticks later)
+    u8 bands;    // the raiders' soldier groups of nine (2 or 4)
+};
+
+struct CampaignGroup {
+    u8 type;
+    s32 dx;
+    u8 count;
+};
+
+struct CampaignGoal {
+    u8 type; // 0 a house count of the player, 2 a time, 3 a town fallen, 4 an army gone
+    bool mustDo, defeat;
+    u16 text;
+    u32 a, b; // house type and count; tick; player
+};
+
+struct CampaignMission {
+    u32 number;
+    MkMapId map;
+    const char *about; // the script's first line
+    u8 start;          // the player's start
+    CampaignTownKind kind;
+    std::vector<CampaignGroup> groups; // the player's soldiers; facing north when the rivals come from there
+    bool facingNorth;
+    std::vector<std::pair<u8, u16>> moreWares;
+    std::vector<CampaignRival> rivals; // players 1, 2, ... in order
+    std::vector<CampaignGoal> goals;
+};
+
+CampaignGoal Build(u8 house, u32 count) { return {0, true, false, 0, house, count}; }
+CampaignGoal TimeUp(u32 tick) { return {2, false, true, TEXT_TIME_UP, tick, 0}; }
+CampaignGoal Fallen(u8 player, u16 text) { return {3, true, false, text, player, 0}; }
+CampaignGoal Beaten(u8 player) { return {4, true, false, TEXT_RAIDERS_BEATEN, player, 0}; }
+const CampaignGoal OWN_TOWN_FALLEN = {3, false, true, TEXT_OWN_TOWN_FALLEN, 0, 0};
+// The lords by their player number.
+u16 LordFallen(u8 player) {
+    return player == 1 ? TEXT_RED_TOWN_FALLEN : player == 2 ? TEXT_GREY_TOWN_FALLEN : TEXT_BLACK_TOWN_FALLEN;
+}
+
+const std::vector<CampaignMission> &CampaignMissions() {
+    const CampaignGoal ownTown = OWN_TOWN_FALLEN;
+    static const std::vector<CampaignMission> missions = {
+        {3,
+         MK_MAP_FIRST,
+         "Mission 3: stone and ore, at the eastern end of the first valley.",
+         1,
+         SETTLERS,
+         {},
+         false,
+         {{IRON, 10}},
+         {{NEIGHBOUR, 0, 0, 0}},
+         {Build(COAL_MINE, 1), Build(IRON_MINE, 1), Build(IRON_SMELTER, 1), TimeUp(120000)}},
+        {4,
+         MK_MAP_TWIN_VALLEYS,
+         "Mission 4: the river crossing. The Red Lord holds the east bank.",
+         1,
+         GARRISON,
+         {{MILITIA, 0, 6}, {BOWMAN, 6, 3}},
+         false,
+         {},
+         {{WARLORD, 3, 30000, 0}},
+         {Fallen(1, LordFallen(1)), ownTown}},
+        {5,
+         MK_MAP_DEMO,
+         "Mission 5: the market town in the south, between two friendly towns.",
+         2,
+         SETTLERS,
+         {},
+         false,
+         {{GRAIN, 20}},
+         {{NEIGHBOUR, 0, 0, 0}, {NEIGHBOUR, 1, 0, 0}},
+         {Build(PIG_FARM, 1), Build(BUTCHER, 1), Build(WINERY, 1), Build(FARM, 1), TimeUp(150000)}},
+        {6,
+         MK_MAP_FOREST_ROAD,
+         "Mission 6: the northern pass. Raiders hold the forest on the way north.",
+         0,
+         GARRISON,
+         {{SWORDSMAN, -4, 6}, {BOWMAN, 4, 6}},
+         true,
+         {{IRON, 10}},
+         {{RAIDERS, 1, 10000, 4}},
+         {Fallen(1, TEXT_CAMP_FALLEN), Beaten(1), ownTown}},
+        {7,
+         MK_MAP_DUEL,
+         "Mission 7: the old fort. The Red Lord has taken the eastern hill.",
+         0,
+         GARRISON,
+         {{AXE_FIGHTER, 0, 6}},
+         false,
+         {},
+         {{WARLORD, 1, 36000, 0}},
+         {Fallen(1, LordFallen(1)), ownTown}},
+        {8,
+         MK_MAP_TWIN_VALLEYS,
+         "Mission 8: the highlands of the north-west, with friends on both banks.",
+         0,
+         SETTLERS,
+         {},
+         false,
+         {},
+         {{NEIGHBOUR, 1, 0, 0}, {NEIGHBOUR, 3, 0, 0}},
+         {Build(GOLD_MINE, 1), Build(GOLD_SMELTER, 1), Build(SCHOOL, 2), TimeUp(150000)}},
+        {9,
+         MK_MAP_DEMO,
+         "Mission 9: the siege. Two lords close in on the north-eastern town.",
+         1,
+         GARRISON,
+         {{MILITIA, -4, 6}, {AXE_FIGHTER, 4, 6}},
+         false,
+         {},
+         {{WARLORD, 0, 24000, 0}, {WARLORD, 2, 28000, 0}},
+         {Fallen(1, LordFallen(1)), Fallen(2, LordFallen(2)), ownTown}},
+        {10,
+         MK_MAP_FIRST,
+         "Mission 10: the counter-strike down the first valley.",
+         0,
+         GARRISON,
+         {{AXE_FIGHTER, -4, 6}, {BOWMAN, 4, 3}},
+         false,
+         {},
+         {{WARLORD, 1, 30000, 0}},
+         {Fallen(1, LordFallen(1)), ownTown}},
+        {11,
+         MK_MAP_DEMO,
+         "Mission 11: the armoury by the lake, with a friendly town in the south.",
+         0,
+         SETTLERS,
+         {},
+         false,
+         {{IRON, 20}},
+         {{NEIGHBOUR, 2, 0, 0}},
+         {Build(BARRACKS, 1), Build(WEAPONSMITH, 1), Build(ARMOURER, 1), Build(BOWYER, 1), TimeUp(150000)}},
+        {12,
+         MK_MAP_TWIN_VALLEYS,
+         "Mission 12: the southern hills, held by two lords across the river.",
+         2,
+         GARRISON,
+         {{SWORDSMAN, -4, 6}, {BOWMAN, 4, 6}},
+         false,
+         {{IRON, 10}},
+         {{WARLORD, 5, 30000, 0}, {WARLORD, 3, 36000, 0}},
+         {Fallen(1, LordFallen(1)), Fallen(2, LordFallen(2)), ownTown}},
+        {13,
+         MK_MAP_DUEL,
+         "Mission 13: the marshes. Raiders camp in the west.",
+         1,
+         GARRISON,
+         {{AXE_FIGHTER, -4, 6}, {BOWMAN, 4, 6}},
+         false,
+         {},
+         {{RAIDERS, 0, 12000, 4}},
+         {Fallen(1, TEXT_CAMP_FALLEN), Beaten(1), ownTown}},
+        {14,
+         MK_MAP_TWIN_VALLEYS,
+         "Mission 14: the eastern march, with a friend in the south-east.",
+         3,
+         GARRISON,
+         {{SWORDSMAN, -4, 6}, {AXE_FIGHTER, 4, 6}},
+         false,
+         {},
+         {{NEIGHBOUR, 5, 0, 0}, {WARLORD, 0, 30000, 0}, {WARLORD, 1, 36000, 0}},
+         {Fallen(2, LordFallen(2)), Fallen(3, LordFallen(3)), ownTown}},
+        {15,
+         MK_MAP_FIRST,
+         "Mission 15: the iron valley, which the Red Lord wants too.",
+         0,
+         SETTLERS,
+         {{MILITIA, 0, 6}},
+         false,
+         {{IRON, 10}},
+         {{WARLORD, 1, 50000, 0}},
+         {Build(IRON_MINE, 1), Build(IRON_SMELTER, 1), Build(WEAPONSMITH, 1), Fallen(1, LordFallen(1)),
+          ownTown}},
+        {16,
+         MK_MAP_DEMO,
+         "Mission 16: the frozen north-east before the winter.",
+         1,
+         SETTLERS,
+         {},
+         false,
+         {{SAUSAGES, 20}},
+         {{NEIGHBOUR, 0, 0, 0}, {NEIGHBOUR, 2, 0, 0}},
+         {Build(PIG_FARM, 1), Build(TANNERY, 1), Build(ARMOURER, 1), Build(SCHOOL, 2), TimeUp(120000)}},
+        {17,
+         MK_MAP_FOREST_ROAD,
+         "Mission 17: the great forest and the raiders' stronghold in it.",
+         0,
+         GARRISON,
+         {{AXE_FIGHTER, -4, 6}, {BOWMAN, 4, 3}},
+         true,
+         {},
+         {{RAIDERS, 1, 8000, 4}},
+         {Fallen(1, TEXT_CAMP_FALLEN), Beaten(1), ownTown}},
+        {18,
+         MK_MAP_DUEL,
+         "Mission 18: the high keep of the Red Lord in the west.",
+         1,
+         GARRISON,
+         {{SWORDSMAN, -4, 6}, {BOWMAN, 4, 6}},
+         false,
+         {{IRON, 10}},
+         {{WARLORD, 0, 24000, 0}},
+         {Fallen(1, LordFallen(1)), ownTown}},
+        {19,
+         MK_MAP_TWIN_VALLEYS,
+         "Mission 19: two enemies at once, a lord and his raiders.",
+         1,
+         GARRISON,
+         {{SWORDSMAN, -4, 6}, {BOWMAN, 4, 6}},
+         false,
+         {{IRON, 10}},
+         {{WARLORD, 3, 30000, 0}, {RAIDERS, 5, 14000, 2}},
+         {Fallen(1, LordFallen(1)), Beaten(2), Fallen(2, TEXT_CAMP_FALLEN), ownTown}},
+        {20,
+         MK_MAP_TWIN_VALLEYS,
+         "Mission 20: the crown of Tarvolk. Three lords hold the east bank.",
+         1,
+         GARRISON,
+         {{SWORDSMAN, -6, 6}, {AXE_FIGHTER, 0, 6}, {BOWMAN, 6, 6}},
+         false,
+         {{IRON, 20}},
+         {{WARLORD, 3, 30000, 0}, {WARLORD, 4, 36000, 0}, {WARLORD, 5, 42000, 0}},
+         {Fallen(1, LordFallen(1)), Fallen(2, LordFallen(2)), Fallen(3, LordFallen(3)), ownTown}},
+    };
+    return missions;
+}
+
+// Whether two players of a campaign mission are allies: a neighbour is everybody's, the
+// rivals of the player are each other's.
+bool CampaignAllies(const CampaignMission &c, u8 p, u8 q) {
+    if (p == q)
+        return false;
+    auto role = [&](u8 player) { return c.rivals[player - 1].role; };
+    if ((p && role(p) == NEIGHBOUR) || (q && role(q) == NEIGHBOUR))
+        return true;
+    return p != 0 && q != 0;
+}
+
+// The raiders' camp: a storehouse of plunder and food with an inn for its serfs, who bring the
+// soldiers their food, and its bands of nine, the first half of them to attack first.
+MkMissionTown RaidersCamp(const SiteCheck &check, u8 player, const MkMapStart &start, u8 bands) {
+    MkMissionTown camp = LayOut(check, player, player, true, start, {INN}, {});
+    camp.streets = StreetsBetweenDoors(camp);
+    camp.wares = {{BREAD, 100}, {SAUSAGES, 60}, {WINE, 60}};
+    camp.units = {{SERF, 8}};
+    const s32 dx[4] = {-4, 4, -12, 12};
+    for (u8 b = 0; b < bands && b < 4; b++)
+        camp.groups.push_back(GroupBelow(start, b % 2 ? MILITIA : AXE_FIGHTER, dx[b], 9));
+    return camp;
+}
+
+// The raiders attack the nearest of the player's houses twice: with half their bands at the
+// first tick, with all that are left 28,000 ticks later.
+void WriteRaiders(Script &s, u32 firstTick, u8 bands) {
+    s.Key("SET_AI_NO_BUILD");
+    s.Line("!SET_AI_ATTACK TYPE 1");
+    s.Line("!SET_AI_ATTACK COUNTER " + std::to_string(firstTick));
+    s.Line("!SET_AI_ATTACK TARGET 1");
+    s.Line("!SET_AI_ATTACK TOTAL_AMOUNT " + std::to_string(9 * (bands / 2)));
+    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 " + std::to_string(bands / 2));
+    s.Key("COPY_AI_ATTACK", 0);
+    s.Line("!SET_AI_ATTACK COUNTER " + std::to_string(firstTick + 28000));
+    s.Line("!SET_AI_ATTACK TROUP_AMOUNT 0 " + std::to_string(bands));
+    s.Key("COPY_AI_ATTACK", 1);
+}
+
+MkMission Campaign(const CampaignMission &c) {
+    MkMission m;
+    m.name = "data\\mission\\mission" + std::to_string(c.number) + ".dat";
+    m.map = c.map;
+    m.network = false;
+    m.players = static_cast<u8>(1 + c.rivals.size());
+    const MkMapDesign &design = MkMaps_Design(m.map);
+    SiteCheck check(design);
+    const MkMapStart &home = design.starts[c.start];
+    MkMissionTown human =
+        c.kind == GARRISON ? LayOut(check, 0, 0, false, home, {SCHOOL, INN, BARRACKS},
+                                    {WOODCUTTER, QUARRY, SAWMILL, FARM, MILL})
+                           : LayOut(check, 0, 0, false, home, {SCHOOL, INN}, {WOODCUTTER, QUARRY, SAWMILL});
+    human.wares = TOWN_WARES;
+    human.wares.insert(human.wares.end(), c.moreWares.begin(), c.moreWares.end());
+    AddStartingUnits(human, 10, 3);
+    for (const CampaignGroup &g : c.groups)
+        human.groups.push_back(c.facingNorth ? GroupFacingNorth(home, g.type, g.dx, g.count)
+                                             : GroupBelow(home, g.type, g.dx, g.count));
+    if (c.kind == GARRISON)
+        human.weapons = {{AXE, 10}, {WOODEN_SHIELD, 10}, {LEATHER_ARMOUR, 10}};
+    m.towns.push_back(human);
+    for (u8 p = 1; p < m.players; p++) {
+        const CampaignRival &r = c.rivals[p - 1];
+        const MkMapStart &start = design.starts[r.start];
+        if (r.role == WARLORD) {
+            m.towns.push_back(WarlordTown(check, p, start));
+        } else if (r.role == RAIDERS) {
+            m.towns.push_back(RaidersCamp(check, p, start, r.bands));
+        } else {
+            MkMissionTown neighbour = LayOut(check, p, p, true, start, {SCHOOL}, {WOODCUTTER, QUARRY});
+            neighbour.wares = BUILDER_WARES;
+            AddStartingUnits(neighbour, 8, 3);
+            m.towns.push_back(neighbour);
+        }
+    }
+
+    Script s;
+    s.Line(c.about);
+    WriteHeader(s, m);
+    for (const MkMissionTown &t : m.towns) {
+        s.Key("SET_CURR_PLAYER", t.position);
+        for (u8 q = 0; q < m.players; q++)
+            if (CampaignAllies(c, t.position, q))
+                s.Key("SET_ALLIANCE", q, 1);
+        WriteTown(s, t, false);
+        if (!t.computer)
+            continue;
+        const CampaignRival &r = c.rivals[t.position - 1];
+        if (r.role == WARLORD) {
+            WriteCharacter(s, 4, 6, r.warTick);
+        } else if (r.role == RAIDERS) {
+            WriteRaiders(s, r.warTick, r.bands);
+        } else {
+            WriteCharacter(s, 3, 0, 0);
+            s.Key("SET_AI_DEFENSE", t.start.x, t.start.y + 8, 4, 0, 12, 1);
+        }
+    }
+    s.Key("SET_CURR_PLAYER", 0);
+    WriteAnimals(s, design, check.Map());
+    for (const CampaignGoal &g : c.goals) {
+        const char *key = g.defeat ? "ADD_LOST_GOAL" : "ADD_GOAL";
+        const u32 mustDo = g.mustDo ? 1 : 0;
+        if (g.type == 0)
+            s.Key(key, 0, mustDo, 0, g.a, g.b);
+        else
+            s.Key(key, g.type, mustDo, g.text, g.a);
+    }
+    m.script = s.out.str();
+    return m;
+}
+
+} // namespace
+
+namespace {
+
+// Each mission of the archive by its member name, made on demand.
+struct MissionMaker {
+    std::string name;
+    std::function<MkMission()> make;
+};
+
+const std::vector<MissionMaker> &Makers() {
+    static const std::vector<MissionMaker> makers = [] {
+        std::vector<MissionMaker> list = {{"data\\mission\\mission0.dat", Demo},
+                                          {"data\\mission\\mission1.dat", NewSettlement},
+                                          {"data\\mission\\mission2.dat", ForestRoad}};
+        for (const CampaignMission &c : CampaignMissions())
+            list.push_back(
+                {"data\\mission\\mission" + std::to_string(c.number) + ".dat", [&c] { return Campaign(c); }});
+        list.push_back({"data\\mission\\mission90.dat", FourLords});
+        list.push_back({"data\\mission\\mmission0.dat", [] {
+                            return Network(
+                                "data\\mission\\mmission0.dat", MK_MAP_TWIN_VALLEYS,
+                                "Network map 0, Twin Valleys: six seats, three on each side of the river.");
+                        }});
+        list.push_back({"data\\mission\\mmission1.dat", [] {
+                            return Network("data\\mission\\mmission1.dat", MK_MAP_DUEL,
+                                           "Network map 1, The Duel: two seats.");
+                        }});
+        return list;
+    }();
+    return makers;
+}
+
 } // namespace
 
 std::vector<MkMission> MkMissions_All() {
     MkDefines_FillTables();
     MkHouses_FillTables();
-    return {Demo(),
-            NewSettlement(),
-            ForestRoad(),
-            FourLords(),
-            Network("data\\mission\\mmission0.dat", MK_MAP_TWIN_VALLEYS,
-                    "Network map 0, Twin Valleys: six seats, three on each side of the river."),
-            Network("data\\mission\\mmission1.dat", MK_MAP_DUEL, "Network map 1, The Duel: two seats.")};
+    std::vector<MkMission> missions;
+    for (const MissionMaker &m : Makers())
+        missions.push_back(m.make());
+    return missions;
 }
 
-std::vector<u32> MkMissions_Briefed() { return {1, 2}; }
+bool MkMissions_Make(const std::string &name, MkMission &mission) {
+    MkDefines_FillTables();
+    MkHouses_FillTables();
+    for (const MissionMaker &m : Makers())
+        if (m.name == name) {
+            mission = m.make();
+            return true;
+        }
+    return false;
+}
+
+std::vector<u32> MkMissions_Briefed() {
+    std::vector<u32> briefed;
+    for (u32 m = 1; m <= 20; m++)
+        briefed.push_back(m);
+    return briefed;
+}
 
 bool MkMissions_Write(const char *dataFolder) {
     const std::vector<MkMission> missions = MkMissions_All();

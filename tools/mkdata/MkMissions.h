@@ -8,6 +8,12 @@
 //             farm, a mill and a bakery) before winter, tick 120000
 //   mission2  a settlement south of a great forest, where a bandit army waits: won when it is
 //             beaten, lost with the own town
+//   mission3 .. mission20  the rest of the campaign, variations of the kit's maps: the
+//             player's town (settlers, or a garrison with a barracks and arms) at one of a
+//             map's starts, friendly neighbours that build, lords who build and attack from
+//             their war tick on, raiders who attack from a camp with food; won by houses
+//             built in time, by the rivals' towns taken, or by the raiders beaten and their
+//             camp taken. The briefings (menu texts 180..199, MkTexts_Briefings) say which
 //   mission90 four computer players in the corners of the Twin Valleys and no human town,
 //             each starting from a storehouse alone as the demo's rivals do: a game the
 //             computer plays on its own, for watching and for the headless runner; outside
@@ -57,6 +63,9 @@ struct MkMission {
 
 // Every mission the kit writes, with its script; the maps are built to lay the towns out.
 std::vector<MkMission> MkMissions_All();
+// The one mission of that member name ("data\mission\mission3.dat"); false when the kit
+// writes none of that name.
+bool MkMissions_Make(const std::string &name, MkMission &mission);
 // The numbers of the single-player missions that have a briefing (1 and up).
 std::vector<u32> MkMissions_Briefed();
 bool MkMissions_Write(const char *dataFolder);

@@ -1,5 +1,111 @@
 // The English menu texts (data/misc/setup.eng), read by the main menu by id.
+#include <cstdio>
+#include <string>
+
+#include "tools/mkdata/MkFonts.h"
 #include "tools/mkdata/MkTexts.h"
+
+namespace {
+
+// The briefings of the campaign's missions 1..20: a title, then paragraphs ("||" between
+// them), each saying what the mission's script holds and what wins it.
+const char *const BRIEFINGS[20] = {
+    "THE NEW SETTLEMENT||Our people have reached the valley of Tarvolk. They bring a school and an inn, "
+    "but the inn's food will not last for ever. A friendly neighbour settles the south-east.||Build a "
+    "farm, a mill and a bakery before winter comes.",
+    "THE FOREST ROAD||Bandits camp in the great forest to the north and raid the road. Your swordsmen and "
+    "bowmen stand north of the town, facing the forest.||Train more soldiers at the barracks and beat the "
+    "bandits' army. Do not lose the town.",
+    "STONE AND ORE||At the eastern end of the valley the hills hold coal and iron. Our friends in the west "
+    "will not dig them for us.||Build a coal mine, an iron mine and an iron smelter before the season "
+    "ends.",
+    "THE RIVER CROSSING||The Red Lord holds the east bank of the river and will cross it to burn our "
+    "town.||Raise an army, cross the river at one of its fords and take his town.",
+    "THE MARKET TOWN||In the south, between two friendly towns, a market town is to grow.||Build a farm, "
+    "a pig farm, a butcher and a winery, so that the market has meat and wine, before the time runs out.",
+    "THE NORTHERN PASS||Raiders hold the forest on the way north. Their camp lies deep among the trees, "
+    "and their bands come south for our houses.||Beat the raiders and destroy their camp.",
+    "THE OLD FORT||The Red Lord has taken the eastern hill beyond the ridge and builds his army there.||"
+    "Train soldiers at the barracks and take his town.",
+    "HIGHLANDS||The highlands of the north-west hold gold. Friendly towns lie to the south and across the "
+    "river.||Build a gold mine, a gold smelter and a second school before the time runs out.",
+    "THE SIEGE||Two lords close in on our town in the north-east: the Red Lord from the west, the Grey "
+    "Lord from the south.||Hold the town and take both of theirs.",
+    "THE COUNTER-STRIKE||The Red Lord gathers his army at the far end of the valley.||Strike before it is "
+    "ready and take his town.",
+    "THE ARMOURY||By the lake we shall arm the realm. A friendly town lies in the south.||Build a "
+    "barracks, a weaponsmith, an armourer and a bowyer before the time runs out.",
+    "THE SOUTHERN HILLS||Across the river two lords hold the hills: the Red Lord in the south-east, the "
+    "Grey Lord in the north-east.||Take both of their towns.",
+    "THE MARSHES||Raiders camp in the west, beyond the marshes, and come for our houses.||Beat their bands "
+    "and destroy their camp.",
+    "THE EASTERN MARCH||We guard the east bank of the river, with a friendly town in the south-east. The "
+    "Grey Lord and the Black Lord hold the west bank.||Take both of their towns.",
+    "THE IRON VALLEY||The valley holds the richest iron in the land, and the Red Lord wants it too.||Build "
+    "an iron mine, an iron smelter and a weaponsmith, and take the Red Lord's town.",
+    "THE FROZEN NORTH||Winter comes early in the north-east. Friendly towns lie to the west and to the "
+    "south.||Build a pig farm, a tannery, an armourer and a second school before the winter.",
+    "THE GREAT FOREST||The raiders have a stronghold in the great forest, and their bands are many.||Beat "
+    "them and destroy the stronghold.",
+    "THE HIGH KEEP||The Red Lord's keep stands in the west, and his army will come soon.||Take his town.",
+    "TWO ENEMIES||The Red Lord holds the north-east of the east bank, and his raiders camp in the "
+    "south-east.||Take his town, beat the raiders and destroy their camp.",
+    "THE CROWN OF TARVOLK||Three lords hold the east bank: the Red Lord, the Grey Lord and the Black Lord. "
+    "This is the last battle for the valley of Tarvolk.||Take all three towns.",
+};
+
+// A text broken into lines ('|') that fit the width in the font: words move to the next line
+// as a whole, the paragraph breaks stay.
+std::string Wrap(const std::string &text, const GFX_FONT &font, s32 width) {
+    std::string out, line;
+    auto flush = [&] {
+        out += line;
+        line.clear();
+    };
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t bar = text.find('|', at);
+        const std::string paragraph =
+            text.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+        size_t w = 0;
+        while (w < paragraph.size()) {
+            const size_t space = paragraph.find(' ', w);
+            const std::string word =
+                paragraph.substr(w, space == std::string::npos ? std::string::npos : space - w);
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && font.GetTextWidth(longer.c_str()) > width) {
+                flush();
+                out += '|';
+                line = word;
+            } else {
+                line = longer;
+            }
+            w = space == std::string::npos ? paragraph.size() : space + 1;
+        }
+        flush();
+        if (bar == std::string::npos)
+            break;
+        out += '|';
+        at = bar + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> MkTexts_Briefings() {
+    static const std::vector<std::string> briefings = [] {
+        std::vector<std::string> texts;
+        GFX_FONT font;
+        const bool made = MkFonts_Make("briefing", font);
+        if (!made)
+            fprintf(stderr, "mkdata: the briefings are not broken into lines\n");
+        for (const char *b : BRIEFINGS)
+            texts.push_back(made ? Wrap(b, font, MK_BRIEFING_WIDTH) : b);
+        return texts;
+    }();
+    return briefings;
+}
 
 std::vector<MkText> MkTexts_Setup() {
     static const MkText fixed[] = {
@@ -67,33 +173,13 @@ std::vector<MkText> MkTexts_Setup() {
         {150, "Two valleys divided by a river, with stone and ore in the hills. For two to six players."},
         {101, "The Duel"},
         {151, "Two towns face each other across a hill with stone and ore. For two players."},
-        // Briefings of missions 1..20 (179 + mission).
-        {180, "THE NEW SETTLEMENT||Our people have reached the valley of Tarvolk. Build a "
-              "storehouse town, train workers at the school and feed them at the inn.||Build "
-              "up a working economy."},
-        {181, "THE FOREST ROAD||Bandits lurk in the forest to the north. Train soldiers and "
-              "keep the road safe."},
-        {182, "STONE AND ORE||The hills hold stone, coal and iron. Open the mines and forge "
-              "weapons."},
-        {183, "THE RIVER CROSSING||Hold the ford against the raiders from the east."},
-        {184, "THE MARKET TOWN||Grow the town until it can feed a standing army."},
-        {185, "THE NORTHERN PASS||Secure the pass before the snow closes it."},
-        {186, "THE OLD FORT||Retake the ruined fort on the western hill."},
-        {187, "HIGHLANDS||Settle the highlands and find gold in the mountains."},
-        {188, "THE SIEGE||An enemy army gathers. Prepare the defence."},
-        {189, "THE COUNTER-STRIKE||Strike back and break the enemy camps."},
-        {190, "THE LAKE SHORE||Build a new town on the shore of the great lake."},
-        {191, "THE SOUTHERN HILLS||Win the southern hills for the realm."},
-        {192, "THE MARSHES||Lead your army through the marshes."},
-        {193, "THE EASTERN MARCH||Guard the eastern border against the horsemen."},
-        {194, "THE IRON VALLEY||Take the valley with the richest iron in the land."},
-        {195, "THE FROZEN NORTH||Endure the winter in the far north."},
-        {196, "THE GREAT FOREST||Clear a way through the great forest."},
-        {197, "THE HIGH KEEP||Storm the high keep of the enemy lord."},
-        {198, "THE LAST STAND||Hold out until help arrives."},
-        {199, "THE CROWN OF TARVOLK||Win the final battle for the valley of Tarvolk."},
         // 200 answers with the built-in credits; the entry only has to exist.
         {200, "Credits"},
     };
-    return std::vector<MkText>(fixed, fixed + sizeof fixed / sizeof fixed[0]);
+    std::vector<MkText> texts(fixed, fixed + sizeof fixed / sizeof fixed[0]);
+    // The briefings of missions 1..20 (179 + mission).
+    static const std::vector<std::string> briefings = MkTexts_Briefings();
+    for (size_t m = 0; m < briefings.size(); m++)
+        texts.push_back({static_cast<u16>(180 + m), briefings[m].c_str()});
+    return texts;
 }

@@ -4,6 +4,7 @@
 // '~' before a menu button's access key; a text that the game uses as a printf format
 // carries exactly the placeholders its caller passes.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "base/TEXT_LIB.h"
@@ -34,3 +35,9 @@ bool MkTexts_Write(const char *dataFolder);
 // The tables of the two libraries (MkGameTexts.cpp, MkSetupTexts.cpp).
 std::vector<MkText> MkTexts_Game();
 std::vector<MkText> MkTexts_Setup();
+
+// The briefings of the campaign's missions 1..20 (menu texts 180..199) as the briefing's scroll
+// shows them: broken into lines that fit its text field, MK_BRIEFING_WIDTH pixels wide and
+// MK_BRIEFING_HEIGHT high, in the briefing font.
+constexpr s32 MK_BRIEFING_WIDTH = 320, MK_BRIEFING_HEIGHT = 300;
+std::vector<std::string> MkTexts_Briefings();
