@@ -19,8 +19,6 @@ constexpr s32 PANEL = 180, ECONOMY_INFO = 156;
 // The message window's text field: the window's width less 127, 600 - 127 in the
 // low-resolution layout (800 - 127 in the high one).
 constexpr s32 MESSAGE = 600 - 127;
-// The briefing scroll's text field.
-constexpr s32 BRIEFING = 320;
 
 } // namespace
 
@@ -38,7 +36,7 @@ const std::vector<MkTextView> &MkTextLines_Views() {
         {MKTEXT_GAME, 300, 300, NAME_FONT, ECONOMY_INFO, "the economy page's info on grain"},
         {MKTEXT_GAME, 500, 539, MESSAGE_FONT, MESSAGE,
          "the message window: a mission's goal or tutorial step"},
-        {MKTEXT_SETUP, 180, 199, BRIEFING_FONT, BRIEFING, "the briefing scroll of missions 1..20"},
+        {MKTEXT_SETUP, 180, 199, BRIEFING_FONT, MK_BRIEFING_WIDTH, "the briefing scroll of missions 1..20"},
     };
     return views;
 }
