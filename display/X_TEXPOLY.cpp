@@ -1,12 +1,42 @@
 #include "display/X_TEXPOLY.h"
 
 #include <climits>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TEXPOLY_WIDE 1
+#define TEXPOLY_WIDE_TARGET __attribute__((target("avx2")))
+#endif
 
 namespace {
+
+// Steps are divisions truncated towards zero. An edge's are done in doubles: its numerator
+// (an s32 difference times 65536) is exact in a double and below 2^53, so the correctly
+// rounded quotient truncates to the integer one. The wide path's span steps multiply by
+// 1/width nudged up by two units in the last place: the product then never falls below an
+// exact quotient and stays further than 1/width from the next integer, for every
+// |difference| <= 2^31 and width below 2^19.
+s64 EdgeStep(s64 numerator, s64 divisor) {
+    return static_cast<s64>(static_cast<double>(numerator) / static_cast<double>(divisor));
+}
+
+double NudgedReciprocal(s32 width) {
+    double r = 1.0 / width;
+    u64 bits;
+    memcpy(&bits, &r, sizeof bits);
+    bits += 2;
+    memcpy(&r, &bits, sizeof bits);
+    return r;
+}
+
+// difference / width with the width's nudged reciprocal; the difference wraps as s32.
+inline s32 SpanStep(u32 difference, double reciprocal) {
+    return static_cast<s32>(static_cast<double>(static_cast<s32>(difference)) * reciprocal);
+}
 
 // One pixel of a row: the texel at (u, v) through the light row of the shade, all three with
 // 16 fractional bits.
@@ -76,92 +106,372 @@ inline void FillRow(u8 *out, s32 x, s32 end, u32 u, u32 v, u32 shade, u32 du, u3
     }
 }
 
-} // namespace
+// One edge from its upper end P to its lower end C, as the walk finds it.
+struct EdgeWalk {
+    u32 side;  // 0 right, 1 left
+    s64 first; // its first row
+    s64 from;  // the rows [from, to) of it inside the edge table, counted from first
+    s64 to;
+    s64 x, u, v, shade;     // at its first row: x with 16 fractional bits, the others with 24
+    s64 dx, du, dv, dshade; // per row
+};
 
-void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
+// The edges that add rows, into walk[]; the triangle's rows [from, to) come back. False when
+// it has none.
+bool FindEdges(const X_TEXPOLY_STATE &s, EdgeWalk *walk, u32 &count, s64 &from, s64 &to) {
     const s64 rowLimit = s.height < X_TEXPOLY_STATE::EDGE_ROWS ? s.height : X_TEXPOLY_STATE::EDGE_ROWS;
     s32 top = INT_MAX, bottom = INT_MIN;
-
-    // The edges into the table, each from its upper end P to its lower end C.
+    count = 0;
     for (u32 e = 0; e < 3; e++) {
         const u32 a = e, b = (e + 1) % 3;
         if (s.corner[a].y == s.corner[b].y)
             continue; // a horizontal edge adds no rows
         const bool down = s.corner[b].y > s.corner[a].y;
         const u32 p = down ? a : b, c = down ? b : a;
-        const u32 side = down ? 0 : 1;
         const X_TEXPOLY_STATE::Corner &P = s.corner[p], &C = s.corner[c];
         const X_TEXPOLY_STATE::TexCoord &tP = s.texture[p], &tC = s.texture[c];
         const s64 height = static_cast<s64>(C.y) - P.y;
         const s64 rows = height >> 4;
         if (rows <= 0)
             continue;
-        const s64 first = P.y >> 4;
         if (P.y < top)
             top = P.y;
         if (C.y > bottom)
             bottom = C.y;
-
-        const s64 du = (static_cast<s64>(tC.u) - tP.u) * 65536 / rows;
-        const s64 dv = (static_cast<s64>(tC.v) - tP.v) * 65536 / rows;
-        const s64 dshade = (static_cast<s64>(C.shade) - P.shade) * 65536 / rows;
-        const s64 dx = (static_cast<s64>(C.x) - P.x) * 65536 / height;
-        s64 x = (static_cast<s64>(P.x) >> 4) * 65536;
-        s64 u = static_cast<s64>(tP.u) * 65536, v = static_cast<s64>(tP.v) * 65536;
-        s64 shade = static_cast<s64>(P.shade) * 65536;
-        for (s64 i = 0; i < rows; i++) {
-            const s64 row = first + i;
-            if (row >= 0 && row < rowLimit) {
-                X_TEXPOLY_STATE::Edge &entry = s.edge[row][side];
-                entry.x = static_cast<u16>(x >> 16);
-                entry.u = static_cast<s32>(u >> 8);
-                entry.v = static_cast<s32>(v >> 8);
-                entry.shade = static_cast<s32>(shade >> 8);
-            }
-            x += dx;
-            u += du;
-            v += dv;
-            shade += dshade;
-        }
+        EdgeWalk &w = walk[count++];
+        w.side = down ? 0 : 1;
+        w.first = P.y >> 4;
+        w.from = w.first < 0 ? -w.first : 0;
+        w.to = rowLimit - w.first < rows ? rowLimit - w.first : rows;
+        w.du = EdgeStep((static_cast<s64>(tC.u) - tP.u) * 65536, rows);
+        w.dv = EdgeStep((static_cast<s64>(tC.v) - tP.v) * 65536, rows);
+        w.dshade = EdgeStep((static_cast<s64>(C.shade) - P.shade) * 65536, rows);
+        w.dx = EdgeStep((static_cast<s64>(C.x) - P.x) * 65536, height);
+        w.x = (static_cast<s64>(P.x) >> 4) * 65536;
+        w.u = static_cast<s64>(tP.u) * 65536;
+        w.v = static_cast<s64>(tP.v) * 65536;
+        w.shade = static_cast<s64>(P.shade) * 65536;
     }
     if (top > bottom)
-        return;
-
-    // Each row from the right edge leftwards. The tables and the row's ends live in locals:
-    // the pixel stores could otherwise alias them and force a reload per pixel.
-    const u8 *page = s.page, *light = s.light;
-    const s64 ringStart = s.firstRow < s.height ? s.firstRow : 0;
-    const s32 last = static_cast<s32>(s.pitch) - 1;
-    s64 from = top >> 4, to = bottom >> 4;
+        return false;
+    from = top >> 4;
+    to = bottom >> 4;
     if (from < 0)
         from = 0;
     if (to > rowLimit)
         to = rowLimit;
+    return true;
+}
+
+// The value at row i of an edge: start + i step, modulo 2^64 as the sums row by row give it.
+inline s64 At(s64 start, s64 step, s64 i) {
+    return static_cast<s64>(static_cast<u64>(start) + static_cast<u64>(step) * static_cast<u64>(i));
+}
+
+void WalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
+    u32 *ex = s.edgeX[w.side] + w.first;
+    s32 *eu = s.edgeU[w.side] + w.first, *ev = s.edgeV[w.side] + w.first, *es = s.edgeShade[w.side] + w.first;
+    // Unsigned sums: the bits of the signed ones, without their overflow rules.
+    u64 x = static_cast<u64>(At(w.x, w.dx, w.from)), u = static_cast<u64>(At(w.u, w.du, w.from)),
+        v = static_cast<u64>(At(w.v, w.dv, w.from)), shade = static_cast<u64>(At(w.shade, w.dshade, w.from));
+    for (s64 i = w.from; i < w.to; i++) {
+        ex[i] = static_cast<u16>(x >> 16);
+        eu[i] = static_cast<s32>(u >> 8);
+        ev[i] = static_cast<s32>(v >> 8);
+        es[i] = static_cast<s32>(shade >> 8);
+        x += static_cast<u64>(w.dx);
+        u += static_cast<u64>(w.du);
+        v += static_cast<u64>(w.dv);
+        shade += static_cast<u64>(w.dshade);
+    }
+}
+
+// Each row from the right edge leftwards. The tables and the row's ends live in locals: the
+// pixel stores could otherwise alias them and force a reload per pixel.
+void FillRows(X_TEXPOLY_STATE &s, s64 from, s64 to) {
+    const u8 *page = s.page, *light = s.light;
+    const s64 ringStart = s.firstRow < s.height ? s.firstRow : 0;
+    const s32 last = static_cast<s32>(s.pitch) - 1;
     for (s64 row = from; row < to; row++) {
-        const X_TEXPOLY_STATE::Edge right = s.edge[row][0], left = s.edge[row][1];
-        if (left.x >= right.x)
+        const s32 rightX = static_cast<s32>(s.edgeX[0][row]), leftX = static_cast<s32>(s.edgeX[1][row]);
+        if (leftX >= rightX)
             continue;
-        const s32 width = right.x - left.x;
-        const s32 du = (left.u - right.u) / width;
-        const s32 dv = (left.v - right.v) / width;
-        const s32 dshade = (left.shade - right.shade) / width;
-        s32 u = right.u, v = right.v, shade = right.shade;
-        s32 x = right.x - 1;
+        const s32 width = rightX - leftX;
+        // Differences wrap as s32. Here a division is quicker than the reciprocal, whose
+        // latency the row would wait for.
+        const s32 du = static_cast<s32>(static_cast<u32>(s.edgeU[1][row]) - s.edgeU[0][row]) / width;
+        const s32 dv = static_cast<s32>(static_cast<u32>(s.edgeV[1][row]) - s.edgeV[0][row]) / width;
+        const s32 dshade =
+            static_cast<s32>(static_cast<u32>(s.edgeShade[1][row]) - s.edgeShade[0][row]) / width;
+        // Unsigned values and steps: the same bits as the signed sums, without their overflow rules.
+        u32 u = static_cast<u32>(s.edgeU[0][row]), v = static_cast<u32>(s.edgeV[0][row]),
+            shade = static_cast<u32>(s.edgeShade[0][row]);
+        s32 x = rightX - 1;
         // A row reaching past the buffer starts at its last pixel (the caller's corners
         // should never ask for it).
         if (x > last) {
-            const s64 skip = x - last;
-            u = static_cast<s32>(u + du * skip);
-            v = static_cast<s32>(v + dv * skip);
-            shade = static_cast<s32>(shade + dshade * skip);
+            const u32 skip = static_cast<u32>(x - last);
+            u += static_cast<u32>(du) * skip;
+            v += static_cast<u32>(dv) * skip;
+            shade += static_cast<u32>(dshade) * skip;
             x = last;
         }
         s64 at = row + ringStart;
         if (at >= static_cast<s64>(s.height))
             at -= s.height;
         u8 *out = s.destination + at * static_cast<s64>(s.pitch);
-        // Unsigned steps: the same bits as the signed sums, without their overflow rules.
-        FillRow(out, x, left.x, static_cast<u32>(u), static_cast<u32>(v), static_cast<u32>(shade),
-                static_cast<u32>(du), static_cast<u32>(dv), static_cast<u32>(dshade), page, light);
+        FillRow(out, x, leftX, u, v, shade, static_cast<u32>(du), static_cast<u32>(dv),
+                static_cast<u32>(dshade), page, light);
     }
+}
+
+#if defined(TEXPOLY_WIDE)
+// The wide path. The edge walk makes four rows of a value at once in 64-bit lanes; the rows
+// are prepared eight at a time (the edge table's arrays side by side), and each row's pixels
+// go eight at a time: their texel and light offsets in two vectors, the two lookups and the
+// store one pixel at a time.
+
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i FourRows(s64 start, s64 step, s64 i) {
+    return _mm256_setr_epi64x(At(start, step, i), At(start, step, i + 1), At(start, step, i + 2),
+                              At(start, step, i + 3));
+}
+
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i FourSteps(s64 step) {
+    return _mm256_set1_epi64x(static_cast<s64>(static_cast<u64>(step) * 4));
+}
+
+TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
+    if (w.from >= w.to)
+        return;
+    u32 *ex = s.edgeX[w.side] + w.first;
+    s32 *eu = s.edgeU[w.side] + w.first, *ev = s.edgeV[w.side] + w.first, *es = s.edgeShade[w.side] + w.first;
+    // Four rows in the lanes, from the edge's first row inside the table, stepping four rows.
+    __m256i X = FourRows(w.x, w.dx, w.from), U = FourRows(w.u, w.du, w.from), V = FourRows(w.v, w.dv, w.from),
+            S = FourRows(w.shade, w.dshade, w.from);
+    const __m256i dX = FourSteps(w.dx), dU = FourSteps(w.du), dV = FourSteps(w.dv), dS = FourSteps(w.dshade);
+    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m128i column = _mm_set1_epi32(0xFFFF);
+    for (s64 i = w.from; i < w.to; i += 4) {
+        // The low 32 bits of each lane, shifted: x's column keeps 16 bits.
+        const __m128i x = _mm_and_si128(
+            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(X, 16), low)), column);
+        const __m128i u = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(U, 8), low));
+        const __m128i v = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(V, 8), low));
+        const __m128i sh = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(S, 8), low));
+        if (w.to - i >= 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(ex + i), x);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(eu + i), u);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(ev + i), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(es + i), sh);
+        } else {
+            // The rows past the edge's last may belong to another edge of the same side.
+            const __m128i keep =
+                _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<s32>(w.to - i)), _mm_setr_epi32(0, 1, 2, 3));
+            _mm_maskstore_epi32(reinterpret_cast<int *>(ex + i), keep, x);
+            _mm_maskstore_epi32(reinterpret_cast<int *>(eu + i), keep, u);
+            _mm_maskstore_epi32(reinterpret_cast<int *>(ev + i), keep, v);
+            _mm_maskstore_epi32(reinterpret_cast<int *>(es + i), keep, sh);
+        }
+        X = _mm256_add_epi64(X, dX);
+        U = _mm256_add_epi64(U, dU);
+        V = _mm256_add_epi64(V, dV);
+        S = _mm256_add_epi64(S, dS);
+    }
+}
+
+// What the row loop needs of one row, prepared for eight rows at once.
+struct alignas(32) WideRows {
+    s32 count[8];                // pixels of the row, 0 for none
+    s32 x[8];                    // its first (rightmost) pixel
+    s32 u[8], v[8], shade[8];    // at that pixel; v shifted left by 8
+    s32 du[8], dv[8], dshade[8]; // per pixel; dv shifted left by 8
+    s32 tu[8], tv[8], tshade[8]; // the steps times (count mod 8)
+};
+
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i Load8(const void *p) {
+    return _mm256_loadu_si256(static_cast<const __m256i *>(p));
+}
+
+// trunc(difference / width) for eight lanes, by the nudged reciprocals of the widths.
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i WideSteps(__m256i difference, __m256d low,
+                                                                            __m256d high) {
+    const __m128i a =
+        _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(difference)), low));
+    const __m128i b =
+        _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(difference, 1)), high));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+}
+
+TEXPOLY_WIDE_TARGET void WidePrepare(const X_TEXPOLY_STATE &s, s64 base, s64 to, WideRows &r) {
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i rightX = Load8(s.edgeX[0] + base), leftX = Load8(s.edgeX[1] + base);
+    const __m256i width = _mm256_sub_epi32(rightX, leftX);
+    // Rows past the triangle's last and rows without pixels get a width of 1 for the
+    // division and a count of 0.
+    const __m256i live =
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<s32>(to - base)), iota),
+                         _mm256_cmpgt_epi32(width, _mm256_setzero_si256()));
+    const __m256i divisor = _mm256_blendv_epi8(_mm256_set1_epi32(1), width, live);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256i two = _mm256_set1_epi64x(2);
+    const __m256d low = _mm256_castsi256_pd(_mm256_add_epi64(
+        _mm256_castpd_si256(_mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_castsi256_si128(divisor)))), two));
+    const __m256d high = _mm256_castsi256_pd(_mm256_add_epi64(
+        _mm256_castpd_si256(_mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_extracti128_si256(divisor, 1)))),
+        two));
+    const __m256i rightU = Load8(s.edgeU[0] + base), rightV = Load8(s.edgeV[0] + base),
+                  rightShade = Load8(s.edgeShade[0] + base);
+    const __m256i du = WideSteps(_mm256_sub_epi32(Load8(s.edgeU[1] + base), rightU), low, high);
+    const __m256i dv = WideSteps(_mm256_sub_epi32(Load8(s.edgeV[1] + base), rightV), low, high);
+    const __m256i dshade = WideSteps(_mm256_sub_epi32(Load8(s.edgeShade[1] + base), rightShade), low, high);
+    __m256i x = _mm256_sub_epi32(rightX, _mm256_set1_epi32(1));
+    __m256i u = rightU, v = rightV, shade = rightShade;
+    // A row reaching past the buffer starts at its last pixel (the caller's corners should
+    // never ask for it).
+    const __m256i last = _mm256_set1_epi32(static_cast<s32>(s.pitch) - 1);
+    const __m256i past = _mm256_and_si256(_mm256_cmpgt_epi32(x, last), live);
+    if (!_mm256_testz_si256(past, past)) {
+        const __m256i skip = _mm256_and_si256(_mm256_sub_epi32(x, last), past);
+        u = _mm256_add_epi32(u, _mm256_mullo_epi32(du, skip));
+        v = _mm256_add_epi32(v, _mm256_mullo_epi32(dv, skip));
+        shade = _mm256_add_epi32(shade, _mm256_mullo_epi32(dshade, skip));
+        x = _mm256_blendv_epi8(x, last, past);
+    }
+    const __m256i count =
+        _mm256_and_si256(_mm256_add_epi32(_mm256_sub_epi32(x, leftX), _mm256_set1_epi32(1)), live);
+    const __m256i tail = _mm256_and_si256(count, _mm256_set1_epi32(7));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.count), count);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.x), x);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.u), u);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.v), _mm256_slli_epi32(v, 8));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.shade), shade);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.du), du);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.dv), _mm256_slli_epi32(dv, 8));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.dshade), dshade);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.tu), _mm256_mullo_epi32(du, tail));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.tv), _mm256_slli_epi32(_mm256_mullo_epi32(dv, tail), 8));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.tshade), _mm256_mullo_epi32(dshade, tail));
+}
+
+// Eight pixels from at leftwards (count of them written, at most 8) whose u, v << 8 and
+// shade are in the lanes.
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void
+WidePixels(u8 *at, s32 count, __m256i u, __m256i v, __m256i shade, const u8 *page, const u8 *light) {
+    alignas(32) u32 texel[8], row[8];
+    // u's texel byte stays at bits 16-23, v's sits at 24-31: the page offset is the high half.
+    _mm256_store_si256(
+        reinterpret_cast<__m256i *>(texel),
+        _mm256_or_si256(_mm256_and_si256(u, _mm256_set1_epi32(0x00FF0000)),
+                        _mm256_and_si256(v, _mm256_set1_epi32(static_cast<s32>(0xFF000000u)))));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(row),
+                       _mm256_and_si256(_mm256_srli_epi32(shade, 8), _mm256_set1_epi32(0x0000FF00)));
+    // Read back from memory: a load a pixel is cheaper than taking the vectors apart.
+    __asm__("" : "+m"(texel), "+m"(row));
+    auto pixel = [&](s32 j) {
+        u16 t;
+        memcpy(&t, reinterpret_cast<const u8 *>(texel + j) + 2, sizeof t);
+        at[-j] = light[row[j] + page[t]];
+    };
+    if (count == 8) {
+        for (s32 j = 0; j < 8; j++)
+            pixel(j);
+    } else {
+        for (s32 j = 0; j < count; j++)
+            pixel(j);
+    }
+}
+
+TEXPOLY_WIDE_TARGET void WideFillRows(X_TEXPOLY_STATE &s, s64 from, s64 to) {
+    const u8 *page = s.page, *light = s.light;
+    const s64 height = s.height, pitch = s.pitch;
+    s64 at = from + (s.firstRow < s.height ? s.firstRow : 0);
+    if (at >= height)
+        at -= height;
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    WideRows r;
+    for (s64 base = from; base < to; base += 8) {
+        WidePrepare(s, base, to, r);
+        const s32 rows = to - base < 8 ? static_cast<s32>(to - base) : 8;
+        for (s32 i = 0; i < rows; i++, at = at + 1 == height ? 0 : at + 1) {
+            const s32 n = r.count[i];
+            if (n <= 0)
+                continue;
+            u8 *o = s.destination + at * pitch + r.x[i];
+            const __m256i du = _mm256_set1_epi32(r.du[i]), dv = _mm256_set1_epi32(r.dv[i]),
+                          dshade = _mm256_set1_epi32(r.dshade[i]);
+            __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.u[i]), _mm256_mullo_epi32(iota, du));
+            __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.v[i]), _mm256_mullo_epi32(iota, dv));
+            __m256i shade = _mm256_add_epi32(_mm256_set1_epi32(r.shade[i]), _mm256_mullo_epi32(iota, dshade));
+            if (n < 8) {
+                WidePixels(o, n, u, v, shade, page, light);
+                continue;
+            }
+            const __m256i du8 = _mm256_slli_epi32(du, 3), dv8 = _mm256_slli_epi32(dv, 3),
+                          dshade8 = _mm256_slli_epi32(dshade, 3);
+            for (s32 m = n >> 3;;) {
+                WidePixels(o, 8, u, v, shade, page, light);
+                if (--m == 0)
+                    break;
+                o -= 8;
+                u = _mm256_add_epi32(u, du8);
+                v = _mm256_add_epi32(v, dv8);
+                shade = _mm256_add_epi32(shade, dshade8);
+            }
+            if (n & 7) {
+                // The last eight end at the row's end and overlap the eight before, whose
+                // pixels they draw again alike: cheaper than a round of fewer.
+                const s32 tail = n & 7;
+                u = _mm256_add_epi32(u, _mm256_set1_epi32(r.tu[i]));
+                v = _mm256_add_epi32(v, _mm256_set1_epi32(r.tv[i]));
+                shade = _mm256_add_epi32(shade, _mm256_set1_epi32(r.tshade[i]));
+                WidePixels(o - tail, 8, u, v, shade, page, light);
+            }
+        }
+    }
+}
+
+bool WideSupported() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+bool WIDE_FILL = WideSupported();
+#else
+bool WIDE_FILL = false;
+#endif
+
+} // namespace
+
+s32 TEXPOLY_SpanStep(s32 difference, s32 width) {
+    return SpanStep(static_cast<u32>(difference), NudgedReciprocal(width));
+}
+
+bool TEXPOLY_HasWideFill() {
+#if defined(TEXPOLY_WIDE)
+    return WideSupported();
+#else
+    return false;
+#endif
+}
+
+void TEXPOLY_UseWideFill(bool on) { WIDE_FILL = on && TEXPOLY_HasWideFill(); }
+
+bool TEXPOLY_UsesWideFill() { return WIDE_FILL; }
+
+void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
+    EdgeWalk walk[3];
+    u32 count;
+    s64 from, to;
+    if (!FindEdges(s, walk, count, from, to))
+        return;
+#if defined(TEXPOLY_WIDE)
+    if (WIDE_FILL) {
+        for (u32 e = 0; e < count; e++)
+            WideWalkEdge(s, walk[e]);
+        WideFillRows(s, from, to);
+        return;
+    }
+#endif
+    for (u32 e = 0; e < count; e++)
+        WalkEdge(s, walk[e]);
+    FillRows(s, from, to);
 }

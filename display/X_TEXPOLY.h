@@ -24,12 +24,6 @@ struct X_TEXPOLY_STATE {
     struct TexCoord {
         s32 u, v; // texel x 256
     };
-    // One edge-table entry: the pixel column and u, v, shade with 16 fractional bits.
-    struct Edge {
-        u16 x;
-        s32 u, v, shade;
-    };
-
     u8 *destination; // the buffer's first byte
     u32 pitch;       // bytes per buffer row
     u32 height;      // buffer rows, at most EDGE_ROWS
@@ -38,10 +32,29 @@ struct X_TEXPOLY_STATE {
                      // buffer scrolled by whole rows needs no copy
     Corner corner[3];
     TexCoord texture[3];
-    u32 cornerCount;         // 3
-    const u8 *page;          // texel (u, v) at page[v x 256 + u]
-    const u8 *light;         // shade row r of colour c at light[r x 256 + c]
-    Edge edge[EDGE_ROWS][2]; // [row][0] right edge, [row][1] left edge
+    u32 cornerCount; // 3
+    const u8 *page;  // texel (u, v) at page[v x 256 + u]
+    const u8 *light; // shade row r of colour c at light[r x 256 + c]
+
+    // The edge table, side 0 the right edges, side 1 the left ones: per row the pixel column
+    // (0..65535) and u, v, shade with 16 fractional bits. One array per value, so that eight
+    // rows load as one vector; the rows past the last leave room for a whole vector.
+    static constexpr u32 EDGE_PAD = 8;
+    alignas(32) u32 edgeX[2][EDGE_ROWS + EDGE_PAD];
+    alignas(32) s32 edgeU[2][EDGE_ROWS + EDGE_PAD];
+    alignas(32) s32 edgeV[2][EDGE_ROWS + EDGE_PAD];
+    alignas(32) s32 edgeShade[2][EDGE_ROWS + EDGE_PAD];
 };
 
 void TEXPOLY_DRAW(X_TEXPOLY_STATE &state);
+
+// The filler has a second path for processors with 256-bit integer vectors (the same pixels,
+// fewer instructions), taken when the processor has them. Tests turn it off to hold the
+// portable path to the same pixels; turning it on where the processor lacks it does nothing.
+bool TEXPOLY_HasWideFill();
+void TEXPOLY_UseWideFill(bool on);
+bool TEXPOLY_UsesWideFill();
+
+// A span's step per pixel as the wide path computes it, by a reciprocal: difference / width
+// truncated towards zero, for width >= 1.
+s32 TEXPOLY_SpanStep(s32 difference, s32 width);

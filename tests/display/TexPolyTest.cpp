@@ -3,6 +3,7 @@
 // geometry and its affine texture and shade mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -165,9 +166,15 @@ TEST_F(TexPoly, CoverageTexelsAndShadesMatchTheReference) {
     }
 }
 
-// The filler one pixel at a time, every row a loop of its own, as the renderer filled
-// before its rows went eight pixels a round: the filler must draw exactly its pixels.
+// The filler one pixel at a time, every row a loop of its own, its steps integer divisions,
+// as the renderer filled before its rows went eight pixels a round: the filler must draw
+// exactly its pixels.
+struct ReferenceEdge {
+    u16 x;
+    s32 u, v, shade;
+};
 void PixelByPixel(X_TEXPOLY_STATE &s) {
+    static ReferenceEdge edge[X_TEXPOLY_STATE::EDGE_ROWS][2];
     const s64 rowLimit = s.height < X_TEXPOLY_STATE::EDGE_ROWS ? s.height : X_TEXPOLY_STATE::EDGE_ROWS;
     s32 top = INT_MAX, bottom = INT_MIN;
 
@@ -201,7 +208,7 @@ void PixelByPixel(X_TEXPOLY_STATE &s) {
         for (s64 i = 0; i < rows; i++) {
             const s64 row = first + i;
             if (row >= 0 && row < rowLimit) {
-                X_TEXPOLY_STATE::Edge &entry = s.edge[row][side];
+                ReferenceEdge &entry = edge[row][side];
                 entry.x = static_cast<u16>(x >> 16);
                 entry.u = static_cast<s32>(u >> 8);
                 entry.v = static_cast<s32>(v >> 8);
@@ -226,7 +233,7 @@ void PixelByPixel(X_TEXPOLY_STATE &s) {
     if (to > rowLimit)
         to = rowLimit;
     for (s64 row = from; row < to; row++) {
-        const X_TEXPOLY_STATE::Edge right = s.edge[row][0], left = s.edge[row][1];
+        const ReferenceEdge right = edge[row][0], left = edge[row][1];
         if (left.x >= right.x)
             continue;
         const s32 width = right.x - left.x;
@@ -259,30 +266,78 @@ void PixelByPixel(X_TEXPOLY_STATE &s) {
     }
 }
 
-TEST_F(TexPoly, EightPixelsARoundDrawExactlyWhatPixelByPixelDraws) {
-    u32 seed = 4242;
+// The paths the filler has on this processor: the portable one, and the wide one where the
+// processor has it. Each test of pixels runs on all of them.
+std::vector<bool> FillPaths() {
+    std::vector<bool> paths{false};
+    if (TEXPOLY_HasWideFill())
+        paths.push_back(true);
+    return paths;
+}
+
+TEST_F(TexPoly, EveryPathDrawsExactlyWhatPixelByPixelDraws) {
     std::unique_ptr<X_TEXPOLY_STATE> reference(new X_TEXPOLY_STATE());
     std::vector<u8> expected(W * H);
     for (u32 i = 0; i < 65536; i++)
         page[i] = static_cast<u8>(i * 2654435761u >> 24);
     for (u32 i = 0; i < 33 * 256; i++)
         light[i] = static_cast<u8>(i * 40503u >> 7);
-    for (int n = 0; n < 300; n++) {
-        Tri t = RandomTriangle(seed);
-        if (n % 3 == 1) {
-            // Steep texture and shade gradients, and negative coordinates whose steps wrap.
-            for (int i = 0; i < 3; i++) {
-                t.u[i] = static_cast<s32>(Next(seed) * 3) - 65536;
-                t.v[i] = static_cast<s32>(Next(seed) * 2) - 30000;
-                t.s[i] = static_cast<s32>(Next(seed) % (33 * 256));
+    const bool wide = TEXPOLY_UsesWideFill();
+    for (bool path : FillPaths()) {
+        TEXPOLY_UseWideFill(path);
+        u32 seed = 4242;
+        for (int n = 0; n < 400; n++) {
+            Tri t = RandomTriangle(seed);
+            if (n % 4 == 1) {
+                // Steep texture and shade gradients, and negative coordinates whose steps wrap.
+                for (int i = 0; i < 3; i++) {
+                    t.u[i] = static_cast<s32>(Next(seed) * 3) - 65536;
+                    t.v[i] = static_cast<s32>(Next(seed) * 2) - 30000;
+                    t.s[i] = static_cast<s32>(Next(seed) % (33 * 256));
+                }
+            } else if (n % 4 == 2) {
+                // A lifted tile's triangle, at the buffer's left edge and top, or past its right
+                // edge, where rows start at the last pixel: every row of one to forty pixels.
+                const s32 px = n % 3 == 0 ? 0 : n % 3 == 1 ? static_cast<s32>(W) - 20 : 90;
+                const s32 py = n % 5 == 0 ? 0 : 100;
+                const s32 lift = static_cast<s32>(Next(seed) % 30);
+                t.x[0] = px, t.y[0] = py + lift;
+                t.x[1] = px + 40, t.y[1] = py + 40 + static_cast<s32>(Next(seed) % 30);
+                t.x[2] = px, t.y[2] = py + 40 + lift;
+                if (n % 8 == 2)
+                    std::swap(t.x[1], t.x[2]), std::swap(t.y[1], t.y[2]);
             }
+            Fill(t, 7);
+            *reference = *state;
+            std::fill(expected.begin(), expected.end(), 7);
+            reference->destination = expected.data();
+            PixelByPixel(*reference);
+            ASSERT_EQ(buffer, expected) << "triangle " << n << (path ? " (wide)" : " (portable)");
         }
-        Fill(t, 7);
-        *reference = *state;
-        std::fill(expected.begin(), expected.end(), 7);
-        reference->destination = expected.data();
-        PixelByPixel(*reference);
-        ASSERT_EQ(buffer, expected) << "triangle " << n;
+    }
+    TEXPOLY_UseWideFill(wide);
+}
+
+// A span's step divides by multiplying with a reciprocal: it must give the integer quotient,
+// truncated towards zero, at exact multiples and next to them, for every width a buffer row
+// can hold.
+TEST(TexPolySpanStep, IsTheTruncatedQuotientForEveryWidth) {
+    u32 seed = 99;
+    for (s32 width = 1; width <= 65535; width++) {
+        const s32 top = INT_MAX / width;
+        const s32 quotients[] = {0,   1,       2,
+                                 top, top - 1, static_cast<s32>(Next(seed) % (static_cast<s64>(top) + 1))};
+        for (s32 q : quotients)
+            for (s32 sign : {1, -1})
+                for (s32 off : {-1, 0, 1, width - 1}) {
+                    const s64 d = sign * (static_cast<s64>(q) * width + off);
+                    if (d < INT_MIN || d > INT_MAX)
+                        continue;
+                    ASSERT_EQ(TEXPOLY_SpanStep(static_cast<s32>(d), width), static_cast<s32>(d) / width)
+                        << d << " / " << width;
+                }
+        ASSERT_EQ(TEXPOLY_SpanStep(INT_MIN, width), INT_MIN / width) << width;
+        ASSERT_EQ(TEXPOLY_SpanStep(INT_MAX, width), INT_MAX / width) << width;
     }
 }
 
