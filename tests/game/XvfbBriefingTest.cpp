@@ -70,8 +70,10 @@ TEST_F(XvfbBriefingTest, MissionThreeBriefedByTheMenuCommandAndStartedPlaysAsThe
         << "Start leaves the briefing";
     const std::string expected = RunnerHash(TARVOLK_GAME_DATA, 3, ticks);
     ASSERT_EQ(expected.size(), 32u) << expected;
+    // The waits (40 s for the briefing, 30 for Start, 45 for the hash) stay within the test's
+    // 120 s, so that a failure says where it stopped.
     std::string out;
-    for (int i = 0; i < 600 && out.find("hash: ") == std::string::npos; i++) {
+    for (int i = 0; i < 450 && out.find("hash: ") == std::string::npos; i++) {
         usleep(100000);
         out = ReadText(home + "/out.txt");
     }
