@@ -427,6 +427,41 @@ TEST_F(LobbyTest, TheStartWaitCountsALeaverAndEndsWithoutTheSilent) {
     }));
 }
 
+TEST_F(LobbyTest, ADepartureAClientSawBeforeTheStartReachesItsGame) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &ann = Add("ann");
+    Join(ann);
+    Seat(ann, 1);
+    LobbyPlayer &bob = Add("bob");
+    Join(bob);
+    Seat(bob, 2);
+    ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(OwnId(bob)) == 2; }));
+    // Bob goes; Ann hears of it, the host (busy) not before it starts with Bob seated.
+    const u32 bobId = OwnId(bob);
+    host.stalled = true;
+    Kill(bob);
+    ASSERT_TRUE(Until([&] {
+        return std::find(ann.menu->DepartedUsers.begin(), ann.menu->DepartedUsers.end(), bobId) !=
+               ann.menu->DepartedUsers.end();
+    }));
+    host.stalled = false;
+    Start(host);
+    EXPECT_EQ(host.menu->ChosenGameMode, 2) << "Bob's leaving answered for him";
+    EXPECT_EQ(Table(host).GetPlayerFromID(bobId), 2) << "the start still seats him";
+    ASSERT_EQ(ann.chosenGameMode, 2);
+    // Ann's game sees the departure once, as the host's does.
+    u32 seen = 0;
+    for (const SYS_NET_EARLY_PACKAGE &m : ann.session->EarlyPackages)
+        seen += m.Kind == SYS_NET_MESSAGE_PLAYER_LEFT && m.User == bobId;
+    EXPECT_EQ(seen, 1u);
+    seen = 0;
+    Activate(&host);
+    for (const SYS_NET_EARLY_PACKAGE &m : host.menu->Session->EarlyPackages)
+        seen += m.Kind == SYS_NET_MESSAGE_PLAYER_LEFT && m.User == bobId;
+    EXPECT_EQ(seen, 1u);
+}
+
 TEST_F(LobbyTest, AWindowClosedInTheStartWaitEndsTheProgramAndTheSession) {
     LobbyPlayer &host = Add("hana");
     Host(host);
