@@ -21,6 +21,7 @@
 #include "game/Z_MAIN_SCROLL_VIEW.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "game/net/SYS_NET_DPLAY.h"
+#include "game/net/SYS_NET_PROVIDER.h"
 #include "ui/Z_MAIN_TEXT_VIEW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 
@@ -114,6 +115,10 @@ void Z_MAIN_DESKTOP::Clear() {
     TransferSize = 0;
     TransferBuffer = TransferPosition = nullptr;
     ScrollX = ScrollY = 0;
+    PendingStatus[0] = 0;
+    TableFrozen = 0;
+    HostUser = 0;
+    DepartedUsers.clear();
 }
 
 void Z_MAIN_DESKTOP::ForgetWidgets() {
@@ -216,6 +221,7 @@ void Z_MAIN_DESKTOP::Destruct() {
     delete FontB;
     delete WonFont;
     delete BriefingFont;
+    delete ProviderList;
     if (ChosenGameMode != 2)
         DeleteDPlay();
     for (u8 *&table : Remap) {
@@ -657,17 +663,4 @@ Z_MAIN_TEXT_VIEW *Z_MAIN_DESKTOP::AddTextView(const SYS_RECT &area, const char *
         return view;
     delete view;
     return nullptr;
-}
-
-// TODO(later): the network lobby and the saved-game transfer (modes 13..18, commands
-// 0x30..0x4D, the session's end).
-void Z_MAIN_DESKTOP::InitLobbyMode(u8) {}
-void Z_MAIN_DESKTOP::WorkOnLobby() {}
-u32 Z_MAIN_DESKTOP::AccessLobbyCommand(u16, u16, u32) { return 0; }
-void Z_MAIN_DESKTOP::DeleteDPlay() {
-    if (!Session)
-        return;
-    Session->Destruct();
-    delete Session;
-    Session = nullptr;
 }

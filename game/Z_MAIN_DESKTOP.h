@@ -16,6 +16,9 @@
 // Remap tables (data/gfx/remap.dat, remap2.dat in modes 7 and 8; five tables of 256 bytes):
 // 0 background under text views and lists, 1 dark, 2 light, 3 hover highlight, 4 text cursor.
 #pragma once
+#include <initializer_list>
+#include <vector>
+
 #include "base/BOB_RESOURCE.h"
 #include "base/GFX_FONT.h"
 #include "base/GFX_PALETTE.h"
@@ -24,6 +27,8 @@
 
 class SYS_NET_DPLAY;
 class SYS_NET_PROVIDER;
+struct tethra_message;
+struct Z_MAIN_LOBBY_BUTTON;
 class Z_MAIN_TEXT_VIEW;
 class Z_MAIN_TEXT_BUTTON;
 class Z_MAIN_SCROLL_VIEW;
@@ -50,8 +55,46 @@ enum eZ_MAIN_COMMAND : u16 {
     Z_MAIN_CMD_RETRY = 0x2E,
     Z_MAIN_CMD_BACK = 0x2F,
     Z_MAIN_CMD_LOBBY_FIRST = 0x30, // .. 0x4D: the lobby and the saved-game transfer
+    Z_MAIN_CMD_PROVIDER = 0x30,    // provider := the player list's current entry (no widget)
+    Z_MAIN_CMD_JOIN_SCREEN = 0x31,
+    Z_MAIN_CMD_CREATE_SCREEN = 0x32,
+    Z_MAIN_CMD_NAME_INPUT = 0x33,
+    Z_MAIN_CMD_SESSION_INPUT = 0x34,
+    Z_MAIN_CMD_NAME_CONTINUE = 0x35,
     Z_MAIN_CMD_LOBBY_BACK = 0x36,
+    Z_MAIN_CMD_CONNECTION_BACK = 0x38, // also 4: the player name screen
+    Z_MAIN_CMD_ADDRESS_INPUT = 0x39,   // not handled
+    Z_MAIN_CMD_JOIN = 0x3A,
+    Z_MAIN_CMD_START_GAME = 0x3B,
+    Z_MAIN_CMD_TO_CONNECTION = 0x3C,
+    Z_MAIN_CMD_CREATE = 0x3D,
+    Z_MAIN_CMD_RESET_COUNTER = 0x3E, // no widget
+    Z_MAIN_CMD_SLOT = 0x3F,          // .. 0x44: slot command - 0x3F
+    Z_MAIN_CMD_PLAYER_LIST = 0x45,
+    Z_MAIN_CMD_CHAT = 0x46,
+    Z_MAIN_CMD_LEAVE_LOBBY = 0x47,
+    Z_MAIN_CMD_MAP_LIST = 0x48,
+    Z_MAIN_CMD_WARES_UP = 0x49,
+    Z_MAIN_CMD_WARES_DOWN = 0x4A,
+    Z_MAIN_CMD_RANDOM_ON = 0x4B,
+    Z_MAIN_CMD_RANDOM_OFF = 0x4C,
+    Z_MAIN_CMD_TRANSFER_CANCEL = 0x4D,
     Z_MAIN_CMD_LOBBY_LAST = 0x4D,
+};
+
+// Lobby message types (the type word of the 56-byte package header they travel under).
+enum eZ_MAIN_LOBBY_MESSAGE : u32 {
+    Z_MAIN_MSG_CHAT = 0,
+    Z_MAIN_MSG_HOST_CLOSED = 1,
+    Z_MAIN_MSG_TABLE = 2,
+    Z_MAIN_MSG_ASK_TABLE = 3,
+    Z_MAIN_MSG_SLOT_REQUEST = 4,
+    Z_MAIN_MSG_START = 5,
+    Z_MAIN_MSG_STARTED = 6,
+    Z_MAIN_MSG_TRANSFER = 7, // .. 13 but 12: the saved-game transfer
+    Z_MAIN_MSG_MAP = 16,
+    Z_MAIN_MSG_RANDOM_POSITIONS = 17,
+    Z_MAIN_MSG_WARE_OPTION = 18,
 };
 
 class Z_MAIN_DESKTOP : public GUI_DESKTOP {
@@ -96,6 +139,11 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     Z_MAIN_TEXT_VIEW *ProgressView;
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
+    // The lobby's own state beside the table.
+    char PendingStatus[128];        // shown in the status line of the next network screen
+    u32 TableFrozen;                // the start is sent or received: the table is the game's now
+    u32 HostUser;                   // the session host's user id as last seen, 0 unknown
+    std::vector<u32> DepartedUsers; // users seen leaving while in the lobby
 
     Z_MAIN_DESKTOP();
     ~Z_MAIN_DESKTOP() override;
@@ -139,7 +187,42 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // Command 0x0B + slot of the load list: a slot whose save file exists ends the menu with a
     // saved game of that slot; any other click does nothing.
     void LoadSlot(u16 slot);
+    // When this peer hosts the session: type 1 sent; then the session object goes.
     void DeleteDPlay();
+
+    // Lobby messages: the 56-byte header (type, payload length) and the payload, to
+    // everybody. Nothing is sent without a session or memory.
+    void SendMessage(u32 type, const u8 *payload, u32 length, u32 = 0);
+    void SendOrderMessage();
+    void SendChoiceMessage(u16 slot);
+    void SendChatMessage();
+    // The host: the table sent (type 2), then the start button's state.
+    void UpdateMultiplayerData();
+    void UpdateStartButton();
+    void UpdatePlayers();
+    void UpdateMapNames();
+    void UpdateGameParameter();
+    void SearchPlayers();
+    void SearchSessions();
+    void SetPlayerSlot(u32 user, u16 slot);
+    void RemovePlayerFromSlot(u16 slot);
+    void InitAllMultiplayerValues();
+    void InitMapList();
+    void UpdateMapChoice();
+    // The slots of saved network game n ("gamem%3.3d.sav"): 1, or 0 (nothing changed) when
+    // it cannot be read or is refused.
+    u32 LoadMultiGameValues(u16 n);
+    void DistributePositions();
+    void InitChatroom();
+    // The lobby's message decoder (modes 13..17).
+    void MessageHandler(tethra_message *message);
+    // 1 when the start may go out: the host seated, at least two seats used, none beyond
+    // the map's maximum.
+    u32 CanStartGame() const;
+    // The host's start (command 0x3B).
+    void StartGame();
+    // A client leaves the lobby for the connection screen, saying why in the status line.
+    void LeaveLobby(const char *why);
 
     // The sprite of the menu resource in that slot, null when absent.
     GFX_BOB *Sprite(u32 slot) const;
@@ -155,11 +238,44 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     SYS_NET_DPLAY *TakeSession();
     // The background sprite of the current mode.
     u32 BackgroundSprite() const;
+
+  private:
+    // Widgets of the network screens, added to the root window; null when none was made.
+    void AddLobbyButtons(s32 bottom, std::initializer_list<Z_MAIN_LOBBY_BUTTON> buttons);
+    Z_MAIN_TEXT_BUTTON *AddLobbyButton(const SYS_RECT &area, u16 command, const char *text, u8 style,
+                                       u32 key);
+    Z_MAIN_LISTBOX_WINDOW *AddListBox(const SYS_RECT &area, u16 command);
+    // The input of the screen, which also takes the keyboard.
+    void AddLobbyInput(const SYS_RECT &area, u8 style, u16 maximumLength, u16 command, const char *text);
+    // The old session object deleted, a new one constructed with the provider value.
+    void NewSession();
+    // The host's last message has gone out to the others (or a short while has passed).
+    void AwaitOwnEcho();
+    void ShowStatus(const char *text);
+    // A seat free again: not used, no user, the free text.
+    void FreeSlot(u32 slot);
+    void SetPlayerName(const char *typed);
+    void TakeSessionName(const char *typed);
+    void Join(const char *typed);
+    void Create();
+    // The start is sent or received: the table is frozen and whatever arrives from now on
+    // is the game's (departures seen earlier of players seated in the table too).
+    void HandOver();
+    // The host's start wait is over: every seat has answered (or left).
+    bool AllAcknowledged() const;
+    // A lobby message (type and payload) from a user; the checks of its sender first.
+    void LobbyMessage(u32 user, u32 type, const u8 *payload, u32 length);
+    void UserLeft(u32 user);
+    void ReceiveChat(u32 user, const u8 *payload, u32 length);
+    // The saved-game transfer's messages (types 8..13).
+    void TransferMessage(u32 user, u32 type, const u8 *payload, u32 length);
 };
 
 // The live menu, set by Construct; null while none exists.
 extern Z_MAIN_DESKTOP *lpMAINDESKTOP;
 extern Z_MAIN_DESKTOP *lpMAIN_DESKTOP;
+// The lobby's message callback: Z_MAIN_DESKTOP::MessageHandler of lpMAINDESKTOP.
+void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message);
 // The drawing callback of a menu frame.
 void Z_MAIN_DESKTOP_DRAW(GFX_VIEW *view);
 // Why the menu runs without its sprites, or why the last game could not start; shown on the

@@ -425,6 +425,9 @@ void Peer::LobbyMessage(tethra_message *m) {
         memcpy(&p->table, m->data + HEADER, sizeof p->table);
         EndianConvert_Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT(&p->table);
         p->lobbyStarted = true;
+        // What follows the start belongs to the game, as in the lobby.
+        if (p->net)
+            p->net->HandedOver = true;
     } else if (type == LOBBY_STARTED && length == 1 && m->data[HEADER] < 6) {
         p->acknowledged |= 1u << m->data[HEADER];
     }
@@ -483,6 +486,7 @@ bool Peer::HostLobby() {
     Bytes payload(sizeof table);
     SYS_NET_SESSION_TABLE(table).GetTable(payload.data());
     const Bytes start = Package(LOBBY_START, 0, 0, payload);
+    net->HandedOver = true;
     if (!net->SendMessageToAll(start.data(), static_cast<u32>(start.size()), 0)) {
         Fault("the start did not go out");
         return false;

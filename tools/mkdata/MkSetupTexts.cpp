@@ -106,7 +106,7 @@ std::vector<MkText> MkTexts_Setup() {
         {39, "Details"},
         {40, "Starting wares"},
         {41, "Start positions"},
-        {42, "The host chooses the map and the rules."},
+        {42, "The host chooses the map|and the rules."},
         {43, "Few"},
         {44, "Normal"},
         {45, "Many"},
@@ -132,11 +132,11 @@ std::vector<MkText> MkTexts_Setup() {
         {64, "Time played"},
         // The main screen's notice line.
         {65, "A demo of Tarvolk: the first mission of the campaign, the credits, and more to come."},
-        // The network maps: their names and details.
+        // The network maps: their names and details (lines that fit the lobby's details field).
         {100, "Twin Valleys"},
-        {150, "Two valleys divided by a river, with stone and ore in the hills. For two to six players."},
+        {150, "Two valleys divided by a river,|with stone and ore in the hills.|For two to six players."},
         {101, "The Duel"},
-        {151, "Two towns face each other across a hill with stone and ore. For two players."},
+        {151, "Two towns face each other|across a hill of stone and ore.|For two players."},
         // 200 answers with the built-in credits; the entry only has to exist.
         {200, "Credits"},
     };
