@@ -114,6 +114,11 @@ void Z_MAIN_DESKTOP::Clear() {
     ChunksDone = ChunkCount = 0;
     TransferSize = 0;
     TransferBuffer = TransferPosition = nullptr;
+    TransferStage = Z_MAIN_TRANSFER_NONE;
+    TransferAllSent = 0;
+    TransferClock = TransferHeard = 0;
+    ChunkMap = nullptr;
+    GoneSeats = 0;
     ScrollX = ScrollY = 0;
     PendingStatus[0] = 0;
     TableFrozen = 0;
@@ -222,6 +227,7 @@ void Z_MAIN_DESKTOP::Destruct() {
     delete WonFont;
     delete BriefingFont;
     delete ProviderList;
+    FreeTransfer();
     if (ChosenGameMode != 2)
         DeleteDPlay();
     for (u8 *&table : Remap) {
@@ -286,6 +292,9 @@ void Z_MAIN_DESKTOP::UpdateWindow() {
 }
 
 void Z_MAIN_DESKTOP::SetNewMode(u8 mode) {
+    // Leaving the transfer's screen ends the transfer (a client's began before its screen).
+    if (mode != 18)
+        FreeTransfer();
     DeleteContents();
     ResetCounter();
     Mode = RequestedMode = mode;
@@ -377,7 +386,8 @@ void Z_MAIN_DESKTOP::SetNewMode(u8 mode) {
             AddElement(view);
         }
     }
-    if (mode > 12)
+    // The transfer's screen has its status line in the middle.
+    if (mode > 12 && mode != 18)
         StatusLine =
             AddTextView(Rect(Z_MAIN_X_START + 280, SCREEN_HEIGHT - 20, SCREEN_WIDTH - 280, 15), "", 2, 0, 2);
     if (version) {
@@ -385,6 +395,8 @@ void Z_MAIN_DESKTOP::SetNewMode(u8 mode) {
         snprintf(line, sizeof line, "V%s %s", "1.32Linux Demo", TarvolkPrefs.Code);
         AddTextView(Rect(30, 23, 300, 20), line, 2, 0, 1);
     }
+    if (mode == 18)
+        InitGameTransfer();
 }
 
 void Z_MAIN_DESKTOP::DeleteContents() {

@@ -17,6 +17,7 @@
 // 0 background under text views and lists, 1 dark, 2 light, 3 hover highlight, 4 text cursor.
 #pragma once
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "base/BOB_RESOURCE.h"
@@ -92,9 +93,28 @@ enum eZ_MAIN_LOBBY_MESSAGE : u32 {
     Z_MAIN_MSG_START = 5,
     Z_MAIN_MSG_STARTED = 6,
     Z_MAIN_MSG_TRANSFER = 7, // .. 13 but 12: the saved-game transfer
+    Z_MAIN_MSG_TRANSFER_SIZE = 8,
+    Z_MAIN_MSG_TRANSFER_READY = 9,
+    Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED = 10,
+    Z_MAIN_MSG_TRANSFER_CHUNK = 11,
+    Z_MAIN_MSG_TRANSFER_ALL_SENT = 13,
     Z_MAIN_MSG_MAP = 16,
     Z_MAIN_MSG_RANDOM_POSITIONS = 17,
     Z_MAIN_MSG_WARE_OPTION = 18,
+};
+
+// Where the saved-game transfer stands on this peer.
+enum eZ_MAIN_TRANSFER_STAGE : u8 {
+    Z_MAIN_TRANSFER_NONE = 0,
+    Z_MAIN_TRANSFER_HOST_NOTHING,      // the save was refused: nothing is sent
+    Z_MAIN_TRANSFER_HOST_SENDING,      // one chunk a frame
+    Z_MAIN_TRANSFER_HOST_ALL_SENT,     // every chunk answered: type 13 next
+    Z_MAIN_TRANSFER_CLIENT_READY,      // 2 s, then type 9
+    Z_MAIN_TRANSFER_CLIENT_SIZE,       // waits for type 8
+    Z_MAIN_TRANSFER_CLIENT_SIZE_PAUSE, // 2 s, then type 10
+    Z_MAIN_TRANSFER_CLIENT_RECEIVING,
+    Z_MAIN_TRANSFER_CLIENT_WRITTEN, // temp.sav written: waits for type 13
+    Z_MAIN_TRANSFER_FAILED,         // on its way back to the connection screen
 };
 
 class Z_MAIN_DESKTOP : public GUI_DESKTOP {
@@ -132,11 +152,19 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 Elapsed;              // ms since CounterStart
     u32 CounterStart;
     u32 Acknowledged[6];
-    // The saved-game transfer in the lobby.
+    // The saved-game transfer in the lobby (mode 18). Chunk count 0xFFFF: not known yet on a
+    // client, nothing to send on the host. The buffer (a framework block) holds the whole
+    // save while it is sent or filled; the chunk map has a bit per chunk that arrived.
     u16 ChunksDone, ChunkCount;
     u32 TransferSize;
     u8 *TransferBuffer, *TransferPosition;
     Z_MAIN_TEXT_VIEW *ProgressView;
+    u8 TransferStage;   // eZ_MAIN_TRANSFER_STAGE
+    u8 TransferAllSent; // a client: the host's type 13 came after every chunk
+    u32 TransferClock;  // ms: the start of a client's pause
+    u32 TransferHeard;  // ms: a client last heard the host's transfer
+    u8 *ChunkMap;       // a client: one bit per chunk, owned
+    u32 GoneSeats;      // the host: bit per seat whose player left (it answers every wait)
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
     // The lobby's own state beside the table.
@@ -221,8 +249,24 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 CanStartGame() const;
     // The host's start (command 0x3B).
     void StartGame();
+    // The menu ends into the network game (chosen game mode 2), which takes the session over.
+    void EnterNetworkGame();
     // A client leaves the lobby for the connection screen, saying why in the status line.
     void LeaveLobby(const char *why);
+
+    // The saved-game transfer (mode 18). InitGameTransfer builds the screen; on the host it
+    // reads and checks the save, marks the players of the empty seats inactive, writes
+    // temp.sav and announces it (types 7 and 8, waiting for every seat's answer): 0 when the
+    // save cannot be read or is refused (nothing is sent), else 1. A client's transfer began
+    // with the announcement (type 7). UpdateGameTransfer is one step of it a frame: the host
+    // sends a chunk and waits for its answers, a client takes what arrived; both end the menu
+    // into the network game once the save is everywhere.
+    u32 InitGameTransfer();
+    u32 UpdateGameTransfer();
+    // The transfer's message decoder (mode 18).
+    void MessageHandlerB(tethra_message *message);
+    // The buffer and the chunk map freed, the transfer's state cleared.
+    void FreeTransfer();
 
     // The sprite of the menu resource in that slot, null when absent.
     GFX_BOB *Sprite(u32 slot) const;
@@ -267,8 +311,26 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void LobbyMessage(u32 user, u32 type, const u8 *payload, u32 length);
     void UserLeft(u32 user);
     void ReceiveChat(u32 user, const u8 *payload, u32 length);
-    // The saved-game transfer's messages (types 8..13).
+    // The saved-game transfer's messages (types 7..13) and departures.
     void TransferMessage(u32 user, u32 type, const u8 *payload, u32 length);
+    void TransferUserLeft(u32 user);
+    // A client in the lobby answers the announcement (type 7): the transfer begins.
+    void BeginClientTransfer();
+    // A client's transfer ends: back to the connection screen, saying why.
+    void EndTransfer(const char *why);
+    void AddTransferScreen();
+    // The host: the save of the lobby's map read, checked and patched into the buffer, and
+    // written as temp.sav; false with why.
+    bool PrepareSavedGame(std::string &why);
+    // The host sends the message again every repeatMs until every seat has answered (or
+    // left, or stayed silent 30 s and was removed); false when the window was closed
+    // meanwhile (the session is gone and the menu ends the program).
+    bool WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs);
+    void ResetAcknowledged();
+    void ShowProgress();
+    // A client takes the host's type 8 or 11.
+    void TakeTransferSize(const u8 *payload, u32 length);
+    void TakeChunk(const u8 *payload, u32 length);
 };
 
 // The live menu, set by Construct; null while none exists.
@@ -276,6 +338,8 @@ extern Z_MAIN_DESKTOP *lpMAINDESKTOP;
 extern Z_MAIN_DESKTOP *lpMAIN_DESKTOP;
 // The lobby's message callback: Z_MAIN_DESKTOP::MessageHandler of lpMAINDESKTOP.
 void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message);
+// The transfer's message callback: Z_MAIN_DESKTOP::MessageHandlerB of lpMAINDESKTOP.
+void Z_MAIN_DESKTOP_MESSAGE_HANDLER_B(tethra_message *message);
 // The drawing callback of a menu frame.
 void Z_MAIN_DESKTOP_DRAW(GFX_VIEW *view);
 // Why the menu runs without its sprites, or why the last game could not start; shown on the

@@ -183,7 +183,8 @@ void Z_MAIN_DESKTOP::InitLobbyMode(u8 mode) {
         InitChatroom();
         break;
     default:
-        // TODO(later): the saved-game transfer's screen (mode 18).
+        // Mode 18, the saved-game transfer, is built once the rest of its screen stands
+        // (InitGameTransfer): the host's announcement waits there.
         break;
     }
 }
@@ -328,7 +329,7 @@ void Z_MAIN_DESKTOP::WorkOnLobby() {
         ResetCounter();
     }
     if (Mode == 18) {
-        // TODO(later): one step of the saved-game transfer.
+        UpdateGameTransfer();
         return;
     }
     if (Session) {

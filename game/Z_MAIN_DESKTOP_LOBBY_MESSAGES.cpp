@@ -45,13 +45,6 @@ constexpr size_t CHAT_LINE_LIMIT = 255;
 // Departures remembered for the game's start.
 constexpr size_t DEPARTURES_KEPT = 64;
 
-// Why a client leaves the lobby (its status line on the connection screen).
-const char *const WHY_LOST = "The connection to the host was lost.";
-const char *const WHY_REMOVED = "You were removed from the game.";
-const char *const WHY_CLOSED = "The host has closed the game.";
-const char *const WHY_HOST_LEFT = "The host has left the game.";
-const char *const WHY_STARTED = "The game has started without you.";
-
 // The name as the chat prints a speaker: '~' before each character, then "~: ".
 std::string Speaker(const char *name) {
     std::string marked;
@@ -62,14 +55,13 @@ std::string Speaker(const char *name) {
     return marked + "~: ";
 }
 
-// The window's events while the host waits for the start's answers.
-void PumpWindow() {
+} // namespace
+
+void Z_MAIN_PumpWindow() {
     for (int i = 0; i < 64 && QorvanOS::OSUpdate(); i++) {
     }
     MAIN_UpdateInput();
 }
-
-} // namespace
 
 void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message) {
     if (lpMAINDESKTOP)
@@ -236,7 +228,9 @@ void Z_MAIN_DESKTOP::StartGame() {
     Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
     Session->DisableJoining();
     if (table.Map >= Z_MAIN_LOBBY_SAVED_GAME) {
-        // TODO(later): the saved-game transfer takes over the start.
+        // A saved game: the transfer's screen announces it and sends it first. The table is
+        // the game's from now on.
+        TableFrozen = 1;
         RequestedMode = 18;
         return;
     }
@@ -257,7 +251,7 @@ void Z_MAIN_DESKTOP::StartGame() {
         Session->WorkOnMessages(Z_MAIN_DESKTOP_MESSAGE_HANDLER);
         if (AllAcknowledged())
             break;
-        PumpWindow();
+        Z_MAIN_PumpWindow();
         if (!QorvanApp::AppContinue) {
             // The window was closed: the others hear that the session is gone.
             DeleteDPlay();
@@ -278,6 +272,10 @@ void Z_MAIN_DESKTOP::StartGame() {
         }
         QorvanOS::Pause(1);
     }
+    EnterNetworkGame();
+}
+
+void Z_MAIN_DESKTOP::EnterNetworkGame() {
     ChosenGameMode = 2;
     Parameter = 0;
     KeepRunning = 0;
@@ -302,6 +300,11 @@ void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
         return;
     const u32 type = data ? QorvanEndian::GetLongLSB(m->data) : 0;
 
+    // Once the saved game's transfer has begun, its own decoder takes every message.
+    if (TransferStage != Z_MAIN_TRANSFER_NONE) {
+        MessageHandlerB(m);
+        return;
+    }
     if (TableFrozen) {
         if (data && type == Z_MAIN_MSG_STARTED) {
             // A start's answer counts only on the host and only for the sender's own seat.
@@ -329,16 +332,16 @@ void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
         UserLeft(m->user);
         break;
     case SYS_NET_MESSAGE_SERVER_GONE:
-        LeaveLobby(WHY_LOST);
+        LeaveLobby(Z_MAIN_WHY_LOST);
         break;
     case SYS_NET_MESSAGE_DISCONNECTED:
-        LeaveLobby(WHY_REMOVED);
+        LeaveLobby(Z_MAIN_WHY_REMOVED);
         break;
     case SYS_NET_MESSAGE_BECAME_HOST:
         // The host has vanished and this client took its place: no lobby is left to join.
         if (Mode == 17) {
             if (RequestedMode != 14)
-                snprintf(PendingStatus, sizeof PendingStatus, "%s", WHY_HOST_LEFT);
+                snprintf(PendingStatus, sizeof PendingStatus, "%s", Z_MAIN_WHY_HOST_LEFT);
             RequestedMode = 14;
         }
         break;
@@ -371,7 +374,7 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
         break;
     case Z_MAIN_MSG_HOST_CLOSED:
         if (fromHost)
-            LeaveLobby(WHY_CLOSED);
+            LeaveLobby(Z_MAIN_WHY_CLOSED);
         break;
     case Z_MAIN_MSG_TABLE:
         if (fromHost && length >= TABLE_SIZE && Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
@@ -398,16 +401,14 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
         refresh();
         const u8 seat = table.GetPlayerFromID(Session->OwnId);
         if (seat == NO_SLOT) {
-            LeaveLobby(WHY_STARTED);
+            LeaveLobby(Z_MAIN_WHY_STARTED);
         } else if (type == Z_MAIN_MSG_TRANSFER) {
-            // TODO(later): the saved-game transfer (mode 18) receives the game.
-            RequestedMode = 18;
+            if (lobby)
+                BeginClientTransfer();
         } else {
             HandOver();
             SendMessage(Z_MAIN_MSG_STARTED, &seat, 1);
-            ChosenGameMode = 2;
-            Parameter = 0;
-            KeepRunning = 0;
+            EnterNetworkGame();
         }
         break;
     }
@@ -430,13 +431,6 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
             UpdateGameParameter();
         break;
     }
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 13:
-        TransferMessage(user, type, payload, length);
-        break;
     default:
         break;
     }
@@ -487,11 +481,7 @@ void Z_MAIN_DESKTOP::UserLeft(u32 user) {
         return;
     }
     if (user == Session->OwnId)
-        LeaveLobby(WHY_LOST);
+        LeaveLobby(Z_MAIN_WHY_LOST);
     else if (user == HostUser)
-        LeaveLobby(WHY_HOST_LEFT);
-}
-
-void Z_MAIN_DESKTOP::TransferMessage(u32, u32, const u8 *, u32) {
-    // TODO(later): the saved-game transfer's messages (types 8..13).
+        LeaveLobby(Z_MAIN_WHY_HOST_LEFT);
 }

@@ -8,13 +8,16 @@
 //
 // The player types its name, creates the session or joins one, takes a seat (--seat, a
 // client), chats (--chat), and the host sets the options (--random, --wares W, --map M: a
-// map the list does not offer, saved games from 50 on), waits for --players seats (and
-// --expect-chat lines) and starts. The game then runs --ticks ticks, the world checked after
-// every tick unless --no-check.
+// map the list does not offer, saved games from 50 on, whose seats are all free again: the
+// host takes --seat, 0 by default), waits for --players seats (and --expect-chat lines) and
+// starts. A saved game is sent to everybody first (the transfer's screen). The game then runs
+// until its tick --ticks, the world checked after every tick unless --no-check; --autosave
+// turns the setting on (the host saves the network game as gamem009.sav at tick 2,520).
 //
 // Standard output, one line each, flushed: "mode M" at every change of the menu's screen,
 // "status TEXT" of its status line, "table ..." at every change of the lobby's table,
-// "chat LINE" for every chat line shown, "playing" once the game runs, "hash TICK HASH"
+// "chat LINE" for every chat line shown, "progress TEXT" of the transfer's progress view,
+// "playing" once the game runs, "hash TICK HASH"
 // every --every ticks, and at the end "end TICK HASH" (exit 0, after --linger seconds still
 // in the session, 3 by default). A failure prints "fault WHY"
 // and exits non-zero: 2 the time (--timeout seconds) is up, 3 a wrong command line, 4 the
@@ -83,6 +86,7 @@ struct Options {
     bool check = true;
     bool stall = false;
     bool closeInWait = false;
+    bool autosave = false;
     u32 linger = 3; // seconds in the session after the last tick
 };
 
@@ -142,7 +146,7 @@ std::string TableLine() {
 // Lines of the menu's screen that changed since the last frame.
 struct Seen {
     int loop = -1, mode = -1;
-    std::string table, status;
+    std::string table, status, progress;
     std::vector<std::string> chat;
 };
 
@@ -169,6 +173,14 @@ void Report() {
         if (menu->Mode == 17 && table != seen.table) {
             seen.table = table;
             Say(table);
+        }
+        const std::string progress = menu->Mode == 18 && menu->ProgressView && menu->ProgressView->text
+                                         ? menu->ProgressView->text
+                                         : "";
+        if (progress != seen.progress) {
+            seen.progress = progress;
+            if (!progress.empty())
+                Say("progress " + progress);
         }
         const std::string status = menu->StatusLine && menu->StatusLine->text ? menu->StatusLine->text : "";
         if (status != seen.status) {
@@ -364,6 +376,10 @@ void Lobby() {
             maps->SetCurrentElement(u16(maps->elementCount - 1));
             Menu()->AccessCommand(Z_MAIN_CMD_MAP_LIST, GUI_ELEMENT::EVENT_LEFT_CLICK, 0);
             Frame();
+            // A saved game's seats are all free: the host sits down again.
+            const u32 seat = options.seat >= 0 ? u32(options.seat) : 0;
+            if (table.GetPlayerFromID(OwnId()) != seat)
+                Click(u16(Z_MAIN_CMD_SLOT + seat));
         }
         if (options.random)
             Click(Z_MAIN_CMD_RANDOM_ON);
@@ -481,6 +497,8 @@ bool ReadOptions(int argc, char **argv) {
             options.stall = true;
         else if (a == "--close-in-wait")
             options.closeInWait = true;
+        else if (a == "--autosave")
+            options.autosave = true;
         else if (a == "--linger")
             options.linger = u32(number());
         else
@@ -526,6 +544,8 @@ int main(int argc, char **argv) {
     QorvanApp::SetGameHooks(QorvanAppConfig, QorvanAppSetup, QorvanMain);
     if (!QorvanApp::Init())
         Fail(6, "the game did not start");
+    if (options.autosave)
+        GLOBAL_GAME_SETTINGS.Autosave = 1;
 
     Lobby();
     FramesUntil(

@@ -30,9 +30,14 @@ class LobbyClock : public OSEnvironment {
   public:
     u32 now = 5000;
     std::function<void()> onPause;
+    // Real time slept per ms of a pause, in microseconds: the network's threads need real
+    // time, and a wait with a time limit must give them some.
+    u32 realPerMs = 0;
     u32 Time() override { return now; }
     void Pause(u32 ms) override {
         now += ms;
+        if (realPerMs)
+            usleep(useconds_t(ms) * realPerMs);
         if (onPause)
             onPause();
     }
@@ -49,6 +54,7 @@ struct LobbyPlayer {
     bool playsItsStart = true;        // sends its first turn once in its game
     bool chatsAtItsStart = false;     // and a chat line
     std::vector<std::string> chat;    // the chat view's lines when the menu ended
+    std::string storage;              // its own storage folder ("DIR/"), else the test's
 };
 
 // A peer that speaks the lobby's messages by hand through a session object of its own (an
@@ -76,6 +82,12 @@ struct RawPeer {
         net.Construct(nullptr);
         net.HostAddress = address;
         return net.CreatePlayer(name, nullptr, nullptr, 0, 0) == 1;
+    }
+    // The session's host instead, as a lobby's host makes it.
+    bool Host(const char *name) {
+        tethra_context_select(context);
+        net.Construct(nullptr);
+        return net.CreateSession("raw(V1.32Linux Demo)", name, 6, "1.32Linux Demo") == 1;
     }
     // A lobby message: the header's type and payload length (or a lie about it), the payload.
     void Send(u32 type, const std::vector<u8> &payload, s64 length = -1) {
@@ -115,11 +127,13 @@ class LobbyFixture : public GameFixture {
     bool othersRunOnPause = false; // set while the host waits for the start's answers
     // Frames run by pauses of the host's wait; the wait is cut after this many.
     u32 pauseFrames = 0, pauseFrameLimit = 200000;
+    std::string testStorage; // the storage folder of players without their own
 
     void SetUp() override {
         GameFixture::SetUp();
         unsetenv("TETHRA_PORT");
         ASSERT_TRUE(Boot());
+        testStorage = QorvanFile::GetStoragePath() ? QorvanFile::GetStoragePath() : "";
         lobbyClock.now = clock.now;
         QorvanOS::OS = &lobbyClock;
         lobbyClock.onPause = [this] { RunOthers(); };
@@ -143,6 +157,7 @@ class LobbyFixture : public GameFixture {
             if (p->context > 0)
                 tethra_context_destroy(p->context);
         memset(&Z_MAIN_MULTIPLAYER_DATA, 0, sizeof Z_MAIN_MULTIPLAYER_DATA);
+        QorvanFile::SetStoragePath(testStorage.c_str());
         QorvanOS::OS = &clock;
         GameFixture::TearDown();
     }
@@ -156,6 +171,7 @@ class LobbyFixture : public GameFixture {
             active->table = Z_MAIN_MULTIPLAYER_DATA;
         active = p;
         tethra_context_select(p->context);
+        QorvanFile::SetStoragePath(p->storage.empty() ? testStorage.c_str() : p->storage.c_str());
         Z_MAIN_MULTIPLAYER_DATA = p->table;
         snprintf(GLOBAL_GAME_SETTINGS.PlayerName, sizeof GLOBAL_GAME_SETTINGS.PlayerName, "%s",
                  p->name.c_str());
@@ -300,7 +316,8 @@ class LobbyFixture : public GameFixture {
         Command(p, Z_MAIN_CMD_CREATE);
         ASSERT_TRUE(Until([&] { return InMode(p, 17); }));
     }
-    void Join(LobbyPlayer &p) {
+    // withTable: the host's table answers the client's request for it (a raw host sends none).
+    void Join(LobbyPlayer &p, bool withTable = true) {
         ToConnection(p);
         Command(p, Z_MAIN_CMD_JOIN_SCREEN);
         ASSERT_TRUE(Until([&] { return InMode(p, 15); }));
@@ -308,8 +325,9 @@ class LobbyFixture : public GameFixture {
         p.menu->Input->SetInputString("127.0.0.1");
         Command(p, Z_MAIN_CMD_JOIN);
         ASSERT_TRUE(Until([&] { return InMode(p, 17); }));
-        // The host's table answers the client's request for it.
-        ASSERT_TRUE(Until([&] { return Table(p).MaxPlayers > 0; }));
+        if (withTable) {
+            ASSERT_TRUE(Until([&] { return Table(p).MaxPlayers > 0; }));
+        }
     }
     void Seat(LobbyPlayer &p, u16 seat) {
         Command(p, u16(Z_MAIN_CMD_SLOT + seat));
