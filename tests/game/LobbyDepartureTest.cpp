@@ -7,13 +7,26 @@
 
 #include <algorithm>
 
-#include "net/LockstepPeer.h"
+#include "net/LockstepCheck.h"
 
 namespace {
 
 using lockstep::Report;
 
-class LobbyDeparture : public LobbyFixture {
+enum How {
+    KILLED_IN_THE_START_WAIT, // never answers the start; gone while the host waits
+    SEEN_BEFORE_THE_START,    // a client hears of it before the start, the host only after
+    LEAVES_AFTER_ITS_FIRST_TURN,
+};
+
+struct Case {
+    How how;
+    const char *name;
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
+class LobbyDepartures : public LobbyFixture, public ::testing::WithParamInterface<Case> {
   protected:
     // The games of the players whose menus ended with a network game, from the start the
     // lobby handed over to their last tick; the sessions go with the games.
@@ -37,45 +50,6 @@ class LobbyDeparture : public LobbyFixture {
         return lockstep::RunHandedOver(script, games);
     }
 };
-
-// The survivors' reports (by name) executed the same turns with the same worlds, every turn
-// from tick 6 to the last tick.
-void ExpectOneWorld(const std::vector<Report> &reports, const std::vector<std::string> &survivors,
-                    u32 ticks) {
-    std::vector<const Report *> kept;
-    for (const Report &r : reports) {
-        EXPECT_EQ(r.fault, "") << r.name;
-        if (std::find(survivors.begin(), survivors.end(), r.name) != survivors.end())
-            kept.push_back(&r);
-    }
-    ASSERT_EQ(kept.size(), survivors.size());
-    for (const Report *r : kept) {
-        EXPECT_EQ(r->lastTick, ticks) << r->name;
-        ASSERT_EQ(r->turns.size(), (ticks - 6) / 3 + 1) << r->name;
-        for (size_t t = 0; t < r->turns.size(); t++)
-            if (r->turns[t] != kept[0]->turns[t]) {
-                ADD_FAILURE() << r->name << " after tick " << r->turns[t].first << ": world "
-                              << r->turns[t].second << ", " << kept[0]->name << "'s "
-                              << kept[0]->turns[t].second;
-                break;
-            }
-    }
-}
-
-enum How {
-    KILLED_IN_THE_START_WAIT, // never answers the start; gone while the host waits
-    SEEN_BEFORE_THE_START,    // a client hears of it before the start, the host only after
-    LEAVES_AFTER_ITS_FIRST_TURN,
-};
-
-struct Case {
-    How how;
-    const char *name;
-};
-
-void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
-
-class LobbyDepartures : public LobbyDeparture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(LobbyDepartures, EverySurvivorHasTheSameWorld) {
     const How how = GetParam().how;
@@ -128,8 +102,17 @@ TEST_P(LobbyDepartures, EverySurvivorHasTheSameWorld) {
     script.seed = 23;
     if (how == LEAVES_AFTER_ITS_FIRST_TURN)
         script.leaveAfter = 6; // the peer of the last seat, Bob
+    // The survivors, the host's and Ann's games in seats 0 and 1, executed every turn up to
+    // the last tick with the same world after each.
     const std::vector<Report> reports = PlayGames(script);
-    ExpectOneWorld(reports, {"Peer 0", "Peer 1"}, script.ticks);
+    lockstep::ExpectNoFault(reports);
+    ASSERT_GE(reports.size(), 2u);
+    for (u32 p : {0u, 1u}) {
+        EXPECT_EQ(reports[p].slot, p);
+        EXPECT_EQ(reports[p].lastTick, script.ticks);
+    }
+    ASSERT_EQ(reports[0].turns.size(), (script.ticks - 6) / 3 + 1);
+    lockstep::ExpectSameTurns(reports, {0, 1});
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaver, LobbyDepartures,
