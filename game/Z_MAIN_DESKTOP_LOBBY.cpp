@@ -406,8 +406,9 @@ void Z_MAIN_DESKTOP::SearchPlayers() {
             PlayerList->AddNewListElement(i, Session->GetPlayerName(i));
     if (const u32 host = Session->GetHostId())
         HostUser = host;
-    // Without a list nobody can be told to have gone.
-    if (!listed || !Session->IsHost)
+    // Without a list nobody can be told to have gone. From the start on the table is the one
+    // every peer builds its game from: a player gone by then leaves the game with a turn.
+    if (!listed || !Session->IsHost || TableFrozen)
         return;
     bool freed = false;
     for (u32 s = 0; s < SLOTS; s++) {

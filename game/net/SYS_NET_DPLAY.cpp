@@ -51,7 +51,8 @@ SYS_LIST_NODE *NodeAt(SYS_LIST &list, u16 i) {
 } // namespace
 
 SYS_NET_DPLAY::SYS_NET_DPLAY()
-    : HostAddress(nullptr), GameTakesMessages(false), HandedOver(false), Live(false), EarlyBytes(0) {
+    : HostAddress(nullptr), GameTakesMessages(false), HandedOver(false), Live(false), EarlyBytes(0),
+      EarlyNotices(0) {
     Clear();
 }
 
@@ -99,7 +100,7 @@ void SYS_NET_DPLAY::Destruct() {
     QorvanMemory::FreeMemory(ErrorText);
     QorvanMemory::FreeMemory(InfoText);
     EarlyPackages.clear();
-    EarlyBytes = 0;
+    EarlyBytes = EarlyNotices = 0;
     GameTakesMessages = false;
     HandedOver = false;
     if (Orsk_Lpnet == this)
@@ -343,8 +344,14 @@ bool SYS_NET_DPLAY::KeepEarlyPackage(const SYS_NET_MESSAGE *message) {
 void SYS_NET_DPLAY::KeepForGame(u32 kind, u32 user, const u8 *data, u32 length) {
     if (!data)
         length = 0;
-    if (EarlyPackages.size() >= EARLY_PACKAGES || length > EARLY_BYTES - EarlyBytes)
+    if (kind != SYS_NET_MESSAGE_DATA) {
+        if (EarlyNotices >= EARLY_NOTICES)
+            return;
+        EarlyNotices++;
+        length = 0;
+    } else if (EarlyPackages.size() - EarlyNotices >= EARLY_PACKAGES || length > EARLY_BYTES - EarlyBytes) {
         return;
+    }
     EarlyPackages.push_back({kind, user, std::vector<u8>(data, data + length)});
     EarlyBytes += length;
 }

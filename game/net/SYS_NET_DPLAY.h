@@ -64,7 +64,9 @@ class SYS_NET_DPLAY {
     s32 LastResultCopy; // taken by ErrorLog; 1 after Clear
     char *InfoText;
     // Messages kept for the game while the lobby read the messages, oldest first; at most
-    // EARLY_PACKAGES of them and EARLY_BYTES in all (more are dropped).
+    // EARLY_PACKAGES data messages and EARLY_BYTES in all (more are dropped). The library's
+    // notices (a user left, the server gone, a new host) hold no bytes and count apart, up
+    // to EARLY_NOTICES: however much a peer sent, no departure is lost to the game.
     std::deque<SYS_NET_EARLY_PACKAGE> EarlyPackages;
     bool GameTakesMessages; // set by the game's transport: every message goes to the callback
     // Set by the lobby once the game's start is sent or received: from then on the game
@@ -72,6 +74,7 @@ class SYS_NET_DPLAY {
     bool HandedOver;
     static constexpr u32 EARLY_PACKAGES = 256;
     static constexpr u32 EARLY_BYTES = 4u << 20;
+    static constexpr u32 EARLY_NOTICES = 64;
 
     SYS_NET_DPLAY();
     ~SYS_NET_DPLAY();
@@ -134,6 +137,7 @@ class SYS_NET_DPLAY {
   private:
     bool Live; // constructed and not yet destructed: the destructor tears down
     u32 EarlyBytes;
+    u32 EarlyNotices; // of EarlyPackages
     bool KeepEarlyPackage(const SYS_NET_MESSAGE *message);
     u32 Checked(s32 result);
     u32 Send(u32 target, const u8 *data, u32 length);

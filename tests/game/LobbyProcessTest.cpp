@@ -110,7 +110,7 @@ TEST_F(LobbyProcesses, AHostKilledInTheLobbySendsEveryClientBack) {
         << "within the library's notice of a lost host";
 }
 
-TEST_F(LobbyProcesses, AClientKilledInTheLobbyOrTheStartWaitStopsNobody) {
+TEST_F(LobbyProcesses, AClientKilledInTheLobbyOrTheStartWaitLeavesTheOthersOneWorld) {
     const u32 ticks = Ticks(150);
     // The host starts once three seats are taken and two clients have said something.
     Host(3, ticks, {"--expect-chat", "2"});
@@ -132,7 +132,8 @@ TEST_F(LobbyProcesses, AClientKilledInTheLobbyOrTheStartWaitStopsNobody) {
     EXPECT_TRUE(open) << "Bob's seat is free when he is gone";
     EXPECT_FALSE(D("hana").Has("starting"));
     // Cai takes it, speaks and stalls in the start wait; he goes too, and the game starts
-    // without him and runs to its end.
+    // with him seated, drops him at the same turn everywhere and runs to its end with the
+    // same world for both.
     Client("cai", 2, ticks, {"--chat", "hey", "--stall"});
     ASSERT_TRUE(WaitFor(D("hana"), "starting", 60));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -141,6 +142,7 @@ TEST_F(LobbyProcesses, AClientKilledInTheLobbyOrTheStartWaitStopsNobody) {
     EXPECT_EQ(WaitEnd("ann", 105), 0);
     EXPECT_TRUE(D("hana").Has("end " + std::to_string(ticks) + " "));
     EXPECT_TRUE(D("ann").Has("end " + std::to_string(ticks) + " "));
+    EXPECT_EQ(D("hana").Hashes(), D("ann").Hashes());
 }
 
 TEST_F(LobbyProcesses, AHostKilledInTheGameLeavesTheOthersPlaying) {

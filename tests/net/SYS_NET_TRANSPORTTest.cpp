@@ -169,6 +169,25 @@ TEST_F(SysNetTransport, MessageWorkStopsOnceTheGameMustSendWhileTheTransportLive
     EXPECT_EQ(SYS_NET_DPLAY_StopMessageWork, nullptr);
 }
 
+TEST(SysNetEarlyPackages, ADepartureIsKeptForTheGameWhateverThePackagesTook) {
+    SYS_NET_DPLAY net;
+    const u8 bytes[60] = {};
+    for (u32 i = 0; i <= SYS_NET_DPLAY::EARLY_PACKAGES; i++)
+        net.KeepForGame(L_NET_MESSAGE_DATA, 5, bytes, sizeof bytes);
+    ASSERT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES) << "a flood is cut";
+    net.KeepForGame(L_NET_MESSAGE_USER_LEFT, 7, nullptr, 0);
+    ASSERT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES + 1);
+    EXPECT_EQ(net.EarlyPackages.back().Kind, u32(L_NET_MESSAGE_USER_LEFT));
+    EXPECT_EQ(net.EarlyPackages.back().User, 7u);
+    net.KeepForGame(L_NET_MESSAGE_DATA, 5, bytes, sizeof bytes);
+    EXPECT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES + 1)
+        << "the notice took no package's place";
+    // The notices have a limit of their own.
+    for (u32 i = 1; i <= SYS_NET_DPLAY::EARLY_NOTICES; i++)
+        net.KeepForGame(L_NET_MESSAGE_USER_LEFT, 7 + i, nullptr, 0);
+    EXPECT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES + SYS_NET_DPLAY::EARLY_NOTICES);
+}
+
 TEST(SysNetSessionTable, TheTableGoesOutLittleEndianAndComesInWholeOrNotAtAll) {
     Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT table;
     memset(&table, 0, sizeof table);
