@@ -1,6 +1,5 @@
 #include "display/X_PICTURE.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "display/X_DISPLAY.h"
 #include "display/X_DISPLAY_SOURCE.h"
 #include "display/X_MAPDISPLAY.h"
+#include "framework/QorvanFile.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_POOL.h"
@@ -132,16 +132,14 @@ u32 X_PICTURE::WriteBMP(const char *path, const u8 *pixels, u32 width, u32 heigh
         out.insert(out.end(), pixels + row * width, pixels + row * width + width);
         out.insert(out.end(), rowBytes - width, 0);
     }
-    const std::string temporary = std::string(path) + ".tmp";
-    FILE *file = fopen(temporary.c_str(), "wb");
-    if (!file)
+    // The path is the caller's own (a picture asked for on the command line), not one below
+    // the game's folders.
+    if (out.size() > 0x7FFFFFFF)
         return 0;
-    const bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
-    if (fclose(file) != 0 || !written || rename(temporary.c_str(), path) != 0) {
-        remove(temporary.c_str());
-        return 0;
-    }
-    return 1;
+    return QorvanFile::FileReplace(path, QORFILE_WRITE | QORFILE_AS_GIVEN, [&out](void *file) {
+        return QorvanFile::FileWrite(file, out.data(), static_cast<s32>(out.size())) ==
+               static_cast<s32>(out.size());
+    });
 }
 
 u32 X_PICTURE::SaveView(const char *path, s32 centreX, s32 centreY, u8 viewer) {

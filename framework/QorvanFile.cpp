@@ -269,6 +269,12 @@ bool QorvanFile::ModifyPath(char *path, u8 flags, u32 pathSize) {
     // The platform rewrite may put the application path in front, so the work buffer has
     // room for that on top of a full prefix and path.
     char work[3 * QORFILE_PATH_SIZE];
+    if (flags & QORFILE_AS_GIVEN) {
+        if (length < pathSize && length < NameSize)
+            return true;
+        path[0] = 0;
+        return false;
+    }
     const char *prefix = "";
     if (flags & (QORFILE_STORAGE | QORFILE_UNBUFFERED | QORFILE_UPDATE | QORFILE_APPEND))
         prefix = StoragePath;
@@ -339,6 +345,7 @@ void *QorvanFile::FileOpen(const char *path, u8 flags) {
     char name[NameSize];
     if (!RewrittenPath(name, path, flags))
         return nullptr;
+    flags = static_cast<u8>(flags & ~QORFILE_AS_GIVEN); // the path is rewritten: only the mode counts
     QorFileObject *f = FindFreeFile();
     if (!f)
         return nullptr;

@@ -2,6 +2,9 @@
 // write-behind buffers, and a path rewrite that puts every path under the content
 // folder (data) or the storage folder (what the program writes for the user).
 #pragma once
+#include <functional>
+#include <string>
+
 #include "framework/QorTypes.h"
 #include "framework/QorXMLEntry.h"
 
@@ -19,6 +22,8 @@ enum : u8 {
     QORFILE_UNBUFFERED = 0x08, // "wb" without any buffering, storage folder
     QORFILE_FREE = 0x10,       // marks a free record
     QORFILE_STORAGE = 0x20,    // storage folder, combined with the mode bits
+    QORFILE_AS_GIVEN = 0x40,   // the path as it stands, no folder put in front (a path the
+                               // user named), combined with the mode bits
 };
 
 struct QorFileObject {
@@ -71,6 +76,15 @@ class QorvanFile {
     static u16 FileReadWord(void *handle);
     static s32 FileWriteLong(void *handle, u32 value);
     static s32 FileWriteWord(void *handle, u16 value);
+
+    // Replaces the whole file at path, or makes it: write fills a temporary file beside it
+    // (the path and ".tmp", opened with the flags), which is renamed over the file only
+    // when write returned true and every byte reached the system (with syncToDisk, the
+    // disk itself). Otherwise the temporary file is removed and the file stays as it was:
+    // false, with what failed in why when given (cleared first: a write that fails may say
+    // why itself, in the same string).
+    static bool FileReplace(const char *path, u8 flags, const std::function<bool(void *file)> &write,
+                            bool syncToDisk = false, std::string *why = nullptr);
 
     static bool FileCopy(const char *source, const char *destination);
     static bool FileValidate(const char *path, QorMD5 *digest);

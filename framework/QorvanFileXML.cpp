@@ -2,7 +2,6 @@
 // the keys and whose texts are the values.
 #include "framework/QorvanFile.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "framework/QorvanString.h"
@@ -191,38 +190,20 @@ bool QorvanFile::XMLLoad(const char *path, u8 flags) {
 }
 
 bool QorvanFile::XMLSave(const char *path, u8 flags) {
-    // The old file is replaced only once the new one is complete: write a temporary
-    // file beside it and rename it over the old one.
-    const size_t size = sizeof(QorFileObject::name);
-    char temporary[size], temporaryPath[size], targetPath[size];
-    if (!path || strlen(path) + 4 >= size)
-        return false;
-    strcpy(temporary, path);
-    strcat(temporary, ".tmp");
-    strcpy(temporaryPath, temporary);
-    strcpy(targetPath, path);
-    if (!ModifyPath(temporaryPath, flags, size) || !ModifyPath(targetPath, flags, size))
-        return false;
-    void *file = FileOpen(temporary, flags);
-    if (!file)
-        return false;
-    bool ok =
-        WriteText(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n") && WriteText(file, "<QorvanXML>\n");
-    for (s32 i = 0; ok && i < XMLEntries; i++) {
-        const QorXMLEntry &entry = XMLData[i];
-        if (!entry.used || !entry.label)
-            continue;
-        const char *value = entry.string ? entry.string : "";
-        // Written piece by piece: a long value is never cut by a format buffer.
-        ok = WriteText(file, "\t<") && WriteText(file, entry.label) && WriteText(file, ">") &&
-             WriteText(file, value) && WriteText(file, "</") && WriteText(file, entry.label) &&
-             WriteText(file, ">\n");
-    }
-    ok = ok && WriteText(file, "</QorvanXML>\n");
-    if (!FileClose(file))
-        ok = false;
-    if (ok && rename(temporaryPath, targetPath) == 0)
-        return true;
-    remove(temporaryPath);
-    return false;
+    // The old file is replaced only once the new one is complete.
+    return FileReplace(path, flags, [](void *file) {
+        bool ok = WriteText(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n") &&
+                  WriteText(file, "<QorvanXML>\n");
+        for (s32 i = 0; ok && i < XMLEntries; i++) {
+            const QorXMLEntry &entry = XMLData[i];
+            if (!entry.used || !entry.label)
+                continue;
+            const char *value = entry.string ? entry.string : "";
+            // Written piece by piece: a long value is never cut by a format buffer.
+            ok = WriteText(file, "\t<") && WriteText(file, entry.label) && WriteText(file, ">") &&
+                 WriteText(file, value) && WriteText(file, "</") && WriteText(file, entry.label) &&
+                 WriteText(file, ">\n");
+        }
+        return ok && WriteText(file, "</QorvanXML>\n");
+    });
 }

@@ -179,25 +179,11 @@ std::string MAIN_GAME_SETTING_STRUCT::Format() const {
 }
 
 u32 MAIN_GAME_SETTING_STRUCT::Save() const {
-    const size_t size = sizeof(QorFileObject::name);
-    char temporary[size], temporaryPath[size], targetPath[size];
-    snprintf(temporary, size, "%s.tmp", FileName);
-    snprintf(temporaryPath, size, "%s", temporary);
-    snprintf(targetPath, size, "%s", FileName);
-    if (!QorvanFile::ModifyPath(temporaryPath, STORAGE_WRITE, size) ||
-        !QorvanFile::ModifyPath(targetPath, STORAGE_WRITE, size))
-        return 0;
-    void *file = QorvanFile::FileOpen(temporary, STORAGE_WRITE);
-    if (!file) {
-        fprintf(stderr, "%s cannot be written: the settings are not saved\n", FileName);
-        return 0;
-    }
     const std::string text = Format();
-    bool ok = QorvanFile::FileWrite(file, text.data(), s32(text.size())) == s32(text.size());
-    ok = QorvanFile::FileClose(file) && ok;
-    if (ok && rename(temporaryPath, targetPath) == 0)
+    if (QorvanFile::FileReplace(FileName, STORAGE_WRITE, [&text](void *file) {
+            return QorvanFile::FileWrite(file, text.data(), s32(text.size())) == s32(text.size());
+        }))
         return 1;
-    remove(temporaryPath);
     fprintf(stderr, "%s cannot be written: the settings are not saved\n", FileName);
     return 0;
 }

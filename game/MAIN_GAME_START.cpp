@@ -11,13 +11,16 @@
 #include "display/X_MAPOVERVIEW.h"
 #include "display/X_SOUND_POOL.h"
 #include "framework/QorvanFile.h"
+#include "game/GLOBAL_NETWORK_EXCEPTION_BOX.h"
 #include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
 #include "game/MAIN_GAME_SETTING_STRUCT.h"
 #include "game/MAIN_GAME_STATE.h"
+#include "game/MAIN_HASH_LOG.h"
 #include "game/MAIN_PANEL_LINKS.h"
 #include "game/Z_MAIN_DESKTOP.h"
 #include "game/net/SYS_NET_DPLAY.h"
+#include "game/net/SYS_NET_SESSION_TABLE.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
 #include "ui/GGUI_DESKTOP.h"
 #include "ui/G_GAME_LINKS.h"
@@ -251,8 +254,10 @@ void MAIN_InstallWorldHooks() {
     hooks.AutosaveEnabled = AutosaveEnabled;
     hooks.FramesPerSecond = FramesPerSecond;
     hooks.LoadMission = TarvolkLoadMissionScript;
+    hooks.NetworkErrorBox = GLOBAL_NETWORK_EXCEPTION_BOX;
     L_WORLD_SetHooks(&hooks);
     L_MAP_OpenMapFile = TarvolkOpenMapFile;
+    MAIN_InstallHashLog();
 
     G_GAME_LINKS links = {};
     links.GetAccessKey = MAIN_GetAccessKey;
@@ -302,6 +307,8 @@ void MAIN_RemoveGlobalObjects() {
 bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
     Z_MAIN_NOTICE[0] = 0;
     GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
+    // The lobby's table is the world's session table in a network game, and only there.
+    lpNETSESSION = mode == GLOBAL_GAME_MODE_NETWORK ? &Z_MAIN_SESSION_TABLE : nullptr;
     L_NET_TRANSPORT *connection = nullptr;
     if (mode == GLOBAL_GAME_MODE_NETWORK) {
         if (!session) {

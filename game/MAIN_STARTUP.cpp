@@ -53,7 +53,8 @@ void ChooseStorageFolder() {
     if (home && home[0]) {
         const std::string vrz = std::string(home) + "/.vrz/";
         const std::string own = vrz + "tarvolk-demo/";
-        if (MakePathIfNotExist(vrz.c_str()) && MakePathIfNotExist(own.c_str()) && own.size() < QORFILE_PATH_SIZE)
+        if (MakePathIfNotExist(vrz.c_str()) && MakePathIfNotExist(own.c_str()) &&
+            own.size() < QORFILE_PATH_SIZE)
             folder = own;
     }
     QorvanFile::SetStoragePath(folder.c_str());

@@ -21,6 +21,7 @@
 #include "game/Z_MAIN_SCROLL_VIEW.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "game/net/SYS_NET_DPLAY.h"
+#include "game/net/SYS_NET_PROVIDER.h"
 #include "ui/Z_MAIN_TEXT_VIEW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 
@@ -113,7 +114,16 @@ void Z_MAIN_DESKTOP::Clear() {
     ChunksDone = ChunkCount = 0;
     TransferSize = 0;
     TransferBuffer = TransferPosition = nullptr;
+    TransferStage = Z_MAIN_TRANSFER_NONE;
+    TransferAllSent = 0;
+    TransferClock = TransferHeard = 0;
+    ChunkMap = nullptr;
+    GoneSeats = 0;
     ScrollX = ScrollY = 0;
+    PendingStatus[0] = 0;
+    TableFrozen = 0;
+    HostUser = 0;
+    DepartedUsers.clear();
 }
 
 void Z_MAIN_DESKTOP::ForgetWidgets() {
@@ -216,6 +226,8 @@ void Z_MAIN_DESKTOP::Destruct() {
     delete FontB;
     delete WonFont;
     delete BriefingFont;
+    delete ProviderList;
+    FreeTransfer();
     if (ChosenGameMode != 2)
         DeleteDPlay();
     for (u8 *&table : Remap) {
@@ -280,6 +292,9 @@ void Z_MAIN_DESKTOP::UpdateWindow() {
 }
 
 void Z_MAIN_DESKTOP::SetNewMode(u8 mode) {
+    // Leaving the transfer's screen ends the transfer (a client's began before its screen).
+    if (mode != 18)
+        FreeTransfer();
     DeleteContents();
     ResetCounter();
     Mode = RequestedMode = mode;
@@ -371,7 +386,8 @@ void Z_MAIN_DESKTOP::SetNewMode(u8 mode) {
             AddElement(view);
         }
     }
-    if (mode > 12)
+    // The transfer's screen has its status line in the middle.
+    if (mode > 12 && mode != 18)
         StatusLine =
             AddTextView(Rect(Z_MAIN_X_START + 280, SCREEN_HEIGHT - 20, SCREEN_WIDTH - 280, 15), "", 2, 0, 2);
     if (version) {
@@ -379,6 +395,8 @@ void Z_MAIN_DESKTOP::SetNewMode(u8 mode) {
         snprintf(line, sizeof line, "V%s %s", "1.32Linux Demo", TarvolkPrefs.Code);
         AddTextView(Rect(30, 23, 300, 20), line, 2, 0, 1);
     }
+    if (mode == 18)
+        InitGameTransfer();
 }
 
 void Z_MAIN_DESKTOP::DeleteContents() {
@@ -657,17 +675,4 @@ Z_MAIN_TEXT_VIEW *Z_MAIN_DESKTOP::AddTextView(const SYS_RECT &area, const char *
         return view;
     delete view;
     return nullptr;
-}
-
-// TODO(later): the network lobby and the saved-game transfer (modes 13..18, commands
-// 0x30..0x4D, the session's end).
-void Z_MAIN_DESKTOP::InitLobbyMode(u8) {}
-void Z_MAIN_DESKTOP::WorkOnLobby() {}
-u32 Z_MAIN_DESKTOP::AccessLobbyCommand(u16, u16, u32) { return 0; }
-void Z_MAIN_DESKTOP::DeleteDPlay() {
-    if (!Session)
-        return;
-    Session->Destruct();
-    delete Session;
-    Session = nullptr;
 }

@@ -16,6 +16,10 @@
 // Remap tables (data/gfx/remap.dat, remap2.dat in modes 7 and 8; five tables of 256 bytes):
 // 0 background under text views and lists, 1 dark, 2 light, 3 hover highlight, 4 text cursor.
 #pragma once
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "base/BOB_RESOURCE.h"
 #include "base/GFX_FONT.h"
 #include "base/GFX_PALETTE.h"
@@ -24,6 +28,8 @@
 
 class SYS_NET_DPLAY;
 class SYS_NET_PROVIDER;
+struct tethra_message;
+struct Z_MAIN_LOBBY_BUTTON;
 class Z_MAIN_TEXT_VIEW;
 class Z_MAIN_TEXT_BUTTON;
 class Z_MAIN_SCROLL_VIEW;
@@ -50,8 +56,65 @@ enum eZ_MAIN_COMMAND : u16 {
     Z_MAIN_CMD_RETRY = 0x2E,
     Z_MAIN_CMD_BACK = 0x2F,
     Z_MAIN_CMD_LOBBY_FIRST = 0x30, // .. 0x4D: the lobby and the saved-game transfer
+    Z_MAIN_CMD_PROVIDER = 0x30,    // provider := the player list's current entry (no widget)
+    Z_MAIN_CMD_JOIN_SCREEN = 0x31,
+    Z_MAIN_CMD_CREATE_SCREEN = 0x32,
+    Z_MAIN_CMD_NAME_INPUT = 0x33,
+    Z_MAIN_CMD_SESSION_INPUT = 0x34,
+    Z_MAIN_CMD_NAME_CONTINUE = 0x35,
     Z_MAIN_CMD_LOBBY_BACK = 0x36,
+    Z_MAIN_CMD_CONNECTION_BACK = 0x38, // also 4: the player name screen
+    Z_MAIN_CMD_ADDRESS_INPUT = 0x39,   // not handled
+    Z_MAIN_CMD_JOIN = 0x3A,
+    Z_MAIN_CMD_START_GAME = 0x3B,
+    Z_MAIN_CMD_TO_CONNECTION = 0x3C,
+    Z_MAIN_CMD_CREATE = 0x3D,
+    Z_MAIN_CMD_RESET_COUNTER = 0x3E, // no widget
+    Z_MAIN_CMD_SLOT = 0x3F,          // .. 0x44: slot command - 0x3F
+    Z_MAIN_CMD_PLAYER_LIST = 0x45,
+    Z_MAIN_CMD_CHAT = 0x46,
+    Z_MAIN_CMD_LEAVE_LOBBY = 0x47,
+    Z_MAIN_CMD_MAP_LIST = 0x48,
+    Z_MAIN_CMD_WARES_UP = 0x49,
+    Z_MAIN_CMD_WARES_DOWN = 0x4A,
+    Z_MAIN_CMD_RANDOM_ON = 0x4B,
+    Z_MAIN_CMD_RANDOM_OFF = 0x4C,
+    Z_MAIN_CMD_TRANSFER_CANCEL = 0x4D,
     Z_MAIN_CMD_LOBBY_LAST = 0x4D,
+};
+
+// Lobby message types (the type word of the 56-byte package header they travel under).
+enum eZ_MAIN_LOBBY_MESSAGE : u32 {
+    Z_MAIN_MSG_CHAT = 0,
+    Z_MAIN_MSG_HOST_CLOSED = 1,
+    Z_MAIN_MSG_TABLE = 2,
+    Z_MAIN_MSG_ASK_TABLE = 3,
+    Z_MAIN_MSG_SLOT_REQUEST = 4,
+    Z_MAIN_MSG_START = 5,
+    Z_MAIN_MSG_STARTED = 6,
+    Z_MAIN_MSG_TRANSFER = 7, // .. 13 but 12: the saved-game transfer
+    Z_MAIN_MSG_TRANSFER_SIZE = 8,
+    Z_MAIN_MSG_TRANSFER_READY = 9,
+    Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED = 10,
+    Z_MAIN_MSG_TRANSFER_CHUNK = 11,
+    Z_MAIN_MSG_TRANSFER_ALL_SENT = 13,
+    Z_MAIN_MSG_MAP = 16,
+    Z_MAIN_MSG_RANDOM_POSITIONS = 17,
+    Z_MAIN_MSG_WARE_OPTION = 18,
+};
+
+// Where the saved-game transfer stands on this peer.
+enum eZ_MAIN_TRANSFER_STAGE : u8 {
+    Z_MAIN_TRANSFER_NONE = 0,
+    Z_MAIN_TRANSFER_HOST_NOTHING,      // the save was refused: nothing is sent
+    Z_MAIN_TRANSFER_HOST_SENDING,      // one chunk a frame
+    Z_MAIN_TRANSFER_HOST_ALL_SENT,     // every chunk answered: type 13 next
+    Z_MAIN_TRANSFER_CLIENT_READY,      // 2 s, then type 9
+    Z_MAIN_TRANSFER_CLIENT_SIZE,       // waits for type 8
+    Z_MAIN_TRANSFER_CLIENT_SIZE_PAUSE, // 2 s, then type 10
+    Z_MAIN_TRANSFER_CLIENT_RECEIVING,
+    Z_MAIN_TRANSFER_CLIENT_WRITTEN, // temp.sav written: waits for type 13
+    Z_MAIN_TRANSFER_FAILED,         // on its way back to the connection screen
 };
 
 class Z_MAIN_DESKTOP : public GUI_DESKTOP {
@@ -89,13 +152,26 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 Elapsed;              // ms since CounterStart
     u32 CounterStart;
     u32 Acknowledged[6];
-    // The saved-game transfer in the lobby.
+    // The saved-game transfer in the lobby (mode 18). Chunk count 0xFFFF: not known yet on a
+    // client, nothing to send on the host. The buffer (a framework block) holds the whole
+    // save while it is sent or filled; the chunk map has a bit per chunk that arrived.
     u16 ChunksDone, ChunkCount;
     u32 TransferSize;
     u8 *TransferBuffer, *TransferPosition;
     Z_MAIN_TEXT_VIEW *ProgressView;
+    u8 TransferStage;   // eZ_MAIN_TRANSFER_STAGE
+    u8 TransferAllSent; // a client: the host's type 13 came after every chunk
+    u32 TransferClock;  // ms: the start of a client's pause
+    u32 TransferHeard;  // ms: a client last heard the host's transfer
+    u8 *ChunkMap;       // a client: one bit per chunk, owned
+    u32 GoneSeats;      // the host: bit per seat whose player left (it answers every wait)
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
+    // The lobby's own state beside the table.
+    char PendingStatus[128];        // shown in the status line of the next network screen
+    u32 TableFrozen;                // the start is sent or received: the table is the game's now
+    u32 HostUser;                   // the session host's user id as last seen, 0 unknown
+    std::vector<u32> DepartedUsers; // users seen leaving while in the lobby
 
     Z_MAIN_DESKTOP();
     ~Z_MAIN_DESKTOP() override;
@@ -139,7 +215,58 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // Command 0x0B + slot of the load list: a slot whose save file exists ends the menu with a
     // saved game of that slot; any other click does nothing.
     void LoadSlot(u16 slot);
+    // When this peer hosts the session: type 1 sent; then the session object goes.
     void DeleteDPlay();
+
+    // Lobby messages: the 56-byte header (type, payload length) and the payload, to
+    // everybody. Nothing is sent without a session or memory.
+    void SendMessage(u32 type, const u8 *payload, u32 length, u32 = 0);
+    void SendOrderMessage();
+    void SendChoiceMessage(u16 slot);
+    void SendChatMessage();
+    // The host: the table sent (type 2), then the start button's state.
+    void UpdateMultiplayerData();
+    void UpdateStartButton();
+    void UpdatePlayers();
+    void UpdateMapNames();
+    void UpdateGameParameter();
+    void SearchPlayers();
+    void SearchSessions();
+    void SetPlayerSlot(u32 user, u16 slot);
+    void RemovePlayerFromSlot(u16 slot);
+    void InitAllMultiplayerValues();
+    void InitMapList();
+    void UpdateMapChoice();
+    // The slots of saved network game n ("gamem%3.3d.sav"): 1, or 0 (nothing changed) when
+    // it cannot be read or is refused.
+    u32 LoadMultiGameValues(u16 n);
+    void DistributePositions();
+    void InitChatroom();
+    // The lobby's message decoder (modes 13..17).
+    void MessageHandler(tethra_message *message);
+    // 1 when the start may go out: the host seated, at least two seats used, none beyond
+    // the map's maximum.
+    u32 CanStartGame() const;
+    // The host's start (command 0x3B).
+    void StartGame();
+    // The menu ends into the network game (chosen game mode 2), which takes the session over.
+    void EnterNetworkGame();
+    // A client leaves the lobby for the connection screen, saying why in the status line.
+    void LeaveLobby(const char *why);
+
+    // The saved-game transfer (mode 18). InitGameTransfer builds the screen; on the host it
+    // reads and checks the save, marks the players of the empty seats inactive, writes
+    // temp.sav and announces it (types 7 and 8, waiting for every seat's answer): 0 when the
+    // save cannot be read or is refused (nothing is sent), else 1. A client's transfer began
+    // with the announcement (type 7). UpdateGameTransfer is one step of it a frame: the host
+    // sends a chunk and waits for its answers, a client takes what arrived; both end the menu
+    // into the network game once the save is everywhere.
+    u32 InitGameTransfer();
+    u32 UpdateGameTransfer();
+    // The transfer's message decoder (mode 18).
+    void MessageHandlerB(tethra_message *message);
+    // The buffer and the chunk map freed, the transfer's state cleared.
+    void FreeTransfer();
 
     // The sprite of the menu resource in that slot, null when absent.
     GFX_BOB *Sprite(u32 slot) const;
@@ -155,11 +282,64 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     SYS_NET_DPLAY *TakeSession();
     // The background sprite of the current mode.
     u32 BackgroundSprite() const;
+
+  private:
+    // Widgets of the network screens, added to the root window; null when none was made.
+    void AddLobbyButtons(s32 bottom, std::initializer_list<Z_MAIN_LOBBY_BUTTON> buttons);
+    Z_MAIN_TEXT_BUTTON *AddLobbyButton(const SYS_RECT &area, u16 command, const char *text, u8 style,
+                                       u32 key);
+    Z_MAIN_LISTBOX_WINDOW *AddListBox(const SYS_RECT &area, u16 command);
+    // The input of the screen, which also takes the keyboard.
+    void AddLobbyInput(const SYS_RECT &area, u8 style, u16 maximumLength, u16 command, const char *text);
+    // The old session object deleted, a new one constructed with the provider value.
+    void NewSession();
+    // The host's last message has gone out to the others (or a short while has passed).
+    void AwaitOwnEcho();
+    void ShowStatus(const char *text);
+    // A seat free again: not used, no user, the free text.
+    void FreeSlot(u32 slot);
+    void SetPlayerName(const char *typed);
+    void TakeSessionName(const char *typed);
+    void Join(const char *typed);
+    void Create();
+    // The start is sent or received: the table is frozen and whatever arrives from now on
+    // is the game's (departures seen earlier of players seated in the table too).
+    void HandOver();
+    // The host's start wait is over: every seat has answered (or left).
+    bool AllAcknowledged() const;
+    // A lobby message (type and payload) from a user; the checks of its sender first.
+    void LobbyMessage(u32 user, u32 type, const u8 *payload, u32 length);
+    void UserLeft(u32 user);
+    void ReceiveChat(u32 user, const u8 *payload, u32 length);
+    // The saved-game transfer's messages (types 7..13) and departures.
+    void TransferMessage(u32 user, u32 type, const u8 *payload, u32 length);
+    void TransferUserLeft(u32 user);
+    // A client in the lobby answers the announcement (type 7): the transfer begins.
+    void BeginClientTransfer();
+    // A client's transfer ends: back to the connection screen, saying why.
+    void EndTransfer(const char *why);
+    void AddTransferScreen();
+    // The host: the save of the lobby's map read, checked and patched into the buffer, and
+    // written as temp.sav; false with why.
+    bool PrepareSavedGame(std::string &why);
+    // The host sends the message again every repeatMs until every seat has answered (or
+    // left, or stayed silent 30 s and was removed); false when the window was closed
+    // meanwhile (the session is gone and the menu ends the program).
+    bool WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs);
+    void ResetAcknowledged();
+    void ShowProgress();
+    // A client takes the host's type 8 or 11.
+    void TakeTransferSize(const u8 *payload, u32 length);
+    void TakeChunk(const u8 *payload, u32 length);
 };
 
 // The live menu, set by Construct; null while none exists.
 extern Z_MAIN_DESKTOP *lpMAINDESKTOP;
 extern Z_MAIN_DESKTOP *lpMAIN_DESKTOP;
+// The lobby's message callback: Z_MAIN_DESKTOP::MessageHandler of lpMAINDESKTOP.
+void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message);
+// The transfer's message callback: Z_MAIN_DESKTOP::MessageHandlerB of lpMAINDESKTOP.
+void Z_MAIN_DESKTOP_MESSAGE_HANDLER_B(tethra_message *message);
 // The drawing callback of a menu frame.
 void Z_MAIN_DESKTOP_DRAW(GFX_VIEW *view);
 // Why the menu runs without its sprites, or why the last game could not start; shown on the

@@ -1,6 +1,5 @@
 #include "ui/G_SAVE_NAMES.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "framework/QorvanFile.h"
@@ -32,26 +31,9 @@ u32 G_SAVE_NAMES::Read(const char *fileName) {
 }
 
 u32 G_SAVE_NAMES::Write(const char *fileName) const {
-    const size_t size = sizeof(QorFileObject::name);
-    char temporary[size], temporaryPath[size], targetPath[size];
-    if (!fileName || strlen(fileName) + 4 >= size)
-        return 0;
-    snprintf(temporary, size, "%s.tmp", fileName);
-    snprintf(temporaryPath, size, "%s", temporary);
-    snprintf(targetPath, size, "%s", fileName);
-    if (!QorvanFile::ModifyPath(temporaryPath, WRITE_FLAGS, size) ||
-        !QorvanFile::ModifyPath(targetPath, WRITE_FLAGS, size))
-        return 0;
-    void *file = QorvanFile::FileOpen(temporary, WRITE_FLAGS);
-    if (!file)
-        return 0;
-    bool ok = QorvanFile::FileWrite(file, Name, static_cast<s32>(FILE_SIZE)) == static_cast<s32>(FILE_SIZE);
-    if (!QorvanFile::FileClose(file))
-        ok = false;
-    if (ok && rename(temporaryPath, targetPath) == 0)
-        return 1;
-    remove(temporaryPath);
-    return 0;
+    return QorvanFile::FileReplace(fileName, WRITE_FLAGS, [this](void *file) {
+        return QorvanFile::FileWrite(file, Name, static_cast<s32>(FILE_SIZE)) == static_cast<s32>(FILE_SIZE);
+    });
 }
 
 void G_SAVE_NAMES::SetName(u32 slot, const char *text) {

@@ -159,9 +159,10 @@ u32 GLOBAL_GAME_DATA_MessageCallback(const L_NET_MESSAGE &message);
 // with Space, 0 with F1 (kind 2).
 u32 GLOBAL_NETWORK_EXCEPTION_HANDLER(u8 kind, const L_NET_MESSAGE *message);
 
-// Debug builds: after every turn a network game executes, the tick and the world's hash
-// (L_WORLD_Hash) go here, so the logs of two peers show the turn at which they parted. By
-// default a line "net turn: tick T world HASH" on stderr; null: nothing is hashed.
+// After every turn a network game executes, the tick and the world's hash (L_WORLD_Hash)
+// go here, so the logs of two peers show the turn at which they parted. By default, in
+// debug builds, a line "net turn: tick T world HASH" on stderr; null (the default of other
+// builds): nothing is hashed. The game sets its own when asked for a hash log.
 extern void (*GLOBAL_NETWORK_TURN_LOG)(u32 tick, const char *hash);
 
 extern GLOBAL_GAME_DATA_STRUCT GLOBAL_GAME_DATA;

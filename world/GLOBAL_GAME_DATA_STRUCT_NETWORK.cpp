@@ -583,21 +583,23 @@ void BuildOutgoing(GLOBAL_GAME_DATA_STRUCT &game) {
 }
 
 void LogTurn(const GLOBAL_GAME_DATA_STRUCT &game) {
-#ifndef NDEBUG
     if (GLOBAL_NETWORK_TURN_LOG)
         GLOBAL_NETWORK_TURN_LOG(game.Tick, L_WORLD_Hash().c_str());
-#else
-    (void)game;
-#endif
 }
 
+#ifndef NDEBUG
 void LogTurnToStderr(u32 tick, const char *hash) {
     fprintf(stderr, "net turn: tick %u world %s\n", tick, hash);
 }
+#endif
 
 } // namespace
 
+#ifndef NDEBUG
 void (*GLOBAL_NETWORK_TURN_LOG)(u32 tick, const char *hash) = LogTurnToStderr;
+#else
+void (*GLOBAL_NETWORK_TURN_LOG)(u32 tick, const char *hash) = nullptr;
+#endif
 
 void GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn() {
     if (!Connection)

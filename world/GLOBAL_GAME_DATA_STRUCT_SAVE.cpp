@@ -3,9 +3,6 @@
 // and written by GLOBAL_GAME_SAVE.
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -44,58 +41,6 @@ void Report(const std::string &text) {
     fprintf(stderr, "%s\n", text.c_str());
 }
 
-// The bytes of a closed file on the disk itself, not only handed to the system: a save that
-// is renamed over the last one must not turn out empty after a crash of the machine.
-bool SyncToDisk(const char *path) {
-    const int fd = open(path, O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
-
-// Writes the running game into a temporary file beside the named one and renames it over
-// that only when the whole save was written and flushed, so a failed save leaves the old
-// file as it was. true, or false with why set.
-bool ReplaceSaveFile(const std::string &name, std::string &why) {
-    const size_t size = sizeof(QorFileObject::name);
-    const std::string temporary = name + ".tmp";
-    char temporaryPath[size], targetPath[size];
-    if (temporary.size() >= size) {
-        why = "the name is too long";
-        return false;
-    }
-    snprintf(temporaryPath, size, "%s", temporary.c_str());
-    snprintf(targetPath, size, "%s", name.c_str());
-    if (!QorvanFile::ModifyPath(temporaryPath, WRITE_FLAGS, size) ||
-        !QorvanFile::ModifyPath(targetPath, WRITE_FLAGS, size)) {
-        why = "the path does not fit";
-        return false;
-    }
-    void *file = QorvanFile::FileOpen(temporary.c_str(), WRITE_FLAGS);
-    if (!file) {
-        why = std::string("cannot create ") + temporaryPath;
-        return false;
-    }
-    bool ok = GLOBAL_GAME_SAVE::Write(file, &why) != 0;
-    if (!QorvanFile::FileClose(file) && ok) {
-        why = "not every byte reached the disk";
-        ok = false;
-    }
-    if (ok && !SyncToDisk(temporaryPath)) {
-        why = "the file could not be flushed to the disk";
-        ok = false;
-    }
-    if (ok && rename(temporaryPath, targetPath) != 0) {
-        why = std::string("cannot rename ") + temporaryPath + " over it";
-        ok = false;
-    }
-    if (!ok)
-        remove(temporaryPath);
-    return ok;
-}
-
 } // namespace
 
 const char *GLOBAL_GAME_DATA_STRUCT::SaveGameError() { return LastError.c_str(); }
@@ -112,8 +57,11 @@ u32 GLOBAL_GAME_DATA_STRUCT::SaveGameFile(const char *name) {
     L_HOOK_GetViewCursor(x, y, width, height);
     MinimapX = static_cast<u8>(x);
     MinimapY = static_cast<u8>(y);
+    // The old save stays as it was unless the whole new one reached the disk.
     std::string why;
-    if (!ReplaceSaveFile(name, why)) {
+    if (!QorvanFile::FileReplace(
+            name, WRITE_FLAGS, [&why](void *file) { return GLOBAL_GAME_SAVE::Write(file, &why) != 0; }, true,
+            &why)) {
         Report("save game " + Where(name, WRITE_FLAGS) + " not written: " + why);
         return 0;
     }

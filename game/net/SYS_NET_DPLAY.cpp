@@ -50,7 +50,9 @@ SYS_LIST_NODE *NodeAt(SYS_LIST &list, u16 i) {
 
 } // namespace
 
-SYS_NET_DPLAY::SYS_NET_DPLAY() : HostAddress(nullptr), GameTakesMessages(false), Live(false), EarlyBytes(0) {
+SYS_NET_DPLAY::SYS_NET_DPLAY()
+    : HostAddress(nullptr), GameTakesMessages(false), HandedOver(false), Live(false), EarlyBytes(0),
+      EarlyNotices(0) {
     Clear();
 }
 
@@ -98,8 +100,9 @@ void SYS_NET_DPLAY::Destruct() {
     QorvanMemory::FreeMemory(ErrorText);
     QorvanMemory::FreeMemory(InfoText);
     EarlyPackages.clear();
-    EarlyBytes = 0;
+    EarlyBytes = EarlyNotices = 0;
     GameTakesMessages = false;
+    HandedOver = false;
     if (Orsk_Lpnet == this)
         Orsk_Lpnet = nullptr;
     Live = false;
@@ -270,6 +273,21 @@ u32 SYS_NET_DPLAY::EnumPlayers() {
     return Checked(tethra_client_enumusers(0, SYS_NET_DPLAY_SearchPlayer, this));
 }
 
+namespace {
+int FindHost(int id, const char *, u32 flags, void *context) {
+    if (flags & 1)
+        *static_cast<u32 *>(context) = static_cast<u32>(id);
+    return 1;
+}
+} // namespace
+
+u32 SYS_NET_DPLAY::GetHostId() {
+    u32 host = 0;
+    if (Live)
+        tethra_client_enumusers(0, FindHost, &host);
+    return host;
+}
+
 u32 SYS_NET_DPLAY::Send(u32 target, const u8 *data, u32 length) {
     LastResult = tethra_client_send(0, target, 1, data, length);
     if (LastResult != -1)
@@ -306,9 +324,10 @@ void SYS_NET_DPLAY::WorkOnSystemMessage(SYS_NET_MESSAGE *message) {
         IsHost = 1;
 }
 
-// A game package while the game does not take the messages yet: kept, within the limits.
-// true when the message was one: a 56-byte package header whose payload length (byte 9)
-// is the rest of the message, of a type no lobby message has.
+// A game package while the game does not take the messages yet: kept after the hand-over
+// (within the limits), dropped before it. true when the message was one: a 56-byte package
+// header whose payload length (byte 9) is the rest of the message, of a type no lobby
+// message has.
 bool SYS_NET_DPLAY::KeepEarlyPackage(const SYS_NET_MESSAGE *message) {
     const u32 header = 56;
     if (GameTakesMessages || message->type != SYS_NET_MESSAGE_DATA || message->length < header ||
@@ -317,12 +336,24 @@ bool SYS_NET_DPLAY::KeepEarlyPackage(const SYS_NET_MESSAGE *message) {
     const u32 type = QorvanEndian::GetLongLSB(message->data);
     if (type != 0x13 && type != 0x14 && type != 0x15 && type != 0x17)
         return false;
-    if (EarlyPackages.size() < EARLY_PACKAGES && message->length <= EARLY_BYTES - EarlyBytes) {
-        EarlyPackages.push_back(
-            {message->user, std::vector<u8>(message->data, message->data + message->length)});
-        EarlyBytes += message->length;
-    }
+    if (HandedOver)
+        KeepForGame(SYS_NET_MESSAGE_DATA, message->user, message->data, message->length);
     return true;
+}
+
+void SYS_NET_DPLAY::KeepForGame(u32 kind, u32 user, const u8 *data, u32 length) {
+    if (!data)
+        length = 0;
+    if (kind != SYS_NET_MESSAGE_DATA) {
+        if (EarlyNotices >= EARLY_NOTICES)
+            return;
+        EarlyNotices++;
+        length = 0;
+    } else if (EarlyPackages.size() - EarlyNotices >= EARLY_PACKAGES || length > EARLY_BYTES - EarlyBytes) {
+        return;
+    }
+    EarlyPackages.push_back({kind, user, std::vector<u8>(data, data + length)});
+    EarlyBytes += length;
 }
 
 u32 SYS_NET_DPLAY::WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *)) {

@@ -33,10 +33,11 @@ struct SYS_NET_DPLAY_ERROR {
 };
 extern const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[];
 
-// A game package that arrived while the lobby still reads the messages: its copy, kept
-// until the game's transport takes it.
+// A message for the game that arrived while the lobby still reads the messages: its kind,
+// user and (data messages) a copy of its bytes, kept until the game's transport takes it.
 struct SYS_NET_EARLY_PACKAGE {
-    u32 User; // the sender's user id
+    u32 Kind; // the library's message kind
+    u32 User; // the sender's or the concerned user's id
     std::vector<u8> Data;
 };
 
@@ -62,12 +63,18 @@ class SYS_NET_DPLAY {
     s32 LastResult;     // the library's result of the last call
     s32 LastResultCopy; // taken by ErrorLog; 1 after Clear
     char *InfoText;
-    // Game packages kept while the lobby read the messages, oldest first; at most
-    // EARLY_PACKAGES of them and EARLY_BYTES in all (more are dropped).
+    // Messages kept for the game while the lobby read the messages, oldest first; at most
+    // EARLY_PACKAGES data messages and EARLY_BYTES in all (more are dropped). The library's
+    // notices (a user left, the server gone, a new host) hold no bytes and count apart, up
+    // to EARLY_NOTICES: however much a peer sent, no departure is lost to the game.
     std::deque<SYS_NET_EARLY_PACKAGE> EarlyPackages;
     bool GameTakesMessages; // set by the game's transport: every message goes to the callback
+    // Set by the lobby once the game's start is sent or received: from then on the game
+    // packages are kept for the game (before it, none can be honest and they are dropped).
+    bool HandedOver;
     static constexpr u32 EARLY_PACKAGES = 256;
     static constexpr u32 EARLY_BYTES = 4u << 20;
+    static constexpr u32 EARLY_NOTICES = 64;
 
     SYS_NET_DPLAY();
     ~SYS_NET_DPLAY();
@@ -101,6 +108,8 @@ class SYS_NET_DPLAY {
     bool GetRealPlayerName(u32 id, char *&name);
     bool IsPlayerInList(u32 id);
     u32 EnumPlayers();
+    // The user the library's user list marks as the host; 0 when it cannot tell.
+    u32 GetHostId();
 
     u32 SendMessageToAll(const u8 *data, u32 length, u32);
     u32 SendMessageToServer(const u8 *data, u32 length, u32);
@@ -111,10 +120,14 @@ class SYS_NET_DPLAY {
     void WorkOnSystemMessage(SYS_NET_MESSAGE *message);
     // Until the game takes the messages (GameTakesMessages), a data message that is a game
     // package (a 56-byte package header of type 0x13, 0x14, 0x15 or 0x17, which no lobby
-    // message uses, and its payload) is kept in EarlyPackages instead of going to the
-    // callback: a client that has started its game sends its first turn while the host
-    // still waits in the lobby for the other starts, and that turn must not be lost.
+    // message uses, and its payload) never goes to the callback: after the hand-over it is
+    // kept in EarlyPackages (a client that has started its game sends its first turn while
+    // the host still waits in the lobby for the other starts, and that turn must not be
+    // lost), before it it is dropped.
     u32 WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *));
+    // Keeps a message for the game (within the limits); the lobby's handler gives it every
+    // message after the hand-over that is not for the lobby itself.
+    void KeepForGame(u32 kind, u32 user, const u8 *data, u32 length);
     bool IsThereAnyMessage(u32);
 
     void ErrorLog();
@@ -124,6 +137,7 @@ class SYS_NET_DPLAY {
   private:
     bool Live; // constructed and not yet destructed: the destructor tears down
     u32 EarlyBytes;
+    u32 EarlyNotices; // of EarlyPackages
     bool KeepEarlyPackage(const SYS_NET_MESSAGE *message);
     u32 Checked(s32 result);
     u32 Send(u32 target, const u8 *data, u32 length);

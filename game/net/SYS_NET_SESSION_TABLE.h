@@ -10,7 +10,7 @@ class SYS_NET_SESSION_TABLE : public L_NET_SESSION {
     explicit SYS_NET_SESSION_TABLE(Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table) : table(table) {}
 
     void GetTable(u8 *out) override;
-    // Exactly TABLE_SIZE bytes, or refused. Names are cut to end within their field.
+    // A table checked whole (Z_MAIN_ReadMultiplayerTable), or refused.
     u32 SetTable(const u8 *bytes, u32 length) override;
 
     u32 GetSlotUsed(u8 slot) override { return slot < SLOTS ? table.Player[slot].Used : 0; }
@@ -27,3 +27,6 @@ class SYS_NET_SESSION_TABLE : public L_NET_SESSION {
   private:
     Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table;
 };
+
+// The lobby's table (Z_MAIN_MULTIPLAYER_DATA) as the world reads it in a network game.
+extern SYS_NET_SESSION_TABLE Z_MAIN_SESSION_TABLE;

@@ -21,12 +21,6 @@ void ToGame(SYS_NET_MESSAGE *message) {
 // A package must be sent before more messages are taken.
 u32 GameMustSend() { return GLOBAL_GAME_DATA.SendNow; }
 
-int FindHost(int id, const char *, u32 flags, void *context) {
-    if (flags & 1)
-        *static_cast<u32 *>(context) = static_cast<u32>(id);
-    return 1;
-}
-
 } // namespace
 
 SYS_NET_TRANSPORT::SYS_NET_TRANSPORT(SYS_NET_DPLAY *s) : session(s) {
@@ -63,9 +57,9 @@ u32 SYS_NET_TRANSPORT::WorkOnMessages(L_NET_MESSAGE_CALLBACK callback) {
         const SYS_NET_EARLY_PACKAGE kept = std::move(early.front());
         early.pop_front();
         L_NET_MESSAGE m;
-        m.Kind = L_NET_MESSAGE_DATA;
+        m.Kind = kept.Kind;
         m.User = kept.User;
-        m.Data = kept.Data.data();
+        m.Data = kept.Kind == L_NET_MESSAGE_DATA ? kept.Data.data() : nullptr;
         m.Length = static_cast<u32>(kept.Data.size());
         if (callback && !callback(m))
             return 1;
@@ -83,9 +77,4 @@ u32 SYS_NET_TRANSPORT::GetOwnId() { return session ? session->OwnId : 0; }
 
 u32 SYS_NET_TRANSPORT::IsHost() { return session ? session->IsHost : 0; }
 
-u32 SYS_NET_TRANSPORT::GetHostId() {
-    u32 host = 0;
-    if (session)
-        tethra_client_enumusers(0, FindHost, &host);
-    return host;
-}
+u32 SYS_NET_TRANSPORT::GetHostId() { return session ? session->GetHostId() : 0; }

@@ -85,17 +85,8 @@ TEST_F(MapDisplay, AScrollLeavesTheSamePictureAsAFullRedraw) {
     u8 counter = 0;
     for (const auto &p : {std::pair<s32, s32>{12, 14}, {13, 14}, {13, 16}, {10, 15}, {12, 14}}) {
         display.Display(&screen.view, static_cast<u8>(p.first), static_cast<u8>(p.second), counter);
-        std::vector<u8> w = Picture(p.first, p.second);
-        for (size_t i = 0; i < w.size(); i++)
-            if (w[i] != screen.pixels[i])
-                printf("d %zu,%zu\n", i % 400 / 40, i / 400 / 40);
+        EXPECT_EQ(screen.pixels, Picture(p.first, p.second)) << "at " << p.first << "," << p.second;
     }
-    std::vector<u8> want = Picture(12, 14);
-    for (size_t i = 0; i < want.size(); i++)
-        if (want[i] != screen.pixels[i]) {
-            printf("diff %zu,%zu\n", i % 400, i / 400);
-        }
-    EXPECT_EQ(screen.pixels, want);
 }
 
 // The buffer is a ring that a scroll turns instead of copying: a long walk of scrolls of

@@ -128,6 +128,9 @@ TEST_F(FileTest, PathRewriteTable) {
         {"", "", "/abs/file", 0x00, "/abs/file"},
         {"", "data/", "x.dat", 0x00, "/app/data/x.dat"},
         {"", "", ".\\x", 0x00, "./x"},
+        // A path the user named stands as it is: no folder, no application path, no slashes turned.
+        {"/st/", "/ct/", "shot.bmp", 0x41, "shot.bmp"},
+        {"/st/", "/ct/", "pics\\shot.bmp", 0x61, "pics\\shot.bmp"},
     };
     for (const Case &c : cases) {
         QorvanFile::SetStoragePath(c.storage);

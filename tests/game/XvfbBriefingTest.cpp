@@ -10,38 +10,6 @@ namespace {
 
 using namespace program;
 
-// The window's pixels as a 24-bit BMP file, for a person to look at when the test fails.
-void WriteBmp(const std::string &path, const std::vector<u32> &pixels, int width, int height) {
-    const u32 row = u32(width) * 3, padded = (row + 3) & ~3u, size = 54 + padded * u32(height);
-    std::vector<u8> file(size, 0);
-    auto put = [&](u32 at, u32 v, int bytes) {
-        for (int i = 0; i < bytes; i++)
-            file[at + u32(i)] = u8(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, size, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, u32(width), 4);
-    put(22, u32(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            const u32 c = pixels[size_t(y) * size_t(width) + size_t(x)];
-            const u32 at = 54 + u32(height - 1 - y) * padded + u32(x) * 3;
-            file[at] = u8(c);
-            file[at + 1] = u8(c >> 8);
-            file[at + 2] = u8(c >> 16);
-        }
-    FILE *f = fopen(path.c_str(), "wb");
-    if (f) {
-        fwrite(file.data(), 1, file.size(), f);
-        fclose(f);
-    }
-}
-
 s32 Red(u32 c) { return s32(c >> 16 & 0xFF); }
 s32 Green(u32 c) { return s32(c >> 8 & 0xFF); }
 s32 Blue(u32 c) { return s32(c & 0xFF); }

@@ -75,7 +75,8 @@ s64 RunMs(const Script &script) {
 // The network map a game of this many peers plays: the kit's duel for two, its six seats in
 // two valleys for more.
 u32 NetworkMap(u32 peers) { return peers == 2 ? 1 : 0; }
-MkMapId NetworkMapId(u32 peers) { return peers == 2 ? MK_MAP_DUEL : MK_MAP_TWIN_VALLEYS; }
+// The kit's design of network map `map`.
+MkMapId MapDesign(u32 map) { return map == 1 ? MK_MAP_DUEL : MK_MAP_TWIN_VALLEYS; }
 
 // The peer running on this thread; what the hooks and the OS object's pause reach.
 thread_local Peer *current = nullptr;
@@ -129,15 +130,16 @@ void InstallHooks() {
 // The run's process-wide set-up, undone when it goes.
 class RunEnvironment {
   public:
-    explicit RunEnvironment(const Script &script) : os(QorvanOS::OS), log(GLOBAL_NETWORK_TURN_LOG) {
+    explicit RunEnvironment(const Script &script)
+        : os(QorvanOS::OS), log(GLOBAL_NETWORK_TURN_LOG), hooks(L_WORLD_Hooks), openMap(L_MAP_OpenMapFile) {
         QorvanOS::OS = &peerOS;
         GLOBAL_NETWORK_TURN_LOG = nullptr; // the tests compare the hashes themselves
         InstallHooks();
         runDeadline = Clock::now() + std::chrono::milliseconds(RunMs(script));
     }
     ~RunEnvironment() {
-        L_WORLD_SetHooks(nullptr);
-        L_MAP_OpenMapFile = nullptr;
+        L_WORLD_SetHooks(&hooks);
+        L_MAP_OpenMapFile = openMap;
         QorvanOS::OS = os;
         GLOBAL_NETWORK_TURN_LOG = log;
         QorvanApp::AppContinue = 1;
@@ -146,6 +148,8 @@ class RunEnvironment {
   private:
     OSGeneric *os;
     void (*log)(u32, const char *);
+    L_WORLD_HOOKS hooks; // a game's own, when the run is part of one
+    L_MAP_OPEN_FUNCTION openMap;
 };
 
 // The script's generator: xorshift over a seed made of the script's seed, the slot and
@@ -425,9 +429,19 @@ void Peer::LobbyMessage(tethra_message *m) {
         memcpy(&p->table, m->data + HEADER, sizeof p->table);
         EndianConvert_Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT(&p->table);
         p->lobbyStarted = true;
+        // What follows the start belongs to the game, as in the lobby.
+        if (p->net)
+            p->net->HandedOver = true;
     } else if (type == LOBBY_STARTED && length == 1 && m->data[HEADER] < 6) {
         p->acknowledged |= 1u << m->data[HEADER];
     }
+}
+
+void Peer::TakeLobby(SYS_NET_DPLAY *session, const Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &started) {
+    delete net;
+    net = session;
+    table = started;
+    handedOver = true;
 }
 
 bool Peer::Lobby() {
@@ -483,6 +497,7 @@ bool Peer::HostLobby() {
     Bytes payload(sizeof table);
     SYS_NET_SESSION_TABLE(table).GetTable(payload.data());
     const Bytes start = Package(LOBBY_START, 0, 0, payload);
+    net->HandedOver = true;
     if (!net->SendMessageToAll(start.data(), static_cast<u32>(start.size()), 0)) {
         Fault("the start did not go out");
         return false;
@@ -553,7 +568,7 @@ bool Peer::StartGame() {
     // As the game's start runs a network map: its script seats the lobby's players (this
     // peer's slot the local player) and lays out their towns.
     char name[64];
-    snprintf(name, sizeof name, "data/mission/mmission%u.dat", NetworkMap(script.peers));
+    snprintf(name, sizeof name, "data/mission/mmission%u.dat", table.Map);
     L_MISSION mission;
     if (!mission.Construct(name, 0)) {
         Fault(std::string("the network map did not load: ") + mission.Error());
@@ -579,7 +594,7 @@ void Peer::IssueCommands(u32 tick) {
     const u8 me = Game().LocalPlayer;
     ScriptRandom r(script.seed, me, tick);
     const u32 n = r.Below(4);
-    const MkMapStart &town = MkMaps_Design(NetworkMapId(script.peers)).starts[me];
+    const MkMapStart &town = MkMaps_Design(MapDesign(table.Map)).starts[me];
     const u8 tx = static_cast<u8>(town.x), ty = static_cast<u8>(town.y);
     for (u32 i = 0; i < n; i++) {
         const u32 pick = r.Below(100);
@@ -630,8 +645,8 @@ void Peer::IssueCommands(u32 tick) {
 }
 
 // After a turn executed at `tick`: the world's hash and check, and (while the players
-// stay as the lobby seated them) the order it ran the commands in: slots 0..5 without the
-// host, then the host's.
+// stay as this runner's lobby seated them) the order it ran the commands in: slots 0..5
+// without the host, then the host's.
 void Peer::CheckTurn(u32 tick) {
     // Hashed after every turn unless the script asks for every n-th (and the last).
     const bool hashed =
@@ -641,7 +656,7 @@ void Peer::CheckTurn(u32 tick) {
     std::string why;
     if (report.turns.size() % 30 == 1 && !L_WORLD_CheckIntegrity(&why))
         Fault("world check after tick " + std::to_string(tick) + ": " + why);
-    if (script.killHostAfter || script.leaveAfter || script.kill != Script::KILL_NONE)
+    if (script.killHostAfter || script.leaveAfter || script.kill != Script::KILL_NONE || handedOver)
         return;
     const u32 issued = tick == 6 ? 0 : tick - 3;
     std::vector<u8> expected;
@@ -881,18 +896,15 @@ class Baton {
 
 } // namespace
 
-std::vector<Report> RunInProcess(const Script &script) {
-    RunEnvironment environment(script);
-    const u32 n = script.peers;
+namespace {
+
+// The peers beside each other, each on a thread of its own with its library context,
+// one at a time: from the lobby (or, handed over by the game's lobby, from the game's
+// start) to the end of their games.
+std::vector<Report> RunPeers(std::vector<std::unique_ptr<Peer>> &peers, std::vector<int> &contexts,
+                             bool handedOver) {
+    const u32 n = static_cast<u32>(peers.size());
     Baton baton(n);
-    std::vector<int> contexts(n);
-    std::vector<std::unique_ptr<Peer>> peers;
-    for (u32 i = 0; i < n; i++) {
-        contexts[i] = tethra_context_create(TETHRA_BACKEND_LOOPBACK);
-        // A peer that waits hands over to the next one (the yield of its thread).
-        Peer *peer = new Peer(script, i, 3000, [] { (*currentWait)(); });
-        peers.emplace_back(peer);
-    }
     WorldContext outside;
     outside.Save();
     std::vector<std::thread> threads;
@@ -914,7 +926,7 @@ std::vector<Report> RunInProcess(const Script &script) {
             };
             baton.Wait(i);
             peer.context.Load();
-            if (peer.Lobby() && peer.StartGame())
+            if ((handedOver || peer.Lobby()) && peer.StartGame())
                 peer.Play();
             peer.context.Save();
             currentWait = nullptr;
@@ -933,14 +945,41 @@ std::vector<Report> RunInProcess(const Script &script) {
         peers[i]->End();
         peers[i]->context.Save();
     }
-    for (u32 i = 0; i < n; i++) {
+    tethra_context_select(0);
+    for (u32 i = 0; i < n; i++)
         reports.push_back(peers[i]->report);
-        tethra_context_select(0);
-        tethra_context_destroy(contexts[i]);
-    }
     outside.Load();
     current = nullptr;
     return BySlot(reports);
+}
+
+} // namespace
+
+std::vector<Report> RunInProcess(const Script &script) {
+    RunEnvironment environment(script);
+    std::vector<int> contexts;
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (u32 i = 0; i < script.peers; i++) {
+        contexts.push_back(tethra_context_create(TETHRA_BACKEND_LOOPBACK));
+        // A peer that waits hands over to the next one (the yield of its thread).
+        peers.emplace_back(new Peer(script, i, 3000, [] { (*currentWait)(); }));
+    }
+    std::vector<Report> reports = RunPeers(peers, contexts, false);
+    for (int context : contexts)
+        tethra_context_destroy(context);
+    return reports;
+}
+
+std::vector<Report> RunHandedOver(const Script &script, const std::vector<HandedOver> &lobby) {
+    RunEnvironment environment(script);
+    std::vector<int> contexts;
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (u32 i = 0; i < lobby.size(); i++) {
+        contexts.push_back(lobby[i].context);
+        peers.emplace_back(new Peer(script, i, 3000, [] { (*currentWait)(); }));
+        peers.back()->TakeLobby(lobby[i].session, lobby[i].table);
+    }
+    return RunPeers(peers, contexts, true);
 }
 
 // --- peers in processes of their own, over TCP ---

@@ -160,6 +160,9 @@ class Peer {
     // start and acknowledge it. false (and the fault reported) when something failed or
     // the time was up.
     bool Lobby();
+    // In place of Lobby: what the game's own lobby handed over at its start, the session
+    // object (this peer owns it from now on) and the table it started with.
+    void TakeLobby(SYS_NET_DPLAY *session, const Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &started);
     // The game built over the lobby's session and set up by the network map's script (the
     // kit's duel for 2 peers, its six-seat map for more).
     bool StartGame();
@@ -194,6 +197,7 @@ class Peer {
     bool started = false;
     bool gone = false;
     bool lobbyStarted = false; // the start (lobby type 5) is here
+    bool handedOver = false;   // the game's own lobby seated the players (TakeLobby)
     u32 acknowledged = 0;      // bit s: slot s acknowledged the start (lobby type 6)
 
     void Fault(const std::string &what);
@@ -213,5 +217,18 @@ u32 CommandCount(const Script &script, u8 slot, u32 tick);
 // holds slot 0, the clients the others in the order of their ids.
 std::vector<Report> RunInProcess(const Script &script);
 std::vector<Report> RunInProcesses(const Script &script);
+
+// One peer as the game's lobby left it: its session object (made with new, owned by the run
+// from now on), the table it started with, and its library context (the caller's; selected
+// on the peer's thread).
+struct HandedOver {
+    SYS_NET_DPLAY *session = nullptr;
+    Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT table{};
+    int context = 0;
+};
+// The games of peers that the game's own lobby started, beside each other in this process
+// (the host first); the script's commands and leaving as in RunInProcess. Reports in slot
+// order.
+std::vector<Report> RunHandedOver(const Script &script, const std::vector<HandedOver> &lobby);
 
 } // namespace lockstep

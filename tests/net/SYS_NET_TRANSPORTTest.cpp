@@ -1,6 +1,6 @@
 // The game's transport over the session object: game packages that arrive while the
-// lobby still reads the messages are kept for the game, the session object's message work
-// stops once the game must send, and the lobby table as the world reads it.
+// lobby still reads the messages after the start was handed over are kept for the game, the session object's
+// message work stops once the game must send, and the lobby table as the world reads it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +37,8 @@ void Lobby(SYS_NET_MESSAGE *m) {
 u32 Game(const L_NET_MESSAGE &m) {
     if (m.Kind == L_NET_MESSAGE_DATA)
         game.push_back({m.Kind, m.User, std::string(reinterpret_cast<const char *>(m.Data), m.Length)});
+    else if (m.Kind == L_NET_MESSAGE_USER_LEFT)
+        game.push_back({m.Kind, m.User, std::string()});
     return 1;
 }
 
@@ -96,6 +98,16 @@ TEST_F(SysNetTransport, GamePackagesThatArriveInTheLobbyAreKeptForTheGame) {
     const std::string line = Package(0x14, std::string(24, '\1') + "gg");
     const std::string notAPackage = std::string("\x13\0\0\0", 4) + "four more";
     const std::string torn = Package(0x13, "xy").substr(0, 57);
+    // Before the start is handed over no game package can be honest: dropped.
+    ClientSends(turn);
+    ClientSends(line);
+    ClientSends(chat);
+    HostReadsInTheLobby(1);
+    ASSERT_EQ(lobby.size(), 1u);
+    EXPECT_TRUE(host->EarlyPackages.empty());
+    lobby.clear();
+
+    host->HandedOver = true;
     for (const std::string &m : {chat, turn, notAPackage, line, torn})
         ClientSends(m);
     HostReadsInTheLobby(5);
@@ -105,19 +117,24 @@ TEST_F(SysNetTransport, GamePackagesThatArriveInTheLobbyAreKeptForTheGame) {
     EXPECT_EQ(lobby[1].data, notAPackage);
     EXPECT_EQ(lobby[2].data, torn);
     ASSERT_EQ(host->EarlyPackages.size(), 2u);
+    // The lobby hands the game what is not its own after the hand-over, a user's leaving too.
+    host->KeepForGame(L_NET_MESSAGE_USER_LEFT, 77, nullptr, 0);
 
     transport = new SYS_NET_TRANSPORT(host);
     EXPECT_TRUE(host->EarlyPackages.empty());
     EXPECT_EQ(transport->IsThereAnyMessage(), 1u);
     ClientSends(Package(0x15, std::string(2, '\0')));
-    for (int i = 0; i < 5000 && game.size() < 3; i++) {
+    for (int i = 0; i < 5000 && game.size() < 4; i++) {
         transport->WorkOnMessages(Game);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(game.size(), 3u);
+    ASSERT_EQ(game.size(), 4u);
     EXPECT_EQ(game[0].data, turn);
     EXPECT_EQ(game[1].data, line);
-    EXPECT_EQ(game[2].data, Package(0x15, std::string(2, '\0')));
+    EXPECT_EQ(game[2].kind, u32(L_NET_MESSAGE_USER_LEFT));
+    EXPECT_EQ(game[2].user, 77u);
+    EXPECT_EQ(game[3].data, Package(0x15, std::string(2, '\0')));
+    game.erase(game.begin() + 2);
     for (const Seen &s : game) {
         EXPECT_EQ(s.kind, u32(L_NET_MESSAGE_DATA));
         EXPECT_EQ(s.user, client.OwnId);
@@ -152,6 +169,25 @@ TEST_F(SysNetTransport, MessageWorkStopsOnceTheGameMustSendWhileTheTransportLive
     EXPECT_EQ(SYS_NET_DPLAY_StopMessageWork, nullptr);
 }
 
+TEST(SysNetEarlyPackages, ADepartureIsKeptForTheGameWhateverThePackagesTook) {
+    SYS_NET_DPLAY net;
+    const u8 bytes[60] = {};
+    for (u32 i = 0; i <= SYS_NET_DPLAY::EARLY_PACKAGES; i++)
+        net.KeepForGame(L_NET_MESSAGE_DATA, 5, bytes, sizeof bytes);
+    ASSERT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES) << "a flood is cut";
+    net.KeepForGame(L_NET_MESSAGE_USER_LEFT, 7, nullptr, 0);
+    ASSERT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES + 1);
+    EXPECT_EQ(net.EarlyPackages.back().Kind, u32(L_NET_MESSAGE_USER_LEFT));
+    EXPECT_EQ(net.EarlyPackages.back().User, 7u);
+    net.KeepForGame(L_NET_MESSAGE_DATA, 5, bytes, sizeof bytes);
+    EXPECT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES + 1)
+        << "the notice took no package's place";
+    // The notices have a limit of their own.
+    for (u32 i = 1; i <= SYS_NET_DPLAY::EARLY_NOTICES; i++)
+        net.KeepForGame(L_NET_MESSAGE_USER_LEFT, 7 + i, nullptr, 0);
+    EXPECT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES + SYS_NET_DPLAY::EARLY_NOTICES);
+}
+
 TEST(SysNetSessionTable, TheTableGoesOutLittleEndianAndComesInWholeOrNotAtAll) {
     Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT table;
     memset(&table, 0, sizeof table);
@@ -167,7 +203,7 @@ TEST(SysNetSessionTable, TheTableGoesOutLittleEndianAndComesInWholeOrNotAtAll) {
     EXPECT_EQ(session.SlotOfUser(0x01020304), 1);
     EXPECT_EQ(session.SlotOfUser(0), L_NET_SESSION::NO_SLOT);
 
-    // A name without its end is cut within its field; a table of another size is refused.
+    // A name without its end keeps its 24 characters; a table of another size is refused.
     memset(bytes + 66 * 2 + 8, 'X', 44);
     QorvanEndian::PutLongLSB(bytes + 66 * 2, 1);
     QorvanEndian::PutLongLSB(bytes + 66 * 2 + 4, 1);
@@ -176,7 +212,7 @@ TEST(SysNetSessionTable, TheTableGoesOutLittleEndianAndComesInWholeOrNotAtAll) {
     ASSERT_EQ(session.SetTable(bytes, 403), 1u);
     EXPECT_EQ(session.GetSlotUsed(2), 1u);
     EXPECT_EQ(session.HostUser(), 0u) << "slot 2 is the host's but holds no user";
-    EXPECT_EQ(std::string(session.GetSlotName(2)), std::string(43, 'X'));
+    EXPECT_EQ(std::string(session.GetSlotName(2)), std::string(24, 'X'));
     EXPECT_STREQ(session.GetSlotName(1), "Ann");
     EXPECT_STREQ(session.GetSlotName(9), "");
 }

@@ -10,6 +10,7 @@
 
 #include "base/BOB_RESOURCE.h"
 #include "base/GFX_FONT.h"
+#include "base/TEXT_FORMAT.h"
 #include "base/TEXT_LIB.h"
 #include "common/TestFiles.h"
 #include "common/TestTmp.h"
@@ -341,6 +342,11 @@ TEST_F(KitInterface, TextsUsedAsFormatsCarryExactlyTheirPlaceholders) {
                 << (lib == &game ? "game" : "menu") << " text " << id << ": " << s;
         }
     }
+    // The lobby's formats take what their callers give them: a player's name, a number.
+    EXPECT_EQ(TEXT_FORMAT::Accepts(setup.GetString(36), {TEXT_FORMAT::Text("Ann")}), 1u);
+    EXPECT_EQ(TEXT_FORMAT::Accepts(setup.GetString(51), {TEXT_FORMAT::Number(3)}), 1u);
+    EXPECT_EQ(TEXT_FORMAT::Accepts(setup.GetString(52), {TEXT_FORMAT::Number(6)}), 1u);
+    EXPECT_EQ(TEXT_FORMAT::Accepts(game.GetString(480), {TEXT_FORMAT::Text("Ann")}), 1u);
     // The gamma names are shown whole only up to 14 characters.
     for (u16 id = 186; id <= 191; id++)
         EXPECT_LE(strlen(game.GetString(id)), 14u) << id;

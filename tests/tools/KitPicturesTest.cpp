@@ -165,6 +165,11 @@ TEST(KitPictures, PalettesReadBackWithTheGamesReader) {
     ASSERT_EQ(LBM_GetPaletteFromLBM((dir + "/data/gfx/map.bbm").c_str(), &briefing), 1u);
     EXPECT_EQ(memcmp(setup.entries + 1, base.entries + 1, 219 * 3), 0);
     EXPECT_EQ(setup.entries[MkPal::LobbyMark(1)].red, game.entries[MkPal::MapPlayer(1)].red);
+    // The lobby's six player marks are six colours a player tells apart.
+    for (u32 a = 220; a <= 225; a++)
+        for (u32 b = a + 1; b <= 225; b++)
+            EXPECT_NE(memcmp(&setup.entries[a], &setup.entries[b], 3), 0)
+                << "lobby marks " << a << " and " << b;
     EXPECT_FALSE(SamePalette(won, setup));
     EXPECT_EQ(briefing.entries[MkPal::BriefingText].red, 60);
 }

@@ -19,7 +19,9 @@ static const MkFontDefinition Fonts[10] = {
     {"metal", {"DejaVuSans-Bold.ttf", 12, MkFontMaker::LOOK_GRADIENT, MkPal::Grey(9), 0, 7, 0}},
     {"antiqua", {"DejaVuSerif-Bold.ttf", 13, MkFontMaker::LOOK_GRADIENT, MkPal::Gold(1), 0, 7, 0}},
     {"maina", {"DejaVuSerif-Bold.ttf", 18, MkFontMaker::LOOK_SHADOW, MkPal::Gold(6), MkPal::Black, 0, 0}},
-    {"mainb", {"DejaVuSans-Bold.ttf", 13, MkFontMaker::LOOK_SHADOW, MkPal::Grey(14), MkPal::Black, 0, 0}},
+    // The lobby's lists and chat are sized in lines of this font: 16 lines of chat fit above
+    // its options only with a line advance of at most 18.
+    {"mainb", {"DejaVuSans-Bold.ttf", 10, MkFontMaker::LOOK_SHADOW, MkPal::Grey(14), MkPal::Black, 0, 0}},
     {"won", {"DejaVuSerif-Bold.ttf", 22, MkFontMaker::LOOK_OUTLINE, MkPal::Gold(7), MkPal::Wood(1), 0, -1}},
     {"briefing", {"DejaVuSerif.ttf", 14, MkFontMaker::LOOK_FLAT, MkPal::Wood(1), 0, 0, 0}},
 };

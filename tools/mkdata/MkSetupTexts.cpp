@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/mkdata/MkFonts.h"
+#include "tools/mkdata/MkTextLines.h"
 #include "tools/mkdata/MkTexts.h"
 
 namespace {
@@ -54,43 +55,6 @@ const char *const BRIEFINGS[20] = {
     "This is the last battle for the valley of Tarvolk.||Take all three towns.",
 };
 
-// A text broken into lines ('|') that fit the width in the font: words move to the next line
-// as a whole, the paragraph breaks stay.
-std::string Wrap(const std::string &text, const GFX_FONT &font, s32 width) {
-    std::string out, line;
-    auto flush = [&] {
-        out += line;
-        line.clear();
-    };
-    size_t at = 0;
-    while (at <= text.size()) {
-        const size_t bar = text.find('|', at);
-        const std::string paragraph =
-            text.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
-        size_t w = 0;
-        while (w < paragraph.size()) {
-            const size_t space = paragraph.find(' ', w);
-            const std::string word =
-                paragraph.substr(w, space == std::string::npos ? std::string::npos : space - w);
-            const std::string longer = line.empty() ? word : line + " " + word;
-            if (!line.empty() && font.GetTextWidth(longer.c_str()) > width) {
-                flush();
-                out += '|';
-                line = word;
-            } else {
-                line = longer;
-            }
-            w = space == std::string::npos ? paragraph.size() : space + 1;
-        }
-        flush();
-        if (bar == std::string::npos)
-            break;
-        out += '|';
-        at = bar + 1;
-    }
-    return out;
-}
-
 } // namespace
 
 std::vector<std::string> MkTexts_Briefings() {
@@ -101,7 +65,7 @@ std::vector<std::string> MkTexts_Briefings() {
         if (!made)
             fprintf(stderr, "mkdata: the briefings are not broken into lines\n");
         for (const char *b : BRIEFINGS)
-            texts.push_back(made ? Wrap(b, font, MK_BRIEFING_WIDTH) : b);
+            texts.push_back(made ? MkTextLines_Break(b, font, MK_BRIEFING_WIDTH) : b);
         return texts;
     }();
     return briefings;
@@ -142,7 +106,7 @@ std::vector<MkText> MkTexts_Setup() {
         {39, "Details"},
         {40, "Starting wares"},
         {41, "Start positions"},
-        {42, "The host chooses the map and the rules."},
+        {42, "The host chooses the map|and the rules."},
         {43, "Few"},
         {44, "Normal"},
         {45, "Many"},
@@ -168,11 +132,11 @@ std::vector<MkText> MkTexts_Setup() {
         {64, "Time played"},
         // The main screen's notice line.
         {65, "A demo of Tarvolk: the first mission of the campaign, the credits, and more to come."},
-        // The network maps: their names and details.
+        // The network maps: their names and details (lines that fit the lobby's details field).
         {100, "Twin Valleys"},
-        {150, "Two valleys divided by a river, with stone and ore in the hills. For two to six players."},
+        {150, "Two valleys divided by a river,|with stone and ore in the hills.|For two to six players."},
         {101, "The Duel"},
-        {151, "Two towns face each other across a hill with stone and ore. For two players."},
+        {151, "Two towns face each other|across a hill of stone and ore.|For two players."},
         // 200 answers with the built-in credits; the entry only has to exist.
         {200, "Credits"},
     };

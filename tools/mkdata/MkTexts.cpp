@@ -7,6 +7,7 @@
 #include "framework/QorvanMemory.h"
 #include "tools/mkdata/MkData.h"
 #include "tools/mkdata/MkOutput.h"
+#include "tools/mkdata/MkTextLines.h"
 
 static std::vector<MkText> &Added(MkTextLibrary library) {
     static std::vector<MkText> added[2];
@@ -66,8 +67,10 @@ bool MkTexts_Build(const std::vector<MkText> &texts, TEXT_LIB &library) {
 }
 
 static bool WriteLibrary(const char *dataFolder, MkTextLibrary which, const char *relative) {
+    std::vector<MkText> texts = MkTexts_Table(which);
+    std::deque<std::string> broken;
     TEXT_LIB library;
-    if (!MkTexts_Build(MkTexts_Table(which), library))
+    if (!MkTextLines_Apply(which, texts, broken) || !MkTexts_Build(texts, library))
         return false;
     return MkOutput::Write(dataFolder, relative, library);
 }

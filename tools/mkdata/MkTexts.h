@@ -28,7 +28,8 @@ std::vector<MkText> MkTexts_Table(MkTextLibrary library);
 // Lays texts out as a library of max id + 1 entries; false when an id appears twice or
 // the strings do not fit the library's 16-bit offsets.
 bool MkTexts_Build(const std::vector<MkText> &texts, TEXT_LIB &library);
-// Writes both libraries below the data folder.
+// Writes both libraries below the data folder, the texts of multi-line views broken into
+// lines that fit them (MkTextLines).
 bool MkTexts_Write(const char *dataFolder);
 
 // The tables of the two libraries (MkGameTexts.cpp, MkSetupTexts.cpp).

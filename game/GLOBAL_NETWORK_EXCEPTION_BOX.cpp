@@ -1,0 +1,69 @@
+#include "game/GLOBAL_NETWORK_EXCEPTION_BOX.h"
+
+#include "base/GFX_FONT.h"
+#include "framework/QorvanApp.h"
+#include "framework/QorvanGFX.h"
+#include "framework/QorvanOS.h"
+#include "game/MAIN_GAME_STATE.h"
+#include "ui/GGUI_DESKTOP.h"
+#include "ui/G_MISC.h"
+
+namespace {
+
+constexpr u16 TEXT_TITLE = 479;
+constexpr u32 KEY_SPACE = 14;
+constexpr u32 KEY_F1 = 82;
+constexpr u32 FRAME_MS = 20;
+
+// The message while the box is up (the caller's copy).
+const char *boxText = nullptr;
+
+const GUI_STYLE *InGameStyle() { return lpDESKTOP ? lpDESKTOP->GetStyle(0) : nullptr; }
+
+} // namespace
+
+const GUI_STYLE *(*GLOBAL_NETWORK_EXCEPTION_STYLE)() = InGameStyle;
+
+void GLOBAL_NETWORK_EXCEPTION_DISPLAY(GFX_VIEW *view) {
+    const GUI_STYLE *style = GLOBAL_NETWORK_EXCEPTION_STYLE ? GLOBAL_NETWORK_EXCEPTION_STYLE() : nullptr;
+    if (!view || !style)
+        return;
+    SYS_RECT box;
+    box.Assign(NETWORK_BOX_X, NETWORK_BOX_Y, NETWORK_BOX_W, NETWORK_BOX_H);
+    view->Bar(box, style->disabledDark);
+    const GFX_FONT *font = style->font;
+    if (!font)
+        return;
+    const char *title = G_MISC_GetString(TEXT_TITLE);
+    if (title) {
+        const s32 width = font->GetTextWidth(title);
+        font->Print(view, NETWORK_BOX_X + (NETWORK_BOX_W - width) / 2, NETWORK_BOX_Y + 2, title,
+                    style->hoverText, style->highlight, 0);
+    }
+    if (boxText)
+        font->Print(view, NETWORK_BOX_X + 2, NETWORK_BOX_Y + 20, boxText, style->frameLight, style->highlight,
+                    0);
+}
+
+u32 GLOBAL_NETWORK_EXCEPTION_BOX(const char *text, u8 kind) {
+    boxText = text;
+    u32 result = 1;
+    for (;;) {
+        for (int i = 0; i < 64 && QorvanOS::OSUpdate(); i++) {
+        }
+        MAIN_UpdateInput();
+        if (!QorvanApp::AppContinue)
+            break;
+        SetQorvanDisplay(GLOBAL_NETWORK_EXCEPTION_DISPLAY);
+        QorvanGFX::RedrawDisplay();
+        if (QorvanOS::KeyState(KEY_SPACE))
+            break;
+        if (kind == 2 && QorvanOS::KeyState(KEY_F1)) {
+            result = 0;
+            break;
+        }
+        QorvanOS::Pause(FRAME_MS);
+    }
+    boxText = nullptr;
+    return result;
+}

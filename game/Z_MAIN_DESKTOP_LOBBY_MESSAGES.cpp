@@ -1,0 +1,487 @@
+// The lobby's messages, its seats and the start of a network game.
+//
+// Every message a peer sends is outside input. A message is taken only when its header
+// says no more payload than arrived and the payload holds what its type needs; the types
+// only the host may send (1, 2, 5, 7, 16..18) are taken only from the user the library
+// names as the host; a seat request only for the sender itself, a start's answer only for
+// the sender's own seat; a table only whole and within its ranges; a client's chat line
+// only when it begins with the sender's own marked name. Whatever fails is dropped without
+// an answer, and nothing of it reaches the table, the seats or the chat.
+//
+// From the start on (type 5 sent or received) the table belongs to the game: the lobby
+// hands every later message to the game's queue in the order it came, but for the start's
+// answers, which the host's start wait counts.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/TEXT_FORMAT.h"
+#include "framework/QorvanApp.h"
+#include "framework/QorvanEndian.h"
+#include "framework/QorvanMemory.h"
+#include "framework/QorvanOS.h"
+#include "game/MAIN_GAME_SETTING_STRUCT.h"
+#include "game/MAIN_GAME_STATE.h"
+#include "game/Z_MAIN_CHAT_VIEW.h"
+#include "game/Z_MAIN_DESKTOP.h"
+#include "game/Z_MAIN_DESKTOP_LOBBY.h"
+#include "game/Z_MAIN_TEXT_BUTTON.h"
+#include "game/net/SYS_NET_DPLAY.h"
+#include "game/net/Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT.h"
+#include "ui/Z_MAIN_INPUT_WINDOW.h"
+
+namespace {
+
+constexpr u32 HEADER = 56;
+constexpr u32 TABLE_SIZE = sizeof(Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT);
+constexpr u32 SLOTS = Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::SLOTS;
+constexpr u8 NO_SLOT = Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NO_SLOT;
+// The host waits this long for the start's answers; then the silent are removed.
+constexpr u32 START_WAIT_MS = 30000;
+// A received chat line is cut here (an honest one is about half as long).
+constexpr size_t CHAT_LINE_LIMIT = 255;
+// Departures remembered for the game's start.
+constexpr size_t DEPARTURES_KEPT = 64;
+
+// The name as the chat prints a speaker: '~' before each character, then "~: ".
+std::string Speaker(const char *name) {
+    std::string marked;
+    for (const char *c = name; c && *c; c++) {
+        marked += '~';
+        marked += *c;
+    }
+    return marked + "~: ";
+}
+
+} // namespace
+
+void Z_MAIN_PumpWindow() {
+    for (int i = 0; i < 64 && QorvanOS::OSUpdate(); i++) {
+    }
+    MAIN_UpdateInput();
+}
+
+void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message) {
+    if (lpMAINDESKTOP)
+        lpMAINDESKTOP->MessageHandler(message);
+}
+
+void Z_MAIN_DESKTOP::SendMessage(u32 type, const u8 *payload, u32 length, u32) {
+    if (!Session)
+        return;
+    if (!payload)
+        length = 0;
+    if (length > TETHRA_MAX_MESSAGE - HEADER)
+        return;
+    u8 *buffer = static_cast<u8 *>(QorvanMemory::AllocMemory(HEADER + length));
+    if (!buffer)
+        return;
+    memset(buffer, 0, HEADER);
+    QorvanEndian::PutLongLSB(buffer, type);
+    QorvanEndian::PutLongLSB(buffer + 9, length);
+    if (length)
+        memcpy(buffer + HEADER, payload, length);
+    Session->SendMessageToAll(buffer, HEADER + length, 0);
+    QorvanMemory::FreeMemory(buffer);
+}
+
+void Z_MAIN_DESKTOP::SendOrderMessage() { SendMessage(Z_MAIN_MSG_ASK_TABLE, nullptr, 0); }
+
+void Z_MAIN_DESKTOP::SendChoiceMessage(u16 slot) {
+    if (!Session)
+        return;
+    u8 payload[8] = {};
+    QorvanEndian::PutLongLSB(payload, Session->OwnId);
+    QorvanEndian::PutWordLSB(payload + 4, slot);
+    SendMessage(Z_MAIN_MSG_SLOT_REQUEST, payload, sizeof payload);
+}
+
+void Z_MAIN_DESKTOP::SendChatMessage() {
+    const char *typed = Input && Input->text ? Input->text : "";
+    if (typed[0]) {
+        const std::string line = Speaker(GLOBAL_GAME_SETTINGS.PlayerName) + typed;
+        SendMessage(Z_MAIN_MSG_CHAT, reinterpret_cast<const u8 *>(line.c_str()), u32(line.size() + 1));
+        if (Chat)
+            Chat->AddText(line.c_str());
+    }
+    if (Input)
+        Input->SetInputString(nullptr);
+}
+
+void Z_MAIN_DESKTOP::UpdateMultiplayerData() {
+    if (!Session || !Session->IsHost)
+        return;
+    u8 bytes[TABLE_SIZE];
+    Z_MAIN_WriteMultiplayerTable(Z_MAIN_MULTIPLAYER_DATA, bytes);
+    SendMessage(Z_MAIN_MSG_TABLE, bytes, TABLE_SIZE);
+    UpdateStartButton();
+}
+
+u32 Z_MAIN_DESKTOP::CanStartGame() const {
+    if (!Session)
+        return 0;
+    const Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
+    u32 used = 0;
+    bool hostSeated = false;
+    for (u32 s = 0; s < SLOTS; s++) {
+        const Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &slot = table.Player[s];
+        if (!slot.Used)
+            continue;
+        // The map has no start for a seat beyond its players.
+        if (s >= table.MaxPlayers || !slot.Open)
+            return 0;
+        used++;
+        hostSeated = hostSeated || slot.UserId == Session->OwnId;
+    }
+    return hostSeated && used >= 2 ? 1 : 0;
+}
+
+void Z_MAIN_DESKTOP::SetPlayerSlot(u32 user, u16 n) {
+    if (!Session || n >= SLOTS || user == 0)
+        return;
+    Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
+    Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &slot = table.Player[n];
+    if (!slot.Used) {
+        for (u32 s = 0; s < SLOTS; s++)
+            if (s != n && table.Player[s].Used && table.Player[s].UserId == user)
+                FreeSlot(s);
+        slot.Used = 1;
+        slot.Slot = u8(n);
+        slot.UserId = user;
+        slot.Host = Session->IsHost && user == Session->OwnId ? 1 : 0;
+        char *name = nullptr;
+        if (Session->GetRealPlayerName(user, name) && name)
+            table.SetName(n, name);
+    } else if (slot.UserId == user) {
+        FreeSlot(n);
+    } else {
+        return;
+    }
+    UpdateMultiplayerData();
+    UpdatePlayers();
+}
+
+void Z_MAIN_DESKTOP::RemovePlayerFromSlot(u16 n) {
+    if (n >= SLOTS)
+        return;
+    Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
+    Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &slot = table.Player[n];
+    if (!slot.Used)
+        return;
+    slot.Used = slot.Host = slot.UserId = 0;
+    const std::string line =
+        TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_PLAYER_REMOVED), {TEXT_FORMAT::Text(slot.Name)},
+                           "%s was removed from the game.");
+    SendMessage(Z_MAIN_MSG_CHAT, reinterpret_cast<const u8 *>(line.c_str()), u32(line.size() + 1));
+    if (Chat)
+        Chat->AddText(line.c_str());
+    table.SetName(n, Z_MAIN_LobbyText(TEXT_SLOT_FREE));
+    UpdateMultiplayerData();
+    UpdatePlayers();
+}
+
+void Z_MAIN_DESKTOP::DistributePositions() {
+    // Outside the world's tick: the C library's generator, seeded from the clock.
+    const u32 now = QorvanOS::Time();
+    QorvanApp::Randomize(s32(now & 0x7FFFFFFF));
+    srand(now);
+    Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
+    u8 pool[SLOTS];
+    u32 left = table.MaxPlayers < SLOTS ? table.MaxPlayers : SLOTS;
+    for (u32 i = 0; i < left; i++)
+        pool[i] = u8(i);
+    // Each seat in order draws one of the positions still free.
+    for (u32 s = 0; s < SLOTS && left; s++) {
+        if (!table.Player[s].Used)
+            continue;
+        const u32 r = u32(rand()) % left;
+        table.Player[s].Position = pool[r];
+        pool[r] = pool[--left];
+    }
+}
+
+bool Z_MAIN_DESKTOP::AllAcknowledged() const {
+    for (u32 a : Acknowledged)
+        if (!a)
+            return false;
+    return true;
+}
+
+void Z_MAIN_DESKTOP::HandOver() {
+    TableFrozen = 1;
+    if (!Session)
+        return;
+    Session->HandedOver = true;
+    // A departure this peer saw before the start, of a player the start still seats: the
+    // game must see it as every other peer's game does.
+    for (u32 user : DepartedUsers)
+        if (Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(user) != NO_SLOT)
+            Session->KeepForGame(SYS_NET_MESSAGE_PLAYER_LEFT, user, nullptr, 0);
+    DepartedUsers.clear();
+}
+
+void Z_MAIN_DESKTOP::StartGame() {
+    if (!Session || !Session->IsHost || TableFrozen || !CanStartGame())
+        return;
+    Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
+    Session->DisableJoining();
+    if (table.Map >= Z_MAIN_LOBBY_SAVED_GAME) {
+        // A saved game: the transfer's screen announces it and sends it first. The table is
+        // the game's from now on.
+        TableFrozen = 1;
+        RequestedMode = 18;
+        return;
+    }
+    for (u32 s = 0; s < SLOTS; s++)
+        Acknowledged[s] = !table.Player[s].Used || table.Player[s].Host ? 1 : 0;
+    if (table.RandomPositions)
+        DistributePositions();
+    HandOver();
+    UpdatePlayers();
+    u8 bytes[TABLE_SIZE];
+    Z_MAIN_WriteMultiplayerTable(table, bytes);
+    SendMessage(Z_MAIN_MSG_START, bytes, TABLE_SIZE);
+
+    // The start's answers; meanwhile the window lives, and everything else that arrives
+    // is kept for the game.
+    const u32 deadline = QorvanOS::Time() + START_WAIT_MS;
+    while (Session && !AllAcknowledged()) {
+        Session->WorkOnMessages(Z_MAIN_DESKTOP_MESSAGE_HANDLER);
+        if (AllAcknowledged())
+            break;
+        Z_MAIN_PumpWindow();
+        if (!QorvanApp::AppContinue) {
+            // The window was closed: the others hear that the session is gone.
+            DeleteDPlay();
+            ChosenGameMode = 3;
+            KeepRunning = 0;
+            return;
+        }
+        if (s32(QorvanOS::Time() - deadline) >= 0) {
+            // Whoever has not answered by now is removed; the game starts without them.
+            for (u32 s = 0; s < SLOTS; s++)
+                if (!Acknowledged[s]) {
+                    fprintf(stderr, "The player in seat %u did not answer the start and is removed.\n",
+                            s + 1);
+                    Session->RemovePlayer(table.Player[s].UserId);
+                    Acknowledged[s] = 1;
+                }
+            break;
+        }
+        QorvanOS::Pause(1);
+    }
+    EnterNetworkGame();
+}
+
+void Z_MAIN_DESKTOP::EnterNetworkGame() {
+    ChosenGameMode = 2;
+    Parameter = 0;
+    KeepRunning = 0;
+}
+
+void Z_MAIN_DESKTOP::LeaveLobby(const char *why) {
+    if (Mode != 17 || !Session || Session->IsHost)
+        return;
+    if (RequestedMode != 14)
+        snprintf(PendingStatus, sizeof PendingStatus, "%s", why);
+    RequestedMode = 14;
+}
+
+void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
+    if (!m || !Session)
+        return;
+    const bool data = m->type == SYS_NET_MESSAGE_DATA;
+    const u32 length = data && m->length >= HEADER ? QorvanEndian::GetLongLSB(m->data + 9) : 0;
+    // Shorter than its header says (or than a header): dropped.
+    const bool whole = data && m->length >= HEADER && length <= m->length - HEADER;
+    if (data && !whole)
+        return;
+    const u32 type = data ? QorvanEndian::GetLongLSB(m->data) : 0;
+
+    // Once the saved game's transfer has begun, its own decoder takes every message.
+    if (TransferStage != Z_MAIN_TRANSFER_NONE) {
+        MessageHandlerB(m);
+        return;
+    }
+    if (TableFrozen) {
+        if (data && type == Z_MAIN_MSG_STARTED) {
+            // A start's answer counts only on the host and only for the sender's own seat.
+            const u8 seat = Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(m->user);
+            if (Session->IsHost && length >= 1 && seat != NO_SLOT && m->data[HEADER] == seat)
+                Acknowledged[seat] = 1;
+            return;
+        }
+        if (m->type == SYS_NET_MESSAGE_PLAYER_LEFT && Session->IsHost) {
+            // One who leaves has answered.
+            const u8 seat = Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(m->user);
+            if (seat != NO_SLOT)
+                Acknowledged[seat] = 1;
+        }
+        if (m->type != TETHRA_MSG_JOINED)
+            Session->KeepForGame(u32(m->type), m->user, data ? m->data : nullptr, data ? m->length : 0);
+        return;
+    }
+
+    switch (m->type) {
+    case SYS_NET_MESSAGE_DATA:
+        LobbyMessage(m->user, type, m->data + HEADER, length);
+        break;
+    case SYS_NET_MESSAGE_PLAYER_LEFT:
+        UserLeft(m->user);
+        break;
+    case SYS_NET_MESSAGE_SERVER_GONE:
+        LeaveLobby(Z_MAIN_WHY_LOST);
+        break;
+    case SYS_NET_MESSAGE_DISCONNECTED:
+        LeaveLobby(Z_MAIN_WHY_REMOVED);
+        break;
+    case SYS_NET_MESSAGE_BECAME_HOST:
+        // The host has vanished and this client took its place: no lobby is left to join.
+        if (Mode == 17) {
+            if (RequestedMode != 14)
+                snprintf(PendingStatus, sizeof PendingStatus, "%s", Z_MAIN_WHY_HOST_LEFT);
+            RequestedMode = 14;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 length) {
+    Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
+    const bool host = Session->IsHost != 0;
+    if (!host) {
+        if (const u32 known = Session->GetHostId())
+            HostUser = known;
+    }
+    const bool fromHost = !host && user != 0 && user == HostUser;
+    const bool lobby = Mode == 17;
+    auto refresh = [&]() {
+        if (!lobby)
+            return;
+        UpdatePlayers();
+        UpdateMapNames();
+        UpdateGameParameter();
+        UpdateStartButton();
+    };
+    switch (type) {
+    case Z_MAIN_MSG_CHAT:
+        if (lobby)
+            ReceiveChat(user, payload, length);
+        break;
+    case Z_MAIN_MSG_HOST_CLOSED:
+        if (fromHost)
+            LeaveLobby(Z_MAIN_WHY_CLOSED);
+        break;
+    case Z_MAIN_MSG_TABLE:
+        if (fromHost && length >= TABLE_SIZE && Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
+            refresh();
+        break;
+    case Z_MAIN_MSG_ASK_TABLE:
+        if (host && lobby)
+            UpdateMultiplayerData();
+        break;
+    case Z_MAIN_MSG_SLOT_REQUEST: {
+        if (!host || !lobby || length < 8)
+            break;
+        // Only for the sender itself, and only into a seat the map has.
+        const u32 who = QorvanEndian::GetLongLSB(payload);
+        const u16 seat = QorvanEndian::GetWordLSB(payload + 4);
+        if (who == user && seat < SLOTS && table.Player[seat].Open)
+            SetPlayerSlot(user, seat);
+        break;
+    }
+    case Z_MAIN_MSG_START:
+    case Z_MAIN_MSG_TRANSFER: {
+        if (!fromHost || length < TABLE_SIZE || !Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
+            break;
+        refresh();
+        const u8 seat = table.GetPlayerFromID(Session->OwnId);
+        if (seat == NO_SLOT) {
+            LeaveLobby(Z_MAIN_WHY_STARTED);
+        } else if (type == Z_MAIN_MSG_TRANSFER) {
+            if (lobby)
+                BeginClientTransfer();
+        } else {
+            HandOver();
+            SendMessage(Z_MAIN_MSG_STARTED, &seat, 1);
+            EnterNetworkGame();
+        }
+        break;
+    }
+    case Z_MAIN_MSG_MAP:
+        if (fromHost && length >= 4) {
+            table.Map = QorvanEndian::GetLongLSB(payload);
+            if (lobby)
+                UpdateMapNames();
+        }
+        break;
+    case Z_MAIN_MSG_RANDOM_POSITIONS:
+    case Z_MAIN_MSG_WARE_OPTION: {
+        if (!fromHost || length < 1)
+            break;
+        const bool wares = type == Z_MAIN_MSG_WARE_OPTION;
+        if (payload[0] > (wares ? Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::MAX_WARE_OPTION : 1))
+            break;
+        (wares ? table.WareOption : table.RandomPositions) = payload[0];
+        if (lobby)
+            UpdateGameParameter();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
+    // The text ends at its first zero or at the payload's end, whichever comes first.
+    std::string line(reinterpret_cast<const char *>(payload), length);
+    line.resize(strnlen(line.c_str(), line.size()));
+    // A client speaks only under its own name; the host's lines (its removal notes too)
+    // show as sent.
+    if (Session->IsHost || user != HostUser) {
+        char *name = nullptr;
+        if (!Session->GetRealPlayerName(user, name) || !name)
+            return;
+        const std::string speaker = Speaker(name);
+        if (line.compare(0, speaker.size(), speaker) != 0)
+            return;
+    }
+    if (line.size() > CHAT_LINE_LIMIT)
+        line.resize(CHAT_LINE_LIMIT);
+    // A '|' would start a line of its own: nobody writes another's line.
+    std::replace(line.begin(), line.end(), '|', ' ');
+    if (Chat)
+        Chat->AddText(line.c_str());
+}
+
+void Z_MAIN_DESKTOP::UserLeft(u32 user) {
+    if (std::find(DepartedUsers.begin(), DepartedUsers.end(), user) == DepartedUsers.end()) {
+        if (DepartedUsers.size() >= DEPARTURES_KEPT)
+            DepartedUsers.erase(DepartedUsers.begin());
+        DepartedUsers.push_back(user);
+    }
+    if (Mode != 17)
+        return;
+    if (Session->IsHost) {
+        // A leaver's seat is free at once.
+        bool freed = false;
+        for (u32 s = 0; s < SLOTS; s++)
+            if (Z_MAIN_MULTIPLAYER_DATA.Player[s].Used && Z_MAIN_MULTIPLAYER_DATA.Player[s].UserId == user) {
+                FreeSlot(s);
+                freed = true;
+            }
+        if (freed) {
+            UpdateMultiplayerData();
+            UpdatePlayers();
+        }
+        return;
+    }
+    if (user == Session->OwnId)
+        LeaveLobby(Z_MAIN_WHY_LOST);
+    else if (user == HostUser)
+        LeaveLobby(Z_MAIN_WHY_HOST_LEFT);
+}

@@ -1,0 +1,578 @@
+// flow_peer: one player of a network game, the whole game in this process as the program
+// runs it (the game's start-up hooks, the state machine, the main menu and its lobby, the
+// game), driven as a player drives it: keys typed and widgets clicked by their command, on
+// SDL's dummy drivers, in a storage folder of its own. The frame clock moves by the driver's
+// steps (one logic tick a frame in the game); pauses really sleep, so the network has time.
+//
+//   flow_peer --data DIR --home DIR --name NAME (--host | --join ADDRESS) [options]
+//
+// The player types its name, creates the session or joins one, takes a seat (--seat, a
+// client), chats (--chat), and the host sets the options (--random, --wares W, --map M: a
+// map the list does not offer, saved games from 50 on, whose seats are all free again: the
+// host takes --seat, 0 by default), waits for --players seats (and --expect-chat lines) and
+// starts. A saved game is sent to everybody first (the transfer's screen). The game then runs
+// until its tick --ticks, the world checked after every tick unless --no-check; --autosave
+// turns the setting on (the host saves the network game as gamem009.sav at tick 2,520).
+//
+// Standard output, one line each, flushed: "mode M" at every change of the menu's screen,
+// "status TEXT" of its status line, "table ..." at every change of the lobby's table,
+// "chat LINE" for every chat line shown, "progress TEXT" of the transfer's progress view,
+// "playing" once the game runs, "hash TICK HASH"
+// every --every ticks, and at the end "end TICK HASH" (exit 0, after --linger seconds still
+// in the session, 3 by default). A failure prints "fault WHY"
+// and exits non-zero: 2 the time (--timeout seconds) is up, 3 a wrong command line, 4 the
+// game ended early, 5 the world check failed, 6 the menu ended otherwise.
+//
+// For the tests of the ends of a lobby: --stall (a client stops answering once seated: no
+// frames, no messages, until killed) and --close-in-wait (the host's window is closed
+// while it waits for the start's answers; the program then ends as it does).
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "base/SYS_MOUSE.h"
+#include "base/gui/GUI_ELEMENT.h"
+#include "base/gui/GUI_WINDOW.h"
+#include "common/ChatLines.h"
+#include "display/X_SOUND_POOL.h"
+#include "framework/QorvanApp.h"
+#include "framework/QorvanHooks.h"
+#include "framework/QorvanOS.h"
+#include "framework/linux/LinuxBackEnd.h"
+#include "framework/linux/LinuxProcess.h"
+#include "framework/linux/OSEnvironment.h"
+#include "game/MAIN_GAME_SETTING_STRUCT.h"
+#include "game/MAIN_GAME_START.h"
+#include "game/MAIN_GAME_STATE.h"
+#include "game/MAIN_MOVIE.h"
+#include "game/Z_MAIN_CHAT_VIEW.h"
+#include "game/Z_MAIN_DESKTOP.h"
+#include "game/Z_MAIN_LISTBOX_WINDOW.h"
+#include "game/net/SYS_NET_DPLAY.h"
+#include "game/net/Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT.h"
+#include "ui/Z_MAIN_INPUT_WINDOW.h"
+#include "ui/Z_MAIN_TEXT_VIEW.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_MAP.h"
+#include "world/L_WORLD_CHECK.h"
+#include "world/L_WORLD_HOOKS.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    std::string data, home, name, join;
+    bool host = false;
+    u32 players = 2;
+    s32 seat = -1;
+    s64 map = -1;
+    bool random = false;
+    s32 wares = -1;
+    std::string chat;
+    u32 expectChat = 0;
+    u32 ticks = 300;
+    u32 every = 100;
+    u32 timeout = 120;
+    bool check = true;
+    bool stall = false;
+    bool closeInWait = false;
+    bool autosave = false;
+    u32 linger = 3; // seconds in the session after the last tick
+};
+
+// The frame clock: moved by the driver's steps and by every pause, which really sleeps.
+class FlowClock : public OSEnvironment {
+  public:
+    u32 now = 5000;
+    std::function<void()> onPause;
+    u32 Time() override { return now; }
+    void Pause(u32 ms) override {
+        if (onPause)
+            onPause();
+        if (ms)
+            usleep(ms * 1000);
+        now += ms;
+    }
+};
+
+FlowClock flowClock;
+Options options;
+Clock::time_point deadline;
+
+void Say(const std::string &line) {
+    printf("%s\n", line.c_str());
+    fflush(stdout);
+}
+
+[[noreturn]] void Fail(int status, const std::string &why) {
+    Say("fault " + why);
+    _exit(status);
+}
+
+void CheckTime() {
+    if (Clock::now() > deadline)
+        Fail(2, "the time is up");
+}
+
+// --- What the player sees ------------------------------------------------------------
+
+std::string TableLine() {
+    const Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &t = Z_MAIN_MULTIPLAYER_DATA;
+    std::string line = "table map=" + std::to_string(t.Map) + " wares=" + std::to_string(t.WareOption) +
+                       " random=" + std::to_string(t.RandomPositions) +
+                       " max=" + std::to_string(t.MaxPlayers);
+    for (const Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &p : t.Player) {
+        line += " [";
+        if (p.Used)
+            line += std::string(p.Name) + ":" + std::to_string(p.UserId) + (p.Host ? ":host" : "") + ":pos" +
+                    std::to_string(p.Position);
+        else
+            line += p.Open ? "open" : "closed";
+        line += "]";
+    }
+    return line;
+}
+
+// Lines of the menu's screen that changed since the last frame.
+struct Seen {
+    int loop = -1, mode = -1;
+    std::string table, status, progress;
+    std::vector<std::string> chat;
+};
+
+std::vector<std::string> ChatOf(const Z_MAIN_DESKTOP *menu) {
+    return ChatLinesOf(menu && menu->Chat ? menu->Chat->text : nullptr);
+}
+Seen seen;
+
+void Report() {
+    if (LoopState != seen.loop) {
+        seen.loop = LoopState;
+        if (LoopState == MAIN_STATE_PLAYING)
+            Say("playing");
+    }
+    Z_MAIN_DESKTOP *menu = lpMAINDESKTOP;
+    if (!menu)
+        return;
+    if (menu->Mode != seen.mode) {
+        seen.mode = menu->Mode;
+        Say("mode " + std::to_string(menu->Mode));
+    }
+    if (menu->Mode >= 13 && menu->Mode <= 18) {
+        const std::string table = TableLine();
+        if (menu->Mode == 17 && table != seen.table) {
+            seen.table = table;
+            Say(table);
+        }
+        const std::string progress = menu->Mode == 18 && menu->ProgressView && menu->ProgressView->text
+                                         ? menu->ProgressView->text
+                                         : "";
+        if (progress != seen.progress) {
+            seen.progress = progress;
+            if (!progress.empty())
+                Say("progress " + progress);
+        }
+        const std::string status = menu->StatusLine && menu->StatusLine->text ? menu->StatusLine->text : "";
+        if (status != seen.status) {
+            seen.status = status;
+            if (!status.empty())
+                Say("status " + status);
+        }
+    }
+    const std::vector<std::string> chat = ChatOf(menu);
+    if (chat != seen.chat) {
+        // The view keeps the newest lines: the new ones follow the longest overlap of the
+        // old lines' end with the new lines' start.
+        size_t k = std::min(seen.chat.size(), chat.size());
+        while (k > 0 && !std::equal(seen.chat.end() - long(k), seen.chat.end(), chat.begin()))
+            k--;
+        for (size_t i = k; i < chat.size(); i++)
+            Say("chat " + chat[i]);
+        seen.chat = chat;
+    }
+}
+
+// --- Driving the game ---------------------------------------------------------------------
+
+void Push(const SDL_Event &e) {
+    SDL_Event copy = e;
+    SDL_PushEvent(&copy);
+}
+
+// One frame as the framework runs it, the clock moved by a step first: a logic period in
+// the game (a tick a frame), a menu frame's period elsewhere.
+void Frame() {
+    CheckTime();
+    for (int i = 0; i < 64 && QorvanOS::OSUpdate(); i++) {
+    }
+    flowClock.now += LoopState == MAIN_STATE_PLAYING ? TARVOLK_LOGIC_SYNC : 1000u / TARVOLK_FPS;
+    QorvanMain();
+    Report();
+}
+
+template <class Condition> void FramesUntil(Condition condition, const char *what) {
+    while (!condition()) {
+        if (!QorvanApp::AppContinue)
+            Fail(6, std::string("the program ended while waiting for ") + what);
+        Frame();
+    }
+}
+
+// The element of the menu with that command that a player can reach, or null.
+GUI_ELEMENT *FindCommand(GUI_WINDOW *window, u16 command) {
+    if (!window)
+        return nullptr;
+    for (SYS_LIST_NODE *n = window->elements.first; n; n = n->next) {
+        GUI_ELEMENT *e = static_cast<GUI_ELEMENT *>(n->data);
+        const SYS_RECT a = e ? e->GetScreenArea() : SYS_RECT{};
+        if (e && e->commandId == command && !(e->flags & GUI_ELEMENT::FLAG_PASSIVE) && a.left < 1100 &&
+            a.top < 1100)
+            return e;
+    }
+    for (SYS_LIST_NODE *n = window->windows.first; n; n = n->next)
+        if (GUI_ELEMENT *e = FindCommand(static_cast<GUI_WINDOW *>(n->data), command))
+            return e;
+    return nullptr;
+}
+
+// A left click on the middle of the widget with that command, as SDL reports one.
+void Click(u16 command) {
+    Z_MAIN_DESKTOP *menu = lpMAINDESKTOP;
+    GUI_ELEMENT *e = menu ? FindCommand(menu->root, command) : nullptr;
+    if (!e)
+        Fail(6, "no widget with command " + std::to_string(command) + " on screen " +
+                    std::to_string(menu ? menu->Mode : -1));
+    const SYS_RECT a = e->GetScreenArea();
+    SDL_Event ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = Uint16((a.left + a.right) / 2);
+    ev.motion.y = Uint16((a.top + a.bottom) / 2);
+    Push(ev);
+    Frame();
+    memset(&ev, 0, sizeof ev);
+    ev.type = ev.button.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = SDL_BUTTON_LEFT;
+    Push(ev);
+    Frame();
+    ev.type = ev.button.type = SDL_MOUSEBUTTONUP;
+    Push(ev);
+    Frame();
+}
+
+void Key(SDLKey sym, Uint16 unicode = 0) {
+    SDL_Event ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = ev.key.type = SDL_KEYDOWN;
+    ev.key.state = SDL_PRESSED;
+    ev.key.keysym.sym = sym;
+    ev.key.keysym.unicode = unicode;
+    Push(ev);
+    Frame();
+    ev.type = ev.key.type = SDL_KEYUP;
+    ev.key.state = SDL_RELEASED;
+    Push(ev);
+    Frame();
+}
+
+// Typed into the input that has the keyboard: lower-case letters, digits, '.', '-', ' '.
+void Type(const std::string &text) {
+    for (char c : text) {
+        SDLKey sym = SDLK_UNKNOWN;
+        if (c >= 'a' && c <= 'z')
+            sym = SDLKey(SDLK_a + (c - 'a'));
+        else if (c >= '0' && c <= '9')
+            sym = SDLKey(SDLK_0 + (c - '0'));
+        else if (c == '.')
+            sym = SDLK_PERIOD;
+        else if (c == '-')
+            sym = SDLK_MINUS;
+        else if (c == ' ')
+            sym = SDLK_SPACE;
+        else
+            Fail(3, std::string("cannot type '") + c + "'");
+        Key(sym, Uint16(c));
+    }
+}
+
+// The input emptied: its cursor to the end, then backspaces.
+void ClearInput() {
+    Z_MAIN_DESKTOP *menu = lpMAINDESKTOP;
+    const size_t n = menu && menu->Input && menu->Input->text ? strlen(menu->Input->text) : 0;
+    Key(SDLK_END);
+    for (size_t i = 0; i < n; i++)
+        Key(SDLK_BACKSPACE);
+}
+
+Z_MAIN_DESKTOP *Menu() { return lpMAINDESKTOP; }
+bool InMode(u8 mode) {
+    return lpMAINDESKTOP && lpMAINDESKTOP->Mode == mode && lpMAINDESKTOP->RequestedMode == mode;
+}
+
+u32 ChatLines() {
+    const Z_MAIN_DESKTOP *menu = Menu();
+    if (!menu || !menu->Chat || !menu->Chat->text)
+        return 0;
+    u32 lines = 1;
+    for (const char *c = menu->Chat->text; *c; c++)
+        lines += *c == '|';
+    return lines;
+}
+
+u32 OwnId() { return Menu() && Menu()->Session ? Menu()->Session->OwnId : 0; }
+
+// --- The lobby ---------------------------------------------------------------------------
+
+void Lobby() {
+    // The main screen: the player name screen by TARVOLK_MENU_COMMAND=4.
+    FramesUntil([] { return InMode(13); }, "the player name screen");
+    ClearInput();
+    Type(options.name);
+    Click(Z_MAIN_CMD_NAME_CONTINUE);
+    FramesUntil([] { return InMode(14); }, "the connection screen");
+    if (options.host) {
+        Click(Z_MAIN_CMD_CREATE_SCREEN);
+        FramesUntil([] { return InMode(16); }, "the create screen");
+        Click(Z_MAIN_CMD_CREATE);
+    } else {
+        // A join that is not answered in time (a busy host) is tried again, as a player would.
+        for (int attempt = 1;; attempt++) {
+            Click(Z_MAIN_CMD_JOIN_SCREEN);
+            FramesUntil([] { return InMode(15); }, "the join screen");
+            Type(options.join);
+            Click(Z_MAIN_CMD_JOIN);
+            FramesUntil([] { return lpMAINDESKTOP && (InMode(17) || lpMAINDESKTOP->RequestedMode == 14); },
+                        "the lobby");
+            if (InMode(17) || attempt == 5)
+                break;
+            Say("join again");
+            FramesUntil([] { return InMode(14); }, "the connection screen");
+        }
+    }
+    FramesUntil([] { return lpMAINDESKTOP && (InMode(17) || lpMAINDESKTOP->RequestedMode == 14); },
+                "the lobby");
+    if (!InMode(17))
+        Fail(6, "no lobby: " + std::string(Menu()->PendingStatus));
+
+    Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
+    if (options.host) {
+        if (options.map >= 0) {
+            // A map the list does not offer (a saved network game from 50 on): put into the
+            // list and chosen as a click on it would.
+            Z_MAIN_LISTBOX_WINDOW *maps = Menu()->MapList;
+            if (!maps)
+                Fail(6, "no map list");
+            maps->AddNewListElement(u16(options.map), "chosen by the driver");
+            maps->SetCurrentElement(u16(maps->elementCount - 1));
+            Menu()->AccessCommand(Z_MAIN_CMD_MAP_LIST, GUI_ELEMENT::EVENT_LEFT_CLICK, 0);
+            Frame();
+            // A saved game's seats are all free: the host sits down again.
+            const u32 seat = options.seat >= 0 ? u32(options.seat) : 0;
+            if (table.GetPlayerFromID(OwnId()) != seat)
+                Click(u16(Z_MAIN_CMD_SLOT + seat));
+        }
+        if (options.random)
+            Click(Z_MAIN_CMD_RANDOM_ON);
+        while (options.wares >= 0 && table.WareOption != options.wares)
+            Click(table.WareOption < options.wares ? Z_MAIN_CMD_WARES_UP : Z_MAIN_CMD_WARES_DOWN);
+        FramesUntil([] { return Z_MAIN_MULTIPLAYER_DATA.UsedSlots() >= options.players; }, "the players");
+        if (!options.chat.empty()) {
+            Type(options.chat);
+            Key(SDLK_RETURN);
+        }
+        FramesUntil([] { return ChatLines() >= options.expectChat; }, "the chat");
+        Say("starting");
+        Click(Z_MAIN_CMD_START_GAME);
+    } else {
+        // The table comes with the host's answer to ours.
+        FramesUntil([] { return Z_MAIN_MULTIPLAYER_DATA.MaxPlayers > 0; }, "the host's table");
+        const u32 seat = options.seat >= 0 ? u32(options.seat) : 1;
+        FramesUntil(
+            [&] {
+                // The host may start before this peer has seen its own seat.
+                if (!Menu() || Menu()->TableFrozen || !QorvanApp::AppContinue)
+                    return true;
+                if (!InMode(17))
+                    Fail(6, "left the lobby: " + std::string(Menu()->PendingStatus));
+                if (table.GetPlayerFromID(OwnId()) == seat)
+                    return true;
+                static u32 frames = 0;
+                if (frames++ % 50 == 0)
+                    Click(u16(Z_MAIN_CMD_SLOT + seat));
+                return false;
+            },
+            "the seat");
+        if (!options.chat.empty() && InMode(17) && !Menu()->TableFrozen) {
+            Type(options.chat);
+            Key(SDLK_RETURN);
+        }
+        if (options.stall) {
+            Say("stalling");
+            for (;;)
+                sleep(1);
+        }
+    }
+}
+
+// --- The game ----------------------------------------------------------------------------
+
+void Play() {
+    GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
+    u32 last = game.Tick;
+    std::string why;
+    while (game.Tick < options.ticks) {
+        if (!QorvanApp::AppContinue)
+            Fail(6, "the program ended in the game");
+        if (LoopState != MAIN_STATE_PLAYING)
+            Fail(4, "the game ended at tick " + std::to_string(game.Tick) + " (result " +
+                        std::to_string(MissionResult) + ")");
+        Frame();
+        if (game.Tick == last || LoopState != MAIN_STATE_PLAYING)
+            continue;
+        last = game.Tick;
+        if (options.check && !L_WORLD_CheckIntegrity(&why))
+            Fail(5, "world check at tick " + std::to_string(last) + ": " + why);
+        if (options.every && last % options.every == 0)
+            Say("hash " + std::to_string(last) + " " + L_WORLD_Hash());
+    }
+    Say("end " + std::to_string(game.Tick) + " " + L_WORLD_Hash());
+    // Still in the session a while: the others may be up to two ticks behind (a client runs
+    // on past its last turn), and a player who leaves meanwhile would be gone from their
+    // last ticks' worlds.
+    sleep(options.linger);
+}
+
+bool ReadOptions(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                Fail(3, a + " needs a value");
+            return argv[++i];
+        };
+        auto number = [&]() -> s64 { return strtoll(value().c_str(), nullptr, 0); };
+        if (a == "--data")
+            options.data = value();
+        else if (a == "--home")
+            options.home = value();
+        else if (a == "--name")
+            options.name = value();
+        else if (a == "--host")
+            options.host = true;
+        else if (a == "--join")
+            options.join = value();
+        else if (a == "--players")
+            options.players = u32(number());
+        else if (a == "--seat")
+            options.seat = s32(number());
+        else if (a == "--map")
+            options.map = number();
+        else if (a == "--random")
+            options.random = true;
+        else if (a == "--wares")
+            options.wares = s32(number());
+        else if (a == "--chat")
+            options.chat = value();
+        else if (a == "--expect-chat")
+            options.expectChat = u32(number());
+        else if (a == "--ticks")
+            options.ticks = u32(number());
+        else if (a == "--every")
+            options.every = u32(number());
+        else if (a == "--timeout")
+            options.timeout = u32(number());
+        else if (a == "--no-check")
+            options.check = false;
+        else if (a == "--stall")
+            options.stall = true;
+        else if (a == "--close-in-wait")
+            options.closeInWait = true;
+        else if (a == "--autosave")
+            options.autosave = true;
+        else if (a == "--linger")
+            options.linger = u32(number());
+        else
+            Fail(3, "unknown option " + a);
+    }
+    return !options.data.empty() && !options.home.empty() && !options.name.empty() &&
+           (options.host != !options.join.empty());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (!ReadOptions(argc, argv))
+        Fail(3, "usage: flow_peer --data DIR --home DIR --name NAME (--host | --join ADDRESS) [options]");
+    deadline = Clock::now() + std::chrono::seconds(options.timeout);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("HOME", options.home.c_str(), 1);
+    setenv("TARVOLK_DEMO_DATA", options.data.c_str(), 1);
+    setenv("TARVOLK_MENU_COMMAND", "4", 1);
+    // Films end at once.
+    MAIN_MoviePlayer = [](const char *) { return 2; };
+    if (options.closeInWait)
+        flowClock.onPause = [] {
+            static bool closed = false;
+            if (!closed && lpMAINDESKTOP && lpMAINDESKTOP->TableFrozen && LoopState == MAIN_STATE_MENU) {
+                closed = true;
+                Say("closing");
+                SDL_Event quit;
+                memset(&quit, 0, sizeof quit);
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        };
+
+    char program[] = "tarvolk", nosound[] = "-s";
+    char *args[] = {program, nosound, nullptr};
+    QorvanOS::SetCommandLineArgs(2, args);
+    if (QorvanAppCommandLine() >= 0)
+        Fail(3, "the game's command line was refused");
+    LinuxInstallBackEnd();
+    QorvanOS::OS = &flowClock;
+    QorvanApp::SetGameHooks(QorvanAppConfig, QorvanAppSetup, QorvanMain);
+    if (!QorvanApp::Init())
+        Fail(6, "the game did not start");
+    if (options.autosave)
+        GLOBAL_GAME_SETTINGS.Autosave = 1;
+
+    Lobby();
+    FramesUntil(
+        [] {
+            if (lpMAINDESKTOP && lpMAINDESKTOP->Mode == 14) {
+                // The reason shows on the screen's first frames.
+                for (int i = 0; i < 10 && seen.status.empty(); i++)
+                    Frame();
+                Fail(6, "back on the connection screen: " + seen.status);
+            }
+            return LoopState == MAIN_STATE_PLAYING || !QorvanApp::AppContinue;
+        },
+        "the game");
+    if (!QorvanApp::AppContinue) {
+        // The window closed in the start wait: the program ends as it does.
+        Say("ended");
+        QorvanApp::ShutDown();
+        QorvanApp::QorvanCleanUp();
+        CleanUpAfterSDL();
+        return 0;
+    }
+    Play();
+
+    MAIN_DestroyGame();
+    MAIN_RemoveGlobalObjects();
+    QorvanApp::ShutDown();
+    QorvanApp::QorvanCleanUp();
+    CleanUpAfterSDL();
+    return 0;
+}

@@ -1,0 +1,189 @@
+// Players of network games in processes of their own: flow_peer started with a name and
+// its options over TCP on this machine, what it prints read back line by line, and waits
+// with deadlines, so no test of them can hang.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameFixture.h"
+#include "common/TestFiles.h"
+#include "common/TestTmp.h"
+#include "common/TethraTestSupport.h"
+
+namespace flowpeers {
+
+using Clock = std::chrono::steady_clock;
+
+inline u32 Ticks(u32 fallback) {
+    const char *v = getenv("TARVOLK_LOBBY_TICKS");
+    return v && atoi(v) > 0 ? u32(atoi(v)) : fallback;
+}
+
+// One player's process and what it printed.
+struct Driver {
+    std::string name, out;
+    pid_t pid = -1;
+    int status = -2; // its exit status once it ended; -1 killed or crashed
+
+    std::vector<std::string> Lines() const {
+        const std::vector<u8> bytes = TestReadBytes(out);
+        std::vector<std::string> lines;
+        std::string line;
+        for (u8 b : bytes) {
+            if (b == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else {
+                line += char(b);
+            }
+        }
+        return lines;
+    }
+    bool Has(const std::string &prefix) const {
+        for (const std::string &l : Lines())
+            if (l.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+    // The lines "hash ..." and "end ..." it printed.
+    std::vector<std::string> Hashes() const {
+        std::vector<std::string> h;
+        for (const std::string &l : Lines())
+            if (l.compare(0, 5, "hash ") == 0 || l.compare(0, 4, "end ") == 0)
+                h.push_back(l);
+        return h;
+    }
+    bool Running() {
+        if (status != -2)
+            return false;
+        int s;
+        if (waitpid(pid, &s, WNOHANG) != pid)
+            return true;
+        status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+        return false;
+    }
+    void Kill() {
+        if (!Running())
+            return;
+        kill(pid, SIGKILL);
+        int s;
+        waitpid(pid, &s, 0);
+        status = -1;
+    }
+};
+
+// The players of one test: their scratch folder, the session's port, their processes.
+class FlowPeers {
+  public:
+    std::string dir;
+    int port = 0;
+    std::vector<std::string> env; // more "NAME=value" settings for every player
+    std::vector<Driver> drivers;
+
+    void SetUp() {
+        dir = TestTmpDir();
+        ASSERT_FALSE(dir.empty());
+        port = TethraFreePort();
+        ASSERT_GT(port, 0);
+    }
+    // Every process killed; on a failure what they printed (but the hashes) goes to the log.
+    void TearDown(bool failed) {
+        for (Driver &d : drivers)
+            d.Kill();
+        for (const Driver &d : drivers)
+            if (failed)
+                for (const std::string &l : d.Lines())
+                    if (l.compare(0, 5, "hash ") != 0)
+                        printf("%s: %s\n", d.name.c_str(), l.c_str());
+    }
+
+    // A player's process: its name, then the host's or a client's options.
+    Driver &Start(const std::string &name, std::vector<std::string> args) {
+        Driver d;
+        d.name = name;
+        d.out = dir + "/" + name + ".out";
+        const std::string home = dir + "/" + name;
+        mkdir(home.c_str(), 0700);
+        args.insert(args.begin(),
+                    {TARVOLK_FLOW_PEER, "--data", GameDataFolder(), "--home", home, "--name", name});
+        fflush(nullptr);
+        d.pid = fork();
+        if (d.pid == 0) {
+            const int fd = open(d.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, STDOUT_FILENO);
+            const int err = open((d.out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(err, STDERR_FILENO);
+            setenv("TETHRA_PORT", std::to_string(port).c_str(), 1);
+            setenv("LSAN_OPTIONS", "suppressions=" TARVOLK_LSAN_SUPPRESSIONS ":print_suppressions=0", 0);
+            for (const std::string &e : env)
+                putenv(strdup(e.c_str()));
+            std::vector<char *> argv;
+            for (std::string &a : args)
+                argv.push_back(&a[0]);
+            argv.push_back(nullptr);
+            execv(TARVOLK_FLOW_PEER, argv.data());
+            _exit(127);
+        }
+        drivers.push_back(d);
+        return drivers.back();
+    }
+    Driver &Host(u32 players, u32 ticks, std::vector<std::string> more = {}) {
+        std::vector<std::string> a = {"--host",  "--players",           std::to_string(players),
+                                      "--ticks", std::to_string(ticks), "--every",
+                                      "50",      "--timeout",           "100"};
+        a.insert(a.end(), more.begin(), more.end());
+        Driver &host = Start("hana", a);
+        EXPECT_TRUE(WaitFor(host, "table", 60)) << "the host's lobby";
+        return host;
+    }
+    Driver &Client(const std::string &name, u32 seat, u32 ticks, std::vector<std::string> more = {}) {
+        std::vector<std::string> a = {"--join",    "127.0.0.1",
+                                      "--seat",    std::to_string(seat),
+                                      "--ticks",   std::to_string(ticks),
+                                      "--every",   "50",
+                                      "--timeout", "100"};
+        a.insert(a.end(), more.begin(), more.end());
+        return Start(name, a);
+    }
+    // Index-stable lookups: the vector may have grown since.
+    Driver &D(const std::string &name) {
+        for (Driver &d : drivers)
+            if (d.name == name)
+                return d;
+        return drivers.front();
+    }
+    bool WaitFor(Driver &d, const std::string &prefix, int seconds) {
+        const auto until = Clock::now() + std::chrono::seconds(seconds);
+        const std::string name = d.name;
+        while (Clock::now() < until) {
+            Driver &now = D(name);
+            if (now.Has(prefix))
+                return true;
+            if (!now.Running())
+                return now.Has(prefix);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    int WaitEnd(const std::string &name, int seconds) {
+        const auto until = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < until && D(name).Running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        D(name).Kill();
+        return D(name).status;
+    }
+};
+
+} // namespace flowpeers

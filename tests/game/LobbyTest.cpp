@@ -1,0 +1,582 @@
+// The network lobby with several players' menus in this process on the loopback back-end:
+// names typed, sessions created and joined, seats taken, chat, the host's options, the start
+// with its answers and its hand-over to the game, what sends a client back to the connection
+// screen, and a hostile peer that changes nothing.
+#include "LobbyFixture.h"
+
+#include <algorithm>
+#include <set>
+
+#include "game/Z_MAIN_LISTBOX_WINDOW.h"
+#include "game/Z_MAIN_TEXT_BUTTON.h"
+#include "game/net/SYS_NET_PROVIDER.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_NET_SESSION.h"
+#include "world/L_WORLD_CHECK.h"
+#include "world/L_WORLD_HOOKS.h"
+
+namespace {
+
+typedef Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT TABLE;
+
+std::vector<u8> TableBytes(const TABLE &t) {
+    std::vector<u8> b(sizeof t);
+    Z_MAIN_WriteMultiplayerTable(t, b.data());
+    return b;
+}
+
+// What the host's game shows: chat lines (message kind 4) as the message pool would take them.
+std::vector<std::string> &Shown() {
+    static std::vector<std::string> shown;
+    return shown;
+}
+
+class LobbyTest : public LobbyFixture {
+  protected:
+    // The host's game built over its session and run to `tick`; false when it waited in
+    // vain (the turn's commands never came).
+    bool PlayHostTo(LobbyPlayer &host, u32 tick) {
+        Activate(&host);
+        L_WORLD_HOOKS hooks = L_WORLD_Hooks;
+        hooks.AddMessage = [](const char *text, u8 kind, u8, u8) -> u16 {
+            if (kind == 4)
+                Shown().push_back(text);
+            return 0;
+        };
+        hooks.GetGameText = [](u8 n) -> const char * {
+            return n == L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE ? "%s: %s" : "";
+        };
+        L_WORLD_SetHooks(&hooks);
+        SYS_NET_DPLAY *session = host.session;
+        host.session = nullptr;
+        if (!MAIN_InitializeGame(GLOBAL_GAME_MODE_NETWORK, 0, session))
+            return false;
+        GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
+        // A turn that never comes ends the wait as a closed window does.
+        u32 pauses = 0;
+        lobbyClock.onPause = [&] {
+            if (++pauses > 20000)
+                QorvanApp::AppContinue = 0;
+        };
+        std::string why;
+        while (game.Tick < tick && QorvanApp::AppContinue) {
+            lobbyClock.now += TARVOLK_LOGIC_SYNC;
+            const u32 before = game.Tick;
+            EXPECT_EQ(MAIN_ProgramMainLoop(), 0);
+            if (game.Tick != before) {
+                EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
+            }
+        }
+        lobbyClock.onPause = [this] { RunOthers(); };
+        return QorvanApp::AppContinue != 0;
+    }
+};
+
+TEST_F(LobbyTest, SixPlayersJoinTakeSeatsChatSetTheOptionsAndStartWithOneTable) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    const TABLE &hostTable = Table(host);
+    EXPECT_EQ(hostTable.MaxPlayers, 6) << "network map 0 seats six";
+    EXPECT_EQ(u32(hostTable.Map), 0u);
+    EXPECT_EQ(hostTable.GetPlayerFromID(OwnId(host)), 0) << "the host sits in the first seat";
+    ASSERT_NE(host.menu->StartButton, nullptr);
+    EXPECT_TRUE(host.menu->StartButton->flags & GUI_ELEMENT::FLAG_DISABLED) << "alone it cannot start";
+    ASSERT_NE(host.menu->MapList, nullptr);
+    EXPECT_EQ(host.menu->MapList->elementCount, 1) << "the list offers map 0 only";
+
+    const char *names[5] = {"ann", "bob", "cai", "dee", "eli"};
+    for (u32 i = 0; i < 5; i++) {
+        LobbyPlayer &p = Add(names[i]);
+        p.chatsAtItsStart = i % 2 == 0;
+        Join(p);
+        Seat(p, u16(i + 1));
+    }
+    for (auto &p : players)
+        if (p.get() != &host)
+            Enter(*p, ("hi from " + p->name).c_str());
+    EXPECT_FALSE(host.menu->StartButton->flags & GUI_ELEMENT::FLAG_DISABLED);
+    // The players' list follows the session's users once a second.
+    Frames(60);
+    EXPECT_STREQ(host.menu->PlayerList->view->text, "hana|ann|bob|cai|dee|eli");
+    Command(host, Z_MAIN_CMD_WARES_UP);
+    Command(host, Z_MAIN_CMD_RANDOM_ON);
+    Enter(host, "welcome");
+    ASSERT_TRUE(Until([&] {
+        for (auto &p : players)
+            if (Table(*p).WareOption != 2 || !Table(*p).RandomPositions || ChatLines(*p).size() < 6)
+                return false;
+        return true;
+    }));
+    for (auto &p : players) {
+        // Every chat line in the same order everywhere but the speaker's own, which it sees
+        // at once; each speaker under its own marked name.
+        const std::vector<std::string> lines = ChatLines(*p);
+        EXPECT_EQ(lines.size(), 6u) << p->name;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "~h~a~n~a~: welcome"), lines.end()) << p->name;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "~c~a~i~: hi from cai"), lines.end()) << p->name;
+        EXPECT_STREQ(p->menu->OptionLevelView->text, p->menu->Text(45)) << p->name;
+        EXPECT_STREQ(p->menu->RandomPositionsView->text, p->menu->Text(47)) << p->name;
+        EXPECT_STREQ(p->menu->MapTitle->text, p->menu->Text(100)) << p->name;
+        EXPECT_EQ(TableBytes(Table(*p)), TableBytes(Table(host))) << p->name;
+    }
+
+    Start(host);
+    ASSERT_EQ(host.menu->ChosenGameMode, 2);
+    EXPECT_EQ(host.menu->KeepRunning, 0u);
+    EXPECT_LT(lobbyClock.now - 5000, 30000u) << "every start answered before the time limit";
+    Activate(&host);
+    EndMenu(host);
+    std::set<u8> positions;
+    for (auto &p : players) {
+        EXPECT_EQ(p->chosenGameMode, 2) << p->name << " leaves the menu into the network game";
+        ASSERT_NE(p->session, nullptr) << p->name;
+        EXPECT_EQ(TableBytes(p->table), TableBytes(host.table)) << p->name << ": one table";
+        positions.insert(p->table.Player[p->table.GetPlayerFromID(p->session->OwnId)].Position);
+    }
+    EXPECT_EQ(positions, (std::set<u8>{0, 1, 2, 3, 4, 5})) << "the drawn positions are a permutation";
+
+    // The clients sent their first turn and a chat line while the host still waited: its
+    // game takes both and executes the first turn at tick 6.
+    Shown().clear();
+    ASSERT_TRUE(PlayHostTo(host, 7));
+    EXPECT_EQ(u32(GLOBAL_GAME_DATA.TurnSequence), 2u) << "every client's commands of turn 1 were there";
+    std::vector<std::string> shown = Shown();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"ann: hello from ann", "cai: hello from cai",
+                                               "eli: hello from eli"}));
+    EXPECT_EQ(lpNETSESSION->GetMapNumber(), 0u);
+    EXPECT_EQ(lpNETSESSION->GetWareOption(), 2);
+    MAIN_DestroyGame();
+}
+
+TEST_F(LobbyTest, SeatsChatAndOptionsGoAsTheHostDecides) {
+    LobbyPlayer &host = Add("Hana");
+    Host(host);
+    RawPeer watcher; // hears every message to everybody
+    ASSERT_TRUE(watcher.Join("watcher"));
+    LobbyPlayer &ann = Add("Ann");
+    Join(ann);
+    const std::string open = host.menu->Text(32);
+
+    // A client's click asks the host (type 4) and changes nothing before its table comes.
+    Command(ann, Z_MAIN_CMD_SLOT + 2);
+    EXPECT_EQ(u32(Table(ann).Player[2].Used), 0u);
+    ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(OwnId(ann)) == 2; }));
+    EXPECT_EQ(watcher.Count(Z_MAIN_MSG_SLOT_REQUEST), 1u);
+    EXPECT_STREQ(ann.menu->SlotButton[2]->text, "Ann");
+    EXPECT_FALSE(host.menu->StartButton->flags & GUI_ELEMENT::FLAG_DISABLED);
+    EXPECT_TRUE(ann.menu->StartButton->flags & GUI_ELEMENT::FLAG_DISABLED) << "only the host starts";
+
+    // A second seat leaves the first one free.
+    Seat(ann, 4);
+    EXPECT_EQ(u32(Table(ann).Player[2].Used), 0u);
+    EXPECT_EQ(std::string(Table(ann).Player[2].Name), open);
+
+    // The host clicking Ann's seat frees it and says so in everybody's chat.
+    Command(host, Z_MAIN_CMD_SLOT + 4);
+    ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(OwnId(ann)) == TABLE::NO_SLOT; }));
+    ASSERT_TRUE(Until([&] { return !ChatLines(ann).empty(); }));
+    EXPECT_EQ(ChatLines(ann).back(), "Ann was removed from the game.");
+    EXPECT_EQ(ChatLines(host).back(), "Ann was removed from the game.");
+    EXPECT_TRUE(host.menu->StartButton->flags & GUI_ELEMENT::FLAG_DISABLED) << "the host alone again";
+    // The host's own seat: clicked away and taken again, a closed one not at all.
+    Command(host, Z_MAIN_CMD_SLOT + 0);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(host)), TABLE::NO_SLOT);
+    Command(host, Z_MAIN_CMD_SLOT + 3);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(host)), 3);
+    Command(host, Z_MAIN_CMD_SLOT + 5);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(host)), 5);
+    EXPECT_EQ(u32(Table(host).Player[3].Used), 0u);
+    ASSERT_TRUE(Until([&] { return ChatLines(ann).back() == "Hana was removed from the game."; }));
+
+    // A chat line under the speaker's marked name.
+    Enter(ann, "Good luck");
+    ASSERT_TRUE(Until([&] { return ChatLines(host).back() == "~A~n~n~: Good luck"; }));
+    Enter(ann, "");
+    EXPECT_EQ(ChatLines(ann).back(), "~A~n~n~: Good luck") << "an empty line is not sent";
+
+    // The options: each change once to everybody, nothing at the limits, nothing from a client.
+    for (int i = 0; i < 3; i++)
+        Command(host, Z_MAIN_CMD_WARES_UP);
+    for (int i = 0; i < 3; i++)
+        Command(host, Z_MAIN_CMD_WARES_DOWN);
+    Command(host, Z_MAIN_CMD_RANDOM_OFF);
+    Command(host, Z_MAIN_CMD_RANDOM_ON);
+    Command(host, Z_MAIN_CMD_RANDOM_ON);
+    Command(ann, Z_MAIN_CMD_WARES_UP);
+    Command(ann, Z_MAIN_CMD_RANDOM_OFF);
+    ASSERT_TRUE(Until([&] { return Table(ann).RandomPositions == 1; }));
+    Frames(5);
+    EXPECT_EQ(watcher.Count(Z_MAIN_MSG_WARE_OPTION), 3u) << "1 to 2, 2 to 1, 1 to 0";
+    EXPECT_EQ(watcher.Count(Z_MAIN_MSG_RANDOM_POSITIONS), 1u);
+    EXPECT_EQ(Table(ann).WareOption, 0);
+    EXPECT_EQ(Table(host).WareOption, 0);
+    EXPECT_STREQ(ann.menu->OptionLevelView->text, ann.menu->Text(43));
+    EXPECT_STREQ(ann.menu->RandomPositionsView->text, ann.menu->Text(47));
+    EXPECT_STREQ(ann.menu->MapDetails->text, ann.menu->Text(150));
+}
+
+TEST_F(LobbyTest, RandomPositionsAreAPermutationOfTheMapsStarts) {
+    LobbyPlayer &host = Add("Hana");
+    TABLE &t = Z_MAIN_MULTIPLAYER_DATA;
+    for (u32 round = 0; round < 20; round++) {
+        memset(&t, 0, sizeof t);
+        t.MaxPlayers = 4;
+        t.RandomPositions = 1;
+        for (u32 s : {0u, 1u, 3u, 5u}) {
+            t.Player[s].Used = 1;
+            t.Player[s].Position = 9;
+        }
+        lobbyClock.now += 7919;
+        host.menu->DistributePositions();
+        std::set<u8> drawn;
+        for (u32 s : {0u, 1u, 3u, 5u})
+            drawn.insert(t.Player[s].Position);
+        EXPECT_EQ(drawn, (std::set<u8>{0, 1, 2, 3}));
+    }
+    // No start on the map: nothing is drawn, nothing divides by zero.
+    t.MaxPlayers = 0;
+    t.Player[0].Position = 9;
+    host.menu->DistributePositions();
+    EXPECT_EQ(t.Player[0].Position, 9);
+}
+
+TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
+    LobbyPlayer &host = Add("Hana");
+    Host(host);
+    LobbyPlayer &ann = Add("Ann");
+    Join(ann);
+    Seat(ann, 1);
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.Join("mallory"));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList && host.menu->PlayerList->elementCount == 3; }));
+    Enter(host, "rules: no rushing");
+    ASSERT_TRUE(Until([&] { return ChatLines(ann).size() == 1; }));
+    const std::vector<u8> hostBefore = TableBytes(Table(host)), annBefore = TableBytes(Table(ann));
+    const std::vector<std::string> hostChat = ChatLines(host), annChat = ChatLines(ann);
+
+    TABLE forged = Table(host);
+    forged.Map = 0xFFFFFFFF;
+    forged.Player[1].UserId = mallory.net.OwnId; // Ann's seat taken over
+    const std::vector<u8> table = TableBytes(forged);
+    auto u32le = [](u32 v) { return std::vector<u8>{u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)}; };
+    std::vector<u8> request = u32le(OwnId(ann)); // another's id
+    request.insert(request.end(), {2, 0, 0, 0});
+    // The host's messages from a client: all refused.
+    mallory.Send(Z_MAIN_MSG_TABLE, table);
+    mallory.Send(Z_MAIN_MSG_START, table);
+    mallory.Send(Z_MAIN_MSG_TRANSFER, table);
+    mallory.Send(Z_MAIN_MSG_MAP, u32le(0xFFFFFFFF));
+    mallory.Send(Z_MAIN_MSG_WARE_OPTION, {9});
+    mallory.Send(Z_MAIN_MSG_WARE_OPTION, {2});
+    mallory.Send(Z_MAIN_MSG_RANDOM_POSITIONS, {1});
+    mallory.Send(Z_MAIN_MSG_HOST_CLOSED, {});
+    // Another's seat, lies about lengths, a seat the map has not.
+    mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, request);
+    mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, u32le(mallory.net.OwnId)); // four bytes short
+    std::vector<u8> closedSeat = u32le(mallory.net.OwnId);
+    closedSeat.insert(closedSeat.end(), {9, 0, 0, 0});
+    mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, closedSeat);
+    std::vector<u8> ownSeat = u32le(mallory.net.OwnId);
+    ownSeat.insert(ownSeat.end(), {3, 0, 0, 0});
+    mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, ownSeat, 400); // says more than it holds
+    mallory.SendBytes({0, 0, 0});                        // shorter than a header
+    mallory.Send(Z_MAIN_MSG_STARTED, {1});               // Ann's seat, and no start
+    // Chat: under another's name, or the host's, or no name; an endless line; a line that
+    // would start lines of its own.
+    const std::string asAnn = "~A~n~n~: I give up";
+    mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(asAnn.begin(), asAnn.end() + 1));
+    mallory.Send(Z_MAIN_MSG_CHAT, {'g', 'g', 0});
+    const std::string endless = "~m~a~l~l~o~r~y~: " + std::string(5000, 'x');
+    mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(endless.begin(), endless.end()));
+    const std::string lines = "~m~a~l~l~o~r~y~: hi|~H~a~n~a~: I resign";
+    mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(lines.begin(), lines.end() + 1));
+    // Game packages before any start.
+    mallory.SendBytes(NetPackageBytes(0x13, 1, 1, {0, 0}));
+    mallory.SendBytes(NetPackageBytes(0x14, 0, 1, std::vector<u8>(30, 1)));
+    const std::string done = "~m~a~l~l~o~r~y~: done";
+    mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(done.begin(), done.end() + 1));
+    ASSERT_TRUE(Until([&] { return ChatLines(host).back() == done && ChatLines(ann).back() == done; }));
+
+    EXPECT_EQ(TableBytes(Table(host)), hostBefore);
+    EXPECT_EQ(TableBytes(Table(ann)), annBefore);
+    std::vector<std::string> expected = hostChat;
+    expected.push_back("~m~a~l~l~o~r~y~: " + std::string(255 - 17, 'x'));
+    expected.push_back("~m~a~l~l~o~r~y~: hi ~H~a~n~a~: I resign");
+    expected.push_back(done);
+    EXPECT_EQ(ChatLines(host), expected) << "only mallory's own lines, cut, '|' made a blank";
+    expected = annChat;
+    expected.push_back("~m~a~l~l~o~r~y~: " + std::string(255 - 17, 'x'));
+    expected.push_back("~m~a~l~l~o~r~y~: hi ~H~a~n~a~: I resign");
+    expected.push_back(done);
+    EXPECT_EQ(ChatLines(ann), expected);
+    EXPECT_TRUE(InMode(ann, 17)) << "a client's type 1 does not close the lobby";
+    EXPECT_TRUE(host.menu->Session->EarlyPackages.empty()) << "no game package before the start";
+    EXPECT_TRUE(ann.menu->Session->EarlyPackages.empty());
+
+    // The start: Mallory, seated, answers for Ann's seat too; Ann is slow. The host counts
+    // Mallory's own answer only and waits for Ann's.
+    Command(host, Z_MAIN_CMD_RANDOM_ON);
+    ASSERT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
+    std::vector<u8> malloryTakes = u32le(mallory.net.OwnId);
+    malloryTakes.insert(malloryTakes.end(), {2, 0, 0, 0});
+    mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, malloryTakes);
+    ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(mallory.net.OwnId) == 2; }));
+    ann.stalled = true;
+    u32 sent = 0;
+    lobbyClock.onPause = [&] {
+        RunOthers();
+        if (sent++ == 0) {
+            mallory.Send(Z_MAIN_MSG_STARTED, {1});
+            mallory.Send(Z_MAIN_MSG_STARTED, {2});
+        }
+        if (sent == 2000)
+            ann.stalled = false;
+    };
+    const u32 before = lobbyClock.now;
+    Start(host);
+    EXPECT_GE(lobbyClock.now - before, 2000u) << "the host waited for Ann's own answer";
+    EXPECT_LT(lobbyClock.now - before, 30000u);
+    EXPECT_EQ(host.menu->ChosenGameMode, 2);
+    EXPECT_EQ(ann.chosenGameMode, 2);
+}
+
+TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {
+    const struct {
+        const char *how;
+        const char *status;
+    } cases[] = {
+        {"closes the lobby", "The host has closed the game."},
+        {"is killed", "The host has left the game."},
+        {"removes the client", "You were removed from the game."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        players.clear();
+        active = nullptr;
+        LobbyPlayer &host = Add("hana");
+        Host(host);
+        LobbyPlayer &ann = Add("ann");
+        Join(ann);
+        LobbyPlayer &bob = Add("bob");
+        Join(bob);
+        Seat(bob, 2);
+        const std::string how = c.how;
+        if (how == "closes the lobby") {
+            Command(host, Z_MAIN_CMD_LEAVE_LOBBY);
+        } else if (how == "is killed") {
+            Kill(host);
+        } else {
+            Activate(&host);
+            ASSERT_EQ(host.menu->Session->RemovePlayer(OwnId(ann)), 1u);
+            ASSERT_EQ(host.menu->Session->RemovePlayer(OwnId(bob)), 1u);
+        }
+        for (LobbyPlayer *p : {&ann, &bob}) {
+            ASSERT_TRUE(Until([&] { return InMode(*p, 14) && !Status(*p).empty(); }, 2000)) << p->name;
+            EXPECT_EQ(Status(*p), c.status) << p->name;
+            EXPECT_EQ(p->menu->Session, nullptr) << p->name << ": the session is gone";
+        }
+        if (how == "removes the client") {
+            EXPECT_TRUE(InMode(host, 17)) << "the host stays";
+        }
+        for (auto &p : players) {
+            Activate(p.get());
+            EndMenu(*p);
+        }
+    }
+}
+
+TEST_F(LobbyTest, TheStartWaitCountsALeaverAndEndsWithoutTheSilent) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &ann = Add("ann");
+    Join(ann);
+    Seat(ann, 1);
+    LobbyPlayer &bob = Add("bob");
+    Join(bob);
+    Seat(bob, 2);
+    LobbyPlayer &cai = Add("cai");
+    Join(cai);
+    Seat(cai, 3);
+    const u32 bobId = OwnId(bob), caiId = OwnId(cai);
+    // Bob never answers and leaves in the wait (his process is killed); Cai never answers.
+    bob.stalled = cai.stalled = true;
+    u32 pauses = 0;
+    lobbyClock.onPause = [&] {
+        RunOthers();
+        if (++pauses == 500)
+            Kill(bob);
+    };
+    const u32 before = lobbyClock.now;
+    Start(host);
+    EXPECT_EQ(host.menu->ChosenGameMode, 2);
+    const u32 waited = lobbyClock.now - before;
+    EXPECT_GE(waited, 30000u) << "the wait lasts its 30 s for the silent";
+    EXPECT_LT(waited, 31000u);
+    EXPECT_EQ(ann.chosenGameMode, 2);
+    // Cai is removed from the session; Bob's leaving and Cai's removal reach the game.
+    Activate(&host);
+    std::vector<u32> left;
+    for (const SYS_NET_EARLY_PACKAGE &m : host.menu->Session->EarlyPackages)
+        if (m.Kind == SYS_NET_MESSAGE_PLAYER_LEFT)
+            left.push_back(m.User);
+    EXPECT_NE(std::find(left.begin(), left.end(), bobId), left.end());
+    ASSERT_TRUE(Until([&] {
+        Activate(&host);
+        return tethra_client_name_get(0, caiId) == nullptr;
+    }));
+}
+
+TEST_F(LobbyTest, ADepartureAClientSawBeforeTheStartReachesItsGame) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &ann = Add("ann");
+    Join(ann);
+    Seat(ann, 1);
+    LobbyPlayer &bob = Add("bob");
+    Join(bob);
+    Seat(bob, 2);
+    ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(OwnId(bob)) == 2; }));
+    // Bob goes; Ann hears of it, the host (busy) not before it starts with Bob seated.
+    const u32 bobId = OwnId(bob);
+    host.stalled = true;
+    Kill(bob);
+    ASSERT_TRUE(Until([&] {
+        return std::find(ann.menu->DepartedUsers.begin(), ann.menu->DepartedUsers.end(), bobId) !=
+               ann.menu->DepartedUsers.end();
+    }));
+    host.stalled = false;
+    Start(host);
+    EXPECT_EQ(host.menu->ChosenGameMode, 2) << "Bob's leaving answered for him";
+    EXPECT_EQ(Table(host).GetPlayerFromID(bobId), 2) << "the start still seats him";
+    ASSERT_EQ(ann.chosenGameMode, 2);
+    // Ann's game sees the departure once, as the host's does.
+    u32 seen = 0;
+    for (const SYS_NET_EARLY_PACKAGE &m : ann.session->EarlyPackages)
+        seen += m.Kind == SYS_NET_MESSAGE_PLAYER_LEFT && m.User == bobId;
+    EXPECT_EQ(seen, 1u);
+    seen = 0;
+    Activate(&host);
+    for (const SYS_NET_EARLY_PACKAGE &m : host.menu->Session->EarlyPackages)
+        seen += m.Kind == SYS_NET_MESSAGE_PLAYER_LEFT && m.User == bobId;
+    EXPECT_EQ(seen, 1u);
+}
+
+TEST_F(LobbyTest, AWindowClosedInTheStartWaitEndsTheProgramAndTheSession) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    RawPeer watcher;
+    ASSERT_TRUE(watcher.Join("watcher"));
+    LobbyPlayer &ann = Add("ann");
+    Join(ann);
+    Seat(ann, 1);
+    ann.stalled = true;
+    u32 pauses = 0;
+    lobbyClock.onPause = [&] {
+        if (++pauses == 100)
+            PushOther(SDL_QUIT);
+    };
+    Start(host);
+    EXPECT_EQ(host.menu->ChosenGameMode, 3) << "the program ends";
+    EXPECT_EQ(host.menu->KeepRunning, 0u);
+    EXPECT_EQ(host.menu->Session, nullptr);
+    EXPECT_EQ(QorvanApp::AppContinue, 0);
+    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_HOST_CLOSED) == 1; }));
+    u32 start = 0, closed = 0;
+    for (u32 i = 0; i < watcher.heard.size(); i++) {
+        if (watcher.heard[i].type == Z_MAIN_MSG_START)
+            start = i + 1;
+        if (watcher.heard[i].type == Z_MAIN_MSG_HOST_CLOSED)
+            closed = i + 1;
+    }
+    EXPECT_GT(closed, start) << "the start, then the end of the session";
+    EXPECT_GT(start, 0u);
+    QorvanApp::AppContinue = 1;
+}
+
+TEST_F(LobbyTest, JoiningWhereNoSessionIsReturnsToTheConnectionScreen) {
+    LobbyPlayer &ann = Add("ann");
+    ToConnection(ann);
+    Command(ann, Z_MAIN_CMD_JOIN_SCREEN);
+    ASSERT_TRUE(Until([&] { return InMode(ann, 15); }));
+    // Nothing typed: the screen again.
+    Command(ann, Z_MAIN_CMD_JOIN);
+    Frames(2);
+    EXPECT_TRUE(InMode(ann, 15));
+    Activate(&ann);
+    ann.menu->Input->SetInputString("127.0.0.1");
+    Command(ann, Z_MAIN_CMD_JOIN);
+    ASSERT_TRUE(Until([&] { return InMode(ann, 14) && !Status(ann).empty(); }, 10));
+    EXPECT_EQ(Status(ann), "DPlay-Error: Unknown Error.");
+}
+
+TEST_F(LobbyTest, TheCommandsNoWidgetSends) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    Activate(&host);
+    Z_MAIN_DESKTOP &menu = *host.menu;
+    ASSERT_NE(menu.ProviderList, nullptr) << "made on the connection screen";
+    ASSERT_EQ(menu.ProviderList->AddNewProvider(reinterpret_cast<void *>(7), "tcp"), 1u);
+    ASSERT_EQ(menu.PlayerList->current, 0);
+    Command(host, Z_MAIN_CMD_PROVIDER);
+    EXPECT_EQ(menu.ProviderValue, 7u) << "the provider at the player list's current line";
+    lobbyClock.now += 500;
+    Command(host, Z_MAIN_CMD_RESET_COUNTER);
+    EXPECT_EQ(menu.CounterStart, QorvanOS::Time());
+    EXPECT_EQ(menu.Elapsed, 0u);
+    // The session search: the library lists no sessions, so the player list empties.
+    ASSERT_EQ(menu.PlayerList->elementCount, 1);
+    menu.SearchSessions();
+    EXPECT_EQ(menu.PlayerList->elementCount, 0);
+    EXPECT_EQ(Status(host), "");
+}
+
+TEST_F(LobbyTest, ASavedNetworkGameAsTheMapSeatsItsPlayers) {
+    // A game of the kit's mission 0 (three players) saved as saved network game 2.
+    ASSERT_TRUE(MAIN_InitializeGame(GLOBAL_GAME_MODE_MISSION, 0));
+    ASSERT_EQ(GLOBAL_GAME_DATA.SaveGameFile("gamem002.sav"), 1u);
+    std::vector<u32> active;
+    for (u32 p = 0; p < 6; p++)
+        active.push_back(u32(GLOBAL_GAME_DATA.Player[p].Active));
+    const u32 count = GLOBAL_GAME_DATA.PlayerCount;
+    MAIN_DestroyGame();
+
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    RawPeer watcher;
+    ASSERT_TRUE(watcher.Join("watcher"));
+    Activate(&host);
+    Z_MAIN_LISTBOX_WINDOW *maps = host.menu->MapList;
+    maps->AddNewListElement(53, "saved game 3, missing");
+    maps->AddNewListElement(52, "saved game 2");
+    const std::vector<u8> before = TableBytes(Z_MAIN_MULTIPLAYER_DATA);
+    maps->SetCurrentElement(1);
+    Command(host, Z_MAIN_CMD_MAP_LIST);
+    EXPECT_EQ(TableBytes(Z_MAIN_MULTIPLAYER_DATA), before) << "no such save: nothing changes";
+    maps->SetCurrentElement(2);
+    Command(host, Z_MAIN_CMD_MAP_LIST);
+    const TABLE &t = Z_MAIN_MULTIPLAYER_DATA;
+    EXPECT_EQ(u32(t.Map), 52u);
+    EXPECT_EQ(t.MaxPlayers, count);
+    EXPECT_STREQ(host.menu->MapTitle->text, "Saved game 3");
+    EXPECT_EQ(std::string(host.menu->MapDetails->text), "For up to " + std::to_string(count) + " players");
+    for (u32 s = 0; s < 6; s++) {
+        EXPECT_EQ(u32(t.Player[s].Open), u32(active[s])) << s;
+        EXPECT_EQ(u32(t.Player[s].Used), 0u) << s;
+        EXPECT_EQ(std::string(t.Player[s].Name), host.menu->Text(active[s] ? 32 : 33)) << s;
+    }
+    ASSERT_TRUE(Until([&] {
+        watcher.Listen();
+        return !watcher.heard.empty() && watcher.heard.back().type == Z_MAIN_MSG_TABLE &&
+               watcher.heard.back().payload == TableBytes(Z_MAIN_MULTIPLAYER_DATA);
+    }));
+    // Its start is the saved game's transfer, which takes the host to its own screen.
+    Command(host, Z_MAIN_CMD_SLOT + 0);
+    LobbyPlayer &ann = Add("ann");
+    Join(ann);
+    Seat(ann, 1);
+    Start(host);
+    EXPECT_EQ(host.menu->RequestedMode, 18);
+}
+
+} // namespace

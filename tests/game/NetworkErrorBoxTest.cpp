@@ -1,0 +1,115 @@
+// The network error box: nothing in the game opens it, so the test does, through the world's
+// handler and the game's hook, and answers it with keys while it runs its frames.
+#include "LobbyFixture.h"
+
+#include "framework/QorvanGFX.h"
+#include "game/GLOBAL_NETWORK_EXCEPTION_BOX.h"
+#include "game/net/SYS_NET_SESSION_TABLE.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
+#include "world/L_NET_SESSION.h"
+
+namespace {
+
+constexpr GFX_COLOR BOX = 23;
+
+GUI_STYLE &BoxStyle() {
+    static GUI_STYLE style;
+    return style;
+}
+
+class NetworkErrorBox : public LobbyFixture {
+  protected:
+    GFX_FONT font;
+    u32 frames = 0;
+    // Key events pushed at the given frames of the box (SDL key, down or up).
+    struct Press {
+        u32 frame;
+        SDLKey key;
+        Uint8 type;
+    };
+    std::vector<Press> presses;
+
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        font.Construct(8, 0, 3);
+        BoxStyle().Clear();
+        BoxStyle().font = &font;
+        BoxStyle().disabledDark = BOX;
+        GLOBAL_NETWORK_EXCEPTION_STYLE = [] { return static_cast<const GUI_STYLE *>(&BoxStyle()); };
+        lobbyClock.onPause = [this] {
+            frames++;
+            for (const Press &p : presses)
+                if (p.frame == frames)
+                    PushKey(p.type, p.key);
+        };
+    }
+    void TearDown() override {
+        GLOBAL_NETWORK_EXCEPTION_STYLE = [] { return static_cast<const GUI_STYLE *>(nullptr); };
+        LobbyFixture::TearDown();
+    }
+    u8 Pixel(s32 x, s32 y) { return QorvanGFX::ChunkyAddress(0)[y * QorvanGFX::RenderWidth + x]; }
+};
+
+TEST_F(NetworkErrorBox, SpaceClosesItAndF1ClosesOnlyTheThirdKind) {
+    const struct {
+        u8 kind;
+        SDLKey key;
+        u32 result;
+        u32 frames; // when it closes
+    } cases[] = {
+        {1, SDLK_F1, 1, 8}, // F1 does nothing here: Space at frame 8 closes it
+        {0, SDLK_F1, 1, 8},
+        {2, SDLK_F1, 0, 3},
+        {2, SDLK_SPACE, 1, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        frames = 0;
+        presses = {{3, c.key, SDL_KEYDOWN}, {5, c.key, SDL_KEYUP}, {8, SDLK_SPACE, SDL_KEYDOWN}};
+        memset(QorvanGFX::ChunkyAddress(0), 0, size_t(QorvanGFX::RenderWidth) * QorvanGFX::RenderHeight);
+        EXPECT_EQ(GLOBAL_NETWORK_EXCEPTION_BOX("Bob has left the game.", c.kind), c.result);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(Pixel(NETWORK_BOX_X, NETWORK_BOX_Y), BOX) << "drawn every frame";
+        EXPECT_EQ(Pixel(NETWORK_BOX_X + NETWORK_BOX_W - 1, NETWORK_BOX_Y + NETWORK_BOX_H - 1), BOX);
+        EXPECT_EQ(Pixel(NETWORK_BOX_X - 1, NETWORK_BOX_Y), 0);
+        // Every key up again before the next box.
+        PushKey(SDL_KEYUP, SDLK_SPACE);
+        PushKey(SDL_KEYUP, SDLK_F1);
+        for (int i = 0; i < 8 && QorvanOS::OSUpdate(); i++) {
+        }
+    }
+}
+
+TEST_F(NetworkErrorBox, TheWorldsHandlerNamesTheSeatOfTheUserWhoLeft) {
+    // The game installed its box as the world's hook at start-up.
+    ASSERT_EQ(L_WORLD_Hooks.NetworkErrorBox, &GLOBAL_NETWORK_EXCEPTION_BOX);
+    L_NET_SESSION *before = lpNETSESSION;
+    lpNETSESSION = &Z_MAIN_SESSION_TABLE;
+    memset(&Z_MAIN_MULTIPLAYER_DATA, 0, sizeof Z_MAIN_MULTIPLAYER_DATA);
+    Z_MAIN_MULTIPLAYER_DATA.Player[2].UserId = 77;
+    Z_MAIN_MULTIPLAYER_DATA.SetName(2, "Bob");
+    presses = {{2, SDLK_SPACE, SDL_KEYDOWN}};
+    L_NET_MESSAGE left{L_NET_MESSAGE_USER_LEFT, 77, nullptr, 0};
+    EXPECT_EQ(GLOBAL_NETWORK_EXCEPTION_HANDLER(0, &left), 1u);
+    EXPECT_EQ(frames, 2u) << "the box ran until Space";
+    // A user no seat knows: no box at all.
+    frames = 0;
+    L_NET_MESSAGE stranger{L_NET_MESSAGE_USER_LEFT, 78, nullptr, 0};
+    EXPECT_EQ(GLOBAL_NETWORK_EXCEPTION_HANDLER(0, &stranger), 1u);
+    EXPECT_EQ(frames, 0u);
+    lpNETSESSION = before;
+    PushKey(SDL_KEYUP, SDLK_SPACE);
+}
+
+TEST_F(NetworkErrorBox, AClosedWindowClosesIt) {
+    lobbyClock.onPause = [this] {
+        if (++frames == 4)
+            PushOther(SDL_QUIT);
+    };
+    EXPECT_EQ(GLOBAL_NETWORK_EXCEPTION_BOX("The network game cannot go on.", 2), 1u);
+    EXPECT_EQ(frames, 4u);
+    EXPECT_EQ(QorvanApp::AppContinue, 0);
+    QorvanApp::AppContinue = 1;
+}
+
+} // namespace
