@@ -31,11 +31,11 @@ bool OpenVideo() {
     if (display && *display)
         fprintf(stderr,
                 "No video: the X display \"%s\" cannot be opened; the game needs an X display "
-                "(SDL_VIDEODRIVER names another video driver)\n",
+                "(or SDL_VIDEODRIVER may name another video driver)\n",
                 display);
     else
         fprintf(stderr, "No video: no X display is set (DISPLAY is empty); the game needs an X display "
-                        "(SDL_VIDEODRIVER names another video driver)\n");
+                        "(or SDL_VIDEODRIVER may name another video driver)\n");
     return false;
 }
 
