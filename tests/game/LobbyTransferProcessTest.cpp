@@ -74,12 +74,13 @@ u32 ActiveWord(const std::vector<u8> &save, u32 player) {
 }
 
 TEST_F(TransferProcesses, ASavedNetworkGameResumesOnEveryPeer) {
-    // A game of network map 0 played past its autosave, which the host writes.
-    Host(3, AUTOSAVE_TICK + 10, {"--autosave", "--every", "500"});
-    Client("ann", 1, AUTOSAVE_TICK + 10, {"--every", "500"});
-    Client("bob", 2, AUTOSAVE_TICK + 10, {"--every", "500"});
+    // A game of network map 0 played past its autosave, which the host writes. These games
+    // are long for sanitized programs: on a busy machine they get more than the usual time.
+    Host(3, AUTOSAVE_TICK + 10, {"--autosave", "--every", "500", "--timeout", "240"});
+    Client("ann", 1, AUTOSAVE_TICK + 10, {"--every", "500", "--timeout", "240"});
+    Client("bob", 2, AUTOSAVE_TICK + 10, {"--every", "500", "--timeout", "240"});
     for (const char *n : {"hana", "ann", "bob"})
-        ASSERT_EQ(WaitEnd(n, 150), 0) << n;
+        ASSERT_EQ(WaitEnd(n, 250), 0) << n;
     const std::vector<u8> save = TestReadBytes(Storage("hana") + "gamem009.sav");
     ASSERT_FALSE(save.empty()) << "the host's autosave";
     ASSERT_EQ(QorvanEndian::GetLongLSB(&save[8]), AUTOSAVE_TICK);
@@ -91,15 +92,15 @@ TEST_F(TransferProcesses, ASavedNetworkGameResumesOnEveryPeer) {
     for (u32 seated : {3u, 2u}) {
         SCOPED_TRACE(std::to_string(seated) + " seated");
         drivers.clear();
-        Host(seated, ticks, {"--map", "59"});
+        Host(seated, ticks, {"--map", "59", "--timeout", "240"});
         std::vector<std::string> names = {"hana", "ann"};
-        Client("ann", 1, ticks);
+        Client("ann", 1, ticks, {"--timeout", "240"});
         if (seated == 3) {
-            Client("bob", 2, ticks);
+            Client("bob", 2, ticks, {"--timeout", "240"});
             names.push_back("bob");
         }
         for (const std::string &n : names)
-            ASSERT_EQ(WaitEnd(n, 150), 0) << n;
+            ASSERT_EQ(WaitEnd(n, 250), 0) << n;
         for (const std::string &n : names)
             EXPECT_TRUE(D(n).Has("mode 18")) << n;
         ExpectOneWorld(names, ticks);
