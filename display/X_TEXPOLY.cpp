@@ -357,20 +357,20 @@ TEXPOLY_WIDE_TARGET void WidePrepare(const X_TEXPOLY_STATE &s, s64 base, s64 to,
 // shade are in the lanes.
 TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void
 WidePixels(u8 *at, s32 count, __m256i u, __m256i v, __m256i shade, const u8 *page, const u8 *light) {
-    alignas(32) u32 texel[8], row[8];
-    // u's texel byte stays at bits 16-23, v's sits at 24-31: the page offset is the high half.
-    _mm256_store_si256(
-        reinterpret_cast<__m256i *>(texel),
-        _mm256_or_si256(_mm256_and_si256(u, _mm256_set1_epi32(0x00FF0000)),
-                        _mm256_and_si256(v, _mm256_set1_epi32(static_cast<s32>(0xFF000000u)))));
-    _mm256_store_si256(reinterpret_cast<__m256i *>(row),
-                       _mm256_and_si256(_mm256_srli_epi32(shade, 8), _mm256_set1_epi32(0x0000FF00)));
-    // Read back from memory: a load a pixel is cheaper than taking the vectors apart.
-    __asm__("" : "+m"(texel), "+m"(row));
+    // One word a pixel: u's texel byte stays at bits 16-23, v's sits at 24-31 (the page
+    // offset is the high half), the light row's offset is in bits 8-15.
+    const __m256i word =
+        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(u, _mm256_set1_epi32(0x00FF0000)),
+                                        _mm256_and_si256(v, _mm256_set1_epi32(static_cast<s32>(0xFF000000u)))),
+                        _mm256_and_si256(_mm256_srli_epi32(shade, 8), _mm256_set1_epi32(0x0000FF00)));
+    // Two words to a general register: the pixels then need no index loads.
+    const __m128i low = _mm256_castsi256_si128(word), high = _mm256_extracti128_si256(word, 1);
+    const u64 pair[4] = {static_cast<u64>(_mm_cvtsi128_si64(low)), static_cast<u64>(_mm_extract_epi64(low, 1)),
+                         static_cast<u64>(_mm_cvtsi128_si64(high)),
+                         static_cast<u64>(_mm_extract_epi64(high, 1))};
     auto pixel = [&](s32 j) {
-        u16 t;
-        memcpy(&t, reinterpret_cast<const u8 *>(texel + j) + 2, sizeof t);
-        at[-j] = light[row[j] + page[t]];
+        const u64 w = pair[j >> 1] >> ((j & 1) * 32);
+        at[-j] = light[(w & 0xFF00) + page[(w >> 16) & 0xFFFF]];
     };
     if (count == 8) {
         for (s32 j = 0; j < 8; j++)
