@@ -226,18 +226,39 @@ void FillRows(X_TEXPOLY_STATE &s, s64 from, s64 to) {
 }
 
 #if defined(TEXPOLY_WIDE)
-// The wide path. The edge walk makes four rows of a value at once in 64-bit lanes; the rows
+// The wide path. The edge walk makes eight rows of a value at once in 32-bit lanes; the rows
 // are prepared eight at a time (the edge table's arrays side by side), and each row's pixels
-// go eight at a time: their texel and light offsets in two vectors, the two lookups and the
+// go eight at a time: their texel and light offsets in one vector, the two lookups and the
 // store one pixel at a time.
 
-TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i FourRows(s64 start, s64 step, s64 i) {
-    return _mm256_setr_epi64x(At(start, step, i), At(start, step, i + 1), At(start, step, i + 2),
-                              At(start, step, i + 3));
+// An edge's value at its rows as eight 32-bit lanes, rows i.. i + 7 of the walk: the bits
+// 8-39 of start + i step, which the table keeps. The sum splits into its bits from 8 up
+// and its lowest eight, whose carry a second sum keeps: floor((S + i D) / 256) =
+// floor(S / 256) + i floor(D / 256) + floor((S mod 256 + i (D mod 256)) / 256). The
+// second sum stays small over an edge table's rows; the first is wanted modulo 2^32.
+struct WideEdgeValue {
+    __m256i high, low, highStep, lowStep;
+};
+
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline WideEdgeValue WideValue(s64 start, s64 step) {
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const u32 sh = static_cast<u32>(static_cast<u64>(start >> 8)), sl = static_cast<u32>(start & 255);
+    const u32 dh = static_cast<u32>(static_cast<u64>(step >> 8)), dl = static_cast<u32>(step & 255);
+    WideEdgeValue e;
+    e.high = _mm256_add_epi32(_mm256_set1_epi32(static_cast<s32>(sh)),
+                              _mm256_mullo_epi32(iota, _mm256_set1_epi32(static_cast<s32>(dh))));
+    e.low = _mm256_add_epi32(_mm256_set1_epi32(static_cast<s32>(sl)),
+                             _mm256_mullo_epi32(iota, _mm256_set1_epi32(static_cast<s32>(dl))));
+    e.highStep = _mm256_set1_epi32(static_cast<s32>(dh * 8));
+    e.lowStep = _mm256_set1_epi32(static_cast<s32>(dl * 8));
+    return e;
 }
 
-TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i FourSteps(s64 step) {
-    return _mm256_set1_epi64x(static_cast<s64>(static_cast<u64>(step) * 4));
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i WideValueRows(WideEdgeValue &e) {
+    const __m256i rows = _mm256_add_epi32(e.high, _mm256_srli_epi32(e.low, 8));
+    e.high = _mm256_add_epi32(e.high, e.highStep);
+    e.low = _mm256_add_epi32(e.low, e.lowStep);
+    return rows;
 }
 
 TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
@@ -245,37 +266,32 @@ TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
         return;
     u32 *ex = s.edgeX[w.side] + w.first;
     s32 *eu = s.edgeU[w.side] + w.first, *ev = s.edgeV[w.side] + w.first, *es = s.edgeShade[w.side] + w.first;
-    // Four rows in the lanes, from the edge's first row inside the table, stepping four rows.
-    __m256i X = FourRows(w.x, w.dx, w.from), U = FourRows(w.u, w.du, w.from), V = FourRows(w.v, w.dv, w.from),
-            S = FourRows(w.shade, w.dshade, w.from);
-    const __m256i dX = FourSteps(w.dx), dU = FourSteps(w.du), dV = FourSteps(w.dv), dS = FourSteps(w.dshade);
-    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    const __m128i column = _mm_set1_epi32(0xFFFF);
-    for (s64 i = w.from; i < w.to; i += 4) {
-        // The low 32 bits of each lane, shifted: x's column keeps 16 bits.
-        const __m128i x = _mm_and_si128(
-            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(X, 16), low)), column);
-        const __m128i u = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(U, 8), low));
-        const __m128i v = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(V, 8), low));
-        const __m128i sh = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_srli_epi64(S, 8), low));
-        if (w.to - i >= 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(ex + i), x);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(eu + i), u);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(ev + i), v);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(es + i), sh);
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // The column is bits 16-31 of x: a sum modulo 2^32 is enough. The others start at the
+    // edge's first row inside the table, from where at most a table's rows follow.
+    const u32 x0 = static_cast<u32>(static_cast<u64>(At(w.x, w.dx, w.from))), dx = static_cast<u32>(w.dx);
+    __m256i X = _mm256_add_epi32(_mm256_set1_epi32(static_cast<s32>(x0)),
+                                 _mm256_mullo_epi32(iota, _mm256_set1_epi32(static_cast<s32>(dx))));
+    const __m256i dX = _mm256_set1_epi32(static_cast<s32>(dx * 8));
+    WideEdgeValue U = WideValue(At(w.u, w.du, w.from), w.du), V = WideValue(At(w.v, w.dv, w.from), w.dv),
+                  S = WideValue(At(w.shade, w.dshade, w.from), w.dshade);
+    for (s64 i = w.from; i < w.to; i += 8) {
+        const __m256i x = _mm256_srli_epi32(X, 16);
+        X = _mm256_add_epi32(X, dX);
+        const __m256i u = WideValueRows(U), v = WideValueRows(V), sh = WideValueRows(S);
+        if (w.to - i >= 8) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(ex + i), x);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(eu + i), u);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(ev + i), v);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(es + i), sh);
         } else {
             // The rows past the edge's last may belong to another edge of the same side.
-            const __m128i keep =
-                _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<s32>(w.to - i)), _mm_setr_epi32(0, 1, 2, 3));
-            _mm_maskstore_epi32(reinterpret_cast<int *>(ex + i), keep, x);
-            _mm_maskstore_epi32(reinterpret_cast<int *>(eu + i), keep, u);
-            _mm_maskstore_epi32(reinterpret_cast<int *>(ev + i), keep, v);
-            _mm_maskstore_epi32(reinterpret_cast<int *>(es + i), keep, sh);
+            const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<s32>(w.to - i)), iota);
+            _mm256_maskstore_epi32(reinterpret_cast<int *>(ex + i), keep, x);
+            _mm256_maskstore_epi32(reinterpret_cast<int *>(eu + i), keep, u);
+            _mm256_maskstore_epi32(reinterpret_cast<int *>(ev + i), keep, v);
+            _mm256_maskstore_epi32(reinterpret_cast<int *>(es + i), keep, sh);
         }
-        X = _mm256_add_epi64(X, dX);
-        U = _mm256_add_epi64(U, dU);
-        V = _mm256_add_epi64(V, dV);
-        S = _mm256_add_epi64(S, dS);
     }
 }
 
