@@ -20,10 +20,6 @@ namespace {
 // 1/width nudged up by two units in the last place: the product then never falls below an
 // exact quotient and stays further than 1/width from the next integer, for every
 // |difference| <= 2^31 and width below 2^19.
-s64 EdgeStep(s64 numerator, s64 divisor) {
-    return static_cast<s64>(static_cast<double>(numerator) / static_cast<double>(divisor));
-}
-
 double NudgedReciprocal(s32 width) {
     double r = 1.0 / width;
     u64 bits;
@@ -116,6 +112,29 @@ struct EdgeWalk {
     s64 dx, du, dv, dshade; // per row
 };
 
+// An edge's steps: u, v and shade per row, x per 1/16 pixel of height. Two divisions at a
+// time, each rounded as alone.
+void EdgeSteps(s64 u, s64 v, s64 shade, s64 rows, s64 x, s64 height, EdgeWalk &w) {
+#if defined(__SSE2__)
+    const __m128d a = _mm_div_pd(_mm_set_pd(static_cast<double>(v), static_cast<double>(u)),
+                                 _mm_set1_pd(static_cast<double>(rows)));
+    const __m128d b = _mm_div_pd(_mm_set_pd(static_cast<double>(x), static_cast<double>(shade)),
+                                 _mm_set_pd(static_cast<double>(height), static_cast<double>(rows)));
+    w.du = static_cast<s64>(_mm_cvtsd_f64(a));
+    w.dv = static_cast<s64>(_mm_cvtsd_f64(_mm_unpackhi_pd(a, a)));
+    w.dshade = static_cast<s64>(_mm_cvtsd_f64(b));
+    w.dx = static_cast<s64>(_mm_cvtsd_f64(_mm_unpackhi_pd(b, b)));
+#else
+    auto step = [](s64 numerator, s64 divisor) {
+        return static_cast<s64>(static_cast<double>(numerator) / static_cast<double>(divisor));
+    };
+    w.du = step(u, rows);
+    w.dv = step(v, rows);
+    w.dshade = step(shade, rows);
+    w.dx = step(x, height);
+#endif
+}
+
 // The edges that add rows, into walk[]; the triangle's rows [from, to) come back. False when
 // it has none.
 bool FindEdges(const X_TEXPOLY_STATE &s, EdgeWalk *walk, u32 &count, s64 &from, s64 &to) {
@@ -143,10 +162,9 @@ bool FindEdges(const X_TEXPOLY_STATE &s, EdgeWalk *walk, u32 &count, s64 &from, 
         w.first = P.y >> 4;
         w.from = w.first < 0 ? -w.first : 0;
         w.to = rowLimit - w.first < rows ? rowLimit - w.first : rows;
-        w.du = EdgeStep((static_cast<s64>(tC.u) - tP.u) * 65536, rows);
-        w.dv = EdgeStep((static_cast<s64>(tC.v) - tP.v) * 65536, rows);
-        w.dshade = EdgeStep((static_cast<s64>(C.shade) - P.shade) * 65536, rows);
-        w.dx = EdgeStep((static_cast<s64>(C.x) - P.x) * 65536, height);
+        EdgeSteps((static_cast<s64>(tC.u) - tP.u) * 65536, (static_cast<s64>(tC.v) - tP.v) * 65536,
+                  (static_cast<s64>(C.shade) - P.shade) * 65536, rows, (static_cast<s64>(C.x) - P.x) * 65536,
+                  height, w);
         w.x = (static_cast<s64>(P.x) >> 4) * 65536;
         w.u = static_cast<s64>(tP.u) * 65536;
         w.v = static_cast<s64>(tP.v) * 65536;
