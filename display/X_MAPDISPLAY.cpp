@@ -37,7 +37,7 @@ void X_MAPDISPLAY::Clear() {
     Columns = Rows = 0;
     FullRedraw = CutOff = 0;
     BufferSize = 0;
-    Poly = nullptr;
+    Poly = PolySecond = nullptr;
 }
 
 u32 X_MAPDISPLAY::Construct(SYS_RECT *view, u8 **pages, u8 *light) {
@@ -56,6 +56,7 @@ u32 X_MAPDISPLAY::Construct(SYS_RECT *view, u8 **pages, u8 *light) {
     BufferSize = BufferWidth * BufferHeight;
     BufferMemory = QorvanMemory::AllocMemory(BufferSize + 2000);
     Poly = new X_TEXPOLY_STATE();
+    PolySecond = new X_TEXPOLY_STATE();
     if (!BufferMemory) {
         QorvanApp::Abort();
         Destruct();
@@ -73,16 +74,19 @@ u32 X_MAPDISPLAY::Construct(SYS_RECT *view, u8 **pages, u8 *light) {
     FullRedraw = 1;
     CutOff = 0;
     ScreenArea = SYS_RECT{view->left, view->top, view->left + Columns * T - 1, view->top + Rows * T - 1};
-    Poly->pitch = BufferWidth;
-    Poly->height = BufferHeight;
-    Poly->cornerCount = 3;
-    Poly->light = light;
+    for (X_TEXPOLY_STATE *p : {Poly, PolySecond}) {
+        p->pitch = BufferWidth;
+        p->height = BufferHeight;
+        p->cornerCount = 3;
+        p->light = light;
+    }
     return 1;
 }
 
 void X_MAPDISPLAY::Destruct() {
     QorvanMemory::FreeMemory(BufferMemory);
     delete Poly;
+    delete PolySecond;
     Clear();
 }
 
@@ -91,14 +95,13 @@ void X_MAPDISPLAY::SetCutOff(u32 on, u32 rows) {
     CopiedRows = on ? (rows < FullRows ? rows : FullRows) : FullRows;
 }
 
-// One triangle of corners {x, y, shade, u, v}.
-void X_MAPDISPLAY::Triangle(const s32 *a, const s32 *b, const s32 *c) {
+// A triangle of corners {x, y, shade, u, v} into the filler's state.
+void X_MAPDISPLAY::Triangle(X_TEXPOLY_STATE &poly, const s32 *a, const s32 *b, const s32 *c) {
     const s32 *corners[3] = {a, b, c};
     for (u32 i = 0; i < 3; i++) {
-        Poly->corner[i] = {corners[i][0], corners[i][1], corners[i][2]};
-        Poly->texture[i] = {corners[i][3], corners[i][4]};
+        poly.corner[i] = {corners[i][0], corners[i][1], corners[i][2]};
+        poly.texture[i] = {corners[i][3], corners[i][4]};
     }
-    TEXPOLY_DRAW(*Poly);
 }
 
 void X_MAPDISPLAY::DrawField(s32 x, s32 y, s32 px, s32 py) {
@@ -130,9 +133,10 @@ void X_MAPDISPLAY::DrawField(s32 x, s32 y, s32 px, s32 py) {
                         s32(uv[1][1])};
     const s32 cBL[5] = {px, py + TILE_SUB - Height(bl) * SUB, shade(bl), s32(uv[2][0]), s32(uv[2][1])};
     const s32 cTR[5] = {px + TILE_SUB, py - Height(tr) * SUB, shade(tr), s32(uv[3][0]), s32(uv[3][1])};
-    Poly->page = TexturePage[page];
-    Triangle(cTL, cBR, cBL);
-    Triangle(cTL, cTR, cBR);
+    Poly->page = PolySecond->page = TexturePage[page];
+    Triangle(*Poly, cTL, cBR, cBL);
+    Triangle(*PolySecond, cTL, cTR, cBR);
+    TEXPOLY_DRAW_PAIR(*Poly, *PolySecond);
 }
 
 void X_MAPDISPLAY::InitStreetPattern(const L_MAPPOS *tile) {
@@ -173,8 +177,8 @@ void X_MAPDISPLAY::InitStreetPattern(const L_MAPPOS *tile) {
 
 // Tiles are drawn at their memory column in the ring; the filler maps their rows.
 void X_MAPDISPLAY::DrawLandscape(s32 x0, s32 y0, s32 column, s32 row, s32 w, s32 h) {
-    Poly->destination = FrontBuffer;
-    Poly->firstRow = RingRow;
+    Poly->destination = PolySecond->destination = FrontBuffer;
+    Poly->firstRow = PolySecond->firstRow = RingRow;
     for (s32 i = 0; i < h; i++)
         for (s32 j = 0; j < w; j++)
             DrawField(x0 + j, y0 + i, static_cast<s32>((column + j + RingColumn) % Columns) * TILE_SUB,
@@ -182,8 +186,8 @@ void X_MAPDISPLAY::DrawLandscape(s32 x0, s32 y0, s32 column, s32 row, s32 w, s32
 }
 
 u32 X_MAPDISPLAY::DrawChangedLandscape(s32 x0, s32 y0, s32 column, s32 row, s32 w, s32 h) {
-    Poly->destination = FrontBuffer;
-    Poly->firstRow = RingRow;
+    Poly->destination = PolySecond->destination = FrontBuffer;
+    Poly->firstRow = PolySecond->firstRow = RingRow;
     const u8 bit = static_cast<u8>(1u << X_DISPLAY_WORLD.LocalPlayer());
     u32 drawn = 0;
     for (s32 i = 0; i < h; i++)

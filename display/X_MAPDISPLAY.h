@@ -48,7 +48,9 @@ class X_MAPDISPLAY {
     u32 FullRedraw;      // 1: the next Display redraws the whole buffer
     u32 CutOff;          // 1 while the copied rows are reduced
     u32 BufferSize;      // columns x (rows + 10) x 1600
+    // The filler's states of a tile's two triangles, drawn in one pass.
     X_TEXPOLY_STATE *Poly;
+    X_TEXPOLY_STATE *PolySecond;
 
     X_MAPDISPLAY() { Clear(); }
     ~X_MAPDISPLAY() { Destruct(); }
@@ -85,7 +87,7 @@ class X_MAPDISPLAY {
     // Calls part(memory column, buffer column, length) for the one or two runs of memory that
     // hold buffer columns [from, from + length) of a row, length at most the buffer's width.
     template <class Part> void RingRun(s32 from, s32 length, Part part) const;
-    void Triangle(const s32 *a, const s32 *b, const s32 *c);
+    void Triangle(X_TEXPOLY_STATE &poly, const s32 *a, const s32 *b, const s32 *c);
 };
 
 extern X_MAPDISPLAY *lpMAPDISPLAY;

@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #define TEXPOLY_WIDE 1
 #define TEXPOLY_WIDE_TARGET __attribute__((target("avx2")))
+#define TEXPOLY_PAIR_TARGET __attribute__((target("avx2,avx512f,avx512vl")))
 #endif
 
 namespace {
@@ -247,7 +248,8 @@ void FillRows(X_TEXPOLY_STATE &s, s64 from, s64 to) {
 // The wide path. The edge walk makes eight rows of a value at once in 32-bit lanes; the rows
 // are prepared eight at a time (the edge table's arrays side by side), and each row's pixels
 // go eight at a time: their texel and light offsets in one vector, the two lookups and the
-// store one pixel at a time.
+// store one pixel at a time. Where the processor has 512-bit vectors, a tile's two triangles
+// go row by row together, a row of both as one run where they meet.
 
 // An edge's value at its rows as eight 32-bit lanes, rows i.. i + 7 of the walk: the bits
 // 8-39 of start + i step, which the table keeps. The sum splits into its bits from 8 up
@@ -336,15 +338,20 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i WideSteps(__m2
     return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
-TEXPOLY_WIDE_TARGET void WidePrepare(const X_TEXPOLY_STATE &s, s64 base, s64 to, WideRows &r) {
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WidePrepare(const X_TEXPOLY_STATE &s, s64 base,
+                                                                           s64 from, s64 to, WideRows &r) {
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i rightX = Load8(s.edgeX[0] + base), leftX = Load8(s.edgeX[1] + base);
     const __m256i width = _mm256_sub_epi32(rightX, leftX);
-    // Rows past the triangle's last and rows without pixels get a width of 1 for the
-    // division and a count of 0.
-    const __m256i live =
-        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<s32>(to - base)), iota),
-                         _mm256_cmpgt_epi32(width, _mm256_setzero_si256()));
+    // Rows outside the triangle's [from, to) and rows without pixels get a width of 1 for
+    // the division and a count of 0. The bounds are clamped: a triangle may lie far from the
+    // eight rows.
+    const s64 first = from - base < -1 ? -1 : from - base > 8 ? 8 : from - base;
+    const s64 end = to - base < 0 ? 0 : to - base > 8 ? 8 : to - base;
+    const __m256i live = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<s32>(end)), iota),
+                         _mm256_cmpgt_epi32(iota, _mm256_set1_epi32(static_cast<s32>(first - 1)))),
+        _mm256_cmpgt_epi32(width, _mm256_setzero_si256()));
     const __m256i divisor = _mm256_blendv_epi8(_mm256_set1_epi32(1), width, live);
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256i two = _mm256_set1_epi64x(2);
@@ -387,21 +394,26 @@ TEXPOLY_WIDE_TARGET void WidePrepare(const X_TEXPOLY_STATE &s, s64 base, s64 to,
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.tshade), _mm256_mullo_epi32(dshade, tail));
 }
 
-// Eight pixels from at leftwards (count of them written, at most 8) whose u, v << 8 and
-// shade are in the lanes.
-TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void
-WidePixels(u8 *at, s32 count, __m256i u, __m256i v, __m256i shade, const u8 *page, const u8 *light) {
-    // One word a pixel: u's texel byte stays at bits 16-23, v's sits at 24-31 (the page
-    // offset is the high half), the light row's offset is in bits 8-15.
-    const __m256i word =
-        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(u, _mm256_set1_epi32(0x00FF0000)),
-                                        _mm256_and_si256(v, _mm256_set1_epi32(static_cast<s32>(0xFF000000u)))),
-                        _mm256_and_si256(_mm256_srli_epi32(shade, 8), _mm256_set1_epi32(0x0000FF00)));
+// The word of eight pixels whose u, v << 8 and shade are in the lanes: u's texel byte stays
+// at bits 16-23, v's sits at 24-31 (the page offset is the high half), the light row's
+// offset is in bits 8-15.
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i WideWord(__m256i u, __m256i v,
+                                                                           __m256i shade) {
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(u, _mm256_set1_epi32(0x00FF0000)),
+                        _mm256_and_si256(v, _mm256_set1_epi32(static_cast<s32>(0xFF000000u)))),
+        _mm256_and_si256(_mm256_srli_epi32(shade, 8), _mm256_set1_epi32(0x0000FF00)));
+}
+
+// Eight pixels from at leftwards (count of them written, at most 8) of the words in the lanes
+// (their bits 0-7 are not read).
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WidePixels(u8 *at, s32 count, __m256i word,
+                                                                          const u8 *page, const u8 *light) {
     // Two words to a general register: the pixels then need no index loads.
     const __m128i low = _mm256_castsi256_si128(word), high = _mm256_extracti128_si256(word, 1);
-    const u64 pair[4] = {static_cast<u64>(_mm_cvtsi128_si64(low)), static_cast<u64>(_mm_extract_epi64(low, 1)),
-                         static_cast<u64>(_mm_cvtsi128_si64(high)),
-                         static_cast<u64>(_mm_extract_epi64(high, 1))};
+    const u64 pair[4] = {
+        static_cast<u64>(_mm_cvtsi128_si64(low)), static_cast<u64>(_mm_extract_epi64(low, 1)),
+        static_cast<u64>(_mm_cvtsi128_si64(high)), static_cast<u64>(_mm_extract_epi64(high, 1))};
     auto pixel = [&](s32 j) {
         const u64 w = pair[j >> 1] >> ((j & 1) * 32);
         at[-j] = light[(w & 0xFF00) + page[(w >> 16) & 0xFFFF]];
@@ -415,51 +427,166 @@ WidePixels(u8 *at, s32 count, __m256i u, __m256i v, __m256i shade, const u8 *pag
     }
 }
 
+// Row i of the prepared rows, into the buffer row that starts at line.
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WideRow(u8 *line, const WideRows &r, s32 i,
+                                                                       const u8 *page, const u8 *light) {
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const s32 n = r.count[i];
+    u8 *o = line + r.x[i];
+    const __m256i du = _mm256_set1_epi32(r.du[i]), dv = _mm256_set1_epi32(r.dv[i]),
+                  dshade = _mm256_set1_epi32(r.dshade[i]);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.u[i]), _mm256_mullo_epi32(iota, du));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.v[i]), _mm256_mullo_epi32(iota, dv));
+    __m256i shade = _mm256_add_epi32(_mm256_set1_epi32(r.shade[i]), _mm256_mullo_epi32(iota, dshade));
+    if (n < 8) {
+        WidePixels(o, n, WideWord(u, v, shade), page, light);
+        return;
+    }
+    const __m256i du8 = _mm256_slli_epi32(du, 3), dv8 = _mm256_slli_epi32(dv, 3),
+                  dshade8 = _mm256_slli_epi32(dshade, 3);
+    for (s32 m = n >> 3;;) {
+        WidePixels(o, 8, WideWord(u, v, shade), page, light);
+        if (--m == 0)
+            break;
+        o -= 8;
+        u = _mm256_add_epi32(u, du8);
+        v = _mm256_add_epi32(v, dv8);
+        shade = _mm256_add_epi32(shade, dshade8);
+    }
+    if (n & 7) {
+        // The last eight end at the row's end and overlap the eight before, whose pixels
+        // they draw again alike: cheaper than a round of fewer.
+        const s32 tail = n & 7;
+        u = _mm256_add_epi32(u, _mm256_set1_epi32(r.tu[i]));
+        v = _mm256_add_epi32(v, _mm256_set1_epi32(r.tv[i]));
+        shade = _mm256_add_epi32(shade, _mm256_set1_epi32(r.tshade[i]));
+        WidePixels(o - tail, 8, WideWord(u, v, shade), page, light);
+    }
+}
+
 TEXPOLY_WIDE_TARGET void WideFillRows(X_TEXPOLY_STATE &s, s64 from, s64 to) {
     const u8 *page = s.page, *light = s.light;
     const s64 height = s.height, pitch = s.pitch;
     s64 at = from + (s.firstRow < s.height ? s.firstRow : 0);
     if (at >= height)
         at -= height;
-    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     WideRows r;
     for (s64 base = from; base < to; base += 8) {
-        WidePrepare(s, base, to, r);
+        WidePrepare(s, base, from, to, r);
+        const s32 rows = to - base < 8 ? static_cast<s32>(to - base) : 8;
+        for (s32 i = 0; i < rows; i++, at = at + 1 == height ? 0 : at + 1)
+            if (r.count[i] > 0)
+                WideRow(s.destination + at * pitch, r, i, page, light);
+    }
+}
+
+// The words of a run of two triangles, lanes below 0 right's, as WidePixels reads them: bits
+// 16-31 as WideWord's, 8-15 the light row, 0-7 whatever (WidePixels masks them off). Each
+// word is two bitwise selects.
+TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline __m256i PairWord(__m256i u, __m256i v,
+                                                                           __m256i shade) {
+    // c ? a : b bit by bit (its truth table 0xE4), the mask c: u where the mask's bit is
+    // set, v elsewhere; then that where its bit is set, the shade's row elsewhere.
+    const __m256i texel = _mm256_ternarylogic_epi32(u, v, _mm256_set1_epi32(0x00FF0000), 0xE4);
+    return _mm256_ternarylogic_epi32(texel, _mm256_srli_epi32(shade, 8),
+                                     _mm256_set1_epi32(static_cast<s32>(0xFFFF0000u)), 0xE4);
+}
+
+TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline __m256i
+WideJoinedWord(__m256i uR, __m256i vR, __m256i sR, __m256i uL, __m256i vL, __m256i sL, __m256i lane) {
+    return _mm256_mask_blend_epi32(_mm256_cmpgt_epi32_mask(_mm256_setzero_si256(), lane),
+                                   PairWord(uL, vL, sL), PairWord(uR, vR, sR));
+}
+
+// One row of two triangles that meet in it: right's pixels, then left's, which end where
+// right's begin, as one run from right's first pixel leftwards. Each pixel takes the values
+// of its own triangle, as the two rows drawn one after the other give them.
+TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline void
+WideJoinedRow(u8 *line, const WideRows &right, const WideRows &left, s32 i, const u8 *page, const u8 *light) {
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const s32 split = right.count[i], n = split + left.count[i];
+    u8 *o = line + right.x[i];
+    const __m256i duR = _mm256_set1_epi32(right.du[i]), dvR = _mm256_set1_epi32(right.dv[i]),
+                  dsR = _mm256_set1_epi32(right.dshade[i]);
+    const __m256i duL = _mm256_set1_epi32(left.du[i]), dvL = _mm256_set1_epi32(left.dv[i]),
+                  dsL = _mm256_set1_epi32(left.dshade[i]);
+    // Lane k of the run is pixel k of right, or pixel k - split of left (modulo 2^32, the
+    // same sums).
+    const __m256i k = _mm256_sub_epi32(iota, _mm256_set1_epi32(split));
+    __m256i uR = _mm256_add_epi32(_mm256_set1_epi32(right.u[i]), _mm256_mullo_epi32(iota, duR));
+    __m256i vR = _mm256_add_epi32(_mm256_set1_epi32(right.v[i]), _mm256_mullo_epi32(iota, dvR));
+    __m256i sR = _mm256_add_epi32(_mm256_set1_epi32(right.shade[i]), _mm256_mullo_epi32(iota, dsR));
+    __m256i uL = _mm256_add_epi32(_mm256_set1_epi32(left.u[i]), _mm256_mullo_epi32(k, duL));
+    __m256i vL = _mm256_add_epi32(_mm256_set1_epi32(left.v[i]), _mm256_mullo_epi32(k, dvL));
+    __m256i sL = _mm256_add_epi32(_mm256_set1_epi32(left.shade[i]), _mm256_mullo_epi32(k, dsL));
+    __m256i lane = _mm256_sub_epi32(iota, _mm256_set1_epi32(split)); // < 0: right's
+    if (n < 8) {
+        WidePixels(o, n, WideJoinedWord(uR, vR, sR, uL, vL, sL, lane), page, light);
+        return;
+    }
+    const __m256i duR8 = _mm256_slli_epi32(duR, 3), dvR8 = _mm256_slli_epi32(dvR, 3),
+                  dsR8 = _mm256_slli_epi32(dsR, 3), duL8 = _mm256_slli_epi32(duL, 3),
+                  dvL8 = _mm256_slli_epi32(dvL, 3), dsL8 = _mm256_slli_epi32(dsL, 3),
+                  eight = _mm256_set1_epi32(8);
+    for (s32 m = n >> 3;;) {
+        WidePixels(o, 8, WideJoinedWord(uR, vR, sR, uL, vL, sL, lane), page, light);
+        if (--m == 0)
+            break;
+        o -= 8;
+        uR = _mm256_add_epi32(uR, duR8);
+        vR = _mm256_add_epi32(vR, dvR8);
+        sR = _mm256_add_epi32(sR, dsR8);
+        uL = _mm256_add_epi32(uL, duL8);
+        vL = _mm256_add_epi32(vL, dvL8);
+        sL = _mm256_add_epi32(sL, dsL8);
+        lane = _mm256_add_epi32(lane, eight);
+    }
+    if (n & 7) {
+        // As in a single row: the last eight end at the run's end.
+        const s32 tail = n & 7;
+        const __m256i b = _mm256_set1_epi32(tail);
+        uR = _mm256_add_epi32(uR, _mm256_mullo_epi32(duR, b));
+        vR = _mm256_add_epi32(vR, _mm256_mullo_epi32(dvR, b));
+        sR = _mm256_add_epi32(sR, _mm256_mullo_epi32(dsR, b));
+        uL = _mm256_add_epi32(uL, _mm256_mullo_epi32(duL, b));
+        vL = _mm256_add_epi32(vL, _mm256_mullo_epi32(dvL, b));
+        sL = _mm256_add_epi32(sL, _mm256_mullo_epi32(dsL, b));
+        lane = _mm256_add_epi32(lane, b);
+        WidePixels(o - tail, 8, WideJoinedWord(uR, vR, sR, uL, vL, sL, lane), page, light);
+    }
+}
+
+// Two triangles, the first before the second, row by row: where their rows meet, as one run.
+TEXPOLY_PAIR_TARGET void WideFillPair(X_TEXPOLY_STATE &a, s64 fromA, s64 toA, X_TEXPOLY_STATE &b, s64 fromB,
+                                      s64 toB) {
+    const u8 *light = a.light;
+    const s64 height = a.height, pitch = a.pitch;
+    const s64 from = fromA < fromB ? fromA : fromB, to = toA > toB ? toA : toB;
+    s64 at = from + (a.firstRow < a.height ? a.firstRow : 0);
+    if (at >= height)
+        at -= height;
+    WideRows ra, rb;
+    for (s64 base = from; base < to; base += 8) {
+        WidePrepare(a, base, fromA, toA, ra);
+        WidePrepare(b, base, fromB, toB, rb);
         const s32 rows = to - base < 8 ? static_cast<s32>(to - base) : 8;
         for (s32 i = 0; i < rows; i++, at = at + 1 == height ? 0 : at + 1) {
-            const s32 n = r.count[i];
-            if (n <= 0)
-                continue;
-            u8 *o = s.destination + at * pitch + r.x[i];
-            const __m256i du = _mm256_set1_epi32(r.du[i]), dv = _mm256_set1_epi32(r.dv[i]),
-                          dshade = _mm256_set1_epi32(r.dshade[i]);
-            __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.u[i]), _mm256_mullo_epi32(iota, du));
-            __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.v[i]), _mm256_mullo_epi32(iota, dv));
-            __m256i shade = _mm256_add_epi32(_mm256_set1_epi32(r.shade[i]), _mm256_mullo_epi32(iota, dshade));
-            if (n < 8) {
-                WidePixels(o, n, u, v, shade, page, light);
-                continue;
+            u8 *line = a.destination + at * pitch;
+            const s32 nA = ra.count[i], nB = rb.count[i];
+            if (nA > 0 && nB > 0 && a.page == b.page) {
+                if (ra.x[i] == rb.x[i] - nB) {
+                    WideJoinedRow(line, rb, ra, i, a.page, light);
+                    continue;
+                }
+                if (rb.x[i] == ra.x[i] - nA) {
+                    WideJoinedRow(line, ra, rb, i, a.page, light);
+                    continue;
+                }
             }
-            const __m256i du8 = _mm256_slli_epi32(du, 3), dv8 = _mm256_slli_epi32(dv, 3),
-                          dshade8 = _mm256_slli_epi32(dshade, 3);
-            for (s32 m = n >> 3;;) {
-                WidePixels(o, 8, u, v, shade, page, light);
-                if (--m == 0)
-                    break;
-                o -= 8;
-                u = _mm256_add_epi32(u, du8);
-                v = _mm256_add_epi32(v, dv8);
-                shade = _mm256_add_epi32(shade, dshade8);
-            }
-            if (n & 7) {
-                // The last eight end at the row's end and overlap the eight before, whose
-                // pixels they draw again alike: cheaper than a round of fewer.
-                const s32 tail = n & 7;
-                u = _mm256_add_epi32(u, _mm256_set1_epi32(r.tu[i]));
-                v = _mm256_add_epi32(v, _mm256_set1_epi32(r.tv[i]));
-                shade = _mm256_add_epi32(shade, _mm256_set1_epi32(r.tshade[i]));
-                WidePixels(o - tail, 8, u, v, shade, page, light);
-            }
+            if (nA > 0)
+                WideRow(line, ra, i, a.page, light);
+            if (nB > 0)
+                WideRow(line, rb, i, b.page, b.light);
         }
     }
 }
@@ -469,6 +596,15 @@ bool WideSupported() {
     return __builtin_cpu_supports("avx2");
 }
 bool WIDE_FILL = WideSupported();
+
+// A tile's two triangles in one pass need 32 vector registers and the bitwise selects of the
+// processors with 512-bit vectors.
+bool PairSupported() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512vl");
+}
+const bool PAIR_FILL = PairSupported();
 #else
 bool WIDE_FILL = false;
 #endif
@@ -490,6 +626,29 @@ bool TEXPOLY_HasWideFill() {
 void TEXPOLY_UseWideFill(bool on) { WIDE_FILL = on && TEXPOLY_HasWideFill(); }
 
 bool TEXPOLY_UsesWideFill() { return WIDE_FILL; }
+
+void TEXPOLY_DRAW_PAIR(X_TEXPOLY_STATE &first, X_TEXPOLY_STATE &second) {
+#if defined(TEXPOLY_WIDE)
+    if (WIDE_FILL && PAIR_FILL && first.destination == second.destination && first.pitch == second.pitch &&
+        first.height == second.height && first.firstRow == second.firstRow && first.light == second.light) {
+        EdgeWalk walkA[3], walkB[3];
+        u32 countA, countB;
+        s64 fromA, toA, fromB, toB;
+        const bool hasA = FindEdges(first, walkA, countA, fromA, toA),
+                   hasB = FindEdges(second, walkB, countB, fromB, toB);
+        if (hasA && hasB) {
+            for (u32 e = 0; e < countA; e++)
+                WideWalkEdge(first, walkA[e]);
+            for (u32 e = 0; e < countB; e++)
+                WideWalkEdge(second, walkB[e]);
+            WideFillPair(first, fromA, toA, second, fromB, toB);
+            return;
+        }
+    }
+#endif
+    TEXPOLY_DRAW(first);
+    TEXPOLY_DRAW(second);
+}
 
 void TEXPOLY_DRAW(X_TEXPOLY_STATE &s) {
     EdgeWalk walk[3];

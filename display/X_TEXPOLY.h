@@ -48,6 +48,11 @@ struct X_TEXPOLY_STATE {
 
 void TEXPOLY_DRAW(X_TEXPOLY_STATE &state);
 
+// TEXPOLY_DRAW(first), then TEXPOLY_DRAW(second): the same pixels, in fewer rounds where the
+// two meet along a shared edge, as a tile's two triangles do. Each triangle keeps its own
+// edge table.
+void TEXPOLY_DRAW_PAIR(X_TEXPOLY_STATE &first, X_TEXPOLY_STATE &second);
+
 // The filler has a second path for processors with 256-bit integer vectors (the same pixels,
 // fewer instructions), taken when the processor has them. Tests turn it off to hold the
 // portable path to the same pixels; turning it on where the processor lacks it does nothing.

@@ -373,6 +373,84 @@ TEST_F(TexPoly, TwoTrianglesOfATileCoverItOnceWithoutGapOrOverlap) {
     }
 }
 
+// A tile's two triangles go through the filler in one pass: the pixels must be those of the
+// two drawn one after the other, where the two meet and where they do not (triangles of
+// no tile, which may overlap: the second wins), at the buffer's edges and across the ring.
+TEST_F(TexPoly, TwoTrianglesInOnePassDrawWhatOneAfterTheOtherDraws) {
+    std::unique_ptr<X_TEXPOLY_STATE> second(new X_TEXPOLY_STATE());
+    std::vector<u8> expected(W * H);
+    for (u32 i = 0; i < 65536; i++)
+        page[i] = static_cast<u8>(i * 2654435761u >> 24);
+    for (u32 i = 0; i < 33 * 256; i++)
+        light[i] = static_cast<u8>(i * 40503u >> 7);
+    // Corners may lie between pixels: sub 1/16 pixels added to x and y.
+    auto setUp = [&](X_TEXPOLY_STATE &st, const Tri &t, const s32 *sub, u8 *to, u32 firstRow) {
+        st.destination = to;
+        st.pitch = W;
+        st.height = H;
+        st.firstRow = firstRow;
+        st.cornerCount = 3;
+        st.page = page.data();
+        st.light = light.data();
+        for (int i = 0; i < 3; i++) {
+            st.corner[i] = {t.x[i] * 16 + sub[i], t.y[i] * 16 + sub[i], t.s[i]};
+            st.texture[i] = {t.u[i], t.v[i]};
+        }
+    };
+    const bool wide = TEXPOLY_UsesWideFill();
+    for (bool path : FillPaths()) {
+        TEXPOLY_UseWideFill(path);
+        u32 seed = 5151;
+        for (int n = 0; n < 300; n++) {
+            Tri a = RandomTriangle(seed), b = RandomTriangle(seed);
+            if (n % 3 != 2) {
+                // A lifted tile at the buffer's left edge, inside, or past its right edge, its
+                // corners' values as the terrain gives them or steep and wrapping.
+                const s32 px = n % 4 == 0 ? 0 : n % 4 == 1 ? static_cast<s32>(W) - 20 : 30 + n % 120;
+                const s32 py = n % 5 == 0 ? 0 : 40 + n % 100;
+                s32 lift[4];
+                for (s32 &l : lift)
+                    l = static_cast<s32>(Next(seed) % 36);
+                const s32 x[4] = {px, px + 40, px, px + 40},
+                          y[4] = {py + 36 - lift[0], py + 36 - lift[1], py + 76 - lift[2], py + 76 - lift[3]};
+                s32 u[4], v[4], sh[4];
+                for (int c = 0; c < 4; c++) {
+                    const bool steep = n % 3 == 1;
+                    u[c] = steep ? static_cast<s32>(Next(seed) * 3) - 65536
+                                 : static_cast<s32>(Next(seed) % 0x8000);
+                    v[c] = steep ? static_cast<s32>(Next(seed) * 2) - 30000
+                                 : static_cast<s32>(Next(seed) % 0x8000);
+                    sh[c] = static_cast<s32>(Next(seed) % (33 * 256));
+                }
+                // Corners TL 0, TR 1, BL 2, BR 3: first TL, BR, BL, then TL, TR, BR.
+                const int first[3] = {0, 3, 2}, then[3] = {0, 1, 3};
+                for (int i = 0; i < 3; i++) {
+                    a.x[i] = x[first[i]], a.y[i] = y[first[i]], a.u[i] = u[first[i]], a.v[i] = v[first[i]],
+                    a.s[i] = sh[first[i]];
+                    b.x[i] = x[then[i]], b.y[i] = y[then[i]], b.u[i] = u[then[i]], b.v[i] = v[then[i]],
+                    b.s[i] = sh[then[i]];
+                }
+            }
+            s32 subA[3] = {0, 0, 0}, subB[3] = {0, 0, 0};
+            if (n % 7 == 3)
+                for (int i = 0; i < 3; i++)
+                    subA[i] = static_cast<s32>(Next(seed) % 16), subB[i] = static_cast<s32>(Next(seed) % 16);
+            const u32 firstRow = n % 2 ? static_cast<u32>(Next(seed) % H) : 0;
+            std::fill(buffer.begin(), buffer.end(), 7);
+            std::fill(expected.begin(), expected.end(), 7);
+            setUp(*state, a, subA, buffer.data(), firstRow);
+            setUp(*second, b, subB, buffer.data(), firstRow);
+            TEXPOLY_DRAW_PAIR(*state, *second);
+            setUp(*state, a, subA, expected.data(), firstRow);
+            setUp(*second, b, subB, expected.data(), firstRow);
+            TEXPOLY_DRAW(*state);
+            TEXPOLY_DRAW(*second);
+            ASSERT_EQ(buffer, expected) << "pair " << n << (path ? " (wide)" : " (portable)");
+        }
+    }
+    TEXPOLY_UseWideFill(wide);
+}
+
 TEST_F(TexPoly, FlatAndBackFacingTrianglesDrawNothing) {
     Tables(SHOW_ONE);
     const Tri cases[] = {
