@@ -321,7 +321,6 @@ struct alignas(32) WideRows {
     s32 x[8];                    // its first (rightmost) pixel
     s32 u[8], v[8], shade[8];    // at that pixel; v shifted left by 8
     s32 du[8], dv[8], dshade[8]; // per pixel; dv shifted left by 8
-    s32 tu[8], tv[8], tshade[8]; // the steps times (count mod 8)
 };
 
 TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i Load8(const void *p) {
@@ -380,7 +379,6 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WidePrepare(const
     }
     const __m256i count =
         _mm256_and_si256(_mm256_add_epi32(_mm256_sub_epi32(x, leftX), _mm256_set1_epi32(1)), live);
-    const __m256i tail = _mm256_and_si256(count, _mm256_set1_epi32(7));
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.count), count);
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.x), x);
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.u), u);
@@ -389,9 +387,6 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WidePrepare(const
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.du), du);
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.dv), _mm256_slli_epi32(dv, 8));
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.dshade), dshade);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(r.tu), _mm256_mullo_epi32(du, tail));
-    _mm256_store_si256(reinterpret_cast<__m256i *>(r.tv), _mm256_slli_epi32(_mm256_mullo_epi32(dv, tail), 8));
-    _mm256_store_si256(reinterpret_cast<__m256i *>(r.tshade), _mm256_mullo_epi32(dshade, tail));
 }
 
 // The word of eight pixels whose u, v << 8 and shade are in the lanes: u's texel byte stays
@@ -457,9 +452,11 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WideRow(u8 *line,
         // The last eight end at the row's end and overlap the eight before, whose pixels
         // they draw again alike: cheaper than a round of fewer.
         const s32 tail = n & 7;
-        u = _mm256_add_epi32(u, _mm256_set1_epi32(r.tu[i]));
-        v = _mm256_add_epi32(v, _mm256_set1_epi32(r.tv[i]));
-        shade = _mm256_add_epi32(shade, _mm256_set1_epi32(r.tshade[i]));
+        const u32 t = static_cast<u32>(tail);
+        u = _mm256_add_epi32(u, _mm256_set1_epi32(static_cast<s32>(static_cast<u32>(r.du[i]) * t)));
+        v = _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<s32>(static_cast<u32>(r.dv[i]) * t)));
+        shade =
+            _mm256_add_epi32(shade, _mm256_set1_epi32(static_cast<s32>(static_cast<u32>(r.dshade[i]) * t)));
         WidePixels(o - tail, 8, WideWord(u, v, shade), page, light);
     }
 }
@@ -567,8 +564,15 @@ TEXPOLY_PAIR_TARGET void WideFillPair(X_TEXPOLY_STATE &a, s64 fromA, s64 toA, X_
         at -= height;
     WideRows ra, rb;
     for (s64 base = from; base < to; base += 8) {
-        WidePrepare(a, base, fromA, toA, ra);
-        WidePrepare(b, base, fromB, toB, rb);
+        // Eight rows outside a triangle's have no pixels of it.
+        if (base < toA && base + 8 > fromA)
+            WidePrepare(a, base, fromA, toA, ra);
+        else
+            memset(ra.count, 0, sizeof ra.count);
+        if (base < toB && base + 8 > fromB)
+            WidePrepare(b, base, fromB, toB, rb);
+        else
+            memset(rb.count, 0, sizeof rb.count);
         const s32 rows = to - base < 8 ? static_cast<s32>(to - base) : 8;
         for (s32 i = 0; i < rows; i++, at = at + 1 == height ? 0 : at + 1) {
             u8 *line = a.destination + at * pitch;

@@ -83,6 +83,14 @@ class TexPoly : public ::testing::Test {
             for (u32 c = 0; c < 256; c++)
                 light[r * 256 + c] = static_cast<u8>(show == SHOW_SHADE ? r : c);
     }
+    // Texels and light rows that differ from their neighbours, so that any pixel taken from the
+    // wrong place shows.
+    void ScrambledTables() {
+        for (u32 i = 0; i < 65536; i++)
+            page[i] = static_cast<u8>(i * 2654435761u >> 24);
+        for (u32 i = 0; i < 33 * 256; i++)
+            light[i] = static_cast<u8>(i * 40503u >> 7);
+    }
     void Fill(const Tri &t, u8 background = 0) {
         std::fill(buffer.begin(), buffer.end(), background);
         state->destination = buffer.data();
@@ -278,10 +286,7 @@ std::vector<bool> FillPaths() {
 TEST_F(TexPoly, EveryPathDrawsExactlyWhatPixelByPixelDraws) {
     std::unique_ptr<X_TEXPOLY_STATE> reference(new X_TEXPOLY_STATE());
     std::vector<u8> expected(W * H);
-    for (u32 i = 0; i < 65536; i++)
-        page[i] = static_cast<u8>(i * 2654435761u >> 24);
-    for (u32 i = 0; i < 33 * 256; i++)
-        light[i] = static_cast<u8>(i * 40503u >> 7);
+    ScrambledTables();
     const bool wide = TEXPOLY_UsesWideFill();
     for (bool path : FillPaths()) {
         TEXPOLY_UseWideFill(path);
@@ -379,10 +384,7 @@ TEST_F(TexPoly, TwoTrianglesOfATileCoverItOnceWithoutGapOrOverlap) {
 TEST_F(TexPoly, TwoTrianglesInOnePassDrawWhatOneAfterTheOtherDraws) {
     std::unique_ptr<X_TEXPOLY_STATE> second(new X_TEXPOLY_STATE());
     std::vector<u8> expected(W * H);
-    for (u32 i = 0; i < 65536; i++)
-        page[i] = static_cast<u8>(i * 2654435761u >> 24);
-    for (u32 i = 0; i < 33 * 256; i++)
-        light[i] = static_cast<u8>(i * 40503u >> 7);
+    ScrambledTables();
     // Corners may lie between pixels: sub 1/16 pixels added to x and y.
     auto setUp = [&](X_TEXPOLY_STATE &st, const Tri &t, const s32 *sub, u8 *to, u32 firstRow) {
         st.destination = to;
