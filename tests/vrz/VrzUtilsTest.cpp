@@ -263,19 +263,6 @@ TEST_F(VrzUtils, ACrashWritesItsReportAndEndsWithANonZeroStatus) {
     }
 }
 
-// Runs in a fresh copy of the test program (below), where no home folder has been
-// looked up yet: the stand-in password database has no entry for the user.
-TEST(DISABLED_VrzHomeChild, UsesTheExpectedHome) {
-    const char *expected = getenv("VRZ_TEST_EXPECT_HOME");
-    ASSERT_NE(expected, nullptr);
-    EXPECT_EQ(vrz_init(nullptr, "vrzchild", nullptr, nullptr, nullptr), 1);
-    EXPECT_STREQ(vrz_get_home_path(), expected);
-    EXPECT_STREQ(vrz_get_data_path(), ".");
-    struct stat s;
-    EXPECT_EQ(stat(expected, &s), 0);
-    vrz_quit();
-}
-
 TEST(VrzHome, WithoutPasswordEntryHomeComesFromHOMEElseTheWorkingFolder) {
     std::string dir = TestTmpDir();
     struct Case {
@@ -298,19 +285,19 @@ TEST(VrzHome, WithoutPasswordEntryHomeComesFromHOMEElseTheWorkingFolder) {
             dup2(fd, STDERR_FILENO);
             if (chdir(dir.c_str()) != 0)
                 _exit(3);
-            setenv("VRZ_TEST_PASSWD_HOME", "", 1);
             if (c.withHome)
                 setenv("HOME", (dir + "/userhome").c_str(), 1);
             else
                 unsetenv("HOME");
-            setenv("VRZ_TEST_EXPECT_HOME", c.expected.c_str(), 1);
-            execl("/proc/self/exe", "vrz_tests", "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=DISABLED_VrzHomeChild.UsesTheExpectedHome", static_cast<char *>(nullptr));
+            // A program of its own: no home folder looked up yet, no password entry.
+            execl(VRZ_HOME_CHILD, "vrz_home_child", static_cast<char *>(nullptr));
             _exit(4);
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << VrzReadFile(out);
+        const std::string said = VrzReadFile(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+        EXPECT_EQ(said, c.expected + "\n.\n") << "the home folder, then the data folder";
         std::string made = c.expected[0] == '.' ? dir + "/" + c.expected : c.expected;
         EXPECT_TRUE(VrzExists(made));
     }

@@ -119,17 +119,22 @@ bool Battle(std::string &hash, u32 &fallen, u32 &ticks) {
     return true;
 }
 
-// Run by the scenario below in a fresh process: writes the hash and what happened.
-TEST(DISABLED_SoldierBattleChild, Run) {
-    const char *out = getenv("TARVOLK_BATTLE_OUT");
-    ASSERT_NE(out, nullptr);
+// The battle in this process, the world checked after every tick: it lasts its 5,000 ticks
+// and one army falls. Started by the test below with TARVOLK_BATTLE_OUT set, it also writes
+// the world's hash and what happened there.
+TEST(SoldierBattle, TwentyAgainstTwentyFightUntilOneArmyIsGoneWithTheWorldWhole) {
     std::string hash;
     u32 fallen = 0, ticks = 0;
     ASSERT_TRUE(Battle(hash, fallen, ticks));
-    std::ofstream(out) << hash << " " << fallen << " " << ticks << "\n";
+    EXPECT_EQ(ticks, 5000u) << "the integrity check held for every tick";
+    EXPECT_GE(fallen, 20u) << "the armies met and fought: one of them is gone";
+    EXPECT_EQ(hash.size(), 32u);
+    if (const char *out = getenv("TARVOLK_BATTLE_OUT"))
+        std::ofstream(out) << hash << " " << fallen << " " << ticks << "\n";
 }
 
-TEST(SoldierBattle, TwentyAgainstTwentyStaysWholeAndEndsAlikeInFreshProcesses) {
+// The same battle in two fresh copies of this program ends in the same world.
+TEST(SoldierBattle, TwentyAgainstTwentyEndsAlikeInFreshProcesses) {
     const std::string dir = TestTmpDir();
     std::vector<std::string> results;
     for (int run = 0; run < 2; run++) {
@@ -142,8 +147,9 @@ TEST(SoldierBattle, TwentyAgainstTwentyStaysWholeAndEndsAlikeInFreshProcesses) {
             dup2(fd, STDOUT_FILENO);
             dup2(fd, STDERR_FILENO);
             setenv("TARVOLK_BATTLE_OUT", out.c_str(), 1);
-            execl("/proc/self/exe", "world_tests", "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=DISABLED_SoldierBattleChild.Run", static_cast<char *>(nullptr));
+            execl("/proc/self/exe", "world_tests",
+                  "--gtest_filter=SoldierBattle.TwentyAgainstTwentyFightUntilOneArmyIsGoneWithTheWorldWhole",
+                  static_cast<char *>(nullptr));
             _exit(4);
         }
         int status = 0;
@@ -153,14 +159,10 @@ TEST(SoldierBattle, TwentyAgainstTwentyStaysWholeAndEndsAlikeInFreshProcesses) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << logText;
         std::ifstream in(out);
         std::string hash;
-        u32 fallen = 0, ticks = 0;
-        in >> hash >> fallen >> ticks;
-        EXPECT_EQ(ticks, 5000u) << "the integrity check held for every tick";
-        EXPECT_GE(fallen, 20u) << "the armies met and fought: one of them is gone";
+        in >> hash;
+        ASSERT_EQ(hash.size(), 32u) << logText;
         results.push_back(hash);
     }
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0].size(), 32u);
     EXPECT_EQ(results[0], results[1]);
     if (!HasFailure())
         std::filesystem::remove_all(dir);
