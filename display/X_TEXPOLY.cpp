@@ -299,8 +299,8 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i WideValueRows(
 
 // The edge into s's table; where twin is given, into its table too, on side twinSide (the edge
 // two triangles share, walked once).
-TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w, X_TEXPOLY_STATE *twin = nullptr,
-                                      u32 twinSide = 0) {
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void
+WalkEdgeRows(X_TEXPOLY_STATE &s, const EdgeWalk &w, X_TEXPOLY_STATE *twin, u32 twinSide) {
     if (w.from >= w.to)
         return;
     u32 *ex = s.edgeX[w.side] + w.first;
@@ -348,6 +348,17 @@ TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w, X_T
             }
         }
     }
+}
+
+TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
+    WalkEdgeRows(s, w, nullptr, 0);
+}
+
+// The same for the processors with 512-bit vectors, whose 32 vector registers hold the walk's
+// values without going to memory.
+TEXPOLY_PAIR_TARGET void PairWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w, X_TEXPOLY_STATE *twin = nullptr,
+                                      u32 twinSide = 0) {
+    WalkEdgeRows(s, w, twin, twinSide);
 }
 
 // What the row loop needs of one row, prepared for eight rows at once.
@@ -711,11 +722,11 @@ void TEXPOLY_DRAW_PAIR(X_TEXPOLY_STATE &first, X_TEXPOLY_STATE &second) {
                         twinSide = walkB[f].side;
                         break;
                     }
-                WideWalkEdge(first, walkA[e], twin, twinSide);
+                PairWalkEdge(first, walkA[e], twin, twinSide);
             }
             for (u32 f = 0; f < countB; f++)
                 if (!shared[f])
-                    WideWalkEdge(second, walkB[f]);
+                    PairWalkEdge(second, walkB[f]);
             WideFillPair(first, fromA, toA, second, fromB, toB);
             return;
         }
