@@ -620,6 +620,65 @@ WideJoinedRow(u8 *line, const WideRows &right, const WideRows &left, s32 i, cons
     }
 }
 
+// Eight rows of two triangles that meet in each of them in runs over the same pixels, as the
+// rows of a tile between its upper and its lower corners do: the rows side by side in the
+// lanes, a pixel of each a round, with no setting up of a row. Row i starts at line + i pitch.
+TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline void
+WideJoinedBlock(u8 *line, s64 pitch, const WideRows &right, const WideRows &left, const u8 *page,
+                const u8 *light) {
+    const s32 n = right.count[0] + left.count[0];
+    const __m256i split = Load8(right.count);
+    const __m256i duR = Load8(right.du), dvR = Load8(right.dv), dsR = Load8(right.dshade);
+    const __m256i duL = Load8(left.du), dvL = Load8(left.dv), dsL = Load8(left.dshade);
+    __m256i uR = Load8(right.u), vR = Load8(right.v), sR = Load8(right.shade);
+    // Left's values at pixel k of the run are its own at pixel k - split (modulo 2^32, the
+    // same sums).
+    __m256i uL = _mm256_sub_epi32(Load8(left.u), _mm256_mullo_epi32(split, duL));
+    __m256i vL = _mm256_sub_epi32(Load8(left.v), _mm256_mullo_epi32(split, dvL));
+    __m256i sL = _mm256_sub_epi32(Load8(left.shade), _mm256_mullo_epi32(split, dsL));
+    __m256i k = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi32(1);
+    u8 *o = line + right.x[0];
+    for (s32 j = 0; j < n; j++, o--) {
+        const __mmask8 isRight = _mm256_cmpgt_epi32_mask(split, k);
+        const __m256i word =
+            PairWord(_mm256_mask_blend_epi32(isRight, uL, uR), _mm256_mask_blend_epi32(isRight, vL, vR),
+                     _mm256_mask_blend_epi32(isRight, sL, sR));
+        const __m128i low = _mm256_castsi256_si128(word), high = _mm256_extracti128_si256(word, 1);
+        const u64 pair[4] = {
+            static_cast<u64>(_mm_cvtsi128_si64(low)), static_cast<u64>(_mm_extract_epi64(low, 1)),
+            static_cast<u64>(_mm_cvtsi128_si64(high)), static_cast<u64>(_mm_extract_epi64(high, 1))};
+        for (s32 r = 0; r < 8; r++) {
+            const u64 w = pair[r >> 1];
+            if (r & 1)
+                o[r * pitch] = light[((w >> 32) & 0xFFFF) + page[w >> 48]];
+            else
+                o[r * pitch] = light[(w & 0xFFFF) + page[static_cast<u32>(w) >> 16]];
+        }
+        uR = _mm256_add_epi32(uR, duR);
+        vR = _mm256_add_epi32(vR, dvR);
+        sR = _mm256_add_epi32(sR, dsR);
+        uL = _mm256_add_epi32(uL, duL);
+        vL = _mm256_add_epi32(vL, dvL);
+        sL = _mm256_add_epi32(sL, dsL);
+        k = _mm256_add_epi32(k, one);
+    }
+}
+
+// Whether the eight rows are right's and left's runs that meet in every row and cover the same
+// pixels in all of them.
+TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline bool JoinedBlock(const WideRows &right,
+                                                                           const WideRows &left) {
+    const __m256i nR = Load8(right.count), nL = Load8(left.count), xR = Load8(right.x);
+    const __m256i n = _mm256_add_epi32(nR, nL);
+    const __mmask8 ok = _mm256_cmpgt_epi32_mask(nR, _mm256_setzero_si256()) &
+                        _mm256_cmpgt_epi32_mask(nL, _mm256_setzero_si256()) &
+                        _mm256_cmpeq_epi32_mask(Load8(left.x), _mm256_sub_epi32(xR, nR)) &
+                        _mm256_cmpeq_epi32_mask(xR, _mm256_set1_epi32(right.x[0])) &
+                        _mm256_cmpeq_epi32_mask(n, _mm256_set1_epi32(right.count[0] + left.count[0]));
+    return ok == 0xFF;
+}
+
 // Two triangles, the first before the second, row by row: where their rows meet, as one run.
 TEXPOLY_PAIR_TARGET void WideFillPair(X_TEXPOLY_STATE &a, s64 fromA, s64 toA, X_TEXPOLY_STATE &b, s64 fromB,
                                       s64 toB) {
@@ -641,6 +700,18 @@ TEXPOLY_PAIR_TARGET void WideFillPair(X_TEXPOLY_STATE &a, s64 fromA, s64 toA, X_
         else
             memset(rb.count, 0, sizeof rb.count);
         const s32 rows = to - base < 8 ? static_cast<s32>(to - base) : 8;
+        if (rows == 8 && at + 8 <= height && a.page == b.page) {
+            if (JoinedBlock(rb, ra)) {
+                WideJoinedBlock(a.destination + at * pitch, pitch, rb, ra, a.page, light);
+                at = at + 8 == height ? 0 : at + 8;
+                continue;
+            }
+            if (JoinedBlock(ra, rb)) {
+                WideJoinedBlock(a.destination + at * pitch, pitch, ra, rb, a.page, light);
+                at = at + 8 == height ? 0 : at + 8;
+                continue;
+            }
+        }
         for (s32 i = 0; i < rows; i++, at = at + 1 == height ? 0 : at + 1) {
             u8 *line = a.destination + at * pitch;
             const s32 nA = ra.count[i], nB = rb.count[i];
