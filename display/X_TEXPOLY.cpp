@@ -638,8 +638,11 @@ WideJoinedBlock(u8 *line, s64 pitch, const WideRows &right, const WideRows &left
     __m256i sL = _mm256_sub_epi32(Load8(left.shade), _mm256_mullo_epi32(split, dsL));
     __m256i k = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi32(1);
-    u8 *o = line + right.x[0];
-    for (s32 j = 0; j < n; j++, o--) {
+    // Rows 0-3 from o, rows 4-7 from o + 4 pitch: each row's pixel is then one address
+    // away from two pointers and two row offsets.
+    u8 *o = line + right.x[0], *o4 = o + 4 * pitch;
+    const s64 pitch3 = 3 * pitch;
+    for (s32 j = 0; j < n; j++, o--, o4--) {
         const __mmask8 isRight = _mm256_cmpgt_epi32_mask(split, k);
         const __m256i word =
             PairWord(_mm256_mask_blend_epi32(isRight, uL, uR), _mm256_mask_blend_epi32(isRight, vL, vR),
@@ -650,10 +653,11 @@ WideJoinedBlock(u8 *line, s64 pitch, const WideRows &right, const WideRows &left
             static_cast<u64>(_mm_cvtsi128_si64(high)), static_cast<u64>(_mm_extract_epi64(high, 1))};
         for (s32 r = 0; r < 8; r++) {
             const u64 w = pair[r >> 1];
+            u8 *const to = (r < 4 ? o : o4) + ((r & 3) == 3 ? pitch3 : (r & 3) * pitch);
             if (r & 1)
-                o[r * pitch] = light[((w >> 32) & 0xFFFF) + page[w >> 48]];
+                *to = light[((w >> 32) & 0xFFFF) + page[w >> 48]];
             else
-                o[r * pitch] = light[(w & 0xFFFF) + page[static_cast<u32>(w) >> 16]];
+                *to = light[(w & 0xFFFF) + page[static_cast<u32>(w) >> 16]];
         }
         uR = _mm256_add_epi32(uR, duR);
         vR = _mm256_add_epi32(vR, dvR);
