@@ -452,20 +452,28 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i WideWord(__m25
 
 // Eight pixels from at leftwards (count of them written, at most 8) of the words in the lanes
 // (their bits 0-7 zero: the low half is the light row's offset as it stands).
+// The eight words two to a general register: the pixels then need no index loads.
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WordPairs(__m256i word, u64 *pair) {
+    const __m128i low = _mm256_castsi256_si128(word), high = _mm256_extracti128_si256(word, 1);
+    pair[0] = static_cast<u64>(_mm_cvtsi128_si64(low));
+    pair[1] = static_cast<u64>(_mm_extract_epi64(low, 1));
+    pair[2] = static_cast<u64>(_mm_cvtsi128_si64(high));
+    pair[3] = static_cast<u64>(_mm_extract_epi64(high, 1));
+}
+
+// The pixel of word j of the eight, from their pairs.
+inline u8 PixelOf(const u64 *pair, s32 j, const u8 *page, const u8 *light) {
+    const u64 w = pair[j >> 1];
+    if (j & 1)
+        return light[((w >> 32) & 0xFFFF) + page[w >> 48]];
+    return light[(w & 0xFFFF) + page[static_cast<u32>(w) >> 16]];
+}
+
 TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WidePixels(u8 *at, s32 count, __m256i word,
                                                                           const u8 *page, const u8 *light) {
-    // Two words to a general register: the pixels then need no index loads.
-    const __m128i low = _mm256_castsi256_si128(word), high = _mm256_extracti128_si256(word, 1);
-    const u64 pair[4] = {
-        static_cast<u64>(_mm_cvtsi128_si64(low)), static_cast<u64>(_mm_extract_epi64(low, 1)),
-        static_cast<u64>(_mm_cvtsi128_si64(high)), static_cast<u64>(_mm_extract_epi64(high, 1))};
-    auto pixel = [&](s32 j) {
-        const u64 w = pair[j >> 1];
-        if (j & 1)
-            at[-j] = light[((w >> 32) & 0xFFFF) + page[w >> 48]];
-        else
-            at[-j] = light[(w & 0xFFFF) + page[static_cast<u32>(w) >> 16]];
-    };
+    u64 pair[4];
+    WordPairs(word, pair);
+    auto pixel = [&](s32 j) { at[-j] = PixelOf(pair, j, page, light); };
     if (count == 8) {
         for (s32 j = 0; j < 8; j++)
             pixel(j);
@@ -647,18 +655,10 @@ WideJoinedBlock(u8 *line, s64 pitch, const WideRows &right, const WideRows &left
         const __m256i word =
             PairWord(_mm256_mask_blend_epi32(isRight, uL, uR), _mm256_mask_blend_epi32(isRight, vL, vR),
                      _mm256_mask_blend_epi32(isRight, sL, sR));
-        const __m128i low = _mm256_castsi256_si128(word), high = _mm256_extracti128_si256(word, 1);
-        const u64 pair[4] = {
-            static_cast<u64>(_mm_cvtsi128_si64(low)), static_cast<u64>(_mm_extract_epi64(low, 1)),
-            static_cast<u64>(_mm_cvtsi128_si64(high)), static_cast<u64>(_mm_extract_epi64(high, 1))};
-        for (s32 r = 0; r < 8; r++) {
-            const u64 w = pair[r >> 1];
-            u8 *const to = (r < 4 ? o : o4) + ((r & 3) == 3 ? pitch3 : (r & 3) * pitch);
-            if (r & 1)
-                *to = light[((w >> 32) & 0xFFFF) + page[w >> 48]];
-            else
-                *to = light[(w & 0xFFFF) + page[static_cast<u32>(w) >> 16]];
-        }
+        u64 pair[4];
+        WordPairs(word, pair);
+        for (s32 r = 0; r < 8; r++)
+            (r < 4 ? o : o4)[(r & 3) == 3 ? pitch3 : (r & 3) * pitch] = PixelOf(pair, r, page, light);
         uR = _mm256_add_epi32(uR, duR);
         vR = _mm256_add_epi32(vR, dvR);
         sR = _mm256_add_epi32(sR, dsR);

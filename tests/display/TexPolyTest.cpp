@@ -91,6 +91,36 @@ class TexPoly : public ::testing::Test {
         for (u32 i = 0; i < 33 * 256; i++)
             light[i] = static_cast<u8>(i * 40503u >> 7);
     }
+    // A state that draws triangle t into to, corners moved by sub 1/16 pixels (none when sub
+    // is null), the ring starting at firstRow.
+    void Place(X_TEXPOLY_STATE &st, const Tri &t, const s32 *sub, u8 *to, u32 firstRow) {
+        st.destination = to;
+        st.pitch = W;
+        st.height = H;
+        st.firstRow = firstRow;
+        st.cornerCount = 3;
+        st.page = page.data();
+        st.light = light.data();
+        for (int i = 0; i < 3; i++) {
+            const s32 d = sub ? sub[i] : 0;
+            st.corner[i] = {t.x[i] * 16 + d, t.y[i] * 16 + d, t.s[i]};
+            st.texture[i] = {t.u[i], t.v[i]};
+        }
+    }
+    // The pair a, b through the filler in one pass into buffer, and one after the other into
+    // expected, both filled with 7 first.
+    void DrawPairAndOneAfterTheOther(X_TEXPOLY_STATE &second, const Tri &a, const s32 *subA, const Tri &b,
+                                     const s32 *subB, u32 firstRow, std::vector<u8> &expected) {
+        std::fill(buffer.begin(), buffer.end(), 7);
+        std::fill(expected.begin(), expected.end(), 7);
+        Place(*state, a, subA, buffer.data(), firstRow);
+        Place(second, b, subB, buffer.data(), firstRow);
+        TEXPOLY_DRAW_PAIR(*state, second);
+        Place(*state, a, subA, expected.data(), firstRow);
+        Place(second, b, subB, expected.data(), firstRow);
+        TEXPOLY_DRAW(*state);
+        TEXPOLY_DRAW(second);
+    }
     void Fill(const Tri &t, u8 background = 0) {
         std::fill(buffer.begin(), buffer.end(), background);
         state->destination = buffer.data();
@@ -276,6 +306,19 @@ void PixelByPixel(X_TEXPOLY_STATE &s) {
 
 // The paths the filler has on this processor: the portable one, and the wide one where the
 // processor has it. Each test of pixels runs on all of them.
+// A tile's two triangles from its corners TL 0, TR 1, BL 2, BR 3: the lower one TL, BR, BL,
+// the upper one TL, TR, BR.
+void TileTriangles(const s32 *x, const s32 *y, const s32 *u, const s32 *v, const s32 *sh, Tri &lower,
+                   Tri &upper) {
+    const int lo[3] = {0, 3, 2}, up[3] = {0, 1, 3};
+    for (int i = 0; i < 3; i++) {
+        lower.x[i] = x[lo[i]], lower.y[i] = y[lo[i]], lower.u[i] = u[lo[i]], lower.v[i] = v[lo[i]],
+        lower.s[i] = sh[lo[i]];
+        upper.x[i] = x[up[i]], upper.y[i] = y[up[i]], upper.u[i] = u[up[i]], upper.v[i] = v[up[i]],
+        upper.s[i] = sh[up[i]];
+    }
+}
+
 std::vector<bool> FillPaths() {
     std::vector<bool> paths{false};
     if (TEXPOLY_HasWideFill())
@@ -386,19 +429,6 @@ TEST_F(TexPoly, TwoTrianglesInOnePassDrawWhatOneAfterTheOtherDraws) {
     std::vector<u8> expected(W * H);
     ScrambledTables();
     // Corners may lie between pixels: sub 1/16 pixels added to x and y.
-    auto setUp = [&](X_TEXPOLY_STATE &st, const Tri &t, const s32 *sub, u8 *to, u32 firstRow) {
-        st.destination = to;
-        st.pitch = W;
-        st.height = H;
-        st.firstRow = firstRow;
-        st.cornerCount = 3;
-        st.page = page.data();
-        st.light = light.data();
-        for (int i = 0; i < 3; i++) {
-            st.corner[i] = {t.x[i] * 16 + sub[i], t.y[i] * 16 + sub[i], t.s[i]};
-            st.texture[i] = {t.u[i], t.v[i]};
-        }
-    };
     const bool wide = TEXPOLY_UsesWideFill();
     for (bool path : FillPaths()) {
         TEXPOLY_UseWideFill(path);
@@ -424,29 +454,14 @@ TEST_F(TexPoly, TwoTrianglesInOnePassDrawWhatOneAfterTheOtherDraws) {
                                  : static_cast<s32>(Next(seed) % 0x8000);
                     sh[c] = static_cast<s32>(Next(seed) % (33 * 256));
                 }
-                // Corners TL 0, TR 1, BL 2, BR 3: first TL, BR, BL, then TL, TR, BR.
-                const int first[3] = {0, 3, 2}, then[3] = {0, 1, 3};
-                for (int i = 0; i < 3; i++) {
-                    a.x[i] = x[first[i]], a.y[i] = y[first[i]], a.u[i] = u[first[i]], a.v[i] = v[first[i]],
-                    a.s[i] = sh[first[i]];
-                    b.x[i] = x[then[i]], b.y[i] = y[then[i]], b.u[i] = u[then[i]], b.v[i] = v[then[i]],
-                    b.s[i] = sh[then[i]];
-                }
+                TileTriangles(x, y, u, v, sh, a, b);
             }
             s32 subA[3] = {0, 0, 0}, subB[3] = {0, 0, 0};
             if (n % 7 == 3)
                 for (int i = 0; i < 3; i++)
                     subA[i] = static_cast<s32>(Next(seed) % 16), subB[i] = static_cast<s32>(Next(seed) % 16);
             const u32 firstRow = n % 2 ? static_cast<u32>(Next(seed) % H) : 0;
-            std::fill(buffer.begin(), buffer.end(), 7);
-            std::fill(expected.begin(), expected.end(), 7);
-            setUp(*state, a, subA, buffer.data(), firstRow);
-            setUp(*second, b, subB, buffer.data(), firstRow);
-            TEXPOLY_DRAW_PAIR(*state, *second);
-            setUp(*state, a, subA, expected.data(), firstRow);
-            setUp(*second, b, subB, expected.data(), firstRow);
-            TEXPOLY_DRAW(*state);
-            TEXPOLY_DRAW(*second);
+            DrawPairAndOneAfterTheOther(*second, a, subA, b, subB, firstRow, expected);
             ASSERT_EQ(buffer, expected) << "pair " << n << (path ? " (wide)" : " (portable)");
         }
     }
@@ -461,19 +476,6 @@ TEST_F(TexPoly, ATilesRowsSideBySideDrawWhatTheTrianglesOneAfterTheOtherDraw) {
     std::unique_ptr<X_TEXPOLY_STATE> second(new X_TEXPOLY_STATE());
     std::vector<u8> expected(W * H);
     ScrambledTables();
-    auto setUp = [&](X_TEXPOLY_STATE &st, const Tri &t, u8 *to, u32 firstRow) {
-        st.destination = to;
-        st.pitch = W;
-        st.height = H;
-        st.firstRow = firstRow;
-        st.cornerCount = 3;
-        st.page = page.data();
-        st.light = light.data();
-        for (int i = 0; i < 3; i++) {
-            st.corner[i] = {t.x[i] * 16, t.y[i] * 16, t.s[i]};
-            st.texture[i] = {t.u[i], t.v[i]};
-        }
-    };
     const bool wide = TEXPOLY_UsesWideFill();
     for (bool path : FillPaths()) {
         TEXPOLY_UseWideFill(path);
@@ -491,27 +493,12 @@ TEST_F(TexPoly, ATilesRowsSideBySideDrawWhatTheTrianglesOneAfterTheOtherDraw) {
                     steep ? static_cast<s32>(Next(seed) * 2) - 30000 : static_cast<s32>(Next(seed) % 0x8000);
                 sh[c] = static_cast<s32>(Next(seed) % (33 * 256));
             }
-            // Corners TL 0, TR 1, BL 2, BR 3: the lower triangle TL, BR, BL, the upper TL, TR, BR.
             Tri lower, upper;
-            const int lo[3] = {0, 3, 2}, up[3] = {0, 1, 3};
-            for (int i = 0; i < 3; i++) {
-                lower.x[i] = x[lo[i]], lower.y[i] = y[lo[i]], lower.u[i] = u[lo[i]], lower.v[i] = v[lo[i]],
-                lower.s[i] = sh[lo[i]];
-                upper.x[i] = x[up[i]], upper.y[i] = y[up[i]], upper.u[i] = u[up[i]], upper.v[i] = v[up[i]],
-                upper.s[i] = sh[up[i]];
-            }
+            TileTriangles(x, y, u, v, sh, lower, upper);
             const Tri &first = n % 2 ? upper : lower, &then = n % 2 ? lower : upper;
             // Every third tile's rows cross the ring's end.
             const u32 firstRow = n % 3 == 2 ? H - static_cast<u32>(py) - 20 + n % 8 : static_cast<u32>(n % 5);
-            std::fill(buffer.begin(), buffer.end(), 7);
-            std::fill(expected.begin(), expected.end(), 7);
-            setUp(*state, first, buffer.data(), firstRow);
-            setUp(*second, then, buffer.data(), firstRow);
-            TEXPOLY_DRAW_PAIR(*state, *second);
-            setUp(*state, first, expected.data(), firstRow);
-            setUp(*second, then, expected.data(), firstRow);
-            TEXPOLY_DRAW(*state);
-            TEXPOLY_DRAW(*second);
+            DrawPairAndOneAfterTheOther(*second, first, nullptr, then, nullptr, firstRow, expected);
             ASSERT_EQ(buffer, expected) << "tile " << n << (path ? " (wide)" : " (portable)");
         }
     }
