@@ -113,6 +113,22 @@ struct EdgeWalk {
     s64 dx, du, dv, dshade; // per row
 };
 
+// Two edges that put the same values in the same rows, whatever side each is on.
+inline bool SameEdge(const EdgeWalk &a, const EdgeWalk &b) {
+    return a.first == b.first && a.from == b.from && a.to == b.to && a.x == b.x && a.u == b.u && a.v == b.v &&
+           a.shade == b.shade && a.dx == b.dx && a.du == b.du && a.dv == b.dv && a.dshade == b.dshade;
+}
+
+// No edge before walk[f] writes a row of its side that walk[f] writes.
+inline bool FirstInItsRows(const EdgeWalk *walk, u32 f) {
+    const EdgeWalk &w = walk[f];
+    for (u32 e = 0; e < f; e++)
+        if (walk[e].side == w.side && walk[e].first + walk[e].from < w.first + w.to &&
+            w.first + w.from < walk[e].first + walk[e].to)
+            return false;
+    return true;
+}
+
 // An edge's steps: u, v and shade per row, x per 1/16 pixel of height. Two divisions at a
 // time, each rounded as alone.
 void EdgeSteps(s64 u, s64 v, s64 shade, s64 rows, s64 x, s64 height, EdgeWalk &w) {
@@ -281,11 +297,18 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i WideValueRows(
     return rows;
 }
 
-TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
+// The edge into s's table; where twin is given, into its table too, on side twinSide (the edge
+// two triangles share, walked once).
+TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void
+WalkEdgeRows(X_TEXPOLY_STATE &s, const EdgeWalk &w, X_TEXPOLY_STATE *twin, u32 twinSide) {
     if (w.from >= w.to)
         return;
     u32 *ex = s.edgeX[w.side] + w.first;
     s32 *eu = s.edgeU[w.side] + w.first, *ev = s.edgeV[w.side] + w.first, *es = s.edgeShade[w.side] + w.first;
+    X_TEXPOLY_STATE &t = twin ? *twin : s;
+    const u32 tSide = twin ? twinSide : w.side;
+    u32 *tx = t.edgeX[tSide] + w.first;
+    s32 *tu = t.edgeU[tSide] + w.first, *tv = t.edgeV[tSide] + w.first, *ts = t.edgeShade[tSide] + w.first;
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // The column is bits 16-31 of x: a sum modulo 2^32 is enough. The others start at the
     // edge's first row inside the table, from where at most a table's rows follow.
@@ -304,6 +327,12 @@ TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(eu + i), u);
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(ev + i), v);
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(es + i), sh);
+            if (twin) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(tx + i), x);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(tu + i), u);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(tv + i), v);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(ts + i), sh);
+            }
         } else {
             // The rows past the edge's last may belong to another edge of the same side.
             const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<s32>(w.to - i)), iota);
@@ -311,16 +340,34 @@ TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
             _mm256_maskstore_epi32(reinterpret_cast<int *>(eu + i), keep, u);
             _mm256_maskstore_epi32(reinterpret_cast<int *>(ev + i), keep, v);
             _mm256_maskstore_epi32(reinterpret_cast<int *>(es + i), keep, sh);
+            if (twin) {
+                _mm256_maskstore_epi32(reinterpret_cast<int *>(tx + i), keep, x);
+                _mm256_maskstore_epi32(reinterpret_cast<int *>(tu + i), keep, u);
+                _mm256_maskstore_epi32(reinterpret_cast<int *>(tv + i), keep, v);
+                _mm256_maskstore_epi32(reinterpret_cast<int *>(ts + i), keep, sh);
+            }
         }
     }
 }
 
+TEXPOLY_WIDE_TARGET void WideWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w) {
+    WalkEdgeRows(s, w, nullptr, 0);
+}
+
+// The same for the processors with 512-bit vectors, whose 32 vector registers hold the walk's
+// values without going to memory.
+TEXPOLY_PAIR_TARGET void PairWalkEdge(X_TEXPOLY_STATE &s, const EdgeWalk &w, X_TEXPOLY_STATE *twin = nullptr,
+                                      u32 twinSide = 0) {
+    WalkEdgeRows(s, w, twin, twinSide);
+}
+
 // What the row loop needs of one row, prepared for eight rows at once.
 struct alignas(32) WideRows {
-    s32 count[8];                // pixels of the row, 0 for none
-    s32 x[8];                    // its first (rightmost) pixel
-    s32 u[8], v[8], shade[8];    // at that pixel; v shifted left by 8
-    s32 du[8], dv[8], dshade[8]; // per pixel; dv shifted left by 8
+    s32 count[8];                   // pixels of the row, 0 for none
+    s32 x[8];                       // its first (rightmost) pixel
+    s32 u[8], v[8], shade[8];       // at that pixel; v shifted left by 8
+    s32 du[8], dv[8], dshade[8];    // per pixel; dv shifted left by 8
+    s32 du8[8], dv8[8], dshade8[8]; // per eight pixels, the same
 };
 
 TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i Load8(const void *p) {
@@ -387,6 +434,9 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WidePrepare(const
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.du), du);
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.dv), _mm256_slli_epi32(dv, 8));
     _mm256_store_si256(reinterpret_cast<__m256i *>(r.dshade), dshade);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.du8), _mm256_slli_epi32(du, 3));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.dv8), _mm256_slli_epi32(dv, 11));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(r.dshade8), _mm256_slli_epi32(dshade, 3));
 }
 
 // The word of eight pixels whose u, v << 8 and shade are in the lanes: u's texel byte stays
@@ -401,7 +451,7 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline __m256i WideWord(__m25
 }
 
 // Eight pixels from at leftwards (count of them written, at most 8) of the words in the lanes
-// (their bits 0-7 are not read).
+// (their bits 0-7 zero: the low half is the light row's offset as it stands).
 TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WidePixels(u8 *at, s32 count, __m256i word,
                                                                           const u8 *page, const u8 *light) {
     // Two words to a general register: the pixels then need no index loads.
@@ -410,8 +460,11 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WidePixels(u8 *at
         static_cast<u64>(_mm_cvtsi128_si64(low)), static_cast<u64>(_mm_extract_epi64(low, 1)),
         static_cast<u64>(_mm_cvtsi128_si64(high)), static_cast<u64>(_mm_extract_epi64(high, 1))};
     auto pixel = [&](s32 j) {
-        const u64 w = pair[j >> 1] >> ((j & 1) * 32);
-        at[-j] = light[(w & 0xFF00) + page[(w >> 16) & 0xFFFF]];
+        const u64 w = pair[j >> 1];
+        if (j & 1)
+            at[-j] = light[((w >> 32) & 0xFFFF) + page[w >> 48]];
+        else
+            at[-j] = light[(w & 0xFFFF) + page[static_cast<u32>(w) >> 16]];
     };
     if (count == 8) {
         for (s32 j = 0; j < 8; j++)
@@ -437,8 +490,8 @@ TEXPOLY_WIDE_TARGET __attribute__((always_inline)) inline void WideRow(u8 *line,
         WidePixels(o, n, WideWord(u, v, shade), page, light);
         return;
     }
-    const __m256i du8 = _mm256_slli_epi32(du, 3), dv8 = _mm256_slli_epi32(dv, 3),
-                  dshade8 = _mm256_slli_epi32(dshade, 3);
+    const __m256i du8 = _mm256_set1_epi32(r.du8[i]), dv8 = _mm256_set1_epi32(r.dv8[i]),
+                  dshade8 = _mm256_set1_epi32(r.dshade8[i]);
     for (s32 m = n >> 3;;) {
         WidePixels(o, 8, WideWord(u, v, shade), page, light);
         if (--m == 0)
@@ -477,22 +530,34 @@ TEXPOLY_WIDE_TARGET void WideFillRows(X_TEXPOLY_STATE &s, s64 from, s64 to) {
     }
 }
 
-// The words of a run of two triangles, lanes below 0 right's, as WidePixels reads them: bits
-// 16-31 as WideWord's, 8-15 the light row, 0-7 whatever (WidePixels masks them off). Each
-// word is two bitwise selects.
+// The words of eight pixels as WidePixels reads them: bits 16-31 as WideWord's, 8-15 the
+// light row, 0-7 zero. Each word is a byte shuffle (the shade's row byte to bits 8-15, zero
+// around it) and two bitwise selects.
 TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline __m256i PairWord(__m256i u, __m256i v,
                                                                            __m256i shade) {
     // c ? a : b bit by bit (its truth table 0xE4), the mask c: u where the mask's bit is
     // set, v elsewhere; then that where its bit is set, the shade's row elsewhere.
     const __m256i texel = _mm256_ternarylogic_epi32(u, v, _mm256_set1_epi32(0x00FF0000), 0xE4);
-    return _mm256_ternarylogic_epi32(texel, _mm256_srli_epi32(shade, 8),
-                                     _mm256_set1_epi32(static_cast<s32>(0xFFFF0000u)), 0xE4);
+    const __m256i row = _mm256_shuffle_epi8(
+        shade, _mm256_setr_epi32(static_cast<s32>(0x80800280u), static_cast<s32>(0x80800680u),
+                                 static_cast<s32>(0x80800A80u), static_cast<s32>(0x80800E80u),
+                                 static_cast<s32>(0x80800280u), static_cast<s32>(0x80800680u),
+                                 static_cast<s32>(0x80800A80u), static_cast<s32>(0x80800E80u)));
+    return _mm256_ternarylogic_epi32(texel, row, _mm256_set1_epi32(static_cast<s32>(0xFFFF0000u)), 0xE4);
 }
 
+// Eight pixels of a run of two triangles: right's values where lane < 0, left's elsewhere,
+// chosen before the word is made.
 TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline __m256i
 WideJoinedWord(__m256i uR, __m256i vR, __m256i sR, __m256i uL, __m256i vL, __m256i sL, __m256i lane) {
-    return _mm256_mask_blend_epi32(_mm256_cmpgt_epi32_mask(_mm256_setzero_si256(), lane),
-                                   PairWord(uL, vL, sL), PairWord(uR, vR, sR));
+    const __mmask8 right = _mm256_cmpgt_epi32_mask(_mm256_setzero_si256(), lane);
+    return PairWord(_mm256_mask_blend_epi32(right, uL, uR), _mm256_mask_blend_epi32(right, vL, vR),
+                    _mm256_mask_blend_epi32(right, sL, sR));
+}
+
+// step x times in every lane, modulo 2^32.
+TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline __m256i Times(u32 times, s32 step) {
+    return _mm256_set1_epi32(static_cast<s32>(static_cast<u32>(step) * times));
 }
 
 // One row of two triangles that meet in it: right's pixels, then left's, which end where
@@ -521,9 +586,9 @@ WideJoinedRow(u8 *line, const WideRows &right, const WideRows &left, s32 i, cons
         WidePixels(o, n, WideJoinedWord(uR, vR, sR, uL, vL, sL, lane), page, light);
         return;
     }
-    const __m256i duR8 = _mm256_slli_epi32(duR, 3), dvR8 = _mm256_slli_epi32(dvR, 3),
-                  dsR8 = _mm256_slli_epi32(dsR, 3), duL8 = _mm256_slli_epi32(duL, 3),
-                  dvL8 = _mm256_slli_epi32(dvL, 3), dsL8 = _mm256_slli_epi32(dsL, 3),
+    const __m256i duR8 = _mm256_set1_epi32(right.du8[i]), dvR8 = _mm256_set1_epi32(right.dv8[i]),
+                  dsR8 = _mm256_set1_epi32(right.dshade8[i]), duL8 = _mm256_set1_epi32(left.du8[i]),
+                  dvL8 = _mm256_set1_epi32(left.dv8[i]), dsL8 = _mm256_set1_epi32(left.dshade8[i]),
                   eight = _mm256_set1_epi32(8);
     for (s32 m = n >> 3;;) {
         WidePixels(o, 8, WideJoinedWord(uR, vR, sR, uL, vL, sL, lane), page, light);
@@ -540,17 +605,82 @@ WideJoinedRow(u8 *line, const WideRows &right, const WideRows &left, s32 i, cons
     }
     if (n & 7) {
         // As in a single row: the last eight end at the run's end.
+        // The steps come again from the prepared rows, not from registers kept through the
+        // loop for this seldom case.
         const s32 tail = n & 7;
-        const __m256i b = _mm256_set1_epi32(tail);
-        uR = _mm256_add_epi32(uR, _mm256_mullo_epi32(duR, b));
-        vR = _mm256_add_epi32(vR, _mm256_mullo_epi32(dvR, b));
-        sR = _mm256_add_epi32(sR, _mm256_mullo_epi32(dsR, b));
-        uL = _mm256_add_epi32(uL, _mm256_mullo_epi32(duL, b));
-        vL = _mm256_add_epi32(vL, _mm256_mullo_epi32(dvL, b));
-        sL = _mm256_add_epi32(sL, _mm256_mullo_epi32(dsL, b));
-        lane = _mm256_add_epi32(lane, b);
+        const u32 t = static_cast<u32>(tail);
+        uR = _mm256_add_epi32(uR, Times(t, right.du[i]));
+        vR = _mm256_add_epi32(vR, Times(t, right.dv[i]));
+        sR = _mm256_add_epi32(sR, Times(t, right.dshade[i]));
+        uL = _mm256_add_epi32(uL, Times(t, left.du[i]));
+        vL = _mm256_add_epi32(vL, Times(t, left.dv[i]));
+        sL = _mm256_add_epi32(sL, Times(t, left.dshade[i]));
+        lane = _mm256_add_epi32(lane, _mm256_set1_epi32(tail));
         WidePixels(o - tail, 8, WideJoinedWord(uR, vR, sR, uL, vL, sL, lane), page, light);
     }
+}
+
+// Eight rows of two triangles that meet in each of them in runs over the same pixels, as the
+// rows of a tile between its upper and its lower corners do: the rows side by side in the
+// lanes, a pixel of each a round, with no setting up of a row. Row i starts at line + i pitch.
+TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline void
+WideJoinedBlock(u8 *line, s64 pitch, const WideRows &right, const WideRows &left, const u8 *page,
+                const u8 *light) {
+    const s32 n = right.count[0] + left.count[0];
+    const __m256i split = Load8(right.count);
+    const __m256i duR = Load8(right.du), dvR = Load8(right.dv), dsR = Load8(right.dshade);
+    const __m256i duL = Load8(left.du), dvL = Load8(left.dv), dsL = Load8(left.dshade);
+    __m256i uR = Load8(right.u), vR = Load8(right.v), sR = Load8(right.shade);
+    // Left's values at pixel k of the run are its own at pixel k - split (modulo 2^32, the
+    // same sums).
+    __m256i uL = _mm256_sub_epi32(Load8(left.u), _mm256_mullo_epi32(split, duL));
+    __m256i vL = _mm256_sub_epi32(Load8(left.v), _mm256_mullo_epi32(split, dvL));
+    __m256i sL = _mm256_sub_epi32(Load8(left.shade), _mm256_mullo_epi32(split, dsL));
+    __m256i k = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi32(1);
+    // Rows 0-3 from o, rows 4-7 from o + 4 pitch: each row's pixel is then one address
+    // away from two pointers and two row offsets.
+    u8 *o = line + right.x[0], *o4 = o + 4 * pitch;
+    const s64 pitch3 = 3 * pitch;
+    for (s32 j = 0; j < n; j++, o--, o4--) {
+        const __mmask8 isRight = _mm256_cmpgt_epi32_mask(split, k);
+        const __m256i word =
+            PairWord(_mm256_mask_blend_epi32(isRight, uL, uR), _mm256_mask_blend_epi32(isRight, vL, vR),
+                     _mm256_mask_blend_epi32(isRight, sL, sR));
+        const __m128i low = _mm256_castsi256_si128(word), high = _mm256_extracti128_si256(word, 1);
+        const u64 pair[4] = {
+            static_cast<u64>(_mm_cvtsi128_si64(low)), static_cast<u64>(_mm_extract_epi64(low, 1)),
+            static_cast<u64>(_mm_cvtsi128_si64(high)), static_cast<u64>(_mm_extract_epi64(high, 1))};
+        for (s32 r = 0; r < 8; r++) {
+            const u64 w = pair[r >> 1];
+            u8 *const to = (r < 4 ? o : o4) + ((r & 3) == 3 ? pitch3 : (r & 3) * pitch);
+            if (r & 1)
+                *to = light[((w >> 32) & 0xFFFF) + page[w >> 48]];
+            else
+                *to = light[(w & 0xFFFF) + page[static_cast<u32>(w) >> 16]];
+        }
+        uR = _mm256_add_epi32(uR, duR);
+        vR = _mm256_add_epi32(vR, dvR);
+        sR = _mm256_add_epi32(sR, dsR);
+        uL = _mm256_add_epi32(uL, duL);
+        vL = _mm256_add_epi32(vL, dvL);
+        sL = _mm256_add_epi32(sL, dsL);
+        k = _mm256_add_epi32(k, one);
+    }
+}
+
+// Whether the eight rows are right's and left's runs that meet in every row and cover the same
+// pixels in all of them.
+TEXPOLY_PAIR_TARGET __attribute__((always_inline)) inline bool JoinedBlock(const WideRows &right,
+                                                                           const WideRows &left) {
+    const __m256i nR = Load8(right.count), nL = Load8(left.count), xR = Load8(right.x);
+    const __m256i n = _mm256_add_epi32(nR, nL);
+    const __mmask8 ok = _mm256_cmpgt_epi32_mask(nR, _mm256_setzero_si256()) &
+                        _mm256_cmpgt_epi32_mask(nL, _mm256_setzero_si256()) &
+                        _mm256_cmpeq_epi32_mask(Load8(left.x), _mm256_sub_epi32(xR, nR)) &
+                        _mm256_cmpeq_epi32_mask(xR, _mm256_set1_epi32(right.x[0])) &
+                        _mm256_cmpeq_epi32_mask(n, _mm256_set1_epi32(right.count[0] + left.count[0]));
+    return ok == 0xFF;
 }
 
 // Two triangles, the first before the second, row by row: where their rows meet, as one run.
@@ -574,6 +704,18 @@ TEXPOLY_PAIR_TARGET void WideFillPair(X_TEXPOLY_STATE &a, s64 fromA, s64 toA, X_
         else
             memset(rb.count, 0, sizeof rb.count);
         const s32 rows = to - base < 8 ? static_cast<s32>(to - base) : 8;
+        if (rows == 8 && at + 8 <= height && a.page == b.page) {
+            if (JoinedBlock(rb, ra)) {
+                WideJoinedBlock(a.destination + at * pitch, pitch, rb, ra, a.page, light);
+                at = at + 8 == height ? 0 : at + 8;
+                continue;
+            }
+            if (JoinedBlock(ra, rb)) {
+                WideJoinedBlock(a.destination + at * pitch, pitch, ra, rb, a.page, light);
+                at = at + 8 == height ? 0 : at + 8;
+                continue;
+            }
+        }
         for (s32 i = 0; i < rows; i++, at = at + 1 == height ? 0 : at + 1) {
             u8 *line = a.destination + at * pitch;
             const s32 nA = ra.count[i], nB = rb.count[i];
@@ -641,10 +783,25 @@ void TEXPOLY_DRAW_PAIR(X_TEXPOLY_STATE &first, X_TEXPOLY_STATE &second) {
         const bool hasA = FindEdges(first, walkA, countA, fromA, toA),
                    hasB = FindEdges(second, walkB, countB, fromB, toB);
         if (hasA && hasB) {
-            for (u32 e = 0; e < countA; e++)
-                WideWalkEdge(first, walkA[e]);
-            for (u32 e = 0; e < countB; e++)
-                WideWalkEdge(second, walkB[e]);
+            // An edge both have (a tile's diagonal) is walked once, into both tables, unless
+            // an edge of the second before it writes one of its rows, which it would then
+            // overwrite no more.
+            bool shared[3] = {false, false, false};
+            for (u32 e = 0; e < countA; e++) {
+                X_TEXPOLY_STATE *twin = nullptr;
+                u32 twinSide = 0;
+                for (u32 f = 0; f < countB; f++)
+                    if (!shared[f] && SameEdge(walkA[e], walkB[f]) && FirstInItsRows(walkB, f)) {
+                        shared[f] = true;
+                        twin = &second;
+                        twinSide = walkB[f].side;
+                        break;
+                    }
+                PairWalkEdge(first, walkA[e], twin, twinSide);
+            }
+            for (u32 f = 0; f < countB; f++)
+                if (!shared[f])
+                    PairWalkEdge(second, walkB[f]);
             WideFillPair(first, fromA, toA, second, fromB, toB);
             return;
         }

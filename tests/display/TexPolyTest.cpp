@@ -453,6 +453,71 @@ TEST_F(TexPoly, TwoTrianglesInOnePassDrawWhatOneAfterTheOtherDraws) {
     TEXPOLY_UseWideFill(wide);
 }
 
+// Where eight rows of a tile are runs of its two triangles over the same pixels, the filler
+// may draw them side by side; each pixel must still be the one the triangles drawn one
+// after the other give: either triangle first, gently lifted tiles (many such rows) and
+// steep ones, values that wrap, and rows that run across the ring's end.
+TEST_F(TexPoly, ATilesRowsSideBySideDrawWhatTheTrianglesOneAfterTheOtherDraw) {
+    std::unique_ptr<X_TEXPOLY_STATE> second(new X_TEXPOLY_STATE());
+    std::vector<u8> expected(W * H);
+    ScrambledTables();
+    auto setUp = [&](X_TEXPOLY_STATE &st, const Tri &t, u8 *to, u32 firstRow) {
+        st.destination = to;
+        st.pitch = W;
+        st.height = H;
+        st.firstRow = firstRow;
+        st.cornerCount = 3;
+        st.page = page.data();
+        st.light = light.data();
+        for (int i = 0; i < 3; i++) {
+            st.corner[i] = {t.x[i] * 16, t.y[i] * 16, t.s[i]};
+            st.texture[i] = {t.u[i], t.v[i]};
+        }
+    };
+    const bool wide = TEXPOLY_UsesWideFill();
+    for (bool path : FillPaths()) {
+        TEXPOLY_UseWideFill(path);
+        u32 seed = 2718;
+        for (int n = 0; n < 120; n++) {
+            const s32 px = 20 + n % 150, py = 40 + n % 90;
+            s32 lift[4], x[4] = {px, px + 40, px, px + 40}, y[4], u[4], v[4], sh[4];
+            for (int c = 0; c < 4; c++) {
+                lift[c] = static_cast<s32>(Next(seed) % (n % 4 == 3 ? 36 : 6));
+                y[c] = py + (c >= 2 ? 40 : 0) - lift[c];
+                const bool steep = n % 3 == 1;
+                u[c] =
+                    steep ? static_cast<s32>(Next(seed) * 3) - 65536 : static_cast<s32>(Next(seed) % 0x8000);
+                v[c] =
+                    steep ? static_cast<s32>(Next(seed) * 2) - 30000 : static_cast<s32>(Next(seed) % 0x8000);
+                sh[c] = static_cast<s32>(Next(seed) % (33 * 256));
+            }
+            // Corners TL 0, TR 1, BL 2, BR 3: the lower triangle TL, BR, BL, the upper TL, TR, BR.
+            Tri lower, upper;
+            const int lo[3] = {0, 3, 2}, up[3] = {0, 1, 3};
+            for (int i = 0; i < 3; i++) {
+                lower.x[i] = x[lo[i]], lower.y[i] = y[lo[i]], lower.u[i] = u[lo[i]], lower.v[i] = v[lo[i]],
+                lower.s[i] = sh[lo[i]];
+                upper.x[i] = x[up[i]], upper.y[i] = y[up[i]], upper.u[i] = u[up[i]], upper.v[i] = v[up[i]],
+                upper.s[i] = sh[up[i]];
+            }
+            const Tri &first = n % 2 ? upper : lower, &then = n % 2 ? lower : upper;
+            // Every third tile's rows cross the ring's end.
+            const u32 firstRow = n % 3 == 2 ? H - static_cast<u32>(py) - 20 + n % 8 : static_cast<u32>(n % 5);
+            std::fill(buffer.begin(), buffer.end(), 7);
+            std::fill(expected.begin(), expected.end(), 7);
+            setUp(*state, first, buffer.data(), firstRow);
+            setUp(*second, then, buffer.data(), firstRow);
+            TEXPOLY_DRAW_PAIR(*state, *second);
+            setUp(*state, first, expected.data(), firstRow);
+            setUp(*second, then, expected.data(), firstRow);
+            TEXPOLY_DRAW(*state);
+            TEXPOLY_DRAW(*second);
+            ASSERT_EQ(buffer, expected) << "tile " << n << (path ? " (wide)" : " (portable)");
+        }
+    }
+    TEXPOLY_UseWideFill(wide);
+}
+
 TEST_F(TexPoly, FlatAndBackFacingTrianglesDrawNothing) {
     Tables(SHOW_ONE);
     const Tri cases[] = {
