@@ -54,11 +54,19 @@ namespace {
 
 // ---- TCP ----
 
+const int kReceiveBuffer = 256 * 1024; // asked of the kernel per socket, which doubles it
+
 // Small messages go out at once (lock-step turns wait for them), and a far end whose
 // machine vanished without closing its socket is noticed within about 11 seconds as a loss.
 void SetSocketOptions(int fd) {
     int one = 1, idle = 5, interval = 2, count = 3;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // A bounded receive buffer. Left to the kernel it grows to tens of megabytes, and a
+    // closed window opens again only once a sixteenth of it is free: a user that took a
+    // steady 640 KB a second then showed its host no progress for over two seconds, and the
+    // host's load rules (who takes nothing, who keeps whom full) go by that progress.
+    int receive = kReceiveBuffer;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive, sizeof receive);
     setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);

@@ -37,6 +37,8 @@
  *   and a send whose own queue stays full for 5 s gives -1). A user that takes nothing of
  *   its queue for the keep-alive time (about 11 s) is sent away, and so is the user whose
  *   messages keep a reading user's queue full that long; the host's own client never is.
+ *   Sockets keep a small receive buffer (256 KiB asked of the kernel), so what a user takes
+ *   shows at its host at once, not only after megabytes.
  * - Connections before their hello: at most 16 (a new one pushes out the oldest), a frame
  *   no longer than the largest hello, 3 s to say it. A host out of file descriptors gives
  *   up such a connection for a newcomer, or stops accepting for a moment; its users go on.

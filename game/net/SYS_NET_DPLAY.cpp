@@ -7,8 +7,23 @@
 SYS_NET_DPLAY *Orsk_Lpnet = nullptr;
 u32 (*SYS_NET_DPLAY_StopMessageWork)() = nullptr;
 
-// Only the end entry: every library failure reads as the unknown error.
-const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {{0, "@"}};
+// What a failed library call tells the player: a join that fails says why (a full or
+// closed session, no host at that address, no answer in time). Results not listed read as
+// the unknown error.
+const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {
+    {u32(TETHRA_E_FAILED), "DPlay-Error: The network call failed."},
+    {u32(TETHRA_E_NO_OBJECT), "DPlay-Error: There is no network connection."},
+    {u32(TETHRA_E_ARGUMENT), "DPlay-Error: Invalid parameter."},
+    {u32(TETHRA_E_BUSY), "DPlay-Error: The connection is already in use."},
+    {u32(TETHRA_E_CONNECT), "DPlay-Error: No session answers at that address."},
+    {u32(TETHRA_E_TIMEOUT), "DPlay-Error: The host did not answer in time."},
+    {u32(TETHRA_E_CLOSED), "DPlay-Error: The session takes no more players."},
+    {u32(TETHRA_E_FULL), "DPlay-Error: The session is full."},
+    {u32(TETHRA_E_GAME), "DPlay-Error: The session is of another game or version."},
+    {u32(TETHRA_E_NAME), "DPlay-Error: The player name cannot be used."},
+    {u32(TETHRA_E_PROTOCOL), "DPlay-Error: The connection ended before the host answered."},
+    {u32(TETHRA_E_PORT), "DPlay-Error: The session's port is in use."},
+    {0, "@"}};
 
 namespace {
 

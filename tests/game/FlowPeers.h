@@ -57,6 +57,16 @@ struct Driver {
                 return true;
         return false;
     }
+    // What the player saw last, for failure messages: its last status line and its fault.
+    std::string Seen() const {
+        std::string status = "no status", fault = "no fault";
+        for (const std::string &l : Lines())
+            if (l.compare(0, 7, "status ") == 0)
+                status = l;
+            else if (l.compare(0, 6, "fault ") == 0)
+                fault = l;
+        return name + ": " + status + "; " + fault;
+    }
     // The lines "hash ..." and "end ..." it printed.
     std::vector<std::string> Hashes() const {
         std::vector<std::string> h;
@@ -118,12 +128,17 @@ class FlowPeers {
         mkdir(home.c_str(), 0700);
         args.insert(args.begin(),
                     {TARVOLK_FLOW_PEER, "--data", GameDataFolder(), "--home", home, "--name", name});
+        // The output files are emptied before the process exists: a player started again
+        // under its name must not be seen with what its last process printed (a second
+        // lobby's host seemed up before it was, and its clients found nobody to join).
+        const int fd = open(d.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int err = open((d.out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0) << d.out;
+        EXPECT_GE(err, 0) << d.out << ".err";
         fflush(nullptr);
         d.pid = fork();
         if (d.pid == 0) {
-            const int fd = open(d.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, STDOUT_FILENO);
-            const int err = open((d.out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(err, STDERR_FILENO);
             setenv("TETHRA_PORT", std::to_string(port).c_str(), 1);
             setenv("LSAN_OPTIONS", "suppressions=" TARVOLK_LSAN_SUPPRESSIONS ":print_suppressions=0", 0);
@@ -136,6 +151,8 @@ class FlowPeers {
             execv(TARVOLK_FLOW_PEER, argv.data());
             _exit(127);
         }
+        close(fd);
+        close(err);
         drivers.push_back(d);
         return drivers.back();
     }
@@ -176,6 +193,32 @@ class FlowPeers {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+    // Waits for every one of `names` to end with status 0. The first that ended otherwise,
+    // or that still ran at the deadline (then killed), is named at once; "" when all ended
+    // well. A player that gave up early fails the wait early, not at the others' timeout.
+    std::string WaitAllEnd(const std::vector<std::string> &names, int seconds) {
+        const auto until = Clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            bool running = false;
+            for (const std::string &n : names) {
+                if (D(n).Running())
+                    running = true;
+                else if (D(n).status != 0)
+                    return n;
+            }
+            if (!running)
+                return "";
+            if (Clock::now() >= until)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const std::string &n : names)
+            if (D(n).Running()) {
+                D(n).Kill();
+                return n;
+            }
+        return "";
     }
     int WaitEnd(const std::string &name, int seconds) {
         const auto until = Clock::now() + std::chrono::seconds(seconds);

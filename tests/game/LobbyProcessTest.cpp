@@ -76,6 +76,18 @@ INSTANTIATE_TEST_SUITE_P(Players, LobbyRuns,
                                     (info.param.shuffled ? "Shuffled" : "Fixed");
                          });
 
+// A player started again under its name shows nothing its last process printed: waiting
+// for the lobby of a second host waits for that host, not for the first one's lines.
+TEST_F(LobbyProcesses, APlayerStartedAgainShowsNothingOfItsLastProcess) {
+    Start("hana", {"--no-such-option"});
+    ASSERT_EQ(WaitEnd("hana", 30), 3);
+    ASSERT_TRUE(D("hana").Has("fault unknown option"));
+    drivers.clear();
+    const Driver &again = Start("hana", {"--no-such-option"});
+    EXPECT_TRUE(again.Lines().empty()) << again.Seen();
+    EXPECT_EQ(WaitEnd("hana", 30), 3);
+}
+
 TEST_F(LobbyProcesses, AHostKilledInTheLobbySendsEveryClientBack) {
     Driver &host = Host(4, 100); // waits for a fourth player who never comes
     (void)host;

@@ -507,7 +507,7 @@ TEST_F(LobbyTest, JoiningWhereNoSessionIsReturnsToTheConnectionScreen) {
     ann.menu->Input->SetInputString("127.0.0.1");
     Command(ann, Z_MAIN_CMD_JOIN);
     ASSERT_TRUE(Until([&] { return InMode(ann, 14) && !Status(ann).empty(); }, 10));
-    EXPECT_EQ(Status(ann), "DPlay-Error: Unknown Error.");
+    EXPECT_EQ(Status(ann), "DPlay-Error: No session answers at that address.");
 }
 
 TEST_F(LobbyTest, TheCommandsNoWidgetSends) {

@@ -79,8 +79,8 @@ TEST_F(TransferProcesses, ASavedNetworkGameResumesOnEveryPeer) {
     Host(3, AUTOSAVE_TICK + 10, {"--autosave", "--every", "500", "--timeout", "240"});
     Client("ann", 1, AUTOSAVE_TICK + 10, {"--every", "500", "--timeout", "240"});
     Client("bob", 2, AUTOSAVE_TICK + 10, {"--every", "500", "--timeout", "240"});
-    for (const char *n : {"hana", "ann", "bob"})
-        ASSERT_EQ(WaitEnd(n, 250), 0) << n;
+    const std::string first = WaitAllEnd({"hana", "ann", "bob"}, 250);
+    ASSERT_EQ(first, "") << D(first).Seen();
     const std::vector<u8> save = TestReadBytes(Storage("hana") + "gamem009.sav");
     ASSERT_FALSE(save.empty()) << "the host's autosave";
     ASSERT_EQ(QorvanEndian::GetLongLSB(&save[8]), AUTOSAVE_TICK);
@@ -99,8 +99,8 @@ TEST_F(TransferProcesses, ASavedNetworkGameResumesOnEveryPeer) {
             Client("bob", 2, ticks, {"--timeout", "240"});
             names.push_back("bob");
         }
-        for (const std::string &n : names)
-            ASSERT_EQ(WaitEnd(n, 250), 0) << n;
+        const std::string failed = WaitAllEnd(names, 250);
+        ASSERT_EQ(failed, "") << D(failed).Seen();
         for (const std::string &n : names)
             EXPECT_TRUE(D(n).Has("mode 18")) << n;
         ExpectOneWorld(names, ticks);

@@ -13,7 +13,8 @@
 
 namespace {
 
-const char *const UNKNOWN_ERROR = "DPlay-Error: Unknown Error.";
+const char *const FULL_ERROR = "DPlay-Error: The session is full.";
+const char *const CLOSED_ERROR = "DPlay-Error: The session takes no more players.";
 
 class NetSession : public ::testing::TestWithParam<int> {
   protected:
@@ -132,7 +133,7 @@ TEST_P(NetSession, ASeventhUserAndAnyoneAfterClosingAreRefused) {
         Joined(n);
     NetPeer &seventh = Add();
     EXPECT_EQ(seventh.Join("Fay", port), 0u);
-    EXPECT_EQ(seventh.ErrorText(), UNKNOWN_ERROR);
+    EXPECT_EQ(seventh.ErrorText(), FULL_ERROR);
     EXPECT_EQ(UsersOnce(h, 6).size(), 6u);
 
     // A place frees; once the host closes the session nobody takes it.
@@ -140,7 +141,7 @@ TEST_P(NetSession, ASeventhUserAndAnyoneAfterClosingAreRefused) {
     EXPECT_EQ(Count(h.Collect(SYS_NET_MESSAGE_PLAYER_LEFT, 1, 5000), SYS_NET_MESSAGE_PLAYER_LEFT), 1u);
     EXPECT_EQ(h.Close(), 1u);
     EXPECT_EQ(seventh.Join("Fay", port), 0u);
-    EXPECT_EQ(seventh.ErrorText(), UNKNOWN_ERROR);
+    EXPECT_EQ(seventh.ErrorText(), CLOSED_ERROR);
     EXPECT_EQ(UsersOnce(h, 5).size(), 5u);
 }
 

@@ -1,9 +1,12 @@
 // The session object itself, over loopback contexts of this process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/QorvanMemory.h"
 #include "game/net/SYS_NET_DPLAY.h"
@@ -68,6 +71,33 @@ char *Block(const char *text) {
     char *b = static_cast<char *>(QorvanMemory::AllocMemory(static_cast<u32>(strlen(text) + 1)));
     strcpy(b, text);
     return b;
+}
+
+// Every result the library gives for a failure has a text of its own that says why; any
+// other value reads as the unknown error.
+TEST(SysNetDplayErrors, EveryLibraryFailureHasItsOwnText) {
+    const s32 failures[] = {TETHRA_E_FAILED,  TETHRA_E_NO_OBJECT, TETHRA_E_ARGUMENT, TETHRA_E_BUSY,
+                            TETHRA_E_CONNECT, TETHRA_E_TIMEOUT,   TETHRA_E_CLOSED,   TETHRA_E_FULL,
+                            TETHRA_E_GAME,    TETHRA_E_NAME,      TETHRA_E_PROTOCOL, TETHRA_E_PORT};
+    SYS_NET_DPLAY net;
+    std::vector<std::string> seen;
+    for (s32 r : failures) {
+        net.LastResult = r;
+        net.ErrorLog();
+        ASSERT_NE(net.ErrorText, nullptr) << r;
+        const std::string text = net.ErrorText;
+        EXPECT_EQ(text.rfind("DPlay-Error: ", 0), 0u) << text;
+        EXPECT_NE(text, "DPlay-Error: Unknown Error.") << r;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), text), 0) << text;
+        seen.push_back(text);
+        EXPECT_EQ(net.LastResultCopy, r);
+    }
+    for (s32 r : {0, 2, -13, -100000}) {
+        net.LastResult = r;
+        net.ErrorLog();
+        EXPECT_STREQ(net.ErrorText, "DPlay-Error: Unknown Error.") << r;
+    }
+    net.SetNewErrorString(nullptr);
 }
 
 } // namespace
@@ -179,7 +209,7 @@ TEST_F(SysNetDplay, BecomingHostIsNotedEvenWithoutACallback) {
     EXPECT_EQ(client.RemovePlayer(client.OwnId), 1u);
 }
 
-TEST_F(SysNetDplay, FailuresStoreTheUnknownErrorText) {
+TEST_F(SysNetDplay, FailuresStoreTheirErrorText) {
     OnClient();
     ASSERT_EQ(client.Construct(nullptr), 1u);
     EXPECT_EQ(client.ErrorFlag, 0u);
@@ -187,14 +217,14 @@ TEST_F(SysNetDplay, FailuresStoreTheUnknownErrorText) {
     EXPECT_EQ(client.CreatePlayer("Ann", nullptr, nullptr, 0, 0), 0u) << "nobody hosts";
     EXPECT_EQ(client.ErrorFlag, 1u);
     ASSERT_NE(client.ErrorText, nullptr);
-    EXPECT_STREQ(client.ErrorText, "DPlay-Error: Unknown Error.");
+    EXPECT_STREQ(client.ErrorText, "DPlay-Error: No session answers at that address.");
     EXPECT_EQ(client.LastResultCopy, client.LastResult);
-    EXPECT_LT(client.LastResult, 0);
+    EXPECT_EQ(client.LastResult, TETHRA_E_CONNECT);
     client.SetNewErrorString(nullptr);
     EXPECT_EQ(client.ErrorText, nullptr);
     EXPECT_EQ(client.SendMessageToAll(reinterpret_cast<const u8 *>("x"), 1, 0), 0u);
     EXPECT_EQ(client.LastResult, -1);
-    EXPECT_STREQ(client.ErrorText, "DPlay-Error: Unknown Error.");
+    EXPECT_STREQ(client.ErrorText, "DPlay-Error: The network call failed.");
     // Removing nobody or somebody else on a client does nothing.
     EXPECT_EQ(client.RemovePlayer(0), 0u);
     EXPECT_EQ(client.RemovePlayer(12345), 0u);

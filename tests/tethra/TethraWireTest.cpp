@@ -1,8 +1,12 @@
 // The frame codec: what a peer sends must decode exactly, and everything else is refused.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <functional>
+#include <thread>
 
+#include "common/TethraTestSupport.h"
+#include "tethra/TethraLink.h"
 #include "tethra/TethraWire.h"
 
 using namespace tethra;
@@ -205,4 +209,57 @@ TEST(TethraWire, FrameBufferCutsFramesAndRefusesBadLengths) {
         f.Filled(4);
         EXPECT_EQ(f.Next(body, len), -1) << n;
     }
+}
+
+// Both ends of a TCP link keep a small receive buffer, also after megabytes went through:
+// one the kernel grows to tens of megabytes hides for seconds from the sender how much a
+// steady reader takes, and the host's load rules go by what it can send.
+TEST(TethraLinks, TcpReceiveBuffersStaySmall) {
+    const int port = TethraFreePort();
+    ASSERT_GT(port, 0);
+    const std::shared_ptr<Waker> waker = std::make_shared<Waker>();
+    int error = 0;
+    std::unique_ptr<Listener> listener =
+        Listen(TETHRA_BACKEND_TCP, static_cast<uint16_t>(port), waker, &error);
+    ASSERT_TRUE(listener) << error;
+    std::unique_ptr<Link> client =
+        Connect(TETHRA_BACKEND_TCP, "", static_cast<uint16_t>(port), waker, 3000, &error);
+    ASSERT_TRUE(client) << error;
+    std::unique_ptr<Link> server;
+    for (int i = 0; i < 3000 && !server; i++) {
+        server = listener->Accept(&error);
+        if (!server)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(server);
+    auto receiveBuffer = [](const Link &link) {
+        int size = 0;
+        socklen_t length = sizeof size;
+        EXPECT_EQ(getsockopt(link.Fd(), SOL_SOCKET, SO_RCVBUF, &size, &length), 0);
+        return size;
+    };
+    const int clientBuffer = receiveBuffer(*client), serverBuffer = receiveBuffer(*server);
+    // 32 MB from the server, read by the client as fast as it comes: what makes a kernel
+    // grow a buffer it may grow.
+    const std::vector<uint8_t> chunk(64 * 1024, 'x');
+    std::vector<uint8_t> in(256 * 1024);
+    size_t sent = 0, got = 0;
+    const size_t total = 32u << 20;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (got < total && std::chrono::steady_clock::now() < until) {
+        if (sent < total) {
+            iovec v = {const_cast<uint8_t *>(chunk.data()), chunk.size()};
+            const long w = server->WriteV(&v, 1);
+            ASSERT_GE(w, 0);
+            sent += static_cast<size_t>(w);
+        }
+        const long r = client->Read(in.data(), in.size());
+        ASSERT_GE(r, 0);
+        got += static_cast<size_t>(r);
+    }
+    EXPECT_EQ(got, total);
+    EXPECT_EQ(receiveBuffer(*client), clientBuffer) << "grown by the kernel";
+    EXPECT_EQ(receiveBuffer(*server), serverBuffer);
+    EXPECT_LE(clientBuffer, 512 * 1024);
+    EXPECT_LE(serverBuffer, 512 * 1024);
 }

@@ -391,9 +391,11 @@ TEST_F(TethraHostile, AUserThatNeverReadsGoesAndTheOthersStay) {
 
 // A user that reads, but slowly, while another floods everybody: the reader keeps its
 // place and the flooder, whose traffic keeps the reader's queue full for the keep-alive
-// time, is sent away.
+// time, is sent away. The keep-alive lies between the longest the host sees no progress
+// from the reader (bytes go in 256 KB reads, under 1 s apart on a loaded machine) and the
+// time the reader takes to drain half its host's full queue, 2 MiB (over 3 s).
 TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
-    HostProcess host(port, 1500);
+    HostProcess host(port, 2000);
     ASSERT_TRUE(host.Up());
     const std::vector<int> c = JoinAll({"Ann", "Slow", "Flood"});
     ASSERT_EQ(c.size(), 3u);
@@ -402,7 +404,7 @@ TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
     const uint32_t annId = IdOf(c[0]), slowId = IdOf(slow), floodId = IdOf(c[2]);
     {
         Flooder flood(c[2]);
-        const auto until = Clock::now() + std::chrono::milliseconds(6000);
+        const auto until = Clock::now() + std::chrono::milliseconds(8000);
         auto nextRead = Clock::now();
         while (Clock::now() < until && !ann.SawLeave(floodId)) {
             ann.Step();
