@@ -581,15 +581,14 @@ WideJoinedRow(u8 *line, const WideRows &right, const WideRows &left, s32 i, cons
     const __m256i duL = _mm256_set1_epi32(left.du[i]), dvL = _mm256_set1_epi32(left.dv[i]),
                   dsL = _mm256_set1_epi32(left.dshade[i]);
     // Lane k of the run is pixel k of right, or pixel k - split of left (modulo 2^32, the
-    // same sums).
-    const __m256i k = _mm256_sub_epi32(iota, _mm256_set1_epi32(split));
+    // same sums); below 0 it is right's.
+    __m256i lane = _mm256_sub_epi32(iota, _mm256_set1_epi32(split));
     __m256i uR = _mm256_add_epi32(_mm256_set1_epi32(right.u[i]), _mm256_mullo_epi32(iota, duR));
     __m256i vR = _mm256_add_epi32(_mm256_set1_epi32(right.v[i]), _mm256_mullo_epi32(iota, dvR));
     __m256i sR = _mm256_add_epi32(_mm256_set1_epi32(right.shade[i]), _mm256_mullo_epi32(iota, dsR));
-    __m256i uL = _mm256_add_epi32(_mm256_set1_epi32(left.u[i]), _mm256_mullo_epi32(k, duL));
-    __m256i vL = _mm256_add_epi32(_mm256_set1_epi32(left.v[i]), _mm256_mullo_epi32(k, dvL));
-    __m256i sL = _mm256_add_epi32(_mm256_set1_epi32(left.shade[i]), _mm256_mullo_epi32(k, dsL));
-    __m256i lane = _mm256_sub_epi32(iota, _mm256_set1_epi32(split)); // < 0: right's
+    __m256i uL = _mm256_add_epi32(_mm256_set1_epi32(left.u[i]), _mm256_mullo_epi32(lane, duL));
+    __m256i vL = _mm256_add_epi32(_mm256_set1_epi32(left.v[i]), _mm256_mullo_epi32(lane, dvL));
+    __m256i sL = _mm256_add_epi32(_mm256_set1_epi32(left.shade[i]), _mm256_mullo_epi32(lane, dsL));
     if (n < 8) {
         WidePixels(o, n, WideJoinedWord(uR, vR, sR, uL, vL, sL, lane), page, light);
         return;
