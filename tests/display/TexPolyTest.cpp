@@ -304,8 +304,6 @@ void PixelByPixel(X_TEXPOLY_STATE &s) {
     }
 }
 
-// The paths the filler has on this processor: the portable one, and the wide one where the
-// processor has it. Each test of pixels runs on all of them.
 // A tile's two triangles from its corners TL 0, TR 1, BL 2, BR 3: the lower one TL, BR, BL,
 // the upper one TL, TR, BR.
 void TileTriangles(const s32 *x, const s32 *y, const s32 *u, const s32 *v, const s32 *sh, Tri &lower,
@@ -319,6 +317,15 @@ void TileTriangles(const s32 *x, const s32 *y, const s32 *u, const s32 *v, const
     }
 }
 
+// A tile corner's texture and shade values: as the terrain gives them, or steep and wrapping.
+void RandomCornerValues(u32 &seed, bool steep, s32 &u, s32 &v, s32 &sh) {
+    u = steep ? static_cast<s32>(Next(seed) * 3) - 65536 : static_cast<s32>(Next(seed) % 0x8000);
+    v = steep ? static_cast<s32>(Next(seed) * 2) - 30000 : static_cast<s32>(Next(seed) % 0x8000);
+    sh = static_cast<s32>(Next(seed) % (33 * 256));
+}
+
+// The paths the filler has on this processor: the portable one, and the wide one where the
+// processor has it. Each test of pixels runs on all of them.
 std::vector<bool> FillPaths() {
     std::vector<bool> paths{false};
     if (TEXPOLY_HasWideFill())
@@ -446,14 +453,8 @@ TEST_F(TexPoly, TwoTrianglesInOnePassDrawWhatOneAfterTheOtherDraws) {
                 const s32 x[4] = {px, px + 40, px, px + 40},
                           y[4] = {py + 36 - lift[0], py + 36 - lift[1], py + 76 - lift[2], py + 76 - lift[3]};
                 s32 u[4], v[4], sh[4];
-                for (int c = 0; c < 4; c++) {
-                    const bool steep = n % 3 == 1;
-                    u[c] = steep ? static_cast<s32>(Next(seed) * 3) - 65536
-                                 : static_cast<s32>(Next(seed) % 0x8000);
-                    v[c] = steep ? static_cast<s32>(Next(seed) * 2) - 30000
-                                 : static_cast<s32>(Next(seed) % 0x8000);
-                    sh[c] = static_cast<s32>(Next(seed) % (33 * 256));
-                }
+                for (int c = 0; c < 4; c++)
+                    RandomCornerValues(seed, n % 3 == 1, u[c], v[c], sh[c]);
                 TileTriangles(x, y, u, v, sh, a, b);
             }
             s32 subA[3] = {0, 0, 0}, subB[3] = {0, 0, 0};
@@ -486,12 +487,7 @@ TEST_F(TexPoly, ATilesRowsSideBySideDrawWhatTheTrianglesOneAfterTheOtherDraw) {
             for (int c = 0; c < 4; c++) {
                 lift[c] = static_cast<s32>(Next(seed) % (n % 4 == 3 ? 36 : 6));
                 y[c] = py + (c >= 2 ? 40 : 0) - lift[c];
-                const bool steep = n % 3 == 1;
-                u[c] =
-                    steep ? static_cast<s32>(Next(seed) * 3) - 65536 : static_cast<s32>(Next(seed) % 0x8000);
-                v[c] =
-                    steep ? static_cast<s32>(Next(seed) * 2) - 30000 : static_cast<s32>(Next(seed) % 0x8000);
-                sh[c] = static_cast<s32>(Next(seed) % (33 * 256));
+                RandomCornerValues(seed, n % 3 == 1, u[c], v[c], sh[c]);
             }
             Tri lower, upper;
             TileTriangles(x, y, u, v, sh, lower, upper);
