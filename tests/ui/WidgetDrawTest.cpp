@@ -1,6 +1,6 @@
 // The game's widgets drawn into a memory screen with the kit's palette and light table:
-// the shading comes from real light-table rows, so every probe below is the row of the
-// Part's drawing applied to what lay under it.
+// the shading comes from real light-table rows, so every probe below is the light row that
+// the widget's drawing picks, applied to what lay under it.
 #include "UiTestSupport.h"
 #include "ui/G_DESKTOP_HELP_VIEW.h"
 #include "ui/G_GAME_WINDOW.h"
