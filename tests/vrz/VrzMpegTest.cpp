@@ -15,6 +15,7 @@
 #include "common/TestFiles.h"
 #include "linux/XServer.h"
 #include "vrz/vrz_mpeg.h"
+#include "vrz/vrz_mpeg_internal.h"
 #include "vrz/vrz_utils.h"
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -54,9 +55,10 @@ class VrzMpeg : public ::testing::Test {
   protected:
     static std::string dir;
 
-    static bool Make(const std::string &name, const std::string &input, const std::string &output) {
+    static bool Make(const std::string &name, const std::string &input, const std::string &output,
+                     const char *container = "mpeg") {
         const std::string cmd = "timeout 60 ffmpeg -nostdin -hide_banner -loglevel error -y " + input + " " +
-                                output + " -f mpeg '" + dir + "/" + name + "'";
+                                output + " -f " + container + " '" + dir + "/" + name + "'";
         return std::system(cmd.c_str()) == 0;
     }
     static std::string Colour(double seconds, int width = 320, int height = 240) {
@@ -65,10 +67,18 @@ class VrzMpeg : public ::testing::Test {
                  FilmRed, FilmGreen, FilmBlue, width, height, seconds);
         return text;
     }
-    static std::string Tone(double seconds) {
+    static std::string Tone(double seconds, int rate = 44100) {
         char text[160];
-        snprintf(text, sizeof text, "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=%g", seconds);
+        snprintf(text, sizeof text, "-f lavfi -i sine=frequency=440:sample_rate=%d:duration=%g", rate,
+                 seconds);
         return text;
+    }
+    // A film whose soundtrack is two MP2 streams (films of their own) one after the
+    // other, copied as they are: its sound changes its channels or its rate half-way,
+    // as a damaged stream decodes. The stream's header tells only one of the halves.
+    static bool MakeJoined(const std::string &name, const std::string &first, const std::string &second) {
+        return Make(name, Colour(0.6) + " -f mp3 -i 'concat:" + Film(first) + "|" + Film(second) + "'",
+                    "-c:v mpeg1video -q:v 4 -c:a copy");
     }
 
     static void SetUpTestSuite() { dir = TestSuiteTmpDir("VrzMpeg"); }
@@ -105,6 +115,18 @@ class VrzMpeg : public ::testing::Test {
             made = Make(name, Colour(0.3, 160, 120), video);
         else if (name == "surround.mpg")
             made = Make(name, Colour(0.6) + " " + Tone(0.6), video + " -c:a ac3 -ac 3");
+        else if (name == "stereo.mp2")
+            made = Make(name, Tone(0.3), "-ac 2 -c:a mp2", "mp2");
+        else if (name == "mono.mp2")
+            made = Make(name, Tone(0.3), "-ac 1 -c:a mp2", "mp2");
+        else if (name == "stereo22050.mp2")
+            made = Make(name, Tone(0.3, 22050), "-ac 2 -c:a mp2", "mp2");
+        else if (name == "tomono.mpg")
+            made = MakeJoined(name, "stereo.mp2", "mono.mp2");
+        else if (name == "tostereo.mpg")
+            made = MakeJoined(name, "mono.mp2", "stereo.mp2");
+        else if (name == "torate.mpg")
+            made = MakeJoined(name, "stereo.mp2", "stereo22050.mp2");
         else if (name == "soundonly.mpg")
             made = Make(name, Tone(0.5), "-c:a mp2");
         else if (name == "junk.mpg") {
@@ -244,6 +266,33 @@ TEST_F(VrzMpeg, AFilmWithoutSoundLeavesTheMixerAlone) {
     EXPECT_EQ(ChannelsFinished, 0);
     Mix_HaltChannel(channel);
     Mix_FreeChunk(chunk);
+}
+
+TEST_F(VrzMpeg, SoundThatChangesChannelsOrRateMidFilmPlaysWhole) {
+    ASSERT_NE(Screen(), nullptr);
+    ASSERT_TRUE(GameMixer());
+    const MixerState before = Mixer();
+    for (const char *name : {"tomono.mpg", "tostereo.mpg", "torate.mpg"}) {
+        SCOPED_TRACE(name);
+        ChannelsFinished = 0;
+        EXPECT_EQ(vrz_plaympeg(Film(name).c_str(), nullptr), VRZ_MPEG_END);
+        EXPECT_GE(ChannelsFinished, 1);
+        EXPECT_EQ(Mixer(), before);
+
+        // Both halves reach the soundtrack, in the mixer's format: each half is 0.3 s of
+        // tone, padded to whole MP2 frames.
+        mpeg_playdata *d = static_cast<mpeg_playdata *>(calloc(1, sizeof(mpeg_playdata)));
+        ASSERT_NE(d, nullptr);
+        d->channel = -1;
+        ASSERT_EQ(mpeg_open(d, Film(name).c_str()), 0);
+        ASSERT_NE(d->audio_context, nullptr);
+        ASSERT_EQ(mpeg_audio_open(d), 0);
+        EXPECT_EQ(mpeg_audio_decode(d), 0);
+        const double seconds = double(d->pcm_length) / d->frame_bytes / d->mixer_frequency;
+        EXPECT_NEAR(seconds, 0.63, 0.05);
+        mpeg_cleanup(d, 0);
+        EXPECT_EQ(Mixer(), before);
+    }
 }
 
 TEST_F(VrzMpeg, ASoundtrackTheMixerCannotTakePlaysSilent) {
