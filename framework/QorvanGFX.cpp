@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "framework/QorFrameConvert.h"
 #include "framework/QorPairLookup.h"
 #include "framework/QorvanBackEnd.h"
 #include "framework/QorvanMemory.h"
@@ -358,6 +359,8 @@ void QorvanGFX::DumpChunkyBuffer8(u32 id, u8 *pixels, u32 pitch, bool useShadow)
             return;
         if (SystemBitDepth == 16) {
             const u16 *lut = static_cast<const u16 *>(PalLookup);
+            if (!shadow && QorFrameConvert::Frame16(c.Data, w, h, pixels, pitch, lut))
+                break;
             const u32 *pairs = PairLookup16.Sync(lut);
             for (u32 y = 0; y < h; y++) {
                 const u8 *src = c.Data + y * w;
@@ -369,6 +372,8 @@ void QorvanGFX::DumpChunkyBuffer8(u32 id, u8 *pixels, u32 pitch, bool useShadow)
             }
         } else {
             const u32 *lut = static_cast<const u32 *>(PalLookup);
+            if (!shadow && QorFrameConvert::Frame32(c.Data, w, h, pixels, pitch, lut))
+                break;
             for (u32 y = 0; y < h; y++) {
                 const u8 *src = c.Data + y * w;
                 u32 *row = reinterpret_cast<u32 *>(pixels + y * pitch);

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "framework/QorFrameConvert.h"
 #include "framework/QorvanMemory.h"
 
 namespace {
@@ -194,6 +196,75 @@ TEST_F(Screen, SixteenBitConversionMatchesOneLookupPerPixel) {
         EXPECT_EQ(0, memcmp(shadow.data(), image, w * h)) << "width " << w;
         QorvanGFX::DirtyList = savedShadow;
     }
+}
+
+// The vector path of the whole-frame conversion against the portable one, pixel for
+// pixel, on 16- and 32-bit surfaces: every index through lookups of arbitrary words (each
+// byte of an entry has a plane of its own), widths with every kind of remainder of the
+// 64-pixel step, and rows that start anywhere: the image at any byte, the surface at any
+// byte for the vector path (the portable one stores 32-bit pixels as words, as SDL's
+// surfaces align them). Nothing is written past a row's pixels.
+TEST_F(Screen, VectorConversionMatchesThePortableOnePixelForPixel) {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                      __builtin_cpu_supports("avx512vbmi");
+    EXPECT_EQ(QorFrameConvert::HasVectorPath(), vbmi);
+#endif
+    EXPECT_EQ(QorFrameConvert::UsesVectorPath(), QorFrameConvert::HasVectorPath());
+    ASSERT_TRUE(OpenScreen(8, 8));
+    u32 seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    const u32 h = 3;
+
+    for (u32 depth : {16u, 32u}) {
+        QorvanGFX::SystemBitDepth = static_cast<u8>(depth);
+        QorvanGFX::UpdatePaletteTables(nullptr);
+        ASSERT_EQ(QorvanGFX::PalLookupSize, depth * 256 / 8);
+        u8 *lut = static_cast<u8 *>(QorvanGFX::PalLookup);
+        for (u32 i = 0; i < QorvanGFX::PalLookupSize; i++)
+            lut[i] = static_cast<u8>(next());
+        const u32 bytes = depth / 8;
+        for (u32 w : {1u, 2u, 31u, 32u, 33u, 63u, 64u, 65u, 96u, 127u, 128u, 129u, 200u}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, width " << w);
+            ASSERT_TRUE(QorvanGFX::InitChunky(5, static_cast<u16>(w), h, 8));
+            u8 *image = QorvanGFX::ChunkyAddress(5);
+            // A walk through all 256 indices, from a place that differs by width.
+            const u32 start = next();
+            for (u32 i = 0; i < w * h; i++)
+                image[i] = static_cast<u8>(start + 167 * i);
+
+            // Through the frame conversion, each path in turn; 16-bit rows at odd bytes.
+            const u32 pitch = w * bytes + (bytes == 2 ? 5 : 12);
+            std::vector<u8> portable(pitch * h + 1, 0xEE), vector(portable);
+            u8 *const at = portable.data() + (bytes == 2 ? 1 : 0);
+            QorFrameConvert::UseVectorPath(false);
+            QorvanGFX::DumpChunkyBuffer8(5, at, pitch, false);
+            QorFrameConvert::UseVectorPath(true);
+            QorvanGFX::DumpChunkyBuffer8(5, vector.data() + (at - portable.data()), pitch, false);
+            EXPECT_TRUE(portable == vector);
+            int wrong = 0;
+            for (u32 y = 0; y < h; y++)
+                for (u32 x = 0; x < w; x++)
+                    wrong += memcmp(at + y * pitch + x * bytes, lut + image[y * w + x] * bytes, bytes) != 0;
+            EXPECT_EQ(wrong, 0);
+
+            // The vector path alone, from an image at an odd byte onto a surface at another.
+            if (!QorFrameConvert::UsesVectorPath())
+                continue;
+            std::vector<u8> source(w * h + 3), moved(pitch * h + 3, 0xEE);
+            memcpy(source.data() + 3, image, w * h);
+            const bool done = bytes == 2
+                                  ? QorFrameConvert::Frame16(source.data() + 3, w, h, moved.data() + 3, pitch,
+                                                             reinterpret_cast<const u16 *>(lut))
+                                  : QorFrameConvert::Frame32(source.data() + 3, w, h, moved.data() + 3, pitch,
+                                                             reinterpret_cast<const u32 *>(lut));
+            EXPECT_TRUE(done);
+            EXPECT_TRUE(std::equal(moved.begin() + 3, moved.end(), at)) << "image and surface at odd bytes";
+        }
+    }
+    QorvanGFX::SystemBitDepth = 16;
+    QorvanGFX::UpdatePaletteTables(nullptr);
 }
 
 TEST_F(Screen, OtherSurfaceDepths) {
