@@ -23,8 +23,10 @@
 
 namespace {
 
-// The films' colour, as RGB.
+// The films' colour, as RGB, and the colour of the second half of the films whose
+// pictures change size half-way.
 const int FilmRed = 200, FilmGreen = 40, FilmBlue = 60;
+const int OtherRed = 40, OtherGreen = 60, OtherBlue = 200;
 
 struct MixerState {
     int open = 0, frequency = 0, channels = 0, mixing = 0;
@@ -61,10 +63,11 @@ class VrzMpeg : public ::testing::Test {
                                 output + " -f " + container + " '" + dir + "/" + name + "'";
         return std::system(cmd.c_str()) == 0;
     }
-    static std::string Colour(double seconds, int width = 320, int height = 240) {
+    static std::string Colour(double seconds, int width = 320, int height = 240, bool other = false) {
         char text[160];
         snprintf(text, sizeof text, "-f lavfi -i color=c=0x%02X%02X%02X:size=%dx%d:rate=25:duration=%g",
-                 FilmRed, FilmGreen, FilmBlue, width, height, seconds);
+                 other ? OtherRed : FilmRed, other ? OtherGreen : FilmGreen, other ? OtherBlue : FilmBlue,
+                 width, height, seconds);
         return text;
     }
     static std::string Tone(double seconds, int rate = 44100) {
@@ -77,8 +80,11 @@ class VrzMpeg : public ::testing::Test {
     // other, copied as they are: its sound changes its channels or its rate half-way,
     // as a damaged stream decodes. The stream's header tells only one of the halves.
     static bool MakeJoined(const std::string &name, const std::string &first, const std::string &second) {
-        return Make(name, Colour(0.6) + " -f mp3 -i 'concat:" + Film(first) + "|" + Film(second) + "'",
+        return Make(name, Colour(0.6) + " -f mp3 -i " + Concat(first, second),
                     "-c:v mpeg1video -q:v 4 -c:a copy");
+    }
+    static std::string Concat(const std::string &first, const std::string &second) {
+        return "'concat:" + Film(first) + "|" + Film(second) + "'";
     }
 
     static void SetUpTestSuite() { dir = TestSuiteTmpDir("VrzMpeg"); }
@@ -121,6 +127,18 @@ class VrzMpeg : public ::testing::Test {
             made = Make(name, Tone(0.3), "-ac 1 -c:a mp2", "mp2");
         else if (name == "stereo22050.mp2")
             made = Make(name, Tone(0.3, 22050), "-ac 2 -c:a mp2", "mp2");
+        else if (name == "big.m1v")
+            made = Make(name, Colour(0.3), video, "mpeg1video");
+        else if (name == "small.m1v")
+            made = Make(name, Colour(0.3, 176, 144, true), video, "mpeg1video");
+        else if (name == "bigsmall.m1v")
+            made = Make(name, Colour(0.3, 320, 240, true), video, "mpeg1video");
+        else if (name == "smallbig.m1v")
+            made = Make(name, Colour(0.3, 176, 144), video, "mpeg1video");
+        else if (name == "shrinks.mpg")
+            made = Make(name, "-f mpegvideo -i " + Concat("big.m1v", "small.m1v"), "-c:v copy");
+        else if (name == "grows.mpg")
+            made = Make(name, "-f mpegvideo -i " + Concat("smallbig.m1v", "bigsmall.m1v"), "-c:v copy");
         else if (name == "tomono.mpg")
             made = MakeJoined(name, "stereo.mp2", "mono.mp2");
         else if (name == "tostereo.mpg")
@@ -209,6 +227,21 @@ void PixelAt(SDL_Surface *s, int x, int y, Uint8 *r, Uint8 *g, Uint8 *b) {
     memcpy(&value, p, s->format->BytesPerPixel);
     SDL_UnlockSurface(s);
     SDL_GetRGB(value, s->format, r, g, b);
+}
+
+// The whole surface shows the colour, checked at its corners, its middle and a point
+// near an edge.
+void ExpectSurfaceColour(SDL_Surface *s, int red, int green, int blue) {
+    const int points[][2] = {
+        {0, 0}, {s->w - 1, 0}, {0, s->h - 1}, {s->w - 1, s->h - 1}, {s->w / 2, s->h / 2}, {s->w - 24, 20}};
+    for (const auto &p : points) {
+        Uint8 r, g, b;
+        PixelAt(s, p[0], p[1], &r, &g, &b);
+        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
+        EXPECT_NEAR(r, red, 16);
+        EXPECT_NEAR(g, green, 16);
+        EXPECT_NEAR(b, blue, 16);
+    }
 }
 
 } // namespace
@@ -375,14 +408,19 @@ TEST_F(VrzMpeg, ASmallFilmCoversTheWholeSurface) {
     ASSERT_NE(screen, nullptr);
     SDL_FillRect(screen, nullptr, 0);
     EXPECT_EQ(vrz_plaympeg(Film("small.mpg").c_str(), screen), VRZ_MPEG_END);
-    const int points[][2] = {{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {512, 384}, {1000, 20}};
-    for (const auto &p : points) {
-        Uint8 r, g, b;
-        PixelAt(screen, p[0], p[1], &r, &g, &b);
-        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
-        EXPECT_NEAR(r, FilmRed, 16);
-        EXPECT_NEAR(g, FilmGreen, 16);
-        EXPECT_NEAR(b, FilmBlue, 16);
+    ExpectSurfaceColour(screen, FilmRed, FilmGreen, FilmBlue);
+}
+
+// A damaged stream can change the picture's size mid-film: each picture is converted
+// from its own size, and the last, of the other size, still covers the surface.
+TEST_F(VrzMpeg, PicturesThatChangeSizeMidFilmStillCoverTheSurface) {
+    SDL_Surface *screen = Screen(640, 480);
+    ASSERT_NE(screen, nullptr);
+    for (const char *name : {"shrinks.mpg", "grows.mpg"}) {
+        SCOPED_TRACE(name);
+        SDL_FillRect(screen, nullptr, 0);
+        EXPECT_EQ(vrz_plaympeg(Film(name).c_str(), screen), VRZ_MPEG_END);
+        ExpectSurfaceColour(screen, OtherRed, OtherGreen, OtherBlue);
     }
 }
 
