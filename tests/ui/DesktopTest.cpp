@@ -191,6 +191,21 @@ TEST_P(Desktop, TheWindowCutsTheMapOffAndShowsTheControlsOfItsKind) {
     EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
 }
 
+TEST_P(Desktop, AWindowOnAMessageThatIsGoneStillCloses) {
+    const u16 gone = lpMESSAGEPOOL->AddMessage("Soon deleted.", G_MESSAGE_POOL::KIND_GOAL);
+    lpMESSAGEPOOL->RemoveMessage(gone);
+    for (u16 message : {gone, G_MESSAGE_POOL::NONE}) {
+        lpDESKTOP->EnableMessage(1, message);
+        ASSERT_TRUE(lpDESKTOP->messageWindowOpen) << message;
+        EXPECT_EQ(WindowElement(D::CMD_DELETE), nullptr) << message;
+        EXPECT_EQ(WindowElement(D::CMD_GO_TO), nullptr) << message;
+        ASSERT_NE(WindowElement(D::CMD_CLOSE), nullptr) << message;
+        Key(KEY_ESCAPE);
+        EXPECT_FALSE(lpDESKTOP->messageWindowOpen) << message;
+        EXPECT_EQ(lpGMAP->cutOff, 0u) << message;
+    }
+}
+
 TEST_P(Desktop, AClickBelowTheCutOffReachesTheWindowNotTheMap) {
     lpMESSAGEPOOL->AddMessage("A goal.", G_MESSAGE_POOL::KIND_GOAL);
     lpDESKTOP->RefreshAllMessages();
