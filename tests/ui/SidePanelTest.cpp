@@ -559,7 +559,23 @@ TEST_F(SidePanel, TheStoreTestActsOnlyOnItsPatternAndNeverInANetworkGame) {
     panel->AccessCommand(P::ID_STORE_WARE + 26, 1, 0);
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(GLOBAL_GAME_DATA.Player[0].Goal[3].Type, 0xFF);
-    EXPECT_EQ(GLOBAL_GAME_DATA.Player[1].Goal[3].Type, 2) << "only the panel's player's goals";
+    EXPECT_EQ(GLOBAL_GAME_DATA.Player[1].Goal[3].Type, 2) << "only player 0's goals";
+    // On another player's panel it is still player 0's goals that go.
+    GLOBAL_GAME_DATA.Player[0].Goal[3].Type = 2;
+    panel->SetNewPlayer(1);
+    const u16 theirs = House(STOREHOUSE, 1);
+    ASSERT_NE(theirs, 0xFFFF);
+    L_STOCK *theirStock = lpHOUSEPOOL->GetPtr(theirs)->GetPtrToStock();
+    ASSERT_NE(theirStock, nullptr);
+    for (u32 w = 0; w < 27; w++)
+        theirStock->OutOrder[w] = static_cast<u16>(recorder.pattern[w] == '1' ? L_STOCK::ACCEPTS : 0);
+    panel->SetNewMode(P::PAGE_HOUSE, theirs);
+    panel->AccessCommand(P::ID_STORE_WARE + 26, 1, 0);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(GLOBAL_GAME_DATA.Player[0].Goal[3].Type, 0xFF);
+    EXPECT_EQ(GLOBAL_GAME_DATA.Player[1].Goal[3].Type, 2);
+    panel->SetNewPlayer(0);
+    panel->SetNewMode(P::PAGE_HOUSE, storehouse);
     // Another button than 25 and 26 never tests.
     panel->AccessCommand(P::ID_STORE_WARE + 24, 1, 0);
     EXPECT_EQ(Take(), (std::vector<Cmd>{{0, 21, storehouse, 24, 0}}));
