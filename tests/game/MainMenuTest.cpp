@@ -183,19 +183,26 @@ TEST_F(MainMenuTest, TheWonAndLostScreensShowTheGamesCounters) {
     memset(GLOBAL_GAME_DATA.EndCounter, 0, sizeof GLOBAL_GAME_DATA.EndCounter);
 }
 
-class MenuWithoutSpritesTest : public GameFixture {};
-
-TEST_F(MenuWithoutSpritesTest, RunsOverBlackAndSaysSo) {
-    // The kit's data folder without the menu's sprite sets.
+// A scratch folder holding the kit's data folder as links to its files, but for those whose
+// path has `leaveOut` in it.
+std::string LinkedDataFolder(const std::string &leaveOut = "") {
     namespace fs = std::filesystem;
     const std::string data = TestTmpDir();
     for (const fs::directory_entry &e : fs::recursive_directory_iterator(GameDataFolder() + "/data")) {
         const std::string relative = e.path().string().substr(GameDataFolder().size());
         if (e.is_directory())
             fs::create_directories(data + relative);
-        else if (relative.find("guimain") == std::string::npos)
+        else if (leaveOut.empty() || relative.find(leaveOut) == std::string::npos)
             fs::create_symlink(e.path(), data + relative);
     }
+    return data;
+}
+
+class MenuWithoutSpritesTest : public GameFixture {};
+
+TEST_F(MenuWithoutSpritesTest, RunsOverBlackAndSaysSo) {
+    // The kit's data folder without the menu's sprite sets.
+    const std::string data = LinkedDataFolder("guimain");
     setenv("TARVOLK_DEMO_DATA", data.c_str(), 1);
     ASSERT_TRUE(Boot());
     Frame();
@@ -222,14 +229,7 @@ TEST_F(MenuLanguageTest, TheMenuTextsAreThoseOfTheChosenLanguage) {
     // The kit's data folder with Spanish installed: its speech archive (which chooses the
     // language), its fonts and sprite sets, and menu texts of its own, each marked "ES:".
     namespace fs = std::filesystem;
-    const std::string data = TestTmpDir();
-    for (const fs::directory_entry &e : fs::recursive_directory_iterator(GameDataFolder() + "/data")) {
-        const std::string relative = e.path().string().substr(GameDataFolder().size());
-        if (e.is_directory())
-            fs::create_directories(data + relative);
-        else
-            fs::create_symlink(e.path(), data + relative);
-    }
+    const std::string data = LinkedDataFolder();
     fs::create_symlink(data + "/data/sfx/speech-eng.wav", data + "/data/sfx/speech-spa.wav");
     fs::create_directory_symlink(data + "/data/gfx/fonts", data + "/data/gfx/fonts.spa");
     fs::create_directory_symlink(data + "/data/gfx/res", data + "/data/gfx/res.spa");
@@ -241,7 +241,12 @@ TEST_F(MenuLanguageTest, TheMenuTextsAreThoseOfTheChosenLanguage) {
     }
     TEXT_LIB spanish;
     ASSERT_TRUE(MkTexts_Build(texts, spanish));
-    ASSERT_TRUE(MkOutput::Write(data.c_str(), "data/misc/setup.spa", spanish));
+    // Written as the data kit writes, outside any content folder an earlier game has set.
+    const std::string content = QorvanFile::GetContentPath() ? QorvanFile::GetContentPath() : "";
+    QorvanFile::SetContentPath("");
+    const bool written = MkOutput::Write(data.c_str(), "data/misc/setup.spa", spanish);
+    QorvanFile::SetContentPath(content.c_str());
+    ASSERT_TRUE(written);
     setenv("TARVOLK_DEMO_DATA", data.c_str(), 1);
 
     ASSERT_TRUE(Boot());
