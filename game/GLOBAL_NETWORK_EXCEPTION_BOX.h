@@ -4,7 +4,8 @@
 // frames until the player answers: Space closes it with 1; for kind 2 holding F1 closes it
 // with 0. A window closed meanwhile closes it with 1 (the program is ending).
 //
-// Nothing in the game opens it; it is the world's NetworkErrorBox hook.
+// It is the world's NetworkErrorBox hook: a network game whose survivors cannot be brought
+// back into step after the host has gone opens it to say that the game cannot go on.
 #pragma once
 #include "base/GFX_VIEW.h"
 #include "base/gui/GUI_STYLE.h"

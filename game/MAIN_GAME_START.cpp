@@ -10,7 +10,6 @@
 #include "display/X_MAPDISPLAY.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "display/X_SOUND_POOL.h"
-#include "framework/QorvanFile.h"
 #include "game/GLOBAL_NETWORK_EXCEPTION_BOX.h"
 #include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
@@ -29,7 +28,6 @@
 #include "ui/G_MAPOVERVIEW.h"
 #include "ui/G_MISC.h"
 #include "ui/G_MULTI_WINDOW.h"
-#include "ui/G_PANEL_LINKS.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_GLOBALS.h"
 #include "world/L_MAP.h"
@@ -123,44 +121,6 @@ bool RunScript(const char *format, u32 number) {
     std::string why;
     return MAIN_RunMissionScript(path, why) || Refuse(why);
 }
-
-// The side panel's links: the settings record and setup.cfg, the music, the palette,
-// config.xml's store-test pattern and the language's text ids.
-void GetSettings(G_PANEL_SETTINGS &out) {
-    const MAIN_GAME_SETTING_STRUCT &s = GLOBAL_GAME_SETTINGS;
-    out = G_PANEL_SETTINGS{s.Palette,    s.MusicType, s.SoundVolume, s.MidiVolume, s.CdVolume,
-                           s.MouseSpeed, s.Autosave,  s.Scrolling,   s.MusicTrack};
-}
-void PutSettings(const G_PANEL_SETTINGS &in) {
-    MAIN_GAME_SETTING_STRUCT &s = GLOBAL_GAME_SETTINGS;
-    // Kept within what the game handles, as the settings file is on loading.
-    s.Palette = in.Palette <= MAIN_GAME_SETTING_STRUCT::MAX_PALETTE ? in.Palette
-                                                                    : MAIN_GAME_SETTING_STRUCT::MAX_PALETTE;
-    s.MusicType = in.MusicType <= MAIN_GAME_SETTING_STRUCT::MAX_MUSIC_TYPE
-                      ? in.MusicType
-                      : MAIN_GAME_SETTING_STRUCT::MAX_MUSIC_TYPE;
-    s.SoundVolume = in.SoundVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME
-                        ? in.SoundVolume
-                        : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
-    s.MidiVolume = in.MidiVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME
-                       ? in.MidiVolume
-                       : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
-    s.CdVolume = in.CdVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME ? in.CdVolume
-                                                                     : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
-    s.MouseSpeed = in.MouseSpeed;
-    s.Autosave = in.Autosave;
-    s.Scrolling = in.Scrolling;
-    s.MusicTrack = in.MusicTrack;
-}
-void SaveSettings() { GLOBAL_GAME_SETTINGS.Save(); }
-void SetVolumes() { GLOBAL_GAME_SETTINGS.SetVolumes(); }
-void WorkOnMusic() { GLOBAL_GAME_SETTINGS.WorkOnMusic(); }
-void ShowPalette() {
-    if (lpDISPLAY && lpDISPLAY->Palette)
-        SetQorvanPalette(lpDISPLAY->Palette);
-}
-const char *StoreTestPattern() { return QorvanFile::XMLGetString("StoreTestPattern"); }
-u16 GameTextId(u8 n) { return u16(GT_MESSAGE_SET_ALLIANCE + n); }
 
 } // namespace
 
@@ -266,17 +226,7 @@ void MAIN_InstallWorldHooks() {
     links.GameFiles = GameFiles;
     links.Language = Language;
     G_GAME_LINKS_Set(&links);
-
-    G_PANEL_LINKS panel = {};
-    panel.GetSettings = GetSettings;
-    panel.PutSettings = PutSettings;
-    panel.SaveSettings = SaveSettings;
-    panel.SetVolumes = SetVolumes;
-    panel.WorkOnMusic = WorkOnMusic;
-    panel.ShowPalette = ShowPalette;
-    panel.StoreTestPattern = StoreTestPattern;
-    panel.GameTextId = GameTextId;
-    G_PANEL_LINKS_Set(&panel);
+    MAIN_InstallPanelLinks();
 }
 
 bool MAIN_InitGlobalObjects() {
@@ -294,7 +244,6 @@ bool MAIN_InitGlobalObjects() {
     lpSOUND_POOL = new X_SOUND_POOL("data/sfx/sounds.dat");
     lpSOUND_POOL->HearingRange = TarvolkPrefs.HighResolution ? HEARING_HIGH : HEARING_LOW;
     MAIN_InstallWorldHooks();
-    MAIN_InstallPanelLinks();
     return true;
 }
 
