@@ -25,6 +25,7 @@
 #include "base/GFX_PALETTE.h"
 #include "base/TEXT_LIB.h"
 #include "base/gui/GUI_DESKTOP.h"
+#include "framework/QorvanFile.h"
 
 class SYS_NET_DPLAY;
 class SYS_NET_PROVIDER;
@@ -343,8 +344,10 @@ void Z_MAIN_DESKTOP_MESSAGE_HANDLER_B(tethra_message *message);
 // The drawing callback of a menu frame.
 void Z_MAIN_DESKTOP_DRAW(GFX_VIEW *view);
 // Why the menu runs without its sprites, or why the last game could not start; shown on the
-// main screen's notice line (empty when there is nothing to say).
-extern char Z_MAIN_NOTICE[256];
+// main screen's notice line (empty when there is nothing to say). It names files by their
+// whole paths, which may be as long as the system takes, and then says why.
+constexpr u32 Z_MAIN_NOTICE_SIZE = QORFILE_PATH_SIZE + 512;
+extern char Z_MAIN_NOTICE[Z_MAIN_NOTICE_SIZE];
 
 // The campaign map of the briefing. Its tables hold the campaign's missions 1..20, in
 // high-resolution pixels (Z_MAIN_MapPoint gives the place on the screen in use).
