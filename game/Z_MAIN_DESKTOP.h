@@ -169,7 +169,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
     // The lobby's own state beside the table.
-    char PendingStatus[128];        // shown in the status line of the next network screen
+    // Shown in the status line of the next network screen; a reason may name a whole path.
+    char PendingStatus[QORFILE_PATH_SIZE + 128];
     u32 TableFrozen;                // the start is sent or received: the table is the game's now
     u32 HostUser;                   // the session host's user id as last seen, 0 unknown
     std::vector<u32> DepartedUsers; // users seen leaving while in the lobby
