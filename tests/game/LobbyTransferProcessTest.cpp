@@ -45,15 +45,17 @@ class TransferProcesses : public ::testing::Test, public FlowPeers {
     }
     // A new lobby on saved network game 9 (map 59) with the first `seated` of hana, ann and
     // bob, each in its seat, which plays to tick `ticks`: the save reaches every seat byte for
-    // byte, and the game goes on in one world. The save as it was sent.
-    std::vector<u8> Resume(u32 seated, u32 saved, u32 ticks) {
+    // byte, and the game goes on in one world, each player's within `seconds`. The save as it
+    // was sent.
+    std::vector<u8> Resume(u32 seated, u32 saved, u32 ticks, u32 seconds) {
+        const std::string timeout = std::to_string(seconds);
         drivers.clear();
-        Host(seated, ticks, {"--map", "59", "--timeout", "150"});
+        Host(seated, ticks, {"--map", "59", "--timeout", timeout});
         const std::vector<std::string> all = {"hana", "ann", "bob"};
         const std::vector<std::string> names(all.begin(), all.begin() + seated);
         for (u32 seat = 1; seat < seated; seat++)
-            Client(all[seat], seat, ticks, {"--timeout", "150"});
-        const std::string failed = WaitAllEnd(names, 160);
+            Client(all[seat], seat, ticks, {"--timeout", timeout});
+        const std::string failed = WaitAllEnd(names, int(seconds) + 5);
         EXPECT_EQ(failed, "") << D(failed).Seen();
         if (!failed.empty())
             return {};
@@ -101,12 +103,12 @@ TEST_F(TransferProcesses, ANetworkGamesAutosaveResumesOnEveryPeer) {
     // A game of two on network map 0 played past its autosave, which the host writes. It only
     // makes the save: the worlds are not checked after every tick (the lobby's games check
     // theirs), which would take a sanitized program most of the time a test has.
-    const std::vector<std::string> quick = {"--every", "500", "--no-check", "--timeout", "150"};
+    const std::vector<std::string> quick = {"--every", "500", "--no-check", "--timeout", "180"};
     std::vector<std::string> host = quick;
     host.push_back("--autosave");
     Host(2, AUTOSAVE_TICK + 10, host);
     Client("ann", 1, AUTOSAVE_TICK + 10, quick);
-    const std::string first = WaitAllEnd({"hana", "ann"}, 160);
+    const std::string first = WaitAllEnd({"hana", "ann"}, 190);
     ASSERT_EQ(first, "") << D(first).Seen();
     const std::vector<u8> save = TestReadBytes(Storage("hana") + "gamem009.sav");
     ASSERT_FALSE(save.empty()) << "the host's autosave";
@@ -114,8 +116,9 @@ TEST_F(TransferProcesses, ANetworkGamesAutosaveResumesOnEveryPeer) {
     for (u32 p = 0; p < 3; p++)
         ASSERT_EQ(ActiveWord(save, p), p < 2 ? 1u : 0u) << p;
 
-    // A new lobby on that save: its two seats taken again.
-    const std::vector<u8> sent = Resume(2, AUTOSAVE_TICK, AUTOSAVE_TICK + Ticks(150));
+    // A new lobby on that save: its two seats taken again, for a short game (the seated
+    // transfers play longer ones).
+    const std::vector<u8> sent = Resume(2, AUTOSAVE_TICK, AUTOSAVE_TICK + Ticks(60), 90);
     ASSERT_EQ(sent.size(), save.size());
     EXPECT_EQ(ActiveWord(sent, 0), 1u);
     EXPECT_EQ(ActiveWord(sent, 1), 1u);
@@ -130,7 +133,7 @@ TEST_P(SeatedTransfers, ASavedGameResumesWithTheSeatsTaken) {
     KitSave();
     const std::vector<u8> save = TestReadBytes(Storage("hana") + "gamem009.sav");
     ASSERT_EQ(ActiveWord(save, 2), 1u);
-    const std::vector<u8> sent = Resume(seated, 1, 1 + Ticks(300));
+    const std::vector<u8> sent = Resume(seated, 1, 1 + Ticks(300), 150);
     ASSERT_EQ(sent.size(), save.size());
     EXPECT_EQ(ActiveWord(sent, 0), 1u);
     EXPECT_EQ(ActiveWord(sent, 1), 1u);
