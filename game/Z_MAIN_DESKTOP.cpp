@@ -27,7 +27,7 @@
 
 Z_MAIN_DESKTOP *lpMAINDESKTOP = nullptr;
 Z_MAIN_DESKTOP *lpMAIN_DESKTOP = nullptr;
-char Z_MAIN_NOTICE[256] = "";
+char Z_MAIN_NOTICE[Z_MAIN_NOTICE_SIZE] = "";
 
 namespace {
 

@@ -162,7 +162,9 @@ class FlowPeers {
                                       "50",      "--timeout",           "100"};
         a.insert(a.end(), more.begin(), more.end());
         Driver &host = Start("hana", a);
-        EXPECT_TRUE(WaitFor(host, "table", 60)) << "the host's lobby";
+        // The clients come once the lobby stands as it will: a map chosen after they sat
+        // down would free their seats.
+        EXPECT_TRUE(WaitFor(host, "ready", 60)) << "the host's lobby";
         return host;
     }
     Driver &Client(const std::string &name, u32 seat, u32 ticks, std::vector<std::string> more = {}) {

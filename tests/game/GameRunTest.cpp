@@ -6,6 +6,7 @@
 #include "RunnerHash.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/TestFiles.h"
 #include "framework/QorvanMemory.h"
@@ -156,6 +157,11 @@ TEST_F(GameRunTest, AGameThatCannotStartReturnsToTheMainScreenSayingWhy) {
 }
 
 TEST_F(GameRunTest, ARefusedSaveStartsNoGame) {
+    // The storage folder far below the scratch folder: the notice names the file whole,
+    // however long the path before its name.
+    home += "/" + std::string(250, 'd') + "/" + std::string(250, 'e');
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
     ToMainScreen();
     EndMenu();
     // Slot 3 holds no save; a file that is no save is refused as well.
@@ -168,9 +174,8 @@ TEST_F(GameRunTest, ARefusedSaveStartsNoGame) {
         EXPECT_FALSE(MAIN_InitializeGame(GLOBAL_GAME_MODE_LOADED, slot)) << slot;
         EXPECT_EQ(lpMAP, nullptr) << slot << ": no empty world is left";
         EXPECT_NE(Z_MAIN_NOTICE[0], 0) << slot;
-        EXPECT_NE(std::string(Z_MAIN_NOTICE).find(slot == 3 ? "game003.sav" : "game004.sav"),
-                  std::string::npos)
-            << slot << ": " << Z_MAIN_NOTICE;
+        const std::string file = home + "/.vrz/tarvolk-demo/" + (slot == 3 ? "game003.sav" : "game004.sav");
+        EXPECT_NE(std::string(Z_MAIN_NOTICE).find(file), std::string::npos) << slot << ": " << Z_MAIN_NOTICE;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/TestFiles.h"
 #include "game/Z_MAIN_DESKTOP_LOBBY.h"
@@ -485,6 +486,18 @@ TEST_F(TransferClientTest, AHostThatFallsSilentSendsTheClientBack) {
     EXPECT_GE(QorvanOS::Time() - heard, 30000u);
     EXPECT_LT(QorvanOS::Time() - heard, 31000u);
     EXPECT_EQ(ann->menu->Session, nullptr);
+}
+
+TEST_F(TransferClientTest, ASaveThatCannotBeWrittenSendsTheClientBackWithTheWholePath) {
+    // The temporary file's name is taken by a folder: the client says which file it could
+    // not create, its path whole however deep the storage folder.
+    ASSERT_TRUE(std::filesystem::create_directory(ann->storage + "temp.sav.tmp"));
+    SendSize();
+    for (u16 i = 0; i < 4; i++)
+        host.Send(Z_MAIN_MSG_TRANSFER_CHUNK, ChunkOf(save, i));
+    ASSERT_TRUE(Until([&] { return InMode(*ann, 14) && !Status(*ann).empty(); }));
+    EXPECT_EQ(Status(*ann), "temp.sav not written: cannot create " + ann->storage + "temp.sav.tmp");
+    EXPECT_TRUE(TempSave(*ann).empty());
 }
 
 TEST_F(TransferClientTest, AHostThatEndsItsSessionSendsTheClientBack) {
