@@ -19,6 +19,7 @@
 #include "game/MAIN_HASH_LOG.h"
 #include "game/MAIN_PANEL_LINKS.h"
 #include "game/Z_MAIN_DESKTOP.h"
+#include "game/Z_MAIN_DESKTOP_LOBBY.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_SESSION_TABLE.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
@@ -315,6 +316,14 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
             snprintf(Z_MAIN_NOTICE, sizeof Z_MAIN_NOTICE, "The network game has no session.");
             return false;
         }
+        // A saved network game is built only from the save this session's transfer brought.
+        if (lpNETSESSION->GetMapNumber() >= LOBBY_SAVED_GAME && !session->SavedGameReceived) {
+            snprintf(Z_MAIN_NOTICE, sizeof Z_MAIN_NOTICE, "No saved game came with this network game.");
+            fprintf(stderr, "The game cannot start: %s\n", Z_MAIN_NOTICE);
+            session->Destruct();
+            delete session;
+            return false;
+        }
         connection = new SYS_NET_TRANSPORT(session);
     }
     if (!game.InitAllData(mode, parameter, connection)) {
@@ -339,6 +348,8 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
         const u32 map = lpNETSESSION ? lpNETSESSION->GetMapNumber() : 0;
         if (map < LOBBY_SAVED_GAME)
             started = RunScript("data/mission/mmission%u.dat", map);
+        else if (!Z_MAIN_RemoveTransferredSave())
+            fprintf(stderr, "temp.sav could not be removed after the game was built from it.\n");
         break;
     }
     default:

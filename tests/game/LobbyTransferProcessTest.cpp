@@ -104,13 +104,9 @@ TEST_F(TransferProcesses, ASavedNetworkGameResumesOnEveryPeer) {
         for (const std::string &n : names)
             EXPECT_TRUE(D(n).Has("mode 18")) << n;
         ExpectOneWorld(names, ticks);
-        const std::vector<u8> sent = TestReadBytes(Storage("hana") + "temp.sav");
-        ASSERT_EQ(sent.size(), save.size());
+        // The same save on every seat (one world); it goes once each game is built from it.
         for (const std::string &n : names)
-            EXPECT_EQ(TestReadBytes(Storage(n) + "temp.sav"), sent) << n;
-        EXPECT_EQ(ActiveWord(sent, 2), seated == 3 ? 1u : 0u) << "the third's player plays only when seated";
-        EXPECT_EQ(ActiveWord(sent, 0), 1u);
-        EXPECT_EQ(ActiveWord(sent, 1), 1u);
+            EXPECT_TRUE(TestReadBytes(Storage(n) + "temp.sav").empty()) << n;
     }
 }
 
@@ -144,7 +140,8 @@ TEST_F(TransferProcesses, AClientKilledMidTransferStopsNobody) {
     EXPECT_EQ(WaitEnd("ann", 100), 0);
     EXPECT_EQ(D("ann").Hashes(), D("hana").Hashes());
     EXPECT_TRUE(D("hana").Has("end " + std::to_string(ticks) + " "));
-    EXPECT_EQ(TestReadBytes(Storage("ann") + "temp.sav"), TestReadBytes(Storage("hana") + "temp.sav"));
+    EXPECT_TRUE(TestReadBytes(Storage("ann") + "temp.sav").empty());
+    EXPECT_TRUE(TestReadBytes(Storage("hana") + "temp.sav").empty());
 }
 
 TEST_F(TransferProcesses, AWindowClosedInTheHostsWaitEndsTheProgram) {
