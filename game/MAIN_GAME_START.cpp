@@ -50,7 +50,12 @@ void StartMusic() {
     GLOBAL_GAME_SETTINGS.RestartOGGMusic();
     GLOBAL_GAME_SETTINGS.SetVolumes();
 }
-void DrawFrame() { SetQorvanDisplay(MAIN_DisplayAll); }
+// A frame of play, and over it the wait for a network turn while one is shown.
+void DisplayGameFrame(GFX_VIEW *view) {
+    MAIN_DisplayAll(view);
+    GLOBAL_NETWORK_AWAITED_DISPLAY(view);
+}
+void DrawFrame() { SetQorvanDisplay(DisplayGameFrame); }
 // The interface builds a game's display and interface objects; the game shows the display's
 // palette, pumps the input once and stops the music.
 u32 CreateGameViews(u8 mode) {
@@ -256,6 +261,7 @@ void MAIN_InstallWorldHooks() {
     hooks.FramesPerSecond = FramesPerSecond;
     hooks.LoadMission = TarvolkLoadMissionScript;
     hooks.NetworkErrorBox = GLOBAL_NETWORK_EXCEPTION_BOX;
+    hooks.ShowAwaited = GLOBAL_NETWORK_SHOW_AWAITED;
     L_WORLD_SetHooks(&hooks);
     L_MAP_OpenMapFile = TarvolkOpenMapFile;
     MAIN_InstallHashLog();

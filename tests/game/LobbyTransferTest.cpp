@@ -244,6 +244,23 @@ class LobbyTransferTest : public LobbyFixture {
         }
         MAIN_DestroyGame();
     }
+    // The player's network game refuses to start over the session its menu handed over; the
+    // session is given up, and the host sees the player go.
+    void StartRefused(LobbyPlayer &p, RawPeer &host) {
+        Activate(&p);
+        SYS_NET_DPLAY *session = p.session;
+        p.session = nullptr;
+        ASSERT_NE(session, nullptr);
+        const u32 id = session->OwnId;
+        EXPECT_FALSE(MAIN_InitializeGame(GLOBAL_GAME_MODE_NETWORK, 0, session));
+        ASSERT_TRUE(Until([&] {
+            host.Listen();
+            for (const RawPeer::Heard &h : host.heard)
+                if (h.kind == SYS_NET_MESSAGE_PLAYER_LEFT && h.user == id)
+                    return true;
+            return false;
+        }));
+    }
     // The users whose departures the player's session keeps for its game.
     static std::vector<u32> KeptDepartures(LobbyPlayer &p) {
         std::vector<u32> users;
@@ -459,19 +476,8 @@ TEST_F(TransferClientTest, ATempSaveThatIsNoSaveEndsTheStartAndTheOthersSeeThePl
     EXPECT_EQ(TempSave(*ann), save);
     // The bytes arrived whole, but they are no save game: the game start refuses them and
     // gives up the session.
-    Activate(ann);
-    SYS_NET_DPLAY *session = ann->session;
-    ann->session = nullptr;
-    const u32 annId = session->OwnId;
-    EXPECT_FALSE(MAIN_InitializeGame(GLOBAL_GAME_MODE_NETWORK, 0, session));
+    StartRefused(*ann, host);
     EXPECT_NE(std::string(Z_MAIN_NOTICE), "");
-    ASSERT_TRUE(Until([&] {
-        host.Listen();
-        for (const RawPeer::Heard &h : host.heard)
-            if (h.kind == SYS_NET_MESSAGE_PLAYER_LEFT && h.user == annId)
-                return true;
-        return false;
-    }));
 }
 
 TEST_F(TransferClientTest, AnEndBeforeEveryChunkIsInSendsTheClientBack) {
@@ -518,21 +524,9 @@ TEST_F(LobbyTransferTest, AStartOfASavedGameWithoutItsTransferPlaysNoOldTempSave
     host.Send(Z_MAIN_MSG_START, TableBytes(SavedGameTable(host.net.OwnId, OwnId(ann))));
     ASSERT_TRUE(Ended({&ann}, 400));
     ASSERT_EQ(ann.chosenGameMode, 2);
-    Activate(&ann);
-    SYS_NET_DPLAY *session = ann.session;
-    ann.session = nullptr;
-    const u32 annId = session->OwnId;
-    EXPECT_FALSE(MAIN_InitializeGame(GLOBAL_GAME_MODE_NETWORK, 0, session));
+    StartRefused(ann, host);
     EXPECT_EQ(std::string(Z_MAIN_NOTICE), "No saved game came with this network game.");
     EXPECT_EQ(TempSave(ann), old) << "refused, not removed";
-    // The session is given up: the host sees Ann go.
-    ASSERT_TRUE(Until([&] {
-        host.Listen();
-        for (const RawPeer::Heard &h : host.heard)
-            if (h.kind == SYS_NET_MESSAGE_PLAYER_LEFT && h.user == annId)
-                return true;
-        return false;
-    }));
 }
 
 TEST_F(LobbyTransferTest, ALeaverAnswersEveryWaitAndTheSilentAreRemoved) {
