@@ -269,17 +269,20 @@ u32 GLOBAL_GAME_DATA_STRUCT::WorkOnGame() {
         MapRedraw = 1;
         MapTimer = now + map / 2;
     }
-    // At most one tick a frame; a late frame does not make up the ticks it missed. A tick
-    // whose turn has not come stops there, and the next frames (drawn, the window alive)
-    // go on waiting for it before any new tick begins; the time waited is not made up.
+    // At most one tick a frame; a late frame does not make up the ticks it missed. A network
+    // tick whose turn has not come does not begin: the next frames (drawn, the window
+    // alive) go on waiting for it, and it runs whole once the turn is here; the time
+    // waited is not made up.
     const bool due = now + logic / 2 >= LogicTimer + logic;
     bool ticked = false;
-    if (Wait.Pending) {
-        ticked = WorkOnCommands(logic / 2) != 0;
-    } else if (due) {
-        LogicTimer = now + logic / 2;
-        BeginLogicTick();
-        ticked = WorkOnCommands(logic / 2) != 0;
+    if (Wait.Pending || due) {
+        if (!Wait.Pending)
+            LogicTimer = now + logic / 2;
+        if (AwaitNetworkTurn(logic / 2)) {
+            BeginLogicTick();
+            WorkOnCommands(0xFFFFFFFFu); // the turn is here: it executes at once
+            ticked = true;
+        }
     }
     Wait.Pending = !ticked && (Wait.Pending || due) ? 1 : 0;
     if (ticked) {

@@ -58,7 +58,7 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     u8 TurnLeftSlots;
     // Network games: the wait for a turn at its due tick, which may last several frames.
     struct TURN_WAIT {
-        u8 Pending;        // a logic tick stopped at its due turn; the next frames go on with it
+        u8 Pending;        // the next tick waits for its turn; the next frames go on waiting
         u32 Since;         // QorvanOS::Time() when the wait began (valid while Waiting)
         u8 Waiting;        // this peer waits at the due tick
         u8 Shown;          // the wait is shown on the screen
@@ -164,6 +164,10 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // the players awaited; the host leaves a player behind who has sent no turn for 30 s,
     // as if he had left. Received chat lines go to the message pool.
     u32 WorkOnNetworkTurn(u32 waitMs);
+    // The frame's wait before a network tick begins: when the next tick is the due tick,
+    // the turn loop runs until its turn is here (at most waitMs: 0 while it has not come),
+    // so that the world is never seen in the middle of a tick; else 1 at once.
+    u32 AwaitNetworkTurn(u32 waitMs);
     // One package (header, then its payload) to the host (toHost not 0) or to everybody:
     // the transport's result, or 0 without memory or connection.
     u32 SendPackage(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload, u32 toHost, u32 flags);

@@ -776,33 +776,39 @@ void (*GLOBAL_NETWORK_TURN_LOG)(u32 tick, const char *hash) = LogTurnToStderr;
 void (*GLOBAL_NETWORK_TURN_LOG)(u32 tick, const char *hash) = nullptr;
 #endif
 
-u32 GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn(u32 waitMs) {
-    if (!Connection)
-        return 1;
+namespace {
+
+// The turn loop: network steps (pausing 1 ms, pumping the window's events) until the turn due
+// at `due` is here, at most waitMs; with `execute` (the tick has begun) the turn then
+// executes. 0 while it has not come, else 1 (it came, or the wait ended with the host's
+// going or the window closed).
+u32 TurnLoop(GLOBAL_GAME_DATA_STRUCT &game, u32 waitMs, bool execute) {
     const u32 start = QorvanOS::Time();
     u32 done = 1;
-    NetTickCleared = 0;
+    game.NetTickCleared = 0;
     if (!linuxserverdisconnected)
-        Wait.Told = 0;
+        game.Wait.Told = 0;
     for (;;) {
-        GLOBAL_GAME_DATA_NETWORK_THREAD(this);
-        if (SendNow)
-            BuildOutgoing(*this);
-        if (Tick == DueTick) {
+        GLOBAL_GAME_DATA_NETWORK_THREAD(&game);
+        if (game.SendNow)
+            BuildOutgoing(game);
+        if ((execute ? game.Tick : game.Tick + 1) == game.DueTick) {
             done = 0;
-            if (TurnReady) {
-                for (u32 s = 0; s < SLOTS; s++)
-                    if ((TurnLeftSlots >> s) & 1)
-                        Player[s].Active = 0;
-                TurnLeftSlots = 0;
-                if (lpCOMMANDPOOL)
-                    lpCOMMANDPOOL->WorkOnAllCommands();
-                LogTurn(*this);
+            if (game.TurnReady) {
                 done = 1;
-                TurnReady = 0;
-                DueTick += TURN_TICKS;
+                if (execute) {
+                    for (u32 s = 0; s < SLOTS; s++)
+                        if ((game.TurnLeftSlots >> s) & 1)
+                            game.Player[s].Active = 0;
+                    game.TurnLeftSlots = 0;
+                    if (lpCOMMANDPOOL)
+                        lpCOMMANDPOOL->WorkOnAllCommands();
+                    LogTurn(game);
+                    game.TurnReady = 0;
+                    game.DueTick += TURN_TICKS;
+                }
             } else {
-                AwaitTurn(*this);
+                AwaitTurn(game);
             }
         }
         QorvanOS::Pause(1);
@@ -818,24 +824,37 @@ u32 GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn(u32 waitMs) {
     }
     const bool waiting = !done && !linuxserverdisconnected && QorvanApp::AppContinue;
     if (!waiting) {
-        EndTurnWait(*this);
+        EndTurnWait(game);
         // The time spent waiting is not made up.
-        LogicTimer = QorvanOS::Time() + LogicPeriod() / 2;
+        if (execute)
+            game.LogicTimer = QorvanOS::Time() + GLOBAL_GAME_DATA_STRUCT::LogicPeriod() / 2;
     }
     // The game cannot go on: the host is gone (1), or after its going this peer cannot be
     // brought into step (2). The player is told, once, before the game ends.
-    if (linuxserverdisconnected && !Wait.Told) {
-        Wait.Told = 1;
+    if (linuxserverdisconnected && !game.Wait.Told) {
+        game.Wait.Told = 1;
         GLOBAL_NETWORK_EXCEPTION_HANDLER(linuxserverdisconnected == 2 ? 2 : 1, nullptr);
     }
     char *text;
-    while (CheckForReceivedGameMessageAndRemove(text)) {
+    while (game.CheckForReceivedGameMessageAndRemove(text)) {
         L_HOOK_AddMessage(text, CHAT_MESSAGE_KIND);
         L_HOOK_RefreshAllMessages();
         L_HOOK_PlayObject(CHAT_SOUND);
         QorvanMemory::FreeMemory(text);
     }
     return waiting ? 0 : 1;
+}
+
+} // namespace
+
+u32 GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn(u32 waitMs) {
+    return Connection ? TurnLoop(*this, waitMs, true) : 1;
+}
+
+u32 GLOBAL_GAME_DATA_STRUCT::AwaitNetworkTurn(u32 waitMs) {
+    if (GameMode != GLOBAL_GAME_MODE_NETWORK || !Connection || Tick + 1 != DueTick)
+        return 1;
+    return TurnLoop(*this, waitMs, false);
 }
 
 u32 GLOBAL_GAME_DATA_STRUCT::SendPackage(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload, u32 toHost,
