@@ -27,6 +27,11 @@ u32 RecordedBox(const char *text, u8 kind) {
 
 class HostGone : public LobbyFixture, public ::testing::WithParamInterface<How> {
   protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        // A wait of the game gives the network's threads real time.
+        lobbyClock.realPerMs = 50;
+    }
     // One frame of the state machine, a logic period later.
     void GameFrame() {
         lobbyClock.now += TARVOLK_LOGIC_SYNC;
@@ -95,7 +100,7 @@ TEST_P(HostGone, TheOtherPlayerSeesTheWaitIsToldAndWinsWithHerGamesStatistics) {
         }
         Activate(&ann);
     };
-    for (u32 frames = 0; game.Tick < 620 && frames < 5000; frames++) {
+    for (u32 frames = 0; game.Tick < 620 && frames < 40000; frames++) {
         answer();
         GameFrame();
         ASSERT_EQ(LoopState, MAIN_STATE_PLAYING);
@@ -130,7 +135,7 @@ TEST_P(HostGone, TheOtherPlayerSeesTheWaitIsToldAndWinsWithHerGamesStatistics) {
     Activate(&ann);
     bool told = false;
     u32 lastTick = 0;
-    for (frames = 0; LoopState == MAIN_STATE_PLAYING && frames < 3000; frames++) {
+    for (frames = 0; LoopState == MAIN_STATE_PLAYING && frames < 40000; frames++) {
         lastTick = game.Tick;
         GameFrame();
         told = told || HasMessage("hana has left the game.");
