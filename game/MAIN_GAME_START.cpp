@@ -18,6 +18,7 @@
 #include "game/MAIN_HASH_LOG.h"
 #include "game/MAIN_PANEL_LINKS.h"
 #include "game/Z_MAIN_DESKTOP.h"
+#include "game/Z_MAIN_DESKTOP_LOBBY.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_SESSION_TABLE.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
@@ -47,7 +48,12 @@ void StartMusic() {
     GLOBAL_GAME_SETTINGS.RestartOGGMusic();
     GLOBAL_GAME_SETTINGS.SetVolumes();
 }
-void DrawFrame() { SetQorvanDisplay(MAIN_DisplayAll); }
+// A frame of play, and over it the wait for a network turn while one is shown.
+void DisplayGameFrame(GFX_VIEW *view) {
+    MAIN_DisplayAll(view);
+    GLOBAL_NETWORK_AWAITED_DISPLAY(view);
+}
+void DrawFrame() { SetQorvanDisplay(DisplayGameFrame); }
 // The interface builds a game's display and interface objects; the game shows the display's
 // palette, pumps the input once and stops the music.
 u32 CreateGameViews(u8 mode) {
@@ -215,6 +221,7 @@ void MAIN_InstallWorldHooks() {
     hooks.FramesPerSecond = FramesPerSecond;
     hooks.LoadMission = TarvolkLoadMissionScript;
     hooks.NetworkErrorBox = GLOBAL_NETWORK_EXCEPTION_BOX;
+    hooks.ShowAwaited = GLOBAL_NETWORK_SHOW_AWAITED;
     L_WORLD_SetHooks(&hooks);
     L_MAP_OpenMapFile = TarvolkOpenMapFile;
     MAIN_InstallHashLog();
@@ -264,6 +271,14 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
             snprintf(Z_MAIN_NOTICE, sizeof Z_MAIN_NOTICE, "The network game has no session.");
             return false;
         }
+        // A saved network game is built only from the save this session's transfer brought.
+        if (lpNETSESSION->GetMapNumber() >= LOBBY_SAVED_GAME && !session->SavedGameReceived) {
+            snprintf(Z_MAIN_NOTICE, sizeof Z_MAIN_NOTICE, "No saved game came with this network game.");
+            fprintf(stderr, "The game cannot start: %s\n", Z_MAIN_NOTICE);
+            session->Destruct();
+            delete session;
+            return false;
+        }
         connection = new SYS_NET_TRANSPORT(session);
     }
     if (!game.InitAllData(mode, parameter, connection)) {
@@ -288,6 +303,8 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
         const u32 map = lpNETSESSION ? lpNETSESSION->GetMapNumber() : 0;
         if (map < LOBBY_SAVED_GAME)
             started = RunScript("data/mission/mmission%u.dat", map);
+        else if (!Z_MAIN_RemoveTransferredSave())
+            fprintf(stderr, "temp.sav could not be removed after the game was built from it.\n");
         break;
     }
     default:

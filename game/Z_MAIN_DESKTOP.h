@@ -166,6 +166,9 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 TransferHeard;  // ms: a client last heard the host's transfer
     u8 *ChunkMap;       // a client: one bit per chunk, owned
     u32 GoneSeats;      // the host: bit per seat whose player left (it answers every wait)
+    // The host: per seat, the ms it may still keep the others waiting (Z_MAIN_LOBBY_WAIT_MS
+    // at most; each wait drains it until the seat answers, each wait done adds a little).
+    u32 SeatPatience[6];
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
     // The lobby's own state beside the table.
@@ -324,9 +327,10 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The host: the save of the lobby's map read, checked and patched into the buffer, and
     // written as temp.sav; false with why.
     bool PrepareSavedGame(std::string &why);
-    // The host sends the message again every repeatMs until every seat has answered (or
-    // left, or stayed silent 30 s and was removed); false when the window was closed
-    // meanwhile (the session is gone and the menu ends the program).
+    // The host sends the message until every seat has answered (or left, or was removed
+    // for having run out of patience), first every repeatMs, then ever less often; false
+    // when the window was closed meanwhile (the session is gone and the menu ends the
+    // program).
     bool WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs);
     void ResetAcknowledged();
     void ShowProgress();

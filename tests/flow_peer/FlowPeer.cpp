@@ -23,7 +23,8 @@
 // Standard output, one line each, flushed: "mode M" at every change of the menu's screen,
 // "status TEXT" of its status line, "table ..." at every change of the lobby's table,
 // "chat LINE" for every chat line shown, "progress TEXT" of the transfer's progress view,
-// "playing" once the game runs, "hash TICK HASH"
+// "playing" once the game runs, then "active A0 ... A7" (each player's flag, 1 or 0),
+// "hash TICK HASH"
 // every --every ticks, and at the end "end TICK HASH" (exit 0, after --linger seconds still
 // in the session, 3 by default). A failure prints "fault WHY"
 // and exits non-zero: 2 the time (--timeout seconds) is up, 3 a wrong command line, 4 the
@@ -165,8 +166,13 @@ Seen seen;
 void Report() {
     if (LoopState != seen.loop) {
         seen.loop = LoopState;
-        if (LoopState == MAIN_STATE_PLAYING)
+        if (LoopState == MAIN_STATE_PLAYING) {
             Say("playing");
+            std::string active = "active";
+            for (const auto &player : GLOBAL_GAME_DATA.Player)
+                active += player.Active ? " 1" : " 0";
+            Say(active);
+        }
     }
     Z_MAIN_DESKTOP *menu = lpMAINDESKTOP;
     if (!menu)

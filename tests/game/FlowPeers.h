@@ -75,6 +75,14 @@ struct Driver {
                 h.push_back(l);
         return h;
     }
+    // The players' active flags the game started with ("active" line: 1 or 0 for each of the
+    // eight), empty before the game began.
+    std::string Active() const {
+        for (const std::string &l : Lines())
+            if (l.compare(0, 7, "active ") == 0)
+                return l.substr(7);
+        return "";
+    }
     bool Running() {
         if (status != -2)
             return false;

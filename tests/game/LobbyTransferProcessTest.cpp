@@ -44,10 +44,10 @@ class TransferProcesses : public ::testing::Test, public FlowPeers {
             EXPECT_EQ(D(n).Hashes(), host) << n;
     }
     // A new lobby on saved network game 9 (map 59) with the first `seated` of hana, ann and
-    // bob, each in its seat, which plays to tick `ticks`: the save reaches every seat byte for
-    // byte, and the game goes on in one world, each player's within `seconds`. The save as it
-    // was sent.
-    std::vector<u8> Resume(u32 seated, u32 saved, u32 ticks, u32 seconds) {
+    // bob, each in its seat, which plays to tick `ticks`: every seat builds its game from the
+    // save it received and the game goes on in one world, each player's within `seconds`. The
+    // host's players' active flags at the start ("1 1 0 0 0 0 0 0"), empty on a failure.
+    std::string Resume(u32 seated, u32 saved, u32 ticks, u32 seconds) {
         const std::string timeout = std::to_string(seconds);
         drivers.clear();
         Host(seated, ticks, {"--map", "59", "--timeout", timeout});
@@ -58,14 +58,14 @@ class TransferProcesses : public ::testing::Test, public FlowPeers {
         const std::string failed = WaitAllEnd(names, int(seconds) + 5);
         EXPECT_EQ(failed, "") << D(failed).Seen();
         if (!failed.empty())
-            return {};
+            return "";
         for (const std::string &n : names)
             EXPECT_TRUE(D(n).Has("mode 18")) << n;
         ExpectOneWorld(names, saved, ticks);
-        const std::vector<u8> sent = TestReadBytes(Storage("hana") + "temp.sav");
+        // Every peer built its game from the save it received, then let it go.
         for (const std::string &n : names)
-            EXPECT_EQ(TestReadBytes(Storage(n) + "temp.sav"), sent) << n;
-        return sent;
+            EXPECT_TRUE(TestReadBytes(Storage(n) + "temp.sav").empty()) << n;
+        return D(names[0]).Active();
     }
     // The progress the player's transfer screen showed last, -1 before any.
     int Progress(const std::string &name) {
@@ -118,10 +118,7 @@ TEST_F(TransferProcesses, ANetworkGamesAutosaveResumesOnEveryPeer) {
 
     // A new lobby on that save: its two seats taken again, for a short game (the seated
     // transfers play longer ones).
-    const std::vector<u8> sent = Resume(2, AUTOSAVE_TICK, AUTOSAVE_TICK + Ticks(60), 90);
-    ASSERT_EQ(sent.size(), save.size());
-    EXPECT_EQ(ActiveWord(sent, 0), 1u);
-    EXPECT_EQ(ActiveWord(sent, 1), 1u);
+    EXPECT_EQ(Resume(2, AUTOSAVE_TICK, AUTOSAVE_TICK + Ticks(60), 90), "1 1 0 0 0 0 0 0");
 }
 
 // The kit's mission of three players saved at tick 1, resumed with its three seats taken or
@@ -133,11 +130,7 @@ TEST_P(SeatedTransfers, ASavedGameResumesWithTheSeatsTaken) {
     KitSave();
     const std::vector<u8> save = TestReadBytes(Storage("hana") + "gamem009.sav");
     ASSERT_EQ(ActiveWord(save, 2), 1u);
-    const std::vector<u8> sent = Resume(seated, 1, 1 + Ticks(300), 150);
-    ASSERT_EQ(sent.size(), save.size());
-    EXPECT_EQ(ActiveWord(sent, 0), 1u);
-    EXPECT_EQ(ActiveWord(sent, 1), 1u);
-    EXPECT_EQ(ActiveWord(sent, 2), seated == 3 ? 1u : 0u);
+    EXPECT_EQ(Resume(seated, 1, 1 + Ticks(300), 150), seated == 3 ? "1 1 1 0 0 0 0 0" : "1 1 0 0 0 0 0 0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, SeatedTransfers, ::testing::Values(3u, 2u),
@@ -175,7 +168,8 @@ TEST_F(TransferProcesses, AClientKilledMidTransferStopsNobody) {
     EXPECT_EQ(WaitEnd("ann", 100), 0);
     EXPECT_EQ(D("ann").Hashes(), D("hana").Hashes());
     EXPECT_TRUE(D("hana").Has("end " + std::to_string(ticks) + " "));
-    EXPECT_EQ(TestReadBytes(Storage("ann") + "temp.sav"), TestReadBytes(Storage("hana") + "temp.sav"));
+    EXPECT_TRUE(TestReadBytes(Storage("ann") + "temp.sav").empty());
+    EXPECT_TRUE(TestReadBytes(Storage("hana") + "temp.sav").empty());
 }
 
 TEST_F(TransferProcesses, AWindowClosedInTheHostsWaitEndsTheProgram) {
