@@ -265,6 +265,76 @@ TEST_F(DefinitionKit, EveryHouseTypeHasASiteOnTheFirstMissionsMap) {
     }
 }
 
+// The opaque pixels of a sprite, from where the display puts it when drawn at (0, 0).
+struct Opaque {
+    s32 left, top, right, bottom; // bounds, right and bottom excluded
+    std::vector<std::pair<s32, s32>> pixels;
+    explicit Opaque(const GFX_BOB &bob)
+        : left(bob.hotX), top(bob.hotY), right(bob.hotX + bob.width), bottom(bob.hotY + bob.height) {
+        for (s32 row = 0; row < bob.height; row++)
+            for (s32 col = 0; col < bob.width; col++)
+                if (bob.pixels[row * bob.width + col])
+                    pixels.push_back({bob.hotX + col, bob.hotY + row});
+    }
+    bool Has(s32 x, s32 y) const {
+        return std::binary_search(pixels.begin(), pixels.end(), std::make_pair(x, y));
+    }
+    // Whether the other sprite, drawn (dx, dy) from this one, covers one of its pixels.
+    bool CoveredBy(const Opaque &other, s32 dx, s32 dy) const {
+        if (other.left + dx >= right || other.right + dx <= left || other.top + dy >= bottom ||
+            other.bottom + dy <= top)
+            return false;
+        for (const auto &p : other.pixels)
+            if (Has(p.first + dx, p.second + dy))
+                return true;
+        return false;
+    }
+};
+
+// The display draws the tiles row by row from the back, each row from right to left, a
+// tile's house before its element: a tree on a tile below a house's own tile, or left of it
+// in its row, is drawn after the house. Wherever a standing tree drawn there would cover a
+// pixel of the finished house, the footprint keeps the tile free of elements, so that the
+// site check refuses a site with a tree there and no house is finished with a tree in it.
+TEST_F(DefinitionKit, NoTreeDrawnAfterAHouseCanStandInIt) {
+    LoadDefinitions();
+    MkDefines_FillTables();
+    BOB_RESOURCE houses(Path("data/gfx/res/houses.rx").c_str()), trees(Path("data/gfx/res/trees.rx").c_str());
+    // Every frame of every tree that stands, saplings and growing trees included.
+    std::vector<Opaque> standing;
+    for (u32 e = 0; e < X_MAPELEMENT_COUNT; e++) {
+        const X_MAPELEMENT_STRUCT &m = X_MAPELEMENTS[e];
+        if (!m.IsTree || m.AfterFelling != 255)
+            continue;
+        for (u32 f = 0; f < m.Animation.FrameCount; f++) {
+            const GFX_BOB *bob = trees.GetBob(m.Animation.Frame[f]);
+            ASSERT_NE(bob, nullptr) << "element " << e;
+            standing.emplace_back(*bob);
+        }
+    }
+    ASSERT_FALSE(standing.empty());
+    const s32 T = 40; // a tile's pixels
+    for (u32 t = 0; t < 29; t++) {
+        const HD &d = L_HOUSE_DESCRIPTION[t];
+        const GFX_BOB *bob = houses.GetBob(d.Sprite);
+        ASSERT_NE(bob, nullptr) << "house type " << t;
+        // The house's own tile is its position, cell (5, 5) of the footprint.
+        const Opaque house(*bob);
+        for (s32 row = 5; row < 12; row++)
+            for (s32 col = -3; col < 13; col++) {
+                if (row == 5 && col >= 5)
+                    continue; // drawn before the house
+                bool covers = false;
+                for (size_t i = 0; i < standing.size() && !covers; i++)
+                    covers = house.CoveredBy(standing[i], (col - 5) * T, (row - 5) * T);
+                const bool inGrid = row < 10 && col >= 0 && col < 10;
+                EXPECT_TRUE(!covers || (inGrid && (d.Footprint[row][col] & HD::CELL_ELEMENT)))
+                    << "house type " << t << ": a tree in footprint cell (" << col << ", " << row
+                    << ") is drawn over the house";
+            }
+    }
+}
+
 // One broken rule at a time, on the kit's own tables.
 std::vector<u8> HousesImage(const std::string &dir) {
     const std::string path = dir + "/houses.dat";
