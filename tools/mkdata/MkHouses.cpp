@@ -151,18 +151,10 @@ void FillType(u32 t) {
             // (in one-tile lanes carriers and constructors at work lock each other in).
             const bool ring =
                 col >= b.left - 2 && col <= b.right + 2 && row >= b.top - 1 && row <= b.bottom + 2;
-            // The display draws a tree on the two rows in front of the house, or left of the
-            // house in its own row, after the house: standing there, it would stand in the
-            // house's picture. A site with a tree there is refused.
-            const bool front =
-                (row == b.bottom + 1 || row == b.bottom + 2) && col >= b.left - 1 && col <= b.right + 1;
-            const bool leftInRow = row == b.bottom && col == b.left - 1;
             if (body)
                 flags |= HD::CELL_BUILDING | HD::CELL_LEVELLING | HD::CELL_ELEMENT;
             if (door)
                 flags |= HD::CELL_LEVELLING | HD::CELL_ELEMENT;
-            if (front || leftInRow)
-                flags |= HD::CELL_ELEMENT;
             if (beside || below)
                 flags |= HD::CELL_WORK;
             if (ring && !body)
