@@ -64,11 +64,6 @@ void ExpectTown(const MkMission &m, const MkMissionTown &t, u8 player, u8 wareFa
     for (const auto &st : t.streets)
         EXPECT_TRUE(lpMAP->GetMapPos(st.first, st.second)->IsStreet())
             << int(st.first) << "," << int(st.second);
-    for (const auto &f : t.fields) {
-        const L_MAPPOS *tile = lpMAP->GetMapPos(f.first, f.second);
-        EXPECT_TRUE(tile->GetBorderType() == 1 && tile->Owner == player)
-            << "field " << int(f.first) << "," << int(f.second);
-    }
     u32 units[35] = {};
     for (const auto &u : t.units)
         units[u.first] += u.second;
@@ -173,9 +168,11 @@ TEST_P(KitMission, SetsUpTheTownsTheKitDescribesAndPlays) {
     }
 }
 
-// What a house that works the land finds from its door, as its worker's own search does: a
-// woodcutter's trees, a quarry's stone, a farm's fields, a winery's vines. Enough of them that
-// the search stops at its limit: a grove, a hill, a block of fields, not a stray tile.
+// What a house that works the land finds from its door, as the world's own searches do: a
+// woodcutter's trees and a quarry's stone as their workers look for them, the ground a farm's
+// fields and a winery's vines are laid on as a computer player looks for it. Enough of it
+// that the search stops at its limit: a grove, a hill, a stretch of field ground, not a
+// stray tile.
 struct LandWork {
     u8 houseType;
     eL_MAPCHECK_SEARCH search;
@@ -183,8 +180,8 @@ struct LandWork {
 };
 const LandWork LAND_WORK[] = {{9, L_MAPCHECK_SEARCH_TREE, "trees to fell"},
                               {14, L_MAPCHECK_SEARCH_CRUSHER, "stone to cut"},
-                              {8, L_MAPCHECK_SEARCH_GRAIN, "fields"},
-                              {28, L_MAPCHECK_SEARCH_WINE, "vines"}};
+                              {8, L_MAPCHECK_SEARCH_AI_FIELD, "ground for fields"},
+                              {28, L_MAPCHECK_SEARCH_AI_WINEYARD, "ground for vines"}};
 // The mines dig what lies under their ore faces: a mine stands only on the ground below one.
 const u8 MINES[] = {3, 4, 5};
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <functional>
 #include <sstream>
-#include <tuple>
 
 #include "tools/mkdata/MkArchive.h"
 #include "tools/mkdata/MkData.h"
@@ -119,8 +118,7 @@ class SiteCheck {
                                                nullptr);
     }
     // Whether the worker of a house whose door is (x, y) finds enough of its work there: the
-    // search stops at its limit, so a grove, a hill or a block of fields is in reach, not a
-    // stray tile.
+    // search stops at its limit, so a grove or a hill is in reach, not a stray tile.
     bool WorkInReach(eL_MAPCHECK_SEARCH kind, s32 x, s32 y, u8 player) const {
         bCoord found[21];
         return ok && map.CheckValidLongPosition(x, y) &&
@@ -254,9 +252,6 @@ const LandWork *LandWorkOf(u8 type) {
 
 // How far from the town's streets a house that works the land may stand, in street tiles.
 const s32 LAND_REACH = 30;
-// Fields a town's farm starts with, nearest its door.
-const u32 FARM_FIELDS = 6;
-
 // A house that works the land stands where its worker finds its work, on the site nearest the
 // town's streets, and a street joins its door to them. false when there is none in reach.
 bool PlaceByTheLand(const SiteCheck &check, TownGround &ground, MkMissionTown &town, u8 player,
@@ -302,29 +297,6 @@ bool PlaceByTheLand(const SiteCheck &check, TownGround &ground, MkMissionTown &t
         return true;
     }
     return false;
-}
-
-// A farm's first fields: the field ground nearest its door within its farmer's reach, off the
-// town's houses and streets.
-void GiveFields(const SiteCheck &check, const TownGround &ground, MkMissionTown &town,
-                const MkMissionHouse &farm) {
-    const L_MAP &map = check.Map();
-    s32 doorX, doorY;
-    L_HOUSE_DESCRIPTION[farm.type].GetDoorPosition(farm.x, farm.y, doorX, doorY);
-    const s32 reach = L_MAPCHECK_SEARCH_DEFINES[L_MAPCHECK_SEARCH_GRAIN].Radius - 1;
-    // (distance squared, y, x), nearest first.
-    std::vector<std::tuple<s32, s32, s32>> free;
-    for (s32 y = doorY - reach; y <= doorY + reach; y++)
-        for (s32 x = doorX - reach; x <= doorX + reach; x++) {
-            if (!map.CheckValidLongPosition(x, y) || ground.At(x, y))
-                continue;
-            const L_MAPPOS *t = map.GetMapPos(x, y);
-            if ((t->Flags & 8) && t->GetBorderType() == 0)
-                free.emplace_back((x - doorX) * (x - doorX) + (y - doorY) * (y - doorY), y, x);
-        }
-    std::sort(free.begin(), free.end());
-    for (size_t i = 0; i < free.size() && i < FARM_FIELDS; i++)
-        town.fields.push_back({static_cast<u8>(std::get<2>(free[i])), static_cast<u8>(std::get<1>(free[i]))});
 }
 
 // A town round its start: the storehouse, row A north of the first road, row B between the
@@ -379,9 +351,6 @@ MkMissionTown LayOut(const SiteCheck &check, u8 position, u8 player, bool comput
         street(ox - 2, y);
     for (u8 t : apart)
         PlaceByTheLand(check, ground, town, player, *LandWorkOf(t));
-    for (const MkMissionHouse &h : std::vector<MkMissionHouse>(town.houses))
-        if (h.type == FARM)
-            GiveFields(check, ground, town, h);
     // One worker for every house that needs one, so the houses start working.
     std::vector<std::pair<u8, u16>> workers;
     for (const MkMissionHouse &h : town.houses) {
@@ -461,8 +430,6 @@ void WriteTown(Script &s, const MkMissionTown &town, bool network) {
     }
     for (const auto &t : town.streets)
         s.Key("SET_STREET", t.first, t.second);
-    for (const auto &f : town.fields)
-        s.Key("SET_FIELD", f.first, f.second);
     for (const auto &w : town.wares)
         s.Key("ADD_WARE", w.first, w.second);
     for (const auto &w : town.weapons)

@@ -23,9 +23,8 @@
 // Every other town is laid out the same way round its start: the storehouse and a row of houses
 // north of a road, a second row between that road and a second one, both roads joined at
 // their west end; its woodcutter and quarry stand apart by their trees and stone, each joined
-// to the roads by a street, and its farm has its first fields. Houses are placed only where
-// the game's own site check allows them on the map, so the description below says exactly
-// what a loaded mission holds.
+// to the roads by a street. Houses are placed only where the game's own site check allows
+// them on the map, so the description below says exactly what a loaded mission holds.
 #pragma once
 #include <string>
 #include <vector>
@@ -53,7 +52,6 @@ struct MkMissionTown {
     std::vector<std::pair<u8, u16>> units;     // type, count, placed by the storehouse
     std::vector<MkMissionGroup> groups;        // soldier groups
     std::vector<std::pair<u8, u8>> streets;    // every street tile the script lays
-    std::vector<std::pair<u8, u8>> fields;     // the farms' first fields
 };
 
 struct MkMission {
