@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +110,45 @@ TEST_F(Screen, ShadowConvertsOnlyChangedGroups) {
     EXPECT_EQ(QorvanGFX::ForceNoDirty, 1);
     QorvanGFX::RedrawDisplay();
     ExpectSurfaceShowsImage();
+}
+
+// With the shadow a frame shows only the bands of rows it changed, each as wide as its
+// changes, and nothing when it is the frame before; the screen still shows the whole image.
+// Without the shadow, or after a palette change, every frame shows the whole image.
+TEST_F(Screen, AFrameShowsOnlyWhatItChanged) {
+    typedef std::vector<std::array<s32, 4>> Parts;
+    GreyRamp();
+    ASSERT_TRUE(OpenScreen(64, 96)); // bands of two rows
+    ASSERT_NE(QorvanGFX::DirtyList, nullptr);
+    const Parts whole = {{0, 0, 64, 96}};
+    FillImage(3); // every row changes: every band, full width
+    QorvanGFX::RedrawDisplay();
+    ASSERT_EQ(MemoryScreen::Shown.size(), QorvanGFX::MAX_CHANGED);
+    for (u32 band = 0; band < QorvanGFX::MAX_CHANGED; band++)
+        EXPECT_EQ(MemoryScreen::Shown[band], (std::array<s32, 4>{0, s32(2 * band), 64, 2}));
+
+    const int flips = MemoryScreen::Flips;
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Flips, flips + 1);
+    EXPECT_EQ(MemoryScreen::Shown, Parts());
+
+    u8 *image = QorvanGFX::ChunkyAddress(0);
+    image[50 * 64 + 10] ^= 0x40; // the group of columns 8..11 in the band of rows 50 and 51
+    image[51 * 64 + 61] ^= 0x40; // the same band, columns 60..63
+    image[95 * 64 + 0] ^= 0x40;  // the last band
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Shown, (Parts{{8, 50, 56, 2}, {0, 94, 4, 2}}));
+    ExpectSurfaceShowsImage();
+
+    QorvanGFX::SetPaletteEntry(image[0], 1, 2, 3);
+    QorvanGFX::ShowPalette(false);
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Shown, whole);
+    ExpectSurfaceShowsImage();
+
+    QorvanGFX::FreeDirtyList();
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Shown, whole);
 }
 
 // The 16-bit conversion against the plain one lookup per pixel, over widths with every
