@@ -112,16 +112,19 @@ template <> struct Step<u32> {
     }
 };
 
-// The rows in steps of 64 pixels; the last step of a row reads and writes only what is
-// the row's.
+// The rows (their spans, or whole rows without spans) in steps of 64 pixels; the last step
+// of a span reads and writes only what is the span's.
 template <class Entry>
-FRAME_VBMI_TARGET void Vbmi(const u8 *image, u32 width, u32 height, u8 *pixels, u32 pitch, const Entry *lut) {
+FRAME_VBMI_TARGET void Vbmi(const u8 *image, u32 width, u32 height, u8 *pixels, u32 pitch, const Entry *lut,
+                            const QorFrameConvert::Span *spans) {
     const Step<Entry> step(lut);
     for (u32 y = 0; y < height; y++) {
         const u8 *src = image + static_cast<size_t>(y) * width;
         u8 *dst = pixels + static_cast<size_t>(y) * pitch;
-        for (u32 x = 0; x < width; x += 64) {
-            const u32 n = width - x;
+        const u32 left = spans ? spans[y].left : 0;
+        const u32 right = spans && spans[y].right < width ? spans[y].right : width;
+        for (u32 x = left; x < right; x += 64) {
+            const u32 n = right - x;
             const __m512i index = _mm512_maskz_loadu_epi8(TailMask(n, 0, 64), src + x);
             step(index, _mm512_movepi8_mask(index), n, dst + sizeof(Entry) * x);
         }
@@ -137,7 +140,8 @@ bool Detect() {
 #else
 
 bool Detect() { return false; }
-template <class Entry> void Vbmi(const u8 *, u32, u32, u8 *, u32, const Entry *) {}
+template <class Entry>
+void Vbmi(const u8 *, u32, u32, u8 *, u32, const Entry *, const QorFrameConvert::Span *) {}
 
 #endif
 
@@ -145,21 +149,32 @@ const bool HasVbmi = Detect();
 bool UseVbmi = HasVbmi;
 
 template <class Entry>
-bool Convert(const u8 *image, u32 width, u32 height, u8 *pixels, u32 pitch, const Entry *lut) {
+bool Convert(const u8 *image, u32 width, u32 height, u8 *pixels, u32 pitch, const Entry *lut,
+             const QorFrameConvert::Span *spans) {
     if (!UseVbmi)
         return false;
-    Vbmi(image, width, height, pixels, pitch, lut);
+    Vbmi(image, width, height, pixels, pitch, lut, spans);
     return true;
 }
 
 } // namespace
 
 bool QorFrameConvert::Frame16(const u8 *image, u32 width, u32 height, u8 *pixels, u32 pitch, const u16 *lut) {
-    return Convert(image, width, height, pixels, pitch, lut);
+    return Convert(image, width, height, pixels, pitch, lut, nullptr);
 }
 
 bool QorFrameConvert::Frame32(const u8 *image, u32 width, u32 height, u8 *pixels, u32 pitch, const u32 *lut) {
-    return Convert(image, width, height, pixels, pitch, lut);
+    return Convert(image, width, height, pixels, pitch, lut, nullptr);
+}
+
+bool QorFrameConvert::Spans16(const u8 *image, u32 width, u32 height, u8 *pixels, u32 pitch, const u16 *lut,
+                              const Span *spans) {
+    return Convert(image, width, height, pixels, pitch, lut, spans);
+}
+
+bool QorFrameConvert::Spans32(const u8 *image, u32 width, u32 height, u8 *pixels, u32 pitch, const u32 *lut,
+                              const Span *spans) {
+    return Convert(image, width, height, pixels, pitch, lut, spans);
 }
 
 bool QorFrameConvert::HasVectorPath() { return HasVbmi; }

@@ -307,15 +307,9 @@ void ConvertRow32(const u8 *src, u32 *dst, u32 width, const u32 *lut) {
         dst[x] = lut[src[x]];
 }
 
-// The columns of a row that a conversion changed, from `left` up to `right` (excluded);
-// none when left >= right.
-struct ChangedColumns {
-    u32 left = ~0u, right = 0;
-    void Add(u32 from, u32 to) {
-        left = from < left ? from : left;
-        right = to > right ? to : right;
-    }
-};
+typedef QorFrameConvert::Span Span;
+
+inline bool Empty(const Span &s) { return s.left >= s.right; }
 
 // The rows of a frame in bands of QorvanGFX::MAX_CHANGED at most, each noted in
 // QorvanGFX::Changed with the columns that changed in it; a band with none is left out.
@@ -328,22 +322,24 @@ class ChangedBands {
     ~ChangedBands() { Close(); }
     ChangedBands(const ChangedBands &) = delete;
     ChangedBands &operator=(const ChangedBands &) = delete;
-    void Row(u32 y, const ChangedColumns &c) {
+    void Row(u32 y, const Span &s) {
         if (y / rows != band) {
             Close();
             band = y / rows;
-            columns = ChangedColumns();
+            columns = Span{~0u, 0};
         }
-        if (c.left < c.right)
-            columns.Add(c.left, c.right);
+        if (Empty(s))
+            return;
+        columns.left = s.left < columns.left ? s.left : columns.left;
+        columns.right = s.right > columns.right ? s.right : columns.right;
     }
 
   private:
     const u32 height, rows;
     u32 band = ~0u;
-    ChangedColumns columns;
+    Span columns{~0u, 0};
     void Close() {
-        if (band == ~0u || columns.left >= columns.right || QorvanGFX::ChangedCount >= QorvanGFX::MAX_CHANGED)
+        if (band == ~0u || Empty(columns) || QorvanGFX::ChangedCount >= QorvanGFX::MAX_CHANGED)
             return;
         s32 *r = QorvanGFX::Changed[QorvanGFX::ChangedCount++];
         const u32 top = band * rows;
@@ -354,51 +350,58 @@ class ChangedBands {
     }
 };
 
-// Only groups of four pixels that differ from the shadow are stored into it and converted
-// (group(x, four indices)); a width that is not a multiple of four finishes its row pixel
-// by pixel (one(x)). Returns the columns that changed.
-template <class Group, class One>
-ChangedColumns ConvertChangedGroups(const u8 *src, u8 *shadow, u32 width, Group group, One one) {
-    ChangedColumns changed;
-    u32 x = 0;
-    for (; x + 4 <= width; x += 4) {
-        u32 now, was;
-        memcpy(&now, src + x, 4);
-        memcpy(&was, shadow + x, 4);
-        if (now == was)
-            continue;
-        memcpy(shadow + x, &now, 4);
-        group(x, now);
-        changed.Add(x, x + 4);
-    }
-    for (; x < width; x++)
-        if (shadow[x] != src[x]) {
-            shadow[x] = src[x];
-            one(x);
-            changed.Add(x, x + 1);
+inline bool SameWord(const u8 *a, const u8 *b) {
+    u64 x, y;
+    memcpy(&x, a, 8);
+    memcpy(&y, b, 8);
+    return x == y;
+}
+
+// The columns of a row that differ from the shadow, widened to whole groups of four (the
+// last width % 4 pixels of a row count one by one); none when the row did not change. An
+// unchanged row costs one memcmp; a changed one a walk in from each end to its changes.
+Span RowChanges(const u8 *src, const u8 *shadow, u32 width) {
+    if (memcmp(src, shadow, width) == 0)
+        return Span{0, 0};
+    u32 left = 0, right = width;
+    while (left + 8 <= width && SameWord(src + left, shadow + left))
+        left += 8;
+    while (src[left] == shadow[left])
+        left++;
+    while (right >= left + 8 && SameWord(src + right - 8, shadow + right - 8))
+        right -= 8;
+    while (src[right - 1] == shadow[right - 1])
+        right--;
+    const u32 groups = width - width % 4;
+    return Span{left < groups ? left & ~3u : left, right <= groups ? (right + 3) & ~3u : right};
+}
+
+// Rows whose spans are found and then converted together: the vector path sets up its
+// lookup once for each block.
+constexpr u32 SPAN_ROWS = 64;
+
+// The shadow conversion: each row's changed span (RowChanges) is stored into the shadow and
+// converted by convert(first row, rows, their spans) a block of rows at a time; a block
+// without changes is not converted at all. The columns that changed are noted in bands.
+template <class Convert>
+void ConvertChangedSpans(const u8 *image, u8 *shadow, u32 w, u32 h, Convert convert) {
+    ChangedBands bands(h);
+    Span spans[SPAN_ROWS];
+    for (u32 top = 0; top < h; top += SPAN_ROWS) {
+        const u32 rows = h - top < SPAN_ROWS ? h - top : SPAN_ROWS;
+        bool any = false;
+        for (u32 r = 0; r < rows; r++) {
+            const size_t row = static_cast<size_t>(top + r) * w;
+            const Span s = spans[r] = RowChanges(image + row, shadow + row, w);
+            bands.Row(top + r, s);
+            if (Empty(s))
+                continue;
+            memcpy(shadow + row + s.left, image + row + s.left, s.right - s.left);
+            any = true;
         }
-    return changed;
-}
-
-ChangedColumns ConvertRowShadow16(const u8 *src, u8 *shadow, u8 *dst, u32 width, const u32 *pairs,
-                                  const u16 *lut) {
-    return ConvertChangedGroups(
-        src, shadow, width,
-        [&](u32 x, u32 four) {
-            const u64 pixels = pairs[four & 0xFFFF] | static_cast<u64>(pairs[four >> 16]) << 32;
-            memcpy(dst + 2 * x, &pixels, 8);
-        },
-        [&](u32 x) { memcpy(dst + 2 * x, &lut[src[x]], 2); });
-}
-
-ChangedColumns ConvertRowShadow32(const u8 *src, u8 *shadow, u32 *dst, u32 width, const u32 *lut) {
-    return ConvertChangedGroups(
-        src, shadow, width,
-        [&](u32 x, u32 four) {
-            for (int i = 0; i < 4; i++)
-                dst[x + i] = lut[(four >> (8 * i)) & 0xFF];
-        },
-        [&](u32 x) { dst[x] = lut[src[x]]; });
+        if (any)
+            convert(top, rows, spans);
+    }
 }
 
 } // namespace
@@ -417,33 +420,48 @@ void QorvanGFX::DumpChunkyBuffer8(u32 id, u8 *pixels, u32 pitch, bool useShadow)
             UpdatePaletteTables(nullptr);
         if (PalLookupSize != want || !PalLookup)
             return;
+        const u8 *const image = c.Data;
         if (SystemBitDepth == 16) {
             const u16 *lut = static_cast<const u16 *>(PalLookup);
-            if (!shadow && QorFrameConvert::Frame16(c.Data, w, h, pixels, pitch, lut))
+            if (shadow) {
+                ConvertChangedSpans(image, shadow, w, h, [&](u32 top, u32 rows, const Span *spans) {
+                    const u8 *src = image + static_cast<size_t>(top) * w;
+                    u8 *dst = pixels + static_cast<size_t>(top) * pitch;
+                    if (QorFrameConvert::Spans16(src, w, rows, dst, pitch, lut, spans))
+                        return;
+                    const u32 *pairs = PairLookup16.Sync(lut);
+                    for (u32 r = 0; r < rows; r++)
+                        if (!Empty(spans[r]))
+                            ConvertRow16(src + r * w + spans[r].left, dst + r * pitch + 2 * spans[r].left,
+                                         spans[r].right - spans[r].left, pairs, lut);
+                });
+                break;
+            }
+            if (QorFrameConvert::Frame16(image, w, h, pixels, pitch, lut))
                 break;
             const u32 *pairs = PairLookup16.Sync(lut);
-            if (shadow) {
-                ChangedBands bands(h);
-                for (u32 y = 0; y < h; y++)
-                    bands.Row(y, ConvertRowShadow16(c.Data + y * w, shadow + y * w, pixels + y * pitch, w,
-                                                    pairs, lut));
-            } else {
-                for (u32 y = 0; y < h; y++)
-                    ConvertRow16(c.Data + y * w, pixels + y * pitch, w, pairs, lut);
-            }
+            for (u32 y = 0; y < h; y++)
+                ConvertRow16(image + y * w, pixels + y * pitch, w, pairs, lut);
         } else {
             const u32 *lut = static_cast<const u32 *>(PalLookup);
-            if (!shadow && QorFrameConvert::Frame32(c.Data, w, h, pixels, pitch, lut))
-                break;
             if (shadow) {
-                ChangedBands bands(h);
-                for (u32 y = 0; y < h; y++)
-                    bands.Row(y, ConvertRowShadow32(c.Data + y * w, shadow + y * w,
-                                                    reinterpret_cast<u32 *>(pixels + y * pitch), w, lut));
-            } else {
-                for (u32 y = 0; y < h; y++)
-                    ConvertRow32(c.Data + y * w, reinterpret_cast<u32 *>(pixels + y * pitch), w, lut);
+                ConvertChangedSpans(image, shadow, w, h, [&](u32 top, u32 rows, const Span *spans) {
+                    const u8 *src = image + static_cast<size_t>(top) * w;
+                    u8 *dst = pixels + static_cast<size_t>(top) * pitch;
+                    if (QorFrameConvert::Spans32(src, w, rows, dst, pitch, lut, spans))
+                        return;
+                    for (u32 r = 0; r < rows; r++)
+                        if (!Empty(spans[r]))
+                            ConvertRow32(src + r * w + spans[r].left,
+                                         reinterpret_cast<u32 *>(dst + r * pitch) + spans[r].left,
+                                         spans[r].right - spans[r].left, lut);
+                });
+                break;
             }
+            if (QorFrameConvert::Frame32(image, w, h, pixels, pitch, lut))
+                break;
+            for (u32 y = 0; y < h; y++)
+                ConvertRow32(image + y * w, reinterpret_cast<u32 *>(pixels + y * pitch), w, lut);
         }
         break;
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "GfxTestSupport.h"
@@ -303,6 +304,94 @@ TEST_F(Screen, VectorConversionMatchesThePortableOnePixelForPixel) {
             EXPECT_TRUE(std::equal(moved.begin() + 3, moved.end(), at)) << "image and surface at odd bytes";
         }
     }
+    QorvanGFX::SystemBitDepth = 16;
+    QorvanGFX::UpdatePaletteTables(nullptr);
+}
+
+// The shadow conversion on both paths, onto 16- and 32-bit surfaces: a row converts the span
+// from its first change to its last, widened to whole groups of four (the last width % 4
+// pixels of a row count one by one), and leaves the rest of the surface as it was (here a
+// scribble); the shadow follows the image, and each changed row is noted with its span. Rows
+// change nowhere, at either end, at both ends, in the middle or everywhere, over widths with
+// every kind of remainder of the groups and of the vector path's 64-pixel step, and onto a
+// 16-bit surface at an odd byte. Both paths give the same surface, shadow and notes.
+TEST_F(Screen, ShadowConversionConvertsEachRowsChangedSpanOnEveryPath) {
+    ASSERT_TRUE(OpenScreen(8, 8));
+    u8 *const savedShadow = QorvanGFX::DirtyList;
+    u32 seed = 11;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    typedef std::vector<std::array<s32, 4>> Parts;
+
+    for (u32 depth : {16u, 32u}) {
+        QorvanGFX::SystemBitDepth = static_cast<u8>(depth);
+        QorvanGFX::UpdatePaletteTables(nullptr);
+        u8 *lut = static_cast<u8 *>(QorvanGFX::PalLookup);
+        for (u32 i = 0; i < QorvanGFX::PalLookupSize; i++)
+            lut[i] = static_cast<u8>(next());
+        const u32 bytes = depth / 8;
+        for (u32 w : {1u, 3u, 4u, 6u, 62u, 64u, 65u, 130u, 203u}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, width " << w);
+            // The columns each row changes.
+            const std::vector<std::vector<u32>> rows = {
+                {}, {0}, {w - 1}, {0, w - 1}, {w / 2}, {w / 3, w / 3 + 1, 2 * w / 3}, {}};
+            const u32 h = static_cast<u32>(rows.size()) + 1; // and a last row of all columns
+            ASSERT_TRUE(QorvanGFX::InitChunky(5, static_cast<u16>(w), static_cast<u16>(h), 8));
+            u8 *image = QorvanGFX::ChunkyAddress(5);
+            for (u32 i = 0; i < w * h; i++)
+                image[i] = static_cast<u8>(next());
+            const std::vector<u8> before(image, image + w * h);
+            Parts notes;
+            for (u32 y = 0; y < h; y++) {
+                std::set<u32> columns;
+                for (u32 x : y < rows.size() ? rows[y] : std::vector<u32>())
+                    if (x < w)
+                        columns.insert(x);
+                for (u32 x = 0; y == rows.size() && x < w; x++)
+                    columns.insert(x);
+                for (u32 x : columns)
+                    image[y * w + x] = static_cast<u8>(before[y * w + x] ^ 0x81);
+                if (columns.empty())
+                    continue;
+                const u32 first = *columns.begin(), last = *columns.rbegin();
+                const u32 groups = w - w % 4;
+                const u32 left = first < groups ? first - first % 4 : first;
+                const u32 right = last < groups ? last - last % 4 + 4 : last + 1;
+                notes.push_back({s32(left), s32(y), s32(right - left), 1});
+            }
+
+            // 16-bit rows at odd bytes; 32-bit pixels aligned as SDL aligns them.
+            const u32 pitch = w * bytes + (bytes == 2 ? 5 : 12), start = bytes == 2 ? 1 : 0;
+            std::vector<u8> scribbled(pitch * h + 1, 0xEE);
+            for (u32 y = 0; y < h; y++)
+                memset(&scribbled[start + y * pitch], 0x55, w * bytes);
+            std::vector<u8> expected(scribbled);
+            for (const auto &n : notes)
+                for (s32 x = n[0]; x < n[0] + n[2]; x++)
+                    memcpy(&expected[start + n[1] * pitch + x * bytes], lut + image[n[1] * w + x] * bytes,
+                           bytes);
+
+            for (bool vector : {false, true}) {
+                SCOPED_TRACE(vector ? "vector path" : "portable path");
+                QorFrameConvert::UseVectorPath(vector);
+                std::vector<u8> surface(scribbled), shadow(before);
+                QorvanGFX::DirtyList = shadow.data();
+                QorvanGFX::DumpChunkyBuffer8(5, surface.data() + start, pitch, true);
+                EXPECT_TRUE(surface == expected);
+                EXPECT_TRUE(std::equal(shadow.begin(), shadow.end(), image));
+                Parts noted;
+                for (u32 i = 0; i < QorvanGFX::ChangedCount; i++)
+                    noted.push_back({QorvanGFX::Changed[i][0], QorvanGFX::Changed[i][1],
+                                     QorvanGFX::Changed[i][2], QorvanGFX::Changed[i][3]});
+                EXPECT_EQ(noted, notes);
+                // The next frame changed nothing: nothing is converted or noted.
+                QorvanGFX::DumpChunkyBuffer8(5, surface.data() + start, pitch, true);
+                EXPECT_TRUE(surface == expected);
+                EXPECT_EQ(QorvanGFX::ChangedCount, 0u);
+            }
+        }
+    }
+    QorFrameConvert::UseVectorPath(true);
+    QorvanGFX::DirtyList = savedShadow;
     QorvanGFX::SystemBitDepth = 16;
     QorvanGFX::UpdatePaletteTables(nullptr);
 }
