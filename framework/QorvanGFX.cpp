@@ -553,28 +553,34 @@ void QorvanGFX::DumpChunkyBuffer16(u32 id, u8 *pixels, u32 pitch, bool useShadow
     }
 }
 
-// Decides whether the shadow copy pays: full conversions against shadow conversions
-// with a ninth of the bytes changed, each for at least 400 ms or 2 frames, at most 30.
+// Decides whether the shadow copy pays, by timing frames as the frame loop shows them
+// (converted and sent to the screen). Without the shadow every frame is converted and sent
+// whole. With it a frame costs a compare with the frame before, and only the rows that
+// changed are converted and sent: a frame that changed nothing (an idle menu, a paused game)
+// costs little more than the compare, one that changed every row (the start-up frame below,
+// with a ninth of the bytes changed) the most. The shadow is kept unless one frame of each
+// of these two kinds takes longer than two full frames: what it saves where nothing changed
+// must make up for what it costs where everything did. Each run lasts at least 400 ms or 2
+// frames, at most 30 frames.
 void QorvanGFX::InitDirtyList() {
     FreeDirtyList();
-    const f64 megabytes = static_cast<f64>(RenderWidth) * RenderHeight * SystemByteDepth * 9.536743e-7;
-    auto measure = [&](bool flip) {
+    const u32 size = static_cast<u32>(RenderWidth) * RenderHeight * RenderByteDepth;
+    // Milliseconds a frame; `change` alters the shadow before each one.
+    auto measure = [&](bool change) {
         u32 frames = 0, elapsed = 0;
         u32 t0 = QorvanOS::Time();
-        const u32 size = static_cast<u32>(RenderWidth) * RenderHeight * RenderByteDepth;
         while ((elapsed < 400 || frames < 2) && frames < 30) {
-            if (flip)
+            if (change)
                 for (u32 i = 0; i < size; i += 9)
                     DirtyList[i] ^= 0xFF;
             RedrawDisplay();
             frames++;
             elapsed = QorvanOS::Time() - t0;
         }
-        // A clock that did not move counts as one ms, so the rate stays finite.
-        return frames * megabytes / ((elapsed ? elapsed : 1) * 0.001);
+        // A clock that did not move counts as one ms, so the time stays above 0.
+        return (elapsed ? elapsed : 1) / static_cast<f64>(frames);
     };
-    f64 full = measure(false);
-    u32 size = static_cast<u32>(RenderWidth) * RenderHeight * RenderByteDepth;
+    const f64 full = measure(false);
     if (size == 0)
         return;
     DirtyList = static_cast<u8 *>(QorvanMemory::AllocMemory(size));
@@ -582,8 +588,8 @@ void QorvanGFX::InitDirtyList() {
         return;
     ForceNoDirty = 1;
     RedrawDisplay();
-    f64 shadowed = measure(true);
-    if (full > shadowed)
+    const f64 unchanged = measure(false), changed = measure(true);
+    if (unchanged + changed > 2 * full)
         FreeDirtyList();
     else
         ForceNoDirty = 1;

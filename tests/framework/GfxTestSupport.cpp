@@ -6,7 +6,7 @@ int MemoryScreen::Opens = 0, MemoryScreen::Flips = 0;
 std::vector<std::array<s32, 4>> MemoryScreen::Shown;
 bool MemoryScreen::RefuseOpen = false;
 DrivenClock *MemoryScreen::Clock = nullptr;
-u32 MemoryScreen::FullCost = 0, MemoryScreen::ShadowCost = 0;
+u32 MemoryScreen::FullCost = 0, MemoryScreen::ShadowCost = 0, MemoryScreen::SendCost = 0;
 
 namespace {
 bool NoEvents() { return false; }

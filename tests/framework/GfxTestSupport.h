@@ -36,9 +36,10 @@ struct MemoryScreen {
     static u32 Pitch, Width, Height;
     static int Opens, Flips;
     static bool RefuseOpen;
-    // What one frame costs on the driven clock, with and without a shadow copy.
+    // What one frame costs on the driven clock: converting it, with and without a shadow
+    // copy, and sending it when it shows anything.
     static DrivenClock *Clock;
-    static u32 FullCost, ShadowCost;
+    static u32 FullCost, ShadowCost, SendCost;
 
     static bool Open() {
         if (RefuseOpen)
@@ -64,6 +65,8 @@ struct MemoryScreen {
     static std::vector<std::array<s32, 4>> Shown;
     static void Flip(const s32 (*changed)[4], u32 count) {
         Flips++;
+        if (Clock && count)
+            Clock->now += SendCost;
         Shown.clear();
         for (u32 i = 0; i < count; i++)
             Shown.push_back({changed[i][0], changed[i][1], changed[i][2], changed[i][3]});
@@ -84,7 +87,7 @@ class GfxFixture : public DrivenClockTest {
         MemoryScreen::Opens = MemoryScreen::Flips = 0;
         MemoryScreen::RefuseOpen = false;
         MemoryScreen::Clock = &clock;
-        MemoryScreen::FullCost = MemoryScreen::ShadowCost = 0;
+        MemoryScreen::FullCost = MemoryScreen::ShadowCost = MemoryScreen::SendCost = 0;
         QorvanOS::AppActive = 1;
         QorvanGFX::InitColour();
         QorvanGFX::SetPixelFormat(5);

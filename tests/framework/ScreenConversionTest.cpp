@@ -72,17 +72,32 @@ TEST_F(Screen, EqualBenchmarkRatesKeepTheShadow) {
     EXPECT_EQ(pauses, 0); // opening never deactivated the display
 }
 
-TEST_F(Screen, FasterFullConversionsDropTheShadow) {
-    MemoryScreen::FullCost = 10;
-    MemoryScreen::ShadowCost = 20;
+// The shadow stays unless a frame that changed nothing and one that changed every row take
+// longer together than two full frames. Sending a frame counts: a shadow whose every-row
+// frame is slower than a full frame stays when it saves sending the frames that changed
+// nothing.
+TEST_F(Screen, TheShadowStaysWhereItPaysForFramesThatChangedNothing) {
+    struct Case {
+        u32 full, shadow, send; // ms a frame
+        bool kept;
+    } cases[] = {
+        {10, 20, 0, false}, // 20 + 20 > 2 x 10
+        {20, 10, 0, true},  // 10 + 10 < 2 x 20
+        {0, 4, 10, true},   // 4 + (4 + 10) < 2 x 10, though 4 + 10 > 10
+        {0, 12, 10, false}, // 12 + (12 + 10) > 2 x 10
+        {0, 5, 10, true},   // 5 + (5 + 10) = 2 x 10: equal times keep it
+    };
     ASSERT_TRUE(OpenScreen(32, 8));
-    EXPECT_EQ(QorvanGFX::DirtyList, nullptr);
-    // 400 ms at 10 ms a frame: 40 frames would be too many; the cap is 30.
-    EXPECT_LE(MemoryScreen::Flips, 1 + 30 + 1 + 30 + 1);
-    MemoryScreen::FullCost = 20;
-    MemoryScreen::ShadowCost = 10;
-    QorvanGFX::InitDirtyList();
-    EXPECT_NE(QorvanGFX::DirtyList, nullptr);
+    for (const Case &c : cases) {
+        MemoryScreen::FullCost = c.full;
+        MemoryScreen::ShadowCost = c.shadow;
+        MemoryScreen::SendCost = c.send;
+        const int flips = MemoryScreen::Flips;
+        QorvanGFX::InitDirtyList();
+        EXPECT_EQ(QorvanGFX::DirtyList != nullptr, c.kept) << c.full << ", " << c.shadow << ", " << c.send;
+        // Each run stops at 30 frames even before 400 ms (at 10 ms a frame: 40).
+        EXPECT_LE(MemoryScreen::Flips - flips, 30 + 1 + 30 + 30);
+    }
 }
 
 TEST_F(Screen, ShadowConvertsOnlyChangedGroups) {
