@@ -427,6 +427,24 @@ TEST_F(KitInterface, FontsLoadAndPrintTheMenuTexts) {
     }
 }
 
+// The credits built into the program scroll in a column 300 pixels wide, in the menu's
+// font A: every line fits the column whole.
+TEST_F(KitInterface, TheCreditsFitTheirColumnInTheMenuFont) {
+    GFX_FONT fontA(Path("data/gfx/fonts/maina.fnt").c_str());
+    ASSERT_GT(fontA.height, 0);
+    TEXT_LIB menu(Path("data/misc/setup.eng").c_str()); // builds the credits
+    const std::string credits = TEXT_LIB::GetCredits();
+    ASSERT_FALSE(credits.empty());
+    size_t lines = 0;
+    for (size_t at = 0; at <= credits.size(); lines++) {
+        const size_t end = std::min(credits.find('|', at), credits.size());
+        const std::string line = credits.substr(at, end - at);
+        EXPECT_LE(fontA.GetTextWidth(line.c_str()), 300) << line;
+        at = end + 1;
+    }
+    EXPECT_GT(lines, 40u);
+}
+
 TEST_F(KitInterface, WritersAreDeterministic) {
     const std::string again = TestTmpDir();
     ASSERT_TRUE(MkFonts_Write(again.c_str()));
