@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "base/TEXT_LIB.h"
 #include "common/TestFiles.h"
 #include "common/TestTmp.h"
+#include "display/X_LAYOUT.h"
 #include "tools/mkdata/MkFonts.h"
 #include "tools/mkdata/MkGui.h"
+#include "tools/mkdata/MkPalettes.h"
 #include "tools/mkdata/MkTexts.h"
 #include "world/L_MAPCHECK.h"
 
@@ -443,6 +446,61 @@ TEST_F(KitInterface, TheCreditsFitTheirColumnInTheMenuFont) {
         at = end + 1;
     }
     EXPECT_GT(lines, 40u);
+}
+
+// The main menu's background (sprite 1) under the widgets that lie on it, in both layouts:
+// the credits scroll in a column 300 wide from 20 below the top to 15 above the foot, which
+// lies on the light field alone (none of its frame and none of the dark stone round it); and
+// the dark brown lines of style 2, the version at (30, 23) and the notice centred 36 above
+// the foot, stand on ground light enough to read them.
+TEST_F(KitInterface, TheMenuBackgroundHoldsTheCreditsAndItsDarkLinesCanBeRead) {
+    GFX_PALETTE setup;
+    MkPalettes_Menu(setup, MK_MENU_SETUP);
+    auto luminance = [&](u8 i) {
+        const GFX_RGB &c = setup.entries[i];
+        return 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue;
+    };
+    const double ink = luminance(setup.FindBestColor(100, 70, 0)); // style 2's text colour
+    GFX_FONT fontB(Path("data/gfx/fonts/mainb.fnt").c_str());
+    TEXT_LIB menu(Path("data/misc/setup.eng").c_str());
+    ASSERT_GT(fontB.height, 0);
+    ASSERT_NE(menu.GetString(65), nullptr);
+    for (u8 high : {0, 1}) {
+        X_LAYOUT_SetResolution(high);
+        SCOPED_TRACE(high ? "high resolution" : "low resolution");
+        BOB_RESOURCE res(Path(high ? "data/gfx/res/guimainh.rx" : "data/gfx/res/guimain.rx").c_str());
+        const GFX_BOB *back = res.GetBob(1);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->width, SCREEN_WIDTH);
+        ASSERT_EQ(back->height, SCREEN_HEIGHT);
+        // The field's face: the colours of a square round the screen's middle.
+        std::set<u8> face;
+        for (s32 y = SCREEN_HEIGHT / 2 - 32; y < SCREEN_HEIGHT / 2 + 32; y++)
+            for (s32 x = SCREEN_WIDTH / 2 - 32; x < SCREEN_WIDTH / 2 + 32; x++)
+                face.insert(back->GetColor((u16)x, (u16)y));
+        u32 outside = 0;
+        for (s32 y = 20; y < SCREEN_HEIGHT - 15; y++)
+            for (s32 x = Z_MAIN_X_START + 250; x < Z_MAIN_X_START + 550; x++)
+                outside += !face.count(back->GetColor((u16)x, (u16)y));
+        EXPECT_EQ(outside, 0u) << "pixels of the credits' column off the field";
+
+        // The ground under the two lines' texts, as wide and high as their font prints them.
+        const char *notice = menu.GetString(65);
+        const s32 noticeWidth = fontB.GetTextWidth(notice);
+        const struct {
+            const char *what;
+            s32 x, y, w, h;
+        } lines[] = {{"version", 30, 23, fontB.GetTextWidth("V1.32Linux Demo eng"), fontB.height},
+                     {"notice", (SCREEN_WIDTH - noticeWidth) / 2, SCREEN_HEIGHT - 36, noticeWidth, 22}};
+        for (const auto &line : lines) {
+            double darkest = 255;
+            for (s32 y = line.y; y < line.y + line.h; y++)
+                for (s32 x = line.x; x < line.x + line.w; x++)
+                    darkest = std::min(darkest, luminance(back->GetColor((u16)x, (u16)y)));
+            EXPECT_GE(darkest - ink, 70) << line.what;
+        }
+    }
+    X_LAYOUT_SetResolution(1);
 }
 
 TEST_F(KitInterface, WritersAreDeterministic) {

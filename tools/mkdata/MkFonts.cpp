@@ -11,6 +11,8 @@
 // The game loads the first six as its normal, small, large, normal outline, grey and
 // metal fonts; styles that print in the font's own colours (outline, grey, metal, the
 // large font) rely on the looks below, the others are drawn in one colour by the caller.
+// Sizes and looks follow the places that print them:
+//   - maina: ringed in black, since the credits scroll over the menu's light field.
 static const MkFontDefinition Fonts[10] = {
     {"game", {"DejaVuSans.ttf", 12, MkFontMaker::LOOK_FLAT, MkPal::Grey(13), 0, 0, 0}},
     {"mini", {"DejaVuSansCondensed.ttf", 10, MkFontMaker::LOOK_FLAT, MkPal::Grey(13), 0, 0, 0}},
@@ -18,7 +20,7 @@ static const MkFontDefinition Fonts[10] = {
     {"grey", {"DejaVuSans-Bold.ttf", 12, MkFontMaker::LOOK_OUTLINE, MkPal::Grey(14), MkPal::Black, 0, -1}},
     {"metal", {"DejaVuSans-Bold.ttf", 12, MkFontMaker::LOOK_GRADIENT, MkPal::Grey(9), 0, 7, 0}},
     {"antiqua", {"DejaVuSerif-Bold.ttf", 13, MkFontMaker::LOOK_GRADIENT, MkPal::Gold(1), 0, 7, 0}},
-    {"maina", {"DejaVuSerif-Bold.ttf", 18, MkFontMaker::LOOK_SHADOW, MkPal::Gold(6), MkPal::Black, 0, 0}},
+    {"maina", {"DejaVuSerif-Bold.ttf", 18, MkFontMaker::LOOK_OUTLINE, MkPal::Gold(6), MkPal::Black, 0, -1}},
     // The lobby's lists and chat are sized in lines of this font: 16 lines of chat fit above
     // its options only with a line advance of at most 18.
     {"mainb", {"DejaVuSans-Bold.ttf", 10, MkFontMaker::LOOK_SHADOW, MkPal::Grey(14), MkPal::Black, 0, 0}},

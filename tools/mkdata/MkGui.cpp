@@ -136,11 +136,18 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
     MkGui_DrawArrow(pointer, Gold(6));
     ok &= MkGui_Store(res, 0, pointer, 0, 0);
 
-    // 1: the menu background: dark stone with a lighter field in the middle.
+    // 1: the menu background: dark stone round a light field from near the top to near the
+    // foot, which holds the screens' widgets and the credits as they scroll (300 wide in
+    // the middle, from 20 below the top to 15 above the foot); the menu's dark brown lines
+    // (the notice at the foot, the version at the top left) stand on light ground, the
+    // version on a plate of its own.
     MkCanvas back(w, h);
     back.Texture(0, 0, w, h, Blue(0), 2, 1);
-    back.Texture(w / 8, h / 8, w - w / 4, h - h / 4, Blue(1), 2, 2);
-    back.Bevel(w / 8, h / 8, w - w / 4, h - h / 4, Blue(3), Black, 3);
+    const s32 fieldTop = 8, fieldHeight = h - 14;
+    back.Texture(w / 8, fieldTop, w - w / 4, fieldHeight, Paper(1), 2, 2);
+    back.Bevel(w / 8, fieldTop, w - w / 4, fieldHeight, Paper(3), Black, 3);
+    back.Texture(22, 17, 200, 30, Paper(2), 2, 5);
+    back.Bevel(22, 17, 200, 30, Paper(3), Wood(3), 2);
     ok &= MkGui_Store(res, 1, back, 0, 0);
 
     // 2, 8, 13: button textures of the menu, the won and lost screens and the briefing.
