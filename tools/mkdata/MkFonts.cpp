@@ -12,7 +12,8 @@
 // metal fonts; styles that print in the font's own colours (outline, grey, metal, the
 // large font) rely on the looks below, the others are drawn in one colour by the caller.
 // Sizes and looks follow the places that print them:
-//   - maina: ringed in black, since the credits scroll over the menu's light field.
+//   - maina: ringed in black, since the credits scroll over the menu's light field;
+//   - won: the play time in its 60 x 24 field.
 static const MkFontDefinition Fonts[10] = {
     {"game", {"DejaVuSans.ttf", 12, MkFontMaker::LOOK_FLAT, MkPal::Grey(13), 0, 0, 0}},
     {"mini", {"DejaVuSansCondensed.ttf", 10, MkFontMaker::LOOK_FLAT, MkPal::Grey(13), 0, 0, 0}},
@@ -24,7 +25,7 @@ static const MkFontDefinition Fonts[10] = {
     // The lobby's lists and chat are sized in lines of this font: 16 lines of chat fit above
     // its options only with a line advance of at most 18.
     {"mainb", {"DejaVuSans-Bold.ttf", 10, MkFontMaker::LOOK_SHADOW, MkPal::Grey(14), MkPal::Black, 0, 0}},
-    {"won", {"DejaVuSerif-Bold.ttf", 22, MkFontMaker::LOOK_OUTLINE, MkPal::Gold(7), MkPal::Wood(1), 0, -1}},
+    {"won", {"DejaVuSerif-Bold.ttf", 16, MkFontMaker::LOOK_OUTLINE, MkPal::Gold(7), MkPal::Wood(1), 0, -1}},
     {"briefing", {"DejaVuSerif.ttf", 14, MkFontMaker::LOOK_FLAT, MkPal::Wood(1), 0, 0, 0}},
 };
 
