@@ -503,6 +503,52 @@ TEST_F(KitInterface, TheMenuBackgroundHoldsTheCreditsAndItsDarkLinesCanBeRead) {
     X_LAYOUT_SetResolution(1);
 }
 
+// The settings page's option buttons print "X" over the "O" of their label, every pixel in
+// one colour, in the metal font: the X crosses the O's hole from side to side, so that the
+// hole falls into four parts and the mark reads as a crossed ring.
+TEST_F(KitInterface, TheOptionButtonsOnMarkIsACrossedRing) {
+    GFX_FONT metal(Path("data/gfx/fonts/metal.fnt").c_str());
+    ASSERT_GT(metal.height, 0);
+    const u16 w = 24, h = (u16)(metal.height + 4);
+    std::vector<u8> pixels((size_t)w * h, 0);
+    GFX_VIEW view{w, h, w, pixels.data()};
+    // The parts of the background that no path of side-by-side pixels joins to the edge.
+    auto holes = [&]() {
+        std::vector<u8> seen(pixels.size(), 0);
+        auto fill = [&](s32 x0, s32 y0) {
+            std::vector<std::pair<s32, s32>> todo{{x0, y0}};
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                if (x < 0 || y < 0 || x >= w || y >= h || seen[y * w + x] || pixels[y * w + x])
+                    continue;
+                seen[y * w + x] = 1;
+                todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+            }
+        };
+        for (s32 x = 0; x < w; x++) {
+            fill(x, 0);
+            fill(x, h - 1);
+        }
+        for (s32 y = 0; y < h; y++) {
+            fill(0, y);
+            fill(w - 1, y);
+        }
+        u32 count = 0;
+        for (s32 y = 0; y < h; y++)
+            for (s32 x = 0; x < w; x++)
+                if (!pixels[y * w + x] && !seen[y * w + x]) {
+                    count++;
+                    fill(x, y);
+                }
+        return count;
+    };
+    metal.Print(&view, 2, 2, "O", 5);
+    ASSERT_EQ(holes(), 1u) << "the O is a ring";
+    metal.Print(&view, 2, 2, "X", 5);
+    EXPECT_EQ(holes(), 4u);
+}
+
 TEST_F(KitInterface, WritersAreDeterministic) {
     const std::string again = TestTmpDir();
     ASSERT_TRUE(MkFonts_Write(again.c_str()));

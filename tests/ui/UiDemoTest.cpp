@@ -38,8 +38,8 @@
 #include "world/L_UNIT.h"
 
 namespace {
-const char *const DemoHash[2] = {"6285c8d9584f38678672f8c9d6faeb18",
-                                 "711fa0711f9b960853aa8c7cb46aef73"}; // low, high
+const char *const DemoHash[2] = {"514ad30b8a7b06f251269d4abb3870df",
+                                 "68b816ffcb5db358b11ad34e92852cbe"}; // low, high
 
 typedef GUI_ELEMENT E;
 SYS_RECT Rect(s32 x, s32 y, s32 w, s32 h) { return G_WIDGET_LOOK_Rect(x, y, w, h); }
