@@ -13,14 +13,16 @@
 
 using namespace MkPal;
 
-const MkGuiLayout MkGuiLow = {800, 600, 200, 200};
-const MkGuiLayout MkGuiHigh = {1024, 768, 224, 368};
+const MkGuiLayout MkGuiLow = {800, 600, 200, 200, 0};
+const MkGuiLayout MkGuiHigh = {1024, 768, 224, 368, 4};
 
 namespace {
 // The height of the message window at the bottom of the map view, and of the paper edge
 // above it.
 constexpr u16 MessageWindowHeight = 170;
 constexpr u16 PaperEdgeHeight = 20;
+// The colour of the bars that the in-game desktop paints above and below the map view.
+constexpr u8 FrameBarColour = 3;
 
 // A stone surface with a few darker joints.
 void StoneSurface(MkCanvas &c, s32 x, s32 y, s32 w, s32 h, u32 seed) {
@@ -63,11 +65,16 @@ bool LayoutSprites(const MkGuiLayout &l, BOB_RESOURCE &res) {
     frame.Bevel(0, 0, l.mapDisplayX, l.screenHeight, Grey(10), Grey(3), 2);
     ok &= MkGui_Store(res, 403, frame, 0, 0);
 
-    // 404: the message window's background; 405: the paper edge above it.
+    // 404: the message window's background; 405: the paper edge above it. The window reaches
+    // the screen's foot, where the desktop paints the frame's bar over it when it repaints
+    // the frame: the window paints the same bar, so the foot looks alike wherever it was
+    // painted last.
     const u16 messageWidth = (u16)(l.screenWidth - l.mapDisplayX);
+    const u16 paperHeight = (u16)(MessageWindowHeight - l.frameBar);
     MkCanvas message(messageWidth, MessageWindowHeight);
-    PaperSurface(message, 0, 0, messageWidth, MessageWindowHeight, 404);
-    message.Bevel(0, 0, messageWidth, MessageWindowHeight, Paper(3), Wood(4), 2);
+    PaperSurface(message, 0, 0, messageWidth, paperHeight, 404);
+    message.Bevel(0, 0, messageWidth, paperHeight, Paper(3), Wood(4), 2);
+    message.Bar(0, paperHeight, messageWidth, l.frameBar, FrameBarColour);
     ok &= MkGui_Store(res, 404, message, 0, 0);
     MkCanvas edge(messageWidth, PaperEdgeHeight);
     for (s32 x = 0; x < messageWidth; x++) {
