@@ -1,6 +1,7 @@
 // The kit's fonts and interface sprites in the places the in-game screens give them, on the
-// screen of kit mission 0 in both layouts: the help line stays above the frame's foot, and
-// the message window's foot is the frame's bar wherever it was painted last. What a text printed is
+// screen of kit mission 0 in both layouts: the help line stays above the frame's foot, the
+// message window's foot is the frame's bar wherever it was painted last, and a slider's
+// number stands on its knob. What a text printed is
 // found by drawing once more with a font without glyphs: the pixels that differ.
 #include <gtest/gtest.h>
 
@@ -15,8 +16,13 @@
 #include "ui/GGUI_DESKTOP.h"
 #include "ui/G_DESKTOP_HELP_VIEW.h"
 #include "ui/G_MESSAGE_POOL.h"
+#include "ui/G_MISC.h"
+#include "ui/G_MULTI_WINDOW.h"
+#include "ui/G_SLIDE_CONTROL.h"
 
 namespace {
+
+typedef G_MULTI_WINDOW P;
 
 // The colour the desktop paints the frame's bars in.
 constexpr u8 FRAME_BAR = 3;
@@ -98,6 +104,43 @@ TEST_P(ScreenFit, TheHelpLineStaysAboveTheFootAndTheMessageWindowsFootIsTheFrame
             for (s32 x = MAPDISPLAY_X; x < SCREEN_WIDTH; x++)
                 ASSERT_EQ(s.pixels[y * SCREEN_WIDTH + x], FRAME_BAR)
                     << (open ? "open" : "closed") << " at " << x << ", " << y;
+    }
+}
+
+TEST_P(ScreenFit, ASlidersNumberStandsOnItsKnob) {
+    const GFX_BOB *knob = G_MISC_GetIconBob(131);
+    ASSERT_NE(knob, nullptr);
+    // The settings page's volumes (style 7, up to 20) and an economy page's shares (style 6,
+    // up to 5).
+    const struct {
+        u8 page;
+        u32 slider;
+        u8 style;
+        u32 most;
+    } sliders[] = {{P::PAGE_SETTINGS, P::PE_SOUND_SLIDER, 7, 20}, {P::PAGE_ECONOMY, P::PE_SLIDER, 6, 5}};
+    for (const auto &c : sliders) {
+        lpMULTIWINDOW->SetNewMode(c.page, 0);
+        auto *slider = static_cast<G_SLIDE_CONTROL *>(lpMULTIWINDOW->pageElements[c.slider]);
+        ASSERT_NE(slider, nullptr);
+        ASSERT_EQ(slider->maxAmount, c.most);
+        for (u32 amount : {0u, c.most / 2, c.most - 1, c.most}) {
+            SCOPED_TRACE("page " + std::to_string(c.page) + ", amount " + std::to_string(amount));
+            // The number, not the label above it in the same font.
+            const SYS_RECT s = slider->GetScreenArea();
+            SYS_RECT near = s;
+            near.Grow(10, 10);
+            near.top = s.top + lpDESKTOP->GetStyle(c.style)->font->height;
+            const std::vector<Pixel> printed = Printed(c.style, near, [&] {
+                slider->SetAmount(amount);
+                slider->Redraw();
+            });
+            ASSERT_FALSE(printed.empty());
+            const s32 m = s.top + (s.bottom - s.top) / 2, hb = s.bottom - m;
+            const SYS_RECT box = SpriteBox(knob, s.left + slider->CalcButtonXPosition(), m + hb / 2);
+            for (const Pixel &p : printed)
+                ASSERT_TRUE(Inside(box, p)) << p.x << ", " << p.y << " off the knob " << box.left << ".."
+                                            << box.right << " x " << box.top << ".." << box.bottom;
+        }
     }
 }
 

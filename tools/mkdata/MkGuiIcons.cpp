@@ -256,9 +256,9 @@ void Buttons(Sink &out, const GFX_FONT &label) {
     block.Disk(4, 4, 4, 4, Red(5));
     block.Bar(2, 4, 5, 2, White);
     out.Add(48, block, HOT_TOP_LEFT);
-    // Slider knob.
-    MkCanvas knob(12, 20, Gold(4));
-    knob.Bevel(0, 0, 12, 20, Gold(7), Gold(1), 2);
+    // Slider knob: wide enough for the two digits that a slider prints on it.
+    MkCanvas knob(22, 20, Gold(4));
+    knob.Bevel(0, 0, 22, 20, Gold(7), Gold(1), 2);
     out.Add(131, knob, HOT_CENTRE);
     // Unit mode marks: going to eat (a loaf), going home (a house).
     MkCanvas eat(9, 9);
