@@ -1,7 +1,7 @@
 // The kit's fonts and interface sprites in the places the in-game screens give them, on the
 // screen of kit mission 0 in both layouts: the help line stays above the frame's foot, the
-// message window's foot is the frame's bar wherever it was painted last, and a slider's
-// number stands on its knob. What a text printed is
+// message window's foot is the frame's bar wherever it was painted last, a slider's number
+// stands on its knob, and a statistics count stands beside its icon. What a text printed is
 // found by drawing once more with a font without glyphs: the pixels that differ.
 #include <gtest/gtest.h>
 
@@ -15,10 +15,12 @@
 #include "display/X_LAYOUT.h"
 #include "ui/GGUI_DESKTOP.h"
 #include "ui/G_DESKTOP_HELP_VIEW.h"
+#include "ui/G_ICON_WARE_VIEW.h"
 #include "ui/G_MESSAGE_POOL.h"
 #include "ui/G_MISC.h"
 #include "ui/G_MULTI_WINDOW.h"
 #include "ui/G_SLIDE_CONTROL.h"
+#include "world/L_STATISTIC.h"
 
 namespace {
 
@@ -142,6 +144,52 @@ TEST_P(ScreenFit, ASlidersNumberStandsOnItsKnob) {
                                             << box.right << " x " << box.top << ".." << box.bottom;
         }
     }
+}
+
+TEST_P(ScreenFit, AStatisticsCountStandsBesideItsIcon) {
+    // Every type released and counted 99, the most that two digits show.
+    L_STATISTIC_STRUCT *stats = lpSTATISTIC->GetPtr(0);
+    for (u32 t = 0; t < 29; t++) {
+        stats->HouseReleased[t] = 1;
+        stats->Houses[t] = 99;
+    }
+    for (u32 t = 0; t < 35; t++) {
+        stats->UnitReleased[t] = 1;
+        stats->Units[t] = 99;
+    }
+    lpMULTIWINDOW->SetNewMode(P::PAGE_STATISTIC, 0);
+    SYS_RECT page;
+    page.Assign(0, 0, MAPDISPLAY_X, SCREEN_HEIGHT);
+    const std::vector<Pixel> printed = Printed(6, page, [] {
+        for (u32 e = P::PE_STAT_HOUSE; e <= P::PE_STAT_UNIT + 12; e++)
+            lpMULTIWINDOW->pageElements[e]->Redraw();
+    });
+    u32 views = 0;
+    for (u32 e = P::PE_STAT_HOUSE; e <= P::PE_STAT_UNIT + 12; e++) {
+        const auto *view = static_cast<const G_ICON_WARE_VIEW *>(lpMULTIWINDOW->pageElements[e]);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->sprite, nullptr);
+        ASSERT_EQ(view->amount, 99u);
+        SYS_RECT inner = view->GetScreenArea();
+        inner.Grow(-1, -1);
+        const GFX_BOB *icon = view->sprite;
+        const SYS_RECT box =
+            SpriteBox(icon, inner.left + icon->width / 2 + 2, inner.top + (inner.bottom - inner.top) / 2);
+        u32 count = 0;
+        for (const Pixel &p : printed) {
+            if (!Inside(view->GetScreenArea(), p))
+                continue;
+            count++;
+            EXPECT_TRUE(Inside(inner, p))
+                << "view " << e << ": the count leaves the tile at " << p.x << ", " << p.y;
+            const bool onIcon = Inside(box, p) && icon->GetColor(static_cast<u16>(p.x - box.left),
+                                                                 static_cast<u16>(p.y - box.top));
+            EXPECT_FALSE(onIcon) << "view " << e << ": the count covers its icon at " << p.x << ", " << p.y;
+        }
+        EXPECT_GT(count, 0u) << "view " << e;
+        views++;
+    }
+    EXPECT_EQ(views, 34u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScreenFit, ::testing::Values(false, true),

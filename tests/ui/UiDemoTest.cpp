@@ -38,8 +38,8 @@
 #include "world/L_UNIT.h"
 
 namespace {
-const char *const DemoHash[2] = {"504e2be2e60f45f2af2f489f02dce814",
-                                 "f84639f8c3b39bca68ba83265eb78a75"}; // low, high
+const char *const DemoHash[2] = {"9515695836aeb646012227d89e7775ec",
+                                 "a1afa2f13ce33f112000f46a85bf8986"}; // low, high
 
 typedef GUI_ELEMENT E;
 SYS_RECT Rect(s32 x, s32 y, s32 w, s32 h) { return G_WIDGET_LOOK_Rect(x, y, w, h); }
