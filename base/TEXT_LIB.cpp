@@ -9,13 +9,15 @@
 char TEXT_LIB::NewCredits[TEXT_LIB::CreditsSize];
 
 // The pieces of the credits text: blocks separated by an empty line, each a heading in
-// capitals with one line per name, the studios as block titles, and a closing line.
+// capitals with one line per name, the studios as block titles, and a closing line. The
+// main menu scrolls them in a column 300 pixels wide, so no line is wider than that in its
+// font.
 static const char *const CreditsPieces[20] = {
     "TARVOLK||",
-    "A GAME BY THE LANTERNHILL WORKSHOP||",
+    "A GAME BY|THE LANTERNHILL|WORKSHOP||",
     "GAME DESIGN:|Oswin Quillwright|Elsbet Tallowmere||",
     "PROGRAMMING:|Brannoc Hale|Wystan Fennick|Idony Marchbank||",
-    "WORLD AND COMPUTER PLAYERS:|Tamsin Oakhollow|Gervase Tunstock||",
+    "WORLD AND|COMPUTER PLAYERS:|Tamsin Oakhollow|Gervase Tunstock||",
     "GRAPHICS:|Maud Harrowgate|Cuthbert Lyle|Rowena Saltmarsh||",
     "ANIMATION:|Aldous Pellingham|Sigrid Vantmoor||",
     "MAPS AND MISSIONS:|Hew Carrowbeck|Ottilie Brandwyn||",
@@ -27,9 +29,9 @@ static const char *const CreditsPieces[20] = {
     "THE RIVERGATE PRESS||",
     "PUBLISHING:|Godric Pell|Mirabel Stane||",
     "MANUAL AND BOX:|Edda Wrenfold||",
-    "THE NORTHWARD PORTING GUILD||",
+    "THE NORTHWARD|PORTING GUILD||",
     "LINUX VERSION:|Aveline Strand|Torold Beck||",
-    "SPECIAL THANKS:|every tester of the long winter evenings||",
+    "SPECIAL THANKS:|every tester of|the long winter evenings||",
     "Thank you for playing!",
 };
 

@@ -10,7 +10,6 @@
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
-#include "world/L_MAPCHECK.h"
 #include "world/L_MAPCURSOR.h"
 #include "world/L_MARKING_POOL.h"
 #include "world/L_MISSILE.h"
@@ -564,10 +563,12 @@ void X_BOBDISPLAY::DisplayHouseCursor(GFX_VIEW *view, u8 type, s32 x, s32 y) {
     if (type >= L_HOUSE_TYPES)
         return;
     const L_HOUSE_DESCRIPTION_STRUCT &desc = L_HOUSE_DESCRIPTION[type];
+    // The verdict of the placement's own check: a site the preview shows clear is placed.
     u8 result[100];
     memset(result, 5, sizeof result);
-    if (x >= 0 && y >= 0 && x <= 255 && y <= 255)
-        L_MAPCHECK_CanBuildHouseMarking(static_cast<u8>(x), static_cast<u8>(y), type, LocalPlayer, result);
+    if (lpMARKINGPOOL && x >= 0 && y >= 0 && x <= 255 && y <= 255)
+        lpMARKINGPOOL->CanMark(LocalPlayer, L_MAPPOS_MARKING_HOUSE, static_cast<u8>(x), static_cast<u8>(y),
+                               type, result);
     const s32 ox = x - 5 - desc.EntranceX, oy = y - 5 - desc.EntranceY;
     for (s32 row = 0; row < 10; row++)
         for (s32 col = 0; col < 10; col++) {

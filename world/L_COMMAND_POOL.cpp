@@ -46,6 +46,7 @@ constexpr u8 MARKING_LAST = 6;
 // Sound objects of the command kinds.
 constexpr u16 SOUND_MARKED = 7;
 constexpr u16 SOUND_DONE = 8;
+constexpr u16 SOUND_REFUSED = 29;
 
 void PlayForLocal(u8 player, u16 sound) {
     if (player == GLOBAL_GAME_DATA.LocalPlayer)
@@ -326,8 +327,10 @@ u32 L_COMMAND_POOL::ExecuteCommand(const L_COMMAND_POOL_COMMANDO &command) {
         C_CENTRAL *central = game.Player[player].Computer ? game.GetCentral(player) : nullptr;
         if (central && central->Building)
             central->Building->SetMarkingResult(kind, x, y, marking != L_MARKING_POOL::NONE, marking);
-        if (allowed)
-            PlayForLocal(player, SOUND_MARKED);
+        // A marking the world no longer takes when its turn comes (the ground changed since
+        // the click, or a site queued in the same tick covers it) is refused as audibly as
+        // the click the handler refuses.
+        PlayForLocal(player, marking != L_MARKING_POOL::NONE ? SOUND_MARKED : SOUND_REFUSED);
         return 1;
     }
     case L_COMMAND_REMOVE_MARKING:

@@ -77,7 +77,9 @@ void L_MARKING_POOL::Destruct() {
     memset(HouseSites, 0, sizeof(HouseSites));
 }
 
-u32 L_MARKING_POOL::CanMark(u8 player, u8 kind, u8 x, u8 y, u8 houseType) {
+u32 L_MARKING_POOL::CanMark(u8 player, u8 kind, u8 x, u8 y, u8 houseType, u8 *cells) {
+    if (cells)
+        memset(cells, 5, 100); // nothing to show
     if (player > 7 || !HasMap() || !lpMAP->CheckValidPosition(x, y))
         return 0;
     const L_MAPPOS *t = lpMAP->GetMapPos(x, y);
@@ -101,7 +103,7 @@ u32 L_MARKING_POOL::CanMark(u8 player, u8 kind, u8 x, u8 y, u8 houseType) {
             return 0;
         return !ConstructorWorksOn(t, player);
     case 2:
-        return L_MAPCHECK_CanBuildHouseMarking(x, y, houseType, player, nullptr);
+        return L_MAPCHECK_CanBuildHouseMarking(x, y, houseType, player, cells);
     case 3:
     case 4:
     case 5:

@@ -33,8 +33,11 @@ class L_MARKING_POOL {
     L_MARKING *GetPtr(u32 index) const { return reinterpret_cast<L_MARKING *>(Pool.GetElementPtr(index)); }
 
     // 1 when the player may put a marking of the kind at (x, y); kind 0 asks for the
-    // demolish tool, kinds above 6 are always allowed here (AddMarking refuses them).
-    u32 CanMark(u8 player, u8 kind, u8 x, u8 y, u8 houseType = 0);
+    // demolish tool, kinds above 6 are always allowed here (AddMarking refuses them). For a
+    // house site, cells (when given) receives the 10 x 10 verdict of the site's footprint
+    // (L_MAPCHECK_CanBuildHouseMarking's codes), so that the site's preview shows the very
+    // check its placement passes or fails.
+    u32 CanMark(u8 player, u8 kind, u8 x, u8 y, u8 houseType = 0, u8 *cells = nullptr);
     // Index of the new marking, or 0xFFFF when the kind is not 1..6, CanMark refuses or the
     // pool is full.
     u16 AddMarking(u8 player, u8 x, u8 y, u8 kind, u8 houseType);

@@ -48,13 +48,8 @@ class LobbyXvfb : public XvfbGame, public FlowPeers {
         const std::vector<u32> p = Pixels(d, window, x, y, 1, 1);
         return p.empty() ? 0 : p[0];
     }
-    // The menu's background (its blue field at (200, 300)) without the main screen's title.
-    bool PlayerNameScreen() {
-        const u32 field = At(200, 300), title = At(380, 120);
-        const auto red = [](u32 c) { return s32(c >> 16); };
-        const auto blue = [](u32 c) { return s32(c & 0xFF); };
-        return blue(field) > red(field) + 32 && !(red(title) >= 64 && red(title) > 2 * blue(title));
-    }
+    // The menu's background without the main screen's title.
+    bool PlayerNameScreen() { return MenuField(At(200, 300)) && !MenuTitle(At(380, 120)); }
     // The lobby's six player marks (20 x 20 at (172, 326 + 25 i) in high resolution): six
     // colours, each unlike the screen beside it.
     bool MarksShown() {

@@ -3,6 +3,8 @@
 // sprites and the menu in another language.
 #include "GameFixture.h"
 
+#include "base/GFX_FONT.h"
+#include "base/gui/GUI_STYLE.h"
 #include "base/gui/GUI_WINDOW.h"
 #include "common/TestFiles.h"
 #include "game/Z_MAIN_SCROLL_VIEW.h"
@@ -159,11 +161,13 @@ TEST_F(MainMenuTest, AMenuCommandFromTheEnvironmentIsClickedOnceOnTheFirstMainSc
     EXPECT_EQ(lpMAINDESKTOP->Mode, 0);
 }
 
-TEST_F(MainMenuTest, TheWonAndLostScreensShowTheGamesCounters) {
+// The statistics table of the won and lost screens shows the counters and the time played,
+// each text whole in its field in the screen's font (the play time's field is 60 x 24).
+TEST_F(MainMenuTest, TheWonAndLostScreensShowTheGamesCountersInTheirFields) {
     struct Case {
         u32 tick;
         const char *time;
-    } cases[] = {{37800, "01:03"}, {36000, "01:00"}, {599, "00:00"}};
+    } cases[] = {{37800, "01:03"}, {36000, "01:00"}, {599, "00:00"}, {99 * 36000 + 59 * 600, "99:59"}};
     for (u32 i = 0; i < 8; i++)
         GLOBAL_GAME_DATA.EndCounter[i] = u16(10 * i + 1);
     for (const Case &c : cases) {
@@ -178,6 +182,16 @@ TEST_F(MainMenuTest, TheWonAndLostScreensShowTheGamesCounters) {
         }
         EXPECT_EQ(texts[17], lpMAINDESKTOP->Text(64));
         EXPECT_EQ(texts[18], c.time) << c.tick;
+        for (SYS_LIST_NODE *n = lpMAINDESKTOP->root->elements.first; n; n = n->next) {
+            const auto *v = dynamic_cast<const Z_MAIN_TEXT_VIEW *>(static_cast<GUI_ELEMENT *>(n->data));
+            if (!v || !v->text)
+                continue;
+            const GFX_FONT *font = v->GetStyle() ? v->GetStyle()->font : nullptr;
+            ASSERT_NE(font, nullptr);
+            const SYS_RECT a = v->GetScreenArea();
+            EXPECT_LE(font->GetTextWidth(v->text), a.right - a.left) << v->text;
+            EXPECT_LE(font->height, a.bottom - a.top) << v->text;
+        }
     }
     GLOBAL_GAME_DATA.Tick = 0;
     memset(GLOBAL_GAME_DATA.EndCounter, 0, sizeof GLOBAL_GAME_DATA.EndCounter);

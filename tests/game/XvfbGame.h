@@ -121,17 +121,15 @@ class XvfbGame : public ::testing::Test {
         }
         return false;
     }
-    // The main screen in high resolution: the title's dark red at (380, 120) above the blue
-    // field at (200, 300).
+    // The menu's background at (200, 300), a point of its light parchment field.
+    static bool MenuField(u32 c) { return s32(c >> 16) > 140 && s32(c >> 16) > s32(c & 0xFF) + 30; }
+    // The main screen's title at (380, 120): dark red.
+    static bool MenuTitle(u32 c) { return s32(c >> 16) >= 64 && s32(c >> 16) > 2 * s32(c & 0xFF); }
+    // The main screen in high resolution: the title above the menu's field.
     bool MainScreenShown() {
         const std::vector<u32> title = Pixels(d, window, 380, 120, 1, 1),
                                field = Pixels(d, window, 200, 300, 1, 1);
-        if (title.empty() || field.empty())
-            return false;
-        const auto red = [](u32 c) { return s32(c >> 16); };
-        const auto blue = [](u32 c) { return s32(c & 0xFF); };
-        return red(title[0]) >= 64 && red(title[0]) > 2 * blue(title[0]) &&
-               blue(field[0]) > red(field[0]) + 32;
+        return !title.empty() && !field.empty() && MenuTitle(title[0]) && MenuField(field[0]);
     }
     // The films end on a click; the main screen comes after them.
     void ToMainScreen() {

@@ -123,6 +123,21 @@ TEST_F(DisplayKit, LightAndRemapTablesShadeTheirWayAndLoadWithTheDisplay) {
         EXPECT_EQ(TestReadBytes(again + "/" + name), TestReadBytes(Path(name))) << name;
 }
 
+// The pause darkens the whole screen through light row 4, and the dark rows shade sunken
+// tiles and button edges: a red there must stay red. A red that fell to a neutral near-black
+// would show black-green, since the screen lifts green more than red and blue.
+TEST_F(DisplayKit, DarkRowsKeepRedsRed) {
+    GFX_PALETTE p;
+    MkPalettes_Base(p);
+    const std::vector<u8> light = MkLight_Table(p);
+    for (u32 row = 4; row < 16; row++)
+        for (int i = 1; i < 8; i++) {
+            const GFX_RGB &shade = p.entries[light[row * 256 + MkPal::Red(i)]];
+            EXPECT_GE(shade.red, shade.green + 8) << "row " << row << " red " << i;
+            EXPECT_GE(shade.red, shade.blue + 8) << "row " << row << " red " << i;
+        }
+}
+
 TEST_F(DisplayKit, TheSoundBankHoldsEverySoundTheGamePlays) {
     ASSERT_TRUE(MkSounds_Write(dir.c_str()));
     // The sound ids the game plays by number: accepted commands, farm animals, the

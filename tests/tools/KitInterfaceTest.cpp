@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "base/TEXT_LIB.h"
 #include "common/TestFiles.h"
 #include "common/TestTmp.h"
+#include "display/X_LAYOUT.h"
 #include "tools/mkdata/MkFonts.h"
 #include "tools/mkdata/MkGui.h"
+#include "tools/mkdata/MkPalettes.h"
 #include "tools/mkdata/MkTexts.h"
 #include "world/L_MAPCHECK.h"
 
@@ -426,6 +429,125 @@ TEST_F(KitInterface, FontsLoadAndPrintTheMenuTexts) {
             ASSERT_EQ(block[i], 0xEE) << "guard byte " << i;
         }
     }
+}
+
+// The credits built into the program scroll in a column 300 pixels wide, in the menu's
+// font A: every line fits the column whole.
+TEST_F(KitInterface, TheCreditsFitTheirColumnInTheMenuFont) {
+    GFX_FONT fontA(Path("data/gfx/fonts/maina.fnt").c_str());
+    ASSERT_GT(fontA.height, 0);
+    TEXT_LIB menu(Path("data/misc/setup.eng").c_str()); // builds the credits
+    const std::string credits = TEXT_LIB::GetCredits();
+    ASSERT_FALSE(credits.empty());
+    size_t lines = 0;
+    for (size_t at = 0; at <= credits.size(); lines++) {
+        const size_t end = std::min(credits.find('|', at), credits.size());
+        const std::string line = credits.substr(at, end - at);
+        EXPECT_LE(fontA.GetTextWidth(line.c_str()), 300) << line;
+        at = end + 1;
+    }
+    EXPECT_GT(lines, 40u);
+}
+
+// The main menu's background (sprite 1) under the widgets that lie on it, in both layouts:
+// the credits scroll in a column 300 wide from 20 below the top to 15 above the foot, which
+// lies on the light field alone (none of its frame and none of the dark stone round it); and
+// the dark brown lines of style 2, the version at (30, 23) and the notice centred 36 above
+// the foot, stand on ground light enough to read them.
+TEST_F(KitInterface, TheMenuBackgroundHoldsTheCreditsAndItsDarkLinesCanBeRead) {
+    GFX_PALETTE setup;
+    MkPalettes_Menu(setup, MK_MENU_SETUP);
+    auto luminance = [&](u8 i) {
+        const GFX_RGB &c = setup.entries[i];
+        return 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue;
+    };
+    const double ink = luminance(setup.FindBestColor(100, 70, 0)); // style 2's text colour
+    GFX_FONT fontB(Path("data/gfx/fonts/mainb.fnt").c_str());
+    TEXT_LIB menu(Path("data/misc/setup.eng").c_str());
+    ASSERT_GT(fontB.height, 0);
+    ASSERT_NE(menu.GetString(65), nullptr);
+    for (u8 high : {0, 1}) {
+        X_LAYOUT_SetResolution(high);
+        SCOPED_TRACE(high ? "high resolution" : "low resolution");
+        BOB_RESOURCE res(Path(high ? "data/gfx/res/guimainh.rx" : "data/gfx/res/guimain.rx").c_str());
+        const GFX_BOB *back = res.GetBob(1);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->width, SCREEN_WIDTH);
+        ASSERT_EQ(back->height, SCREEN_HEIGHT);
+        // The field's face: the colours of a square round the screen's middle.
+        std::set<u8> face;
+        for (s32 y = SCREEN_HEIGHT / 2 - 32; y < SCREEN_HEIGHT / 2 + 32; y++)
+            for (s32 x = SCREEN_WIDTH / 2 - 32; x < SCREEN_WIDTH / 2 + 32; x++)
+                face.insert(back->GetColor((u16)x, (u16)y));
+        u32 outside = 0;
+        for (s32 y = 20; y < SCREEN_HEIGHT - 15; y++)
+            for (s32 x = Z_MAIN_X_START + 250; x < Z_MAIN_X_START + 550; x++)
+                outside += !face.count(back->GetColor((u16)x, (u16)y));
+        EXPECT_EQ(outside, 0u) << "pixels of the credits' column off the field";
+
+        // The ground under the two lines' texts, as wide and high as their font prints them.
+        const char *notice = menu.GetString(65);
+        const s32 noticeWidth = fontB.GetTextWidth(notice);
+        const struct {
+            const char *what;
+            s32 x, y, w, h;
+        } lines[] = {{"version", 30, 23, fontB.GetTextWidth("V1.32Linux Demo eng"), fontB.height},
+                     {"notice", (SCREEN_WIDTH - noticeWidth) / 2, SCREEN_HEIGHT - 36, noticeWidth, 22}};
+        for (const auto &line : lines) {
+            double darkest = 255;
+            for (s32 y = line.y; y < line.y + line.h; y++)
+                for (s32 x = line.x; x < line.x + line.w; x++)
+                    darkest = std::min(darkest, luminance(back->GetColor((u16)x, (u16)y)));
+            EXPECT_GE(darkest - ink, 70) << line.what;
+        }
+    }
+    X_LAYOUT_SetResolution(1);
+}
+
+// The settings page's option buttons print "X" over the "O" of their label, every pixel in
+// one colour, in the metal font: the X crosses the O's hole from side to side, so that the
+// hole falls into four parts and the mark reads as a crossed ring.
+TEST_F(KitInterface, TheOptionButtonsOnMarkIsACrossedRing) {
+    GFX_FONT metal(Path("data/gfx/fonts/metal.fnt").c_str());
+    ASSERT_GT(metal.height, 0);
+    const u16 w = 24, h = (u16)(metal.height + 4);
+    std::vector<u8> pixels((size_t)w * h, 0);
+    GFX_VIEW view{w, h, w, pixels.data()};
+    // The parts of the background that no path of side-by-side pixels joins to the edge.
+    auto holes = [&]() {
+        std::vector<u8> seen(pixels.size(), 0);
+        auto fill = [&](s32 x0, s32 y0) {
+            std::vector<std::pair<s32, s32>> todo{{x0, y0}};
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                if (x < 0 || y < 0 || x >= w || y >= h || seen[y * w + x] || pixels[y * w + x])
+                    continue;
+                seen[y * w + x] = 1;
+                todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+            }
+        };
+        for (s32 x = 0; x < w; x++) {
+            fill(x, 0);
+            fill(x, h - 1);
+        }
+        for (s32 y = 0; y < h; y++) {
+            fill(0, y);
+            fill(w - 1, y);
+        }
+        u32 count = 0;
+        for (s32 y = 0; y < h; y++)
+            for (s32 x = 0; x < w; x++)
+                if (!pixels[y * w + x] && !seen[y * w + x]) {
+                    count++;
+                    fill(x, y);
+                }
+        return count;
+    };
+    metal.Print(&view, 2, 2, "O", 5);
+    ASSERT_EQ(holes(), 1u) << "the O is a ring";
+    metal.Print(&view, 2, 2, "X", 5);
+    EXPECT_EQ(holes(), 4u);
 }
 
 TEST_F(KitInterface, WritersAreDeterministic) {

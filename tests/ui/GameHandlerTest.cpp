@@ -138,6 +138,39 @@ TEST_P(GameHandler, MarkingsArePlacedAndTakenAwayButASiteOnlyPlaced) {
     EXPECT_EQ(lpMULTIWINDOW->page, 0);
 }
 
+// The pig farm at the mill: on the row just south of the street its site would cover the
+// street, and the click is refused with the refusal sound; a row lower it is queued. A second
+// site clicked over it before the tick runs passes the click (the first is not placed yet)
+// and is refused when its turn comes, as audibly.
+TEST_P(GameHandler, ASiteRefusedAtTheClickOrWhenItsTurnComesIsHeard) {
+    const u8 PIG_FARM = 16, x = 40, street = 45;
+    ASSERT_TRUE(lpMAP->GetMapPos(x, street)->IsStreet());
+    s.SetCamera(x - MAP_DISPLAY_WIDTH / 2, street - MAP_DISPLAY_HEIGHT / 2);
+    s.Draw();
+    h->InitMarkingMode(L_MAPPOS_MARKING_HOUSE, PIG_FARM);
+    Over(x, street + 1);
+    ASSERT_EQ(lpMAPCURSOR->y, street + 1);
+    Click();
+    EXPECT_TRUE(GameScreen::TakeCommands().empty());
+    EXPECT_EQ(s.sounds, std::vector<u16>{H::SOUND_REFUSED});
+    EXPECT_EQ(h->Mode, H::MODE_MARKING);
+
+    s.sounds.clear();
+    Over(x, street + 2);
+    Click();
+    h->InitMarkingMode(L_MAPPOS_MARKING_HOUSE, PIG_FARM);
+    Over(x + 1, street + 2);
+    Click();
+    const std::vector<Cmd> queued = GameScreen::TakeCommands();
+    ASSERT_EQ(queued, (std::vector<Cmd>{{0, L_COMMAND_ADD_MARKING, {x, street + 2u, 2, PIG_FARM}},
+                                        {0, L_COMMAND_ADD_MARKING, {x + 1u, street + 2u, 2, PIG_FARM}}}));
+    EXPECT_TRUE(s.sounds.empty());
+    GameScreen::Execute(queued);
+    EXPECT_EQ(lpMAP->GetMapPos(x, street + 2)->HouseSiteType, PIG_FARM);
+    EXPECT_EQ(lpMARKINGPOOL->HouseSites[0], 1u) << "the second site is not placed";
+    EXPECT_EQ(s.sounds, (std::vector<u16>{7, H::SOUND_REFUSED}));
+}
+
 TEST_P(GameHandler, AWalkReleasedWithoutMovingGoesWithoutDirection) {
     const u16 soldier = Soldier(14);
     ASSERT_NE(soldier, L_UNIT::NONE);

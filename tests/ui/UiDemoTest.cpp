@@ -38,8 +38,8 @@
 #include "world/L_UNIT.h"
 
 namespace {
-const char *const DemoHash[2] = {"c7b03c877d007d603f9668347d771de0",
-                                 "ea07ebcde74ffb89bad974d2574431b1"}; // low, high
+const char *const DemoHash[2] = {"72b1e2c0b45ef6049fc5fa89cd31a032",
+                                 "602a3376f0eca839ae98ce41ae2a80be"}; // low, high
 
 typedef GUI_ELEMENT E;
 SYS_RECT Rect(s32 x, s32 y, s32 w, s32 h) { return G_WIDGET_LOOK_Rect(x, y, w, h); }

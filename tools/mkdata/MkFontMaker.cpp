@@ -1,5 +1,6 @@
 #include "tools/mkdata/MkFontMaker.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -24,6 +25,56 @@ struct Mask {
     std::vector<u8> on;
     bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && on[y * width + x]; }
 };
+
+// The glyph's pixels in the style's look.
+std::vector<u8> Colour(const MkFontMaker::Style &style, const Mask &m) {
+    std::vector<u8> pixels((size_t)m.width * m.height, 0);
+    for (int y = 0; y < m.height; y++)
+        for (int x = 0; x < m.width; x++) {
+            u8 &p = pixels[y * m.width + x];
+            if (m.At(x, y)) {
+                if (style.look == MkFontMaker::LOOK_GRADIENT && style.rampSteps > 1)
+                    p = (u8)(style.colour + (style.rampSteps - 1) * y / (m.height - 1));
+                else
+                    p = style.colour;
+            } else if (style.look == MkFontMaker::LOOK_OUTLINE) {
+                for (int dy = -1; dy <= 1 && !p; dy++)
+                    for (int dx = -1; dx <= 1 && !p; dx++)
+                        if (m.At(x + dx, y + dy))
+                            p = style.outline;
+            } else if (style.look == MkFontMaker::LOOK_SHADOW && m.At(x - 1, y - 1)) {
+                p = style.outline;
+            }
+        }
+    return pixels;
+}
+
+// A cell as wide as the ring's with a cross of one-pixel strokes from corner to corner of
+// the ring's ink: printed over the ring it divides the hole into four.
+Mask CrossOver(const Mask &ring) {
+    Mask cross = ring;
+    std::fill(cross.on.begin(), cross.on.end(), 0);
+    int left = ring.width, right = -1, top = ring.height, bottom = -1;
+    for (int y = 0; y < ring.height; y++)
+        for (int x = 0; x < ring.width; x++)
+            if (ring.At(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return cross;
+    // Each diagonal steps one pixel at a time along the longer side, so that it is closed.
+    const int rows = bottom - top, cols = right - left, steps = std::max(rows, cols);
+    for (int i = 0; i <= steps; i++) {
+        const int dx = steps ? (i * cols + steps / 2) / steps : 0;
+        const int y = top + (steps ? (i * rows + steps / 2) / steps : 0);
+        cross.on[y * cross.width + left + dx] = 1;
+        cross.on[y * cross.width + right - dx] = 1;
+    }
+    return cross;
+}
 } // namespace
 
 std::string MkFontMaker::FaceFolder() {
@@ -61,6 +112,7 @@ bool MkFontMaker::Make(const Style &style, GFX_FONT &font, std::string &error) {
     const u16 spaceWidth = (u16)((ft.face->glyph->advance.x + 32) >> 6);
     font.Construct((u16)cellHeight, style.spacing, spaceWidth);
 
+    std::vector<Mask> masks(127);
     for (int code = 33; code < 127; code++) {
         if (FT_Load_Char(ft.face, (FT_ULong)code,
                          FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
@@ -72,7 +124,7 @@ bool MkFontMaker::Make(const Style &style, GFX_FONT &font, std::string &error) {
         const int advance = (int)((slot->advance.x + 32) >> 6);
         const int shift = slot->bitmap_left < 0 ? -slot->bitmap_left : 0;
         int inkRight = shift + slot->bitmap_left + (int)bm.width;
-        Mask m;
+        Mask &m = masks[code];
         m.width = (advance + shift > inkRight ? advance + shift : inkRight) + 2 * border + extra;
         m.height = cellHeight;
         m.on.assign((size_t)m.width * m.height, 0);
@@ -86,24 +138,12 @@ bool MkFontMaker::Make(const Style &style, GFX_FONT &font, std::string &error) {
                 if (x >= 0 && y >= 0 && x < m.width && y < m.height)
                     m.on[y * m.width + x] = 1;
             }
-        std::vector<u8> pixels((size_t)m.width * m.height, 0);
-        for (int y = 0; y < m.height; y++)
-            for (int x = 0; x < m.width; x++) {
-                u8 &p = pixels[y * m.width + x];
-                if (m.At(x, y)) {
-                    if (style.look == LOOK_GRADIENT && style.rampSteps > 1)
-                        p = (u8)(style.colour + (style.rampSteps - 1) * y / (m.height - 1));
-                    else
-                        p = style.colour;
-                } else if (style.look == LOOK_OUTLINE) {
-                    for (int dy = -1; dy <= 1 && !p; dy++)
-                        for (int dx = -1; dx <= 1 && !p; dx++)
-                            if (m.At(x + dx, y + dy))
-                                p = style.outline;
-                } else if (style.look == LOOK_SHADOW && m.At(x - 1, y - 1)) {
-                    p = style.outline;
-                }
-            }
+    }
+    if (style.crossedX)
+        masks['X'] = CrossOver(masks['O']);
+    for (int code = 33; code < 127; code++) {
+        const Mask &m = masks[code];
+        const std::vector<u8> pixels = Colour(style, m);
         GFX_BOB glyph;
         glyph.Construct((u16)m.width, (u16)m.height, pixels.data());
         if (!font.AddCharBob((u8)code, &glyph)) {

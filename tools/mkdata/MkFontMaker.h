@@ -24,6 +24,9 @@ class MkFontMaker {
         u8 outline;   // outline or shadow colour
         u8 rampSteps; // gradient: number of palette entries from colour on
         s32 spacing;  // the font's spacing
+        // 'X' is drawn as a thin cross over the ink of 'O', so that an X printed over an O
+        // (the on-mark of the option buttons) reads as a crossed ring.
+        bool crossedX = false;
     };
 
     // The folder of the DejaVu faces: $TARVOLK_DEJAVU_DIR when set, else the Debian folder.

@@ -13,14 +13,16 @@
 
 using namespace MkPal;
 
-const MkGuiLayout MkGuiLow = {800, 600, 200, 200};
-const MkGuiLayout MkGuiHigh = {1024, 768, 224, 368};
+const MkGuiLayout MkGuiLow = {800, 600, 200, 200, 0};
+const MkGuiLayout MkGuiHigh = {1024, 768, 224, 368, 4};
 
 namespace {
 // The height of the message window at the bottom of the map view, and of the paper edge
 // above it.
 constexpr u16 MessageWindowHeight = 170;
 constexpr u16 PaperEdgeHeight = 20;
+// The colour of the bars that the in-game desktop paints above and below the map view.
+constexpr u8 FrameBarColour = 3;
 
 // A stone surface with a few darker joints.
 void StoneSurface(MkCanvas &c, s32 x, s32 y, s32 w, s32 h, u32 seed) {
@@ -63,11 +65,16 @@ bool LayoutSprites(const MkGuiLayout &l, BOB_RESOURCE &res) {
     frame.Bevel(0, 0, l.mapDisplayX, l.screenHeight, Grey(10), Grey(3), 2);
     ok &= MkGui_Store(res, 403, frame, 0, 0);
 
-    // 404: the message window's background; 405: the paper edge above it.
+    // 404: the message window's background; 405: the paper edge above it. The window reaches
+    // the screen's foot, where the desktop paints the frame's bar over it when it repaints
+    // the frame: the window paints the same bar, so the foot looks alike wherever it was
+    // painted last.
     const u16 messageWidth = (u16)(l.screenWidth - l.mapDisplayX);
+    const u16 paperHeight = (u16)(MessageWindowHeight - l.frameBar);
     MkCanvas message(messageWidth, MessageWindowHeight);
-    PaperSurface(message, 0, 0, messageWidth, MessageWindowHeight, 404);
-    message.Bevel(0, 0, messageWidth, MessageWindowHeight, Paper(3), Wood(4), 2);
+    PaperSurface(message, 0, 0, messageWidth, paperHeight, 404);
+    message.Bevel(0, 0, messageWidth, paperHeight, Paper(3), Wood(4), 2);
+    message.Bar(0, paperHeight, messageWidth, l.frameBar, FrameBarColour);
     ok &= MkGui_Store(res, 404, message, 0, 0);
     MkCanvas edge(messageWidth, PaperEdgeHeight);
     for (s32 x = 0; x < messageWidth; x++) {
@@ -136,11 +143,18 @@ bool MkGuiMain_Build(const MkGuiLayout &l, BOB_RESOURCE &res) {
     MkGui_DrawArrow(pointer, Gold(6));
     ok &= MkGui_Store(res, 0, pointer, 0, 0);
 
-    // 1: the menu background: dark stone with a lighter field in the middle.
+    // 1: the menu background: dark stone round a light field from near the top to near the
+    // foot, which holds the screens' widgets and the credits as they scroll (300 wide in
+    // the middle, from 20 below the top to 15 above the foot); the menu's dark brown lines
+    // (the notice at the foot, the version at the top left) stand on light ground, the
+    // version on a plate of its own.
     MkCanvas back(w, h);
     back.Texture(0, 0, w, h, Blue(0), 2, 1);
-    back.Texture(w / 8, h / 8, w - w / 4, h - h / 4, Blue(1), 2, 2);
-    back.Bevel(w / 8, h / 8, w - w / 4, h - h / 4, Blue(3), Black, 3);
+    const s32 fieldTop = 8, fieldHeight = h - 14;
+    back.Texture(w / 8, fieldTop, w - w / 4, fieldHeight, Paper(1), 2, 2);
+    back.Bevel(w / 8, fieldTop, w - w / 4, fieldHeight, Paper(3), Black, 3);
+    back.Texture(22, 17, 200, 30, Paper(2), 2, 5);
+    back.Bevel(22, 17, 200, 30, Paper(3), Wood(3), 2);
     ok &= MkGui_Store(res, 1, back, 0, 0);
 
     // 2, 8, 13: button textures of the menu, the won and lost screens and the briefing.

@@ -38,6 +38,7 @@ struct MkGuiLayout {
     u16 screenWidth, screenHeight; // 800 x 600 or 1024 x 768
     u16 mapDisplayX;               // left edge of the map view: 200 or 224
     u16 panelTop;                  // top of the side panel: 200 or 368
+    u16 frameBar;                  // rows of the frame's bars above and below the map view: 0 or 4
 };
 
 extern const MkGuiLayout MkGuiLow;

@@ -256,9 +256,9 @@ void Buttons(Sink &out, const GFX_FONT &label) {
     block.Disk(4, 4, 4, 4, Red(5));
     block.Bar(2, 4, 5, 2, White);
     out.Add(48, block, HOT_TOP_LEFT);
-    // Slider knob.
-    MkCanvas knob(12, 20, Gold(4));
-    knob.Bevel(0, 0, 12, 20, Gold(7), Gold(1), 2);
+    // Slider knob: wide enough for the two digits that a slider prints on it.
+    MkCanvas knob(22, 20, Gold(4));
+    knob.Bevel(0, 0, 22, 20, Gold(7), Gold(1), 2);
     out.Add(131, knob, HOT_CENTRE);
     // Unit mode marks: going to eat (a loaf), going home (a house).
     MkCanvas eat(9, 9);
@@ -270,14 +270,18 @@ void Buttons(Sink &out, const GFX_FONT &label) {
 }
 
 void TypeIcons(Sink &out, const GFX_FONT &small, const GFX_FONT &label) {
+    // The icons of people are narrow: the statistics page puts a two-digit count beside
+    // them in a tile 32 pixels wide inside.
     for (u32 u = 0; u < MkNames::UnitTypes; u++) {
-        MkCanvas c(24, 26);
-        if (u < 24)
-            DrawPerson(c, 12, 1, 23, u >= 14 ? Grey(12) : Wood(9));
+        const bool person = u < 24;
+        const s32 w = person ? 14 : 24;
+        MkCanvas c((u16)w, 26);
+        if (person)
+            DrawPerson(c, w / 2, 1, 23, u >= 14 ? Grey(12) : Wood(9));
         else
-            DrawAnimal(c, 12, 12, 20, Wood(6 + u % 5));
+            DrawAnimal(c, w / 2, 12, 20, Wood(6 + u % 5));
         c.Outline(Black);
-        Mark(c, small, 12, 20, MkNames::UnitMark(u));
+        Mark(c, small, w / 2, 20, MkNames::UnitMark(u));
         out.Add(140 + u, c, HOT_CENTRE);
 
         // The large portrait, drawn from its top-left into a 54 x 100 view.
@@ -298,10 +302,11 @@ void TypeIcons(Sink &out, const GFX_FONT &small, const GFX_FONT &label) {
         MkCanvas mini(12, 12);
         DrawHouse(mini, 6, 6, 12, 12, Wood(11), roof);
         out.Add(250 + h, mini, HOT_CENTRE);
-        MkCanvas icon(28, 28);
-        DrawHouse(icon, 14, 13, 26, 24, Wood(11), roof);
+        // As for people, with room for a two-digit count beside it in a 40-pixel tile.
+        MkCanvas icon(22, 24);
+        DrawHouse(icon, 11, 12, 20, 20, Wood(11), roof);
         icon.Outline(Black);
-        Mark(icon, label, 14, 19, MkNames::HouseMark(h));
+        Mark(icon, label, 11, 16, MkNames::HouseMark(h));
         out.Add(300 + h, icon, HOT_CENTRE);
     }
     for (u32 w = 0; w < MkNames::Wares; w++) {

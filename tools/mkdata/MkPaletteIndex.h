@@ -47,7 +47,10 @@
 //   237..239   Signal        cycling warning light, red
 //   240..247   Waves         cycling water, a smooth swell of blues
 //   248..250   Fire          cycling flame, yellow to red
-//   251..254   Spare         greys, not used by the kit
+//   251..254   Deep(0..3)    deep reds (26,4,4) to (62,22,17): no sprite uses them, but the
+//                            light table's dark rows shade reds to them, so that a red roof
+//                            darkened to a quarter stays red and does not fall to a neutral
+//                            black (which the screen's colour lift shows black-green)
 //   255        Reserved      (black in the files)
 //
 // The menu palettes (setup.bbm, setup2.bbm, map.bbm) are this palette with the lobby's
@@ -82,6 +85,7 @@ constexpr u8 Snow(int i) { return Ramp(200, 8, i); }
 constexpr u8 Violet(int i) { return Ramp(217, 7, i); }
 constexpr u8 Waves(int i) { return Ramp(240, 8, i); }
 constexpr u8 Fire(int i) { return Ramp(248, 3, i); }
+constexpr u8 Deep(int i) { return Ramp(251, 4, i); }
 
 constexpr u8 Black = Grey(0);
 constexpr u8 White = Grey(15);
