@@ -23,6 +23,7 @@ const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {
     {u32(TETHRA_E_NAME), "DPlay-Error: The player name cannot be used."},
     {u32(TETHRA_E_PROTOCOL), "DPlay-Error: The connection ended before the host answered."},
     {u32(TETHRA_E_PORT), "DPlay-Error: The session's port is in use."},
+    {u32(TETHRA_E_NAME_TAKEN), "DPlay-Error: A player of that name is in the session already."},
     {0, "@"}};
 
 namespace {

@@ -33,6 +33,17 @@ std::vector<std::string> &Shown() {
 
 class LobbyTest : public LobbyFixture {
   protected:
+    // A join that the session may refuse: the player's status line, "" once in the lobby.
+    std::string TryJoin(LobbyPlayer &p) {
+        ToConnection(p);
+        Command(p, Z_MAIN_CMD_JOIN_SCREEN);
+        EXPECT_TRUE(Until([&] { return InMode(p, 15); }));
+        Activate(&p);
+        p.menu->Input->SetInputString("127.0.0.1");
+        Command(p, Z_MAIN_CMD_JOIN);
+        EXPECT_TRUE(Until([&] { return InMode(p, 17) || (InMode(p, 14) && !Status(p).empty()); }, 100));
+        return InMode(p, 17) ? "" : Status(p);
+    }
     // The host's game built over its session and run to `tick`; false when it waited in
     // vain (the turn's commands never came).
     bool PlayHostTo(LobbyPlayer &host, u32 tick) {
@@ -339,6 +350,28 @@ TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
     EXPECT_LT(lobbyClock.now - before, 30000u);
     EXPECT_EQ(host.menu->ChosenGameMode, 2);
     EXPECT_EQ(ann.chosenGameMode, 2);
+}
+
+// Nobody joins under a name that reads as one in the session: the join is refused and says
+// why, so no line can show under another player's name.
+TEST_F(LobbyTest, ANameThatReadsAsAPlayersOwnCannotJoin) {
+    LobbyPlayer &host = Add("hosty");
+    Host(host);
+    LobbyPlayer &client = Add("client");
+    Join(client);
+    Seat(client, 1);
+    for (const char *name : {"client", "Hosty", "c~l~i~e~n~t"}) {
+        LobbyPlayer &twin = Add(name);
+        EXPECT_EQ(TryJoin(twin), "DPlay-Error: A player of that name is in the session already.") << name;
+        twin.stalled = true;
+    }
+    RawPeer impostor;
+    EXPECT_FALSE(impostor.Join("CLIENT\x01"));
+    // The players' list holds the two players only.
+    Frames(60);
+    ASSERT_NE(host.menu->PlayerList, nullptr);
+    EXPECT_STREQ(host.menu->PlayerList->view->text, "hosty|client");
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(client)), 1);
 }
 
 TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {
