@@ -124,6 +124,8 @@ void Z_MAIN_DESKTOP::Clear() {
     TableFrozen = 0;
     HostUser = 0;
     DepartedUsers.clear();
+    InMessageWork = LobbyPending = 0;
+    LobbyPeers.clear();
 }
 
 void Z_MAIN_DESKTOP::ForgetWidgets() {

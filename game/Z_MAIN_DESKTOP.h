@@ -25,6 +25,7 @@
 #include "base/GFX_PALETTE.h"
 #include "base/TEXT_LIB.h"
 #include "base/gui/GUI_DESKTOP.h"
+#include "game/Z_MAIN_LOBBY_PEER.h"
 
 class SYS_NET_DPLAY;
 class SYS_NET_PROVIDER;
@@ -172,6 +173,11 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 TableFrozen;                // the start is sent or received: the table is the game's now
     u32 HostUser;                   // the session host's user id as last seen, 0 unknown
     std::vector<u32> DepartedUsers; // users seen leaving while in the lobby
+    // While a frame's received messages are handled, the table's sending and the widgets'
+    // refresh wait for the end (Z_MAIN_LOBBY_PENDING_* bits of what waits).
+    u8 InMessageWork;
+    u8 LobbyPending;
+    std::vector<Z_MAIN_LOBBY_PEER> LobbyPeers; // the session's users as the lobby saw them
 
     Z_MAIN_DESKTOP();
     ~Z_MAIN_DESKTOP() override;
@@ -307,6 +313,19 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void HandOver();
     // The host's start wait is over: every seat has answered (or left).
     bool AllAcknowledged() const;
+    // The received messages of a frame (as many as the session's limits let through), then
+    // once what they asked for: the table sent, the widgets refreshed.
+    void WorkOnLobbyMessages();
+    // The lobby's record of a user, made when it is first seen; beyond LOBBY_PEERS_KEPT the
+    // one heard from longest ago goes.
+    Z_MAIN_LOBBY_PEER &LobbyPeer(u32 user);
+    // false: the user's message is dropped unread, as it floods the lobby (the host sends it
+    // away) or was sent away.
+    bool AdmitLobbyMessage(u32 user);
+    // The host removes the user from the session and says so in everybody's chat.
+    void SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why);
+    // "NAME was removed from the game." to everybody's chat and the own.
+    void SayRemoved(const char *name);
     // A lobby message (type and payload) from a user; the checks of its sender first.
     void LobbyMessage(u32 user, u32 type, const u8 *payload, u32 length);
     void UserLeft(u32 user);

@@ -8,6 +8,12 @@
 // only when it begins with the sender's own marked name. Whatever fails is dropped without
 // an answer, and nothing of it reaches the table, the seats or the chat.
 //
+// Nobody's flood holds a frame. A frame takes as many messages as the session's limits let
+// through, and what they ask for (the table to send, the widgets to refresh) happens once at
+// its end. A user other than the host that sends more than 200 messages within a second has
+// the rest of them dropped unread, and the host sends it away; a speaker says a few lines at
+// once, then one every half second.
+//
 // From the start on (type 5 sent or received) the table belongs to the game: the lobby
 // hands every later message to the game's queue in the order it came, but for the start's
 // answers, which the host's start wait counts.
@@ -44,6 +50,8 @@ constexpr u32 START_WAIT_MS = 30000;
 constexpr size_t CHAT_LINE_LIMIT = 255;
 // Departures remembered for the game's start.
 constexpr size_t DEPARTURES_KEPT = 64;
+// Users the lobby keeps a record of (as many as a session of the library may hold).
+constexpr size_t LOBBY_PEERS_KEPT = 64;
 
 // The name as the chat prints a speaker: '~' before each character, then "~: ".
 std::string Speaker(const char *name) {
@@ -113,6 +121,11 @@ void Z_MAIN_DESKTOP::SendChatMessage() {
 void Z_MAIN_DESKTOP::UpdateMultiplayerData() {
     if (!Session || !Session->IsHost)
         return;
+    if (InMessageWork) {
+        // Asked for by a message: once at the end of the frame's messages.
+        LobbyPending |= Z_MAIN_LOBBY_PENDING_TABLE;
+        return;
+    }
     u8 bytes[TABLE_SIZE];
     Z_MAIN_WriteMultiplayerTable(Z_MAIN_MULTIPLAYER_DATA, bytes);
     SendMessage(Z_MAIN_MSG_TABLE, bytes, TABLE_SIZE);
@@ -171,15 +184,85 @@ void Z_MAIN_DESKTOP::RemovePlayerFromSlot(u16 n) {
     if (!slot.Used)
         return;
     slot.Used = slot.Host = slot.UserId = 0;
-    const std::string line =
-        TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_PLAYER_REMOVED), {TEXT_FORMAT::Text(slot.Name)},
-                           "%s was removed from the game.");
-    SendMessage(Z_MAIN_MSG_CHAT, reinterpret_cast<const u8 *>(line.c_str()), u32(line.size() + 1));
-    if (Chat)
-        Chat->AddText(line.c_str());
+    SayRemoved(slot.Name);
     table.SetName(n, Z_MAIN_LobbyText(TEXT_SLOT_FREE));
     UpdateMultiplayerData();
     UpdatePlayers();
+}
+
+void Z_MAIN_DESKTOP::SayRemoved(const char *name) {
+    const std::string line = TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_PLAYER_REMOVED),
+                                                {TEXT_FORMAT::Text(name)}, "%s was removed from the game.");
+    SendMessage(Z_MAIN_MSG_CHAT, reinterpret_cast<const u8 *>(line.c_str()), u32(line.size() + 1));
+    if (Chat)
+        Chat->AddText(line.c_str());
+}
+
+void Z_MAIN_DESKTOP::WorkOnLobbyMessages() {
+    if (!Session)
+        return;
+    InMessageWork = 1;
+    Session->WorkOnMessages(Z_MAIN_DESKTOP_MESSAGE_HANDLER);
+    InMessageWork = 0;
+    const u8 pending = LobbyPending;
+    LobbyPending = 0;
+    if (pending & Z_MAIN_LOBBY_PENDING_TABLE)
+        UpdateMultiplayerData();
+    if (pending & Z_MAIN_LOBBY_PENDING_PLAYERS)
+        UpdatePlayers();
+    if (pending & Z_MAIN_LOBBY_PENDING_MAP)
+        UpdateMapNames();
+    if (pending & Z_MAIN_LOBBY_PENDING_PARAMETERS)
+        UpdateGameParameter();
+    if (pending & Z_MAIN_LOBBY_PENDING_START)
+        UpdateStartButton();
+}
+
+Z_MAIN_LOBBY_PEER &Z_MAIN_DESKTOP::LobbyPeer(u32 user) {
+    for (Z_MAIN_LOBBY_PEER &peer : LobbyPeers)
+        if (peer.User == user)
+            return peer;
+    const u32 now = QorvanOS::Time();
+    if (LobbyPeers.size() >= LOBBY_PEERS_KEPT) {
+        auto oldest = LobbyPeers.begin();
+        for (auto p = LobbyPeers.begin(); p != LobbyPeers.end(); ++p)
+            if (now - p->LastHeard > now - oldest->LastHeard)
+                oldest = p;
+        LobbyPeers.erase(oldest);
+    }
+    LobbyPeers.emplace_back(user, now);
+    return LobbyPeers.back();
+}
+
+bool Z_MAIN_DESKTOP::AdmitLobbyMessage(u32 user) {
+    // The host's own messages and, on a client, the host's are not counted: it sends tables
+    // and answers as the others need them.
+    if (user == 0 || user == Session->OwnId || (!Session->IsHost && user == HostUser))
+        return true;
+    Z_MAIN_LOBBY_PEER &peer = LobbyPeer(user);
+    if (peer.SentAway)
+        return false;
+    if (peer.CountMessage(QorvanOS::Time()))
+        return true;
+    if (Session->IsHost)
+        SendAway(peer, "it flooded the lobby with messages");
+    return false;
+}
+
+void Z_MAIN_DESKTOP::SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why) {
+    peer.SentAway = true;
+    const u32 user = peer.User; // the record may move once another is made
+    char *name = nullptr;
+    // A user the library no longer knows has gone already.
+    if (!Session->IsHost || user == Session->OwnId || !Session->GetRealPlayerName(user, name) || !name)
+        return;
+    const std::string who = name;
+    fprintf(stderr, "%s is removed from the session: %s.\n", who.c_str(), why);
+    Session->RemovePlayer(user);
+    // At the pace a speaker may talk: one who comes back to flood again and again does
+    // not fill the chat with the notes.
+    if (LobbyPeer(Session->OwnId).TakeChatLine(QorvanOS::Time()))
+        SayRemoved(who.c_str());
 }
 
 void Z_MAIN_DESKTOP::DistributePositions() {
@@ -326,7 +409,8 @@ void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
 
     switch (m->type) {
     case SYS_NET_MESSAGE_DATA:
-        LobbyMessage(m->user, type, m->data + HEADER, length);
+        if (AdmitLobbyMessage(m->user))
+            LobbyMessage(m->user, type, m->data + HEADER, length);
         break;
     case SYS_NET_MESSAGE_PLAYER_LEFT:
         UserLeft(m->user);
@@ -437,9 +521,12 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
 }
 
 void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
+    // Nobody's lines push the others' out of the view: a speaker has a few lines at once.
+    if (!LobbyPeer(user).TakeChatLine(QorvanOS::Time()))
+        return;
     // The text ends at its first zero or at the payload's end, whichever comes first.
-    std::string line(reinterpret_cast<const char *>(payload), length);
-    line.resize(strnlen(line.c_str(), line.size()));
+    const u8 *end = static_cast<const u8 *>(memchr(payload, 0, length));
+    const size_t text = end ? size_t(end - payload) : length;
     // A client speaks only under its own name; the host's lines (its removal notes too)
     // show as sent.
     if (Session->IsHost || user != HostUser) {
@@ -447,11 +534,10 @@ void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
         if (!Session->GetRealPlayerName(user, name) || !name)
             return;
         const std::string speaker = Speaker(name);
-        if (line.compare(0, speaker.size(), speaker) != 0)
+        if (text < speaker.size() || memcmp(payload, speaker.data(), speaker.size()) != 0)
             return;
     }
-    if (line.size() > CHAT_LINE_LIMIT)
-        line.resize(CHAT_LINE_LIMIT);
+    std::string line(reinterpret_cast<const char *>(payload), std::min(text, CHAT_LINE_LIMIT));
     // A '|' would start a line of its own: nobody writes another's line.
     std::replace(line.begin(), line.end(), '|', ' ');
     if (Chat)

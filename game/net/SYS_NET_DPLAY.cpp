@@ -1,5 +1,7 @@
 #include "game/net/SYS_NET_DPLAY.h"
 
+#include <chrono>
+
 #include "framework/QorvanEndian.h"
 #include "framework/QorvanMemory.h"
 #include "framework/QorvanString.h"
@@ -90,6 +92,7 @@ void SYS_NET_DPLAY::Clear() {
     LastResult = 0;
     LastResultCopy = 1;
     InfoText = nullptr;
+    MessagesPerWork = MicrosecondsPerWork = 0;
 }
 
 u32 SYS_NET_DPLAY::Construct(void *) {
@@ -373,11 +376,19 @@ void SYS_NET_DPLAY::KeepForGame(u32 kind, u32 user, const u8 *data, u32 length) 
 }
 
 u32 SYS_NET_DPLAY::WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *)) {
+    using Clock = std::chrono::steady_clock;
+    const bool limited = !GameTakesMessages && (MessagesPerWork || MicrosecondsPerWork);
+    const Clock::time_point until = Clock::now() + std::chrono::microseconds(MicrosecondsPerWork);
+    u32 taken = 0;
     while (SYS_NET_MESSAGE *message = GetMessage()) {
         if (!KeepEarlyPackage(message) && callback)
             callback(message);
         tethra_message_dispose(message);
         if (SYS_NET_DPLAY_StopMessageWork && SYS_NET_DPLAY_StopMessageWork())
+            break;
+        taken++;
+        if (limited &&
+            ((MessagesPerWork && taken >= MessagesPerWork) || (MicrosecondsPerWork && Clock::now() >= until)))
             break;
     }
     return 1;

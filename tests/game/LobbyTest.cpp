@@ -44,6 +44,13 @@ class LobbyTest : public LobbyFixture {
         EXPECT_TRUE(Until([&] { return InMode(p, 17) || (InMode(p, 14) && !Status(p).empty()); }, 100));
         return InMode(p, 17) ? "" : Status(p);
     }
+    // Lines of the player's chat that begin with `prefix`.
+    u32 ChatLinesFrom(LobbyPlayer &p, const std::string &prefix) {
+        u32 n = 0;
+        for (const std::string &line : ChatLines(p))
+            n += line.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
     // The host's game built over its session and run to `tick`; false when it waited in
     // vain (the turn's commands never came).
     bool PlayHostTo(LobbyPlayer &host, u32 tick) {
@@ -372,6 +379,78 @@ TEST_F(LobbyTest, ANameThatReadsAsAPlayersOwnCannotJoin) {
     ASSERT_NE(host.menu->PlayerList, nullptr);
     EXPECT_STREQ(host.menu->PlayerList->view->text, "hosty|client");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(client)), 1);
+}
+
+// However many peers ask for the table within one frame, the host sends it once.
+TEST_F(LobbyTest, TableRequestsOfOneFrameAreAnsweredOnce) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    RawPeer watcher, asker;
+    ASSERT_TRUE(watcher.Join("watcher"));
+    ASSERT_TRUE(asker.Join("asker"));
+    // Both heard of before they ask: the requests wait for the host's next frame.
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    host.stalled = true;
+    for (int i = 0; i < 100; i++)
+        asker.Send(Z_MAIN_MSG_ASK_TABLE, {});
+    const std::string done = "~a~s~k~e~r~: done";
+    asker.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(done.begin(), done.end() + 1));
+    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_CHAT) == 1; }));
+    const u32 before = watcher.Count(Z_MAIN_MSG_TABLE);
+    host.stalled = false;
+    u32 frames = 0;
+    while (ChatLinesFrom(host, done) == 0 && frames < 400) {
+        Frame(host);
+        frames++;
+        usleep(200);
+    }
+    ASSERT_EQ(ChatLinesFrom(host, done), 1u);
+    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_TABLE) > before; }));
+    Frames(5);
+    EXPECT_LE(watcher.Count(Z_MAIN_MSG_TABLE) - before, frames) << "at most one table a frame";
+}
+
+// One peer floods the lobby with chat lines, requests for the table and for seats: the host
+// sends it away at once, nobody's chat fills with its lines, and the honest players talk,
+// keep their seats and start.
+TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &ann = Add("ann");
+    Join(ann);
+    Seat(ann, 1);
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.Join("mallory"));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    const u32 malloryId = mallory.net.OwnId;
+    const std::string spam = "~m~a~l~l~o~r~y~: spam";
+    for (u32 i = 0; i < 3000; i++) {
+        mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(spam.begin(), spam.end() + 1));
+        mallory.Send(Z_MAIN_MSG_ASK_TABLE, {});
+        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(malloryId), u8(malloryId >> 8), u8(malloryId >> 16),
+                                               u8(malloryId >> 24), u8(2 + i % 2), 0, 0, 0});
+    }
+    Enter(ann, "still here");
+    const std::string honest = "~a~n~n~: still here", removed = "mallory was removed from the game.";
+    ASSERT_TRUE(Until(
+        [&] {
+            return ChatLinesFrom(host, honest) == 1 && ChatLinesFrom(ann, removed) == 1 &&
+                   Table(ann).GetPlayerFromID(malloryId) == TABLE::NO_SLOT;
+        },
+        4000));
+    EXPECT_EQ(ChatLinesFrom(host, removed), 1u);
+    EXPECT_LE(ChatLinesFrom(host, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES) << "a few of its lines at most";
+    EXPECT_LE(ChatLinesFrom(ann, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES);
+    mallory.Listen();
+    EXPECT_TRUE(std::any_of(mallory.heard.begin(), mallory.heard.end(), [](const RawPeer::Heard &h) {
+        return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+    })) << "mallory was sent away";
+    Activate(&host);
+    EXPECT_EQ(tethra_client_name_get(0, malloryId), nullptr);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
+    Start(host);
+    EXPECT_EQ(host.menu->ChosenGameMode, 2);
+    EXPECT_EQ(ann.chosenGameMode, 2);
 }
 
 TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {

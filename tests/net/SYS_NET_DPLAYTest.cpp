@@ -11,6 +11,7 @@
 #include "framework/QorvanMemory.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_PROVIDER.h"
+#include "tethra/TethraContext.h"
 
 namespace {
 
@@ -193,6 +194,43 @@ TEST_F(SysNetDplay, MessageWorkStopsAfterOneMessageWhileTheGameSaysSo) {
             texts.push_back(m.data.c_str());
         }
     EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_FALSE(host.IsThereAnyMessage(0));
+}
+
+// The lobby's limits: one call takes at most so many messages, or works at most so long;
+// the rest waits for the next call. Once the game takes the messages, one call takes all.
+TEST_F(SysNetDplay, MessageWorkKeepsItsLimitsUntilTheGameTakesTheMessages) {
+    StartSession();
+    OnClient();
+    for (u32 i = 0; i < 10; i++)
+        ASSERT_EQ(client.SendMessageToServer(reinterpret_cast<const u8 *>(&i), sizeof i, 0), 1u);
+    OnHost();
+    for (int i = 0; i < 5000 && tethra::CurrentContext()->clientWaiting < 10; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(tethra::CurrentContext()->clientWaiting, 10u);
+    seen.clear();
+    host.MessagesPerWork = 4;
+    host.WorkOnMessages(Remember);
+    EXPECT_EQ(seen.size(), 4u);
+    host.MessagesPerWork = 0;
+    host.MicrosecondsPerWork = 1;
+    static u32 calls;
+    calls = 0;
+    host.WorkOnMessages([](SYS_NET_MESSAGE *m) {
+        calls++;
+        Remember(m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    EXPECT_EQ(calls, 1u) << "the time was up after one";
+    host.MessagesPerWork = 1;
+    host.GameTakesMessages = true;
+    host.WorkOnMessages(Remember);
+    // Five messages more and the server's notices of the two joins.
+    ASSERT_EQ(seen.size(), 12u);
+    for (u32 i = 0; i < 10; i++) {
+        ASSERT_EQ(seen[i].type, SYS_NET_MESSAGE_DATA);
+        EXPECT_EQ(seen[i].data, std::string(reinterpret_cast<const char *>(&i), sizeof i));
+    }
     EXPECT_FALSE(host.IsThereAnyMessage(0));
 }
 

@@ -1,0 +1,30 @@
+// What the lobby keeps of one user of the session beside the table: how many messages it
+// sent lately, so that a flood is cut short, and how many chat lines it may say now, so that
+// nobody's lines push everybody else's out of the chat. Times are ms of the frame clock.
+#pragma once
+#include "framework/QorTypes.h"
+
+class Z_MAIN_LOBBY_PEER {
+  public:
+    // Honest players send a few lobby messages a second at most (a click, a line typed).
+    static constexpr u32 FLOOD_MESSAGES = 200; // in one second: a flood
+    // A speaker may say this many lines at once, then one more every CHAT_LINE_MS.
+    static constexpr u32 CHAT_LINES = 8;
+    static constexpr u32 CHAT_LINE_MS = 500;
+
+    u32 User;
+    u32 LastHeard; // its last message
+    bool SentAway; // the host removed it from the session
+
+    Z_MAIN_LOBBY_PEER(u32 user, u32 now);
+    // One more message at `now`: false while more than FLOOD_MESSAGES came in the second
+    // that began with the first of them.
+    bool CountMessage(u32 now);
+    // One more chat line at `now`: true while the user has a line left.
+    bool TakeChatLine(u32 now);
+
+  private:
+    u32 WindowStart, Messages;
+    u32 ChatCredit; // ms of saying, up to CHAT_LINES lines' worth
+    u32 ChatClock;  // when the credit was last counted
+};
