@@ -324,6 +324,9 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     bool AdmitLobbyMessage(u32 user);
     // The host removes the user from the session and says so in everybody's chat.
     void SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why);
+    // The host, in a full session: the user who has held no seat longest goes once it has
+    // held none for SEATLESS_MS.
+    void MakeRoom();
     // "NAME was removed from the game." to everybody's chat and the own.
     void SayRemoved(const char *name);
     // A lobby message (type and payload) from a user; the checks of its sender first.

@@ -449,6 +449,7 @@ void Z_MAIN_DESKTOP::SearchPlayers() {
     }
     if (!Session->IsHost || TableFrozen)
         return;
+    MakeRoom();
     bool freed = false;
     for (u32 s = 0; s < SLOTS; s++) {
         Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &slot = Z_MAIN_MULTIPLAYER_DATA.Player[s];

@@ -12,7 +12,8 @@
 // through, and what they ask for (the table to send, the widgets to refresh) happens once at
 // its end. A user other than the host that sends more than 200 messages within a second has
 // the rest of them dropped unread, and the host sends it away; a speaker says a few lines at
-// once, then one every half second.
+// once, then one every half second. In a full session the host sends away the user who has
+// held no seat longest, once it has held none for 20 s: players who take seats get in.
 //
 // From the start on (type 5 sent or received) the table belongs to the game: the lobby
 // hands every later message to the game's queue in the order it came, but for the start's
@@ -263,6 +264,28 @@ void Z_MAIN_DESKTOP::SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why) {
     // not fill the chat with the notes.
     if (LobbyPeer(Session->OwnId).TakeChatLine(QorvanOS::Time()))
         SayRemoved(who.c_str());
+}
+
+void Z_MAIN_DESKTOP::MakeRoom() {
+    const u32 now = QorvanOS::Time();
+    for (SYS_LIST_NODE *node = Session->Players.first; node; node = node->next) {
+        Z_MAIN_LOBBY_PEER &peer = LobbyPeer(node->number);
+        if (Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(peer.User) != NO_SLOT)
+            peer.LastSeated = now;
+    }
+    if (Session->PlayerCount < SLOTS)
+        return;
+    Z_MAIN_LOBBY_PEER *idle = nullptr;
+    for (Z_MAIN_LOBBY_PEER &peer : LobbyPeers) {
+        const u32 seatless = now - peer.LastSeated;
+        if (peer.User == Session->OwnId || peer.SentAway || !Session->IsPlayerInList(peer.User) ||
+            seatless < Z_MAIN_LOBBY_PEER::SEATLESS_MS)
+            continue;
+        if (!idle || seatless > now - idle->LastSeated)
+            idle = &peer;
+    }
+    if (idle)
+        SendAway(*idle, "it held no seat in a full session");
 }
 
 void Z_MAIN_DESKTOP::DistributePositions() {

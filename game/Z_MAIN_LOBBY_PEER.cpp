@@ -1,7 +1,7 @@
 #include "game/Z_MAIN_LOBBY_PEER.h"
 
 Z_MAIN_LOBBY_PEER::Z_MAIN_LOBBY_PEER(u32 user, u32 now)
-    : User(user), LastHeard(now), SentAway(false), WindowStart(now), Messages(0),
+    : User(user), LastSeated(now), LastHeard(now), SentAway(false), WindowStart(now), Messages(0),
       ChatCredit(CHAT_LINES * CHAT_LINE_MS), ChatClock(now) {}
 
 bool Z_MAIN_LOBBY_PEER::CountMessage(u32 now) {

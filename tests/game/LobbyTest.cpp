@@ -453,6 +453,74 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
     EXPECT_EQ(ann.chosenGameMode, 2);
 }
 
+// In a full session the user who has held no seat longest goes once it has held none for
+// 20 s, one at a time, so that a player who takes a seat gets in; seated players and the host
+// (even without a seat) never go, and nobody goes from a session with room.
+TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    Command(host, Z_MAIN_CMD_SLOT + 0); // the host without a seat
+    LobbyPlayer &bob = Add("bob");
+    Join(bob);
+    Seat(bob, 1);
+    RawPeer idle[4];
+    auto listen = [&] {
+        for (RawPeer &r : idle)
+            r.Listen();
+    };
+    auto second = [&] {
+        lobbyClock.now += 1000;
+        Frames(2);
+        listen();
+    };
+    u32 firstSeen = 0;
+    for (u32 i = 0; i < 4; i++) {
+        ASSERT_TRUE(idle[i].Join(("idle" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3 + i; }));
+        if (i == 0)
+            firstSeen = lobbyClock.now;
+        second(); // each seen a second after the one before
+    }
+    auto removed = [&](RawPeer &r) {
+        return std::any_of(r.heard.begin(), r.heard.end(),
+                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+    };
+    LobbyPlayer &ann = Add("ann");
+    EXPECT_EQ(TryJoin(ann), "DPlay-Error: The session is full.");
+    ann.stalled = true;
+    while (lobbyClock.now - firstSeen < 19000)
+        second();
+    EXPECT_FALSE(removed(idle[0])) << "not seatless for 20 s yet";
+    while (!removed(idle[0]) && lobbyClock.now - firstSeen < 22000) {
+        second();
+        Until(
+            [&] {
+                listen();
+                return removed(idle[0]);
+            },
+            20);
+    }
+    EXPECT_TRUE(removed(idle[0])) << "the longest seatless went";
+    for (u32 i = 1; i < 4; i++)
+        EXPECT_FALSE(removed(idle[i])) << i;
+    ann.stalled = false;
+    EXPECT_EQ(TryJoin(ann), "");
+    Seat(ann, 2);
+    // Full again: the next longest seatless goes at once, and then there is room.
+    ASSERT_TRUE(Until([&] {
+        listen();
+        return removed(idle[1]);
+    }));
+    for (int s = 0; s < 30; s++)
+        second();
+    EXPECT_FALSE(removed(idle[2]));
+    EXPECT_FALSE(removed(idle[3]));
+    Frames(60);
+    EXPECT_STREQ(host.menu->PlayerList->view->text, "hana|bob|idle2|idle3|ann");
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), 1);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 2);
+}
+
 TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {
     const struct {
         const char *how;
