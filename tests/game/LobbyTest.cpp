@@ -44,6 +44,18 @@ class LobbyTest : public LobbyFixture {
         EXPECT_TRUE(Until([&] { return InMode(p, 17) || (InMode(p, 14) && !Status(p).empty()); }, 100));
         return InMode(p, 17) ? "" : Status(p);
     }
+    // Hana hosts, Ann sits in seat 1, and the peer has joined as "mallory": Hana's list
+    // shows the three.
+    LobbyPlayer &HanaAnnAnd(RawPeer &mallory) {
+        LobbyPlayer &host = Add("Hana");
+        Host(host);
+        LobbyPlayer &ann = Add("Ann");
+        Join(ann);
+        Seat(ann, 1);
+        EXPECT_TRUE(mallory.Join("mallory"));
+        EXPECT_TRUE(Until([&] { return host.menu->PlayerList && host.menu->PlayerList->elementCount == 3; }));
+        return host;
+    }
     // Lines of the player's chat that begin with `prefix`.
     u32 ChatLinesFrom(LobbyPlayer &p, const std::string &prefix) {
         u32 n = 0;
@@ -260,14 +272,8 @@ TEST_F(LobbyTest, RandomPositionsAreAPermutationOfTheMapsStarts) {
 }
 
 TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
-    LobbyPlayer &host = Add("Hana");
-    Host(host);
-    LobbyPlayer &ann = Add("Ann");
-    Join(ann);
-    Seat(ann, 1);
     RawPeer mallory;
-    ASSERT_TRUE(mallory.Join("mallory"));
-    ASSERT_TRUE(Until([&] { return host.menu->PlayerList && host.menu->PlayerList->elementCount == 3; }));
+    LobbyPlayer &host = HanaAnnAnd(mallory), &ann = *players[1];
     Enter(host, "rules: no rushing");
     ASSERT_TRUE(Until([&] { return ChatLines(ann).size() == 1; }));
     const std::vector<u8> hostBefore = TableBytes(Table(host)), annBefore = TableBytes(Table(ann));
@@ -414,14 +420,8 @@ TEST_F(LobbyTest, TableRequestsOfOneFrameAreAnsweredOnce) {
 // sends it away at once, nobody's chat fills with its lines, and the honest players talk,
 // keep their seats and start.
 TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
-    LobbyPlayer &host = Add("hana");
-    Host(host);
-    LobbyPlayer &ann = Add("ann");
-    Join(ann);
-    Seat(ann, 1);
     RawPeer mallory;
-    ASSERT_TRUE(mallory.Join("mallory"));
-    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    LobbyPlayer &host = HanaAnnAnd(mallory), &ann = *players[1];
     const u32 malloryId = mallory.net.OwnId;
     const std::string spam = "~m~a~l~l~o~r~y~: spam";
     for (u32 i = 0; i < 3000; i++) {
@@ -431,7 +431,7 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
                                                u8(malloryId >> 24), u8(2 + i % 2), 0, 0, 0});
     }
     Enter(ann, "still here");
-    const std::string honest = "~a~n~n~: still here", removed = "mallory was removed from the game.";
+    const std::string honest = "~A~n~n~: still here", removed = "mallory was removed from the game.";
     ASSERT_TRUE(Until(
         [&] {
             return ChatLinesFrom(host, honest) == 1 && ChatLinesFrom(ann, removed) == 1 &&
