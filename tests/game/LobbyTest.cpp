@@ -192,6 +192,8 @@ TEST_F(LobbyTest, SeatsChatAndOptionsGoAsTheHostDecides) {
     Command(ann, Z_MAIN_CMD_SLOT + 2);
     EXPECT_EQ(u32(Table(ann).Player[2].Used), 0u);
     ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(OwnId(ann)) == 2; }));
+    // The request's copy to the watcher may come after the host's answer to Ann.
+    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_SLOT_REQUEST) > 0; }));
     EXPECT_EQ(watcher.Count(Z_MAIN_MSG_SLOT_REQUEST), 1u);
     EXPECT_STREQ(ann.menu->SlotButton[2]->text, "Ann");
     EXPECT_FALSE(host.menu->StartButton->flags & GUI_ELEMENT::FLAG_DISABLED);
