@@ -250,6 +250,9 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void InitChatroom();
     // The lobby's message decoder (modes 13..17).
     void MessageHandler(tethra_message *message);
+    // false: a data message of the user is dropped unread, as the user floods the lobby (the
+    // host sends it away) or was sent away.
+    bool AdmitLobbyMessage(u32 user);
     // 1 when the start may go out: the host seated, at least two seats used, none beyond
     // the map's maximum.
     u32 CanStartGame() const;
@@ -319,9 +322,6 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The lobby's record of a user, made when it is first seen; beyond LOBBY_PEERS_KEPT the
     // one heard from longest ago goes.
     Z_MAIN_LOBBY_PEER &LobbyPeer(u32 user);
-    // false: the user's message is dropped unread, as it floods the lobby (the host sends it
-    // away) or was sent away.
-    bool AdmitLobbyMessage(u32 user);
     // The host removes the user from the session and says so in everybody's chat.
     void SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why);
     // The host, in a full session: the user who has held no seat longest goes once it has
@@ -360,6 +360,9 @@ extern Z_MAIN_DESKTOP *lpMAINDESKTOP;
 extern Z_MAIN_DESKTOP *lpMAIN_DESKTOP;
 // The lobby's message callback: Z_MAIN_DESKTOP::MessageHandler of lpMAINDESKTOP.
 void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message);
+// The session's flood guard while the menu has it: a data message is taken when
+// Z_MAIN_DESKTOP::AdmitLobbyMessage of lpMAINDESKTOP takes it (any, without a menu).
+bool Z_MAIN_DESKTOP_ADMIT(const tethra_message *message);
 // The transfer's message callback: Z_MAIN_DESKTOP::MessageHandlerB of lpMAINDESKTOP.
 void Z_MAIN_DESKTOP_MESSAGE_HANDLER_B(tethra_message *message);
 // The drawing callback of a menu frame.

@@ -47,10 +47,12 @@ constexpr u32 SLOTS = Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::SLOTS;
 constexpr int ECHO_WAIT_MS = 500;
 // The lobby's player marks: palette indices 220..225 of the menu palette.
 constexpr u8 MARK_COLOUR = 220;
-// A frame of the network screens handles at most this many received messages, in at most
-// this much real time; the rest waits for the next frames. A flood then costs each frame a
-// few milliseconds, and the library's queues slow the flooder down.
-constexpr u32 MESSAGES_PER_FRAME = 1024;
+// A frame of the network screens handles received messages for at most this much real time
+// (and at most this many); the rest waits for the next frames. A flood then costs each frame
+// a few milliseconds, and the library's queues slow the flooder down. A flooder's messages
+// are dropped unread: thousands of them fit in the time, so that the others' messages behind
+// them are not kept waiting long.
+constexpr u32 MESSAGES_PER_FRAME = 16384;
 constexpr u32 MESSAGE_WORK_US = 4000;
 // A record of a user that is not in the session any more goes after this long unheard.
 constexpr u32 LOBBY_PEER_GONE_MS = 5000;
@@ -205,6 +207,7 @@ void Z_MAIN_DESKTOP::NewSession() {
     Session->Construct(reinterpret_cast<void *>(uintptr_t(ProviderValue)));
     Session->MessagesPerWork = MESSAGES_PER_FRAME;
     Session->MicrosecondsPerWork = MESSAGE_WORK_US;
+    Session->Admit = Z_MAIN_DESKTOP_ADMIT;
 }
 
 void Z_MAIN_DESKTOP::DeleteDPlay() {

@@ -10,8 +10,9 @@
 //
 // Nobody's flood holds a frame. A frame takes as many messages as the session's limits let
 // through, and what they ask for (the table to send, the widgets to refresh) happens once at
-// its end. A user other than the host that sends more than 200 messages within a second has
-// the rest of them dropped unread, and the host sends it away; a speaker says a few lines at
+// its end. A user other than the host that sends more than 1000 messages within a second (in
+// the lobby, the saved game's transfer or the start's wait) has the rest of them dropped
+// unread, before any other work, and the host sends it away; a speaker says a few lines at
 // once, then one every half second. In a full session the host sends away the user who has
 // held no seat longest, once it has held none for 20 s: players who take seats get in.
 //
@@ -75,6 +76,11 @@ void Z_MAIN_PumpWindow() {
 void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message) {
     if (lpMAINDESKTOP)
         lpMAINDESKTOP->MessageHandler(message);
+}
+
+bool Z_MAIN_DESKTOP_ADMIT(const tethra_message *message) {
+    return !lpMAINDESKTOP || message->type != SYS_NET_MESSAGE_DATA ||
+           lpMAINDESKTOP->AdmitLobbyMessage(message->user);
 }
 
 void Z_MAIN_DESKTOP::SendMessage(u32 type, const u8 *payload, u32 length, u32) {
@@ -432,8 +438,7 @@ void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
 
     switch (m->type) {
     case SYS_NET_MESSAGE_DATA:
-        if (AdmitLobbyMessage(m->user))
-            LobbyMessage(m->user, type, m->data + HEADER, length);
+        LobbyMessage(m->user, type, m->data + HEADER, length);
         break;
     case SYS_NET_MESSAGE_PLAYER_LEFT:
         UserLeft(m->user);

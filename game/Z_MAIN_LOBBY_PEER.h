@@ -8,8 +8,10 @@
 
 class Z_MAIN_LOBBY_PEER {
   public:
-    // Honest players send a few lobby messages a second at most (a click, a line typed).
-    static constexpr u32 FLOOD_MESSAGES = 200; // in one second: a flood
+    // Honest players send a few lobby messages a second (a click, a line typed), and a seat
+    // answers each chunk of the saved game's transfer once, a hundred a second at most;
+    // floods come at tens of thousands a second.
+    static constexpr u32 FLOOD_MESSAGES = 1000; // in one second: a flood
     // A speaker may say this many lines at once, then one more every CHAT_LINE_MS.
     static constexpr u32 CHAT_LINES = 8;
     static constexpr u32 CHAT_LINE_MS = 500;

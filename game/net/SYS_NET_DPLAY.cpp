@@ -93,6 +93,7 @@ void SYS_NET_DPLAY::Clear() {
     LastResultCopy = 1;
     InfoText = nullptr;
     MessagesPerWork = MicrosecondsPerWork = 0;
+    Admit = nullptr;
 }
 
 u32 SYS_NET_DPLAY::Construct(void *) {
@@ -381,7 +382,8 @@ u32 SYS_NET_DPLAY::WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *)) {
     const Clock::time_point until = Clock::now() + std::chrono::microseconds(MicrosecondsPerWork);
     u32 taken = 0;
     while (SYS_NET_MESSAGE *message = GetMessage()) {
-        if (!KeepEarlyPackage(message) && callback)
+        const bool admitted = GameTakesMessages || !Admit || Admit(message);
+        if (admitted && !KeepEarlyPackage(message) && callback)
             callback(message);
         tethra_message_dispose(message);
         if (SYS_NET_DPLAY_StopMessageWork && SYS_NET_DPLAY_StopMessageWork())

@@ -79,6 +79,9 @@ class SYS_NET_DPLAY {
     // every message that waits. Cleared with the other fields.
     u32 MessagesPerWork;
     u32 MicrosecondsPerWork;
+    // Set by the menu, likewise until the game takes the messages: a message it refuses is
+    // dropped unread, before any other work (its flood guard). Null: every message is taken.
+    bool (*Admit)(const SYS_NET_MESSAGE *message);
     static constexpr u32 EARLY_PACKAGES = 256;
     static constexpr u32 EARLY_BYTES = 4u << 20;
     static constexpr u32 EARLY_NOTICES = 64;
@@ -130,8 +133,8 @@ class SYS_NET_DPLAY {
     // message uses, and its payload) never goes to the callback: after the hand-over it is
     // kept in EarlyPackages (a client that has started its game sends its first turn while
     // the host still waits in the lobby for the other starts, and that turn must not be
-    // lost), before it it is dropped. Within the limits of MessagesPerWork and
-    // MicrosecondsPerWork until the game takes the messages.
+    // lost), before it it is dropped. Until the game takes the messages, within the limits
+    // of MessagesPerWork and MicrosecondsPerWork, and only what Admit lets through.
     u32 WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *));
     // Keeps a message for the game (within the limits); the lobby's handler gives it every
     // message after the hand-over that is not for the lobby itself.

@@ -628,4 +628,54 @@ TEST_F(LobbyTransferTest, AHostilePeerChangesNoTableAndNoSave) {
     EXPECT_EQ(u32(host.table.Map), 51u);
 }
 
+// A seated peer that answers for its seat at every pause of the host floods the transfer
+// once with its answers and forged chunks: its messages are dropped unread and the host
+// sends it away; the save still reaches the honest seat whole, and both games start.
+TEST_F(LobbyTransferTest, AFloodDuringTheTransferIsCutShort) {
+    const std::vector<u8> save = SaveMission(0, 10, Folder("hana"), "gamem001.sav");
+    LobbyPlayer &host = AddIn("hana");
+    Host(host);
+    LobbyPlayer &ann = AddIn("ann");
+    Join(ann);
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.Join("mallory"));
+    ChooseSavedGame(host, 51);
+    Seat(ann, 1);
+    const u32 malloryId = mallory.net.OwnId;
+    mallory.Send(Z_MAIN_MSG_SLOT_REQUEST,
+                 {u8(malloryId), u8(malloryId >> 8), u8(malloryId >> 16), u8(malloryId >> 24), 2, 0, 0, 0});
+    ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(malloryId) == 2; }));
+    bool flooded = false;
+    lobbyClock.onPause = [&] {
+        LobbyPlayer *was = active;
+        RunOthers();
+        // Its answers, while it is in the session (sent away, its sends fail).
+        tethra_context_select(mallory.context);
+        for (u32 type : {Z_MAIN_MSG_TRANSFER_READY, Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED}) {
+            const std::vector<u8> answer = NetPackageBytes(type, 0, 0, {2});
+            mallory.net.SendMessageToAll(answer.data(), u32(answer.size()), 0);
+        }
+        if (!flooded && host.menu && host.menu->Mode == 18) {
+            flooded = true;
+            for (u32 i = 0; i < 3000; i++) {
+                mallory.Send(Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED, {2});
+                mallory.Send(Z_MAIN_MSG_TRANSFER_CHUNK, Chunk(0, 4000, std::vector<u8>(4000, 0xEE)));
+            }
+        }
+        if (was)
+            Activate(was);
+    };
+    Command(host, Z_MAIN_CMD_START_GAME);
+    ASSERT_TRUE(Ended({&host, &ann}));
+    ASSERT_TRUE(flooded);
+    EXPECT_EQ(host.chosenGameMode, 2);
+    EXPECT_EQ(ann.chosenGameMode, 2);
+    EXPECT_EQ(TempSave(host).size(), save.size());
+    EXPECT_EQ(TempSave(ann), TempSave(host));
+    mallory.Listen();
+    EXPECT_TRUE(std::any_of(mallory.heard.begin(), mallory.heard.end(), [](const RawPeer::Heard &h) {
+        return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+    })) << "mallory was sent away";
+}
+
 } // namespace

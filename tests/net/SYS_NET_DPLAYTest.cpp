@@ -234,6 +234,41 @@ TEST_F(SysNetDplay, MessageWorkKeepsItsLimitsUntilTheGameTakesTheMessages) {
     EXPECT_FALSE(host.IsThereAnyMessage(0));
 }
 
+// What the menu's Admit refuses never reaches the callback; once the game takes the
+// messages, everything does.
+TEST_F(SysNetDplay, WhatAdmitRefusesIsDroppedUntilTheGameTakesTheMessages) {
+    StartSession();
+    auto send = [&](u32 from, u32 to) {
+        OnClient();
+        for (u32 i = from; i < to; i++)
+            ASSERT_EQ(client.SendMessageToServer(reinterpret_cast<const u8 *>(&i), sizeof i, 0), 1u);
+        OnHost();
+        for (int k = 0; k < 5000 && tethra::CurrentContext()->clientWaiting < to - from; k++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(tethra::CurrentContext()->clientWaiting, to - from);
+    };
+    auto data = [] {
+        std::vector<u8> numbers;
+        for (const Seen &m : seen)
+            if (m.type == SYS_NET_MESSAGE_DATA)
+                numbers.push_back(u8(m.data[0]));
+        return numbers;
+    };
+    send(0, 6);
+    host.Admit = [](const SYS_NET_MESSAGE *m) {
+        return m->type != SYS_NET_MESSAGE_DATA || m->data[0] % 3 == 0;
+    };
+    seen.clear();
+    host.WorkOnMessages(Remember);
+    EXPECT_EQ(data(), (std::vector<u8>{0, 3}));
+    EXPECT_EQ(seen.size(), 4u) << "the server's notices of the two joins too";
+    send(6, 8);
+    host.GameTakesMessages = true;
+    seen.clear();
+    host.WorkOnMessages(Remember);
+    EXPECT_EQ(data(), (std::vector<u8>{6, 7}));
+}
+
 TEST_F(SysNetDplay, BecomingHostIsNotedEvenWithoutACallback) {
     StartSession();
     tethra_context_destroy(hostContext); // the host's process is gone
