@@ -82,6 +82,11 @@ class SYS_NET_DPLAY {
     // Set by the menu, likewise until the game takes the messages: a message it refuses is
     // dropped unread, before any other work (its flood guard). Null: every message is taken.
     bool (*Admit)(const SYS_NET_MESSAGE *message);
+    // Set by the saved-game transfer once this peer's temp.sav holds the save of this
+    // session's transfer (written by the host, or received whole by a client). A saved
+    // network game is built only then: an older temp.sav in the storage folder is never
+    // played.
+    bool SavedGameReceived;
     static constexpr u32 EARLY_PACKAGES = 256;
     static constexpr u32 EARLY_BYTES = 4u << 20;
     static constexpr u32 EARLY_NOTICES = 64;
