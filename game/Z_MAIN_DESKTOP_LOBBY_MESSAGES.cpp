@@ -283,9 +283,14 @@ void Z_MAIN_DESKTOP::MakeRoom() {
         return;
     Z_MAIN_LOBBY_PEER *idle = nullptr;
     for (Z_MAIN_LOBBY_PEER &peer : LobbyPeers) {
+        if (!Session->IsPlayerInList(peer.User))
+            continue;
+        // One at a time: the library takes a kick in its next round, and until then the one
+        // sent away still fills its place.
+        if (peer.SentAway)
+            return;
         const u32 seatless = now - peer.LastSeated;
-        if (peer.User == Session->OwnId || peer.SentAway || !Session->IsPlayerInList(peer.User) ||
-            seatless < Z_MAIN_LOBBY_PEER::SEATLESS_MS)
+        if (peer.User == Session->OwnId || seatless < Z_MAIN_LOBBY_PEER::SEATLESS_MS)
             continue;
         if (!idle || seatless > now - idle->LastSeated)
             idle = &peer;
@@ -465,11 +470,18 @@ void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
 void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 length) {
     Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
     const bool host = Session->IsHost != 0;
-    if (!host) {
-        if (const u32 known = Session->GetHostId())
-            HostUser = known;
-    }
-    const bool fromHost = !host && user != 0 && user == HostUser;
+    // Whether a message that only the host may send comes from the host as the library knows
+    // it. The library is asked only when the sender is not the host as last seen: asking takes
+    // its lock, which a flood keeps busy.
+    auto fromHost = [&] {
+        if (host || user == 0)
+            return false;
+        if (user != HostUser) {
+            if (const u32 known = Session->GetHostId())
+                HostUser = known;
+        }
+        return user == HostUser;
+    };
     const bool lobby = Mode == 17;
     auto refresh = [&]() {
         if (!lobby)
@@ -485,11 +497,11 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
             ReceiveChat(user, payload, length);
         break;
     case Z_MAIN_MSG_HOST_CLOSED:
-        if (fromHost)
+        if (fromHost())
             LeaveLobby(Z_MAIN_WHY_CLOSED);
         break;
     case Z_MAIN_MSG_TABLE:
-        if (fromHost && length >= TABLE_SIZE && Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
+        if (fromHost() && length >= TABLE_SIZE && Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
             refresh();
         break;
     case Z_MAIN_MSG_ASK_TABLE:
@@ -508,7 +520,7 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
     }
     case Z_MAIN_MSG_START:
     case Z_MAIN_MSG_TRANSFER: {
-        if (!fromHost || length < TABLE_SIZE || !Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
+        if (!fromHost() || length < TABLE_SIZE || !Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
             break;
         refresh();
         const u8 seat = table.GetPlayerFromID(Session->OwnId);
@@ -525,7 +537,7 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
         break;
     }
     case Z_MAIN_MSG_MAP:
-        if (fromHost && length >= 4) {
+        if (fromHost() && length >= 4) {
             table.Map = QorvanEndian::GetLongLSB(payload);
             if (lobby)
                 UpdateMapNames();
@@ -533,7 +545,7 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
         break;
     case Z_MAIN_MSG_RANDOM_POSITIONS:
     case Z_MAIN_MSG_WARE_OPTION: {
-        if (!fromHost || length < 1)
+        if (!fromHost() || length < 1)
             break;
         const bool wares = type == Z_MAIN_MSG_WARE_OPTION;
         if (payload[0] > (wares ? Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::MAX_WARE_OPTION : 1))

@@ -85,14 +85,9 @@ void Server::SetClosed(bool on) {
         Broadcast(EncodeSession(closed, session), 0);
 }
 
-int Server::Disconnect(uint32_t id) {
-    auto it = users.find(id);
-    if (it == users.end() || it->second->leave != User::STAY)
-        return TETHRA_E_ARGUMENT;
-    it->second->leave = User::KICK;
-    RemoveLeavers(NowMs());
+void Server::Kick(uint32_t id) {
+    kicks.Push(id);
     ctx.waker->Wake();
-    return 1;
 }
 
 void Server::CloseOrderly() {
@@ -254,6 +249,15 @@ void Server::Pump(uint64_t now) {
     }
     while (CountConns(true) > kClosingMax)
         DropOldest(true);
+
+    // The users kicked since the last round go before their frames are read.
+    uint32_t kicked;
+    while (kicks.Take(kicked)) {
+        auto it = users.find(kicked);
+        if (it != users.end() && it->second->leave == User::STAY)
+            it->second->leave = User::KICK;
+    }
+    RemoveLeavers(now);
 
     // The users' frames.
     for (auto &entry : users) {

@@ -48,8 +48,8 @@
  * - Connections before their hello: at most 16 (a new one pushes out the oldest), a frame
  *   no longer than the largest hello, 3 s to say it. A host out of file descriptors gives
  *   up such a connection for a newcomer, or stops accepting for a moment; its users go on.
- * - Pulling, asking whether messages wait and sending never wait for the I/O thread's
- *   work: the game's step takes no lock the network's work holds.
+ * - Pulling, asking whether messages wait, sending and kicking a user never wait for the
+ *   I/O thread's work: the game's step takes no lock the network's work holds.
  * - The library runs its own I/O thread per context; every call may come from any thread.
  *   A thread works on the context it selected (tethra_context_select), the process-wide
  *   default context 0 until then.
@@ -140,7 +140,9 @@ int tethra_server_session_set(int handle, const char *session);
 int tethra_server_failover_set(int handle, int on);
 int tethra_server_closed_set(int handle, int closed);
 int tethra_server_start(int handle);
-int tethra_server_disconnect_client(int handle, uint32_t id); /* the user gets 8 and 7 */
+/* The user gets 8 and 7, the others 6, once the I/O thread has taken the kick: 1 at once,
+ * also for an id that is no user (nothing happens to anybody then). */
+int tethra_server_disconnect_client(int handle, uint32_t id);
 tethra_message *tethra_server_message_pull(int handle);
 int tethra_server_messages_waiting(int handle);
 
