@@ -617,8 +617,14 @@ TEST_F(LobbyTest, TheStartWaitCountsALeaverAndEndsWithoutTheSilent) {
     u32 pauses = 0;
     lobbyClock.onPause = [&] {
         RunOthers();
-        if (++pauses == 500)
-            Kill(bob);
+        if (++pauses != 500)
+            return;
+        Kill(bob);
+        Activate(&host);
+        // The host's library hears of it before the wait goes on: on a busy machine the
+        // wait's simulated 30 s may pass in less real time than that takes.
+        for (int i = 0; i < 5000 && tethra_client_name_get(0, bobId); i++)
+            usleep(1000);
     };
     const u32 before = lobbyClock.now;
     Start(host);
