@@ -126,6 +126,8 @@ void Z_MAIN_DESKTOP::Clear() {
     TableFrozen = 0;
     HostUser = 0;
     DepartedUsers.clear();
+    InMessageWork = LobbyPending = 0;
+    LobbyPeers.clear();
 }
 
 void Z_MAIN_DESKTOP::ForgetWidgets() {
@@ -248,6 +250,9 @@ const char *Z_MAIN_DESKTOP::Text(u16 id) const { return Texts ? Texts->GetString
 SYS_NET_DPLAY *Z_MAIN_DESKTOP::TakeSession() {
     SYS_NET_DPLAY *session = Session;
     Session = nullptr;
+    // The flood guard is the menu's.
+    if (session)
+        session->Admit = nullptr;
     return session;
 }
 

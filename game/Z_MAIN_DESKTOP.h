@@ -25,6 +25,7 @@
 #include "base/GFX_PALETTE.h"
 #include "base/TEXT_LIB.h"
 #include "base/gui/GUI_DESKTOP.h"
+#include "game/Z_MAIN_LOBBY_PEER.h"
 #include "framework/QorvanFile.h"
 
 class SYS_NET_DPLAY;
@@ -177,6 +178,11 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 TableFrozen;                // the start is sent or received: the table is the game's now
     u32 HostUser;                   // the session host's user id as last seen, 0 unknown
     std::vector<u32> DepartedUsers; // users seen leaving while in the lobby
+    // While a frame's received messages are handled, the table's sending and the widgets'
+    // refresh wait for the end (Z_MAIN_LOBBY_PENDING_* bits of what waits).
+    u8 InMessageWork;
+    u8 LobbyPending;
+    std::vector<Z_MAIN_LOBBY_PEER> LobbyPeers; // the session's users as the lobby saw them
 
     Z_MAIN_DESKTOP();
     ~Z_MAIN_DESKTOP() override;
@@ -249,6 +255,9 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void InitChatroom();
     // The lobby's message decoder (modes 13..17).
     void MessageHandler(tethra_message *message);
+    // false: a data message of the user is dropped unread, as the user floods the lobby (the
+    // host sends it away) or was sent away.
+    bool AdmitLobbyMessage(u32 user);
     // 1 when the start may go out: the host seated, at least two seats used, none beyond
     // the map's maximum.
     u32 CanStartGame() const;
@@ -312,6 +321,19 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void HandOver();
     // The host's start wait is over: every seat has answered (or left).
     bool AllAcknowledged() const;
+    // The received messages of a frame (as many as the session's limits let through), then
+    // once what they asked for: the table sent, the widgets refreshed.
+    void WorkOnLobbyMessages();
+    // The lobby's record of a user, made when it is first seen; beyond LOBBY_PEERS_KEPT the
+    // one heard from longest ago goes.
+    Z_MAIN_LOBBY_PEER &LobbyPeer(u32 user);
+    // The host removes the user from the session and says so in everybody's chat.
+    void SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why);
+    // The host, in a full session: the user who has held no seat longest goes once it has
+    // held none for SEATLESS_MS.
+    void MakeRoom();
+    // "NAME was removed from the game." to everybody's chat and the own.
+    void SayRemoved(const char *name);
     // A lobby message (type and payload) from a user; the checks of its sender first.
     void LobbyMessage(u32 user, u32 type, const u8 *payload, u32 length);
     void UserLeft(u32 user);
@@ -344,6 +366,9 @@ extern Z_MAIN_DESKTOP *lpMAINDESKTOP;
 extern Z_MAIN_DESKTOP *lpMAIN_DESKTOP;
 // The lobby's message callback: Z_MAIN_DESKTOP::MessageHandler of lpMAINDESKTOP.
 void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message);
+// The session's flood guard while the menu has it: a data message is taken when
+// Z_MAIN_DESKTOP::AdmitLobbyMessage of lpMAINDESKTOP takes it (any, without a menu).
+bool Z_MAIN_DESKTOP_ADMIT(const tethra_message *message);
 // The transfer's message callback: Z_MAIN_DESKTOP::MessageHandlerB of lpMAINDESKTOP.
 void Z_MAIN_DESKTOP_MESSAGE_HANDLER_B(tethra_message *message);
 // The drawing callback of a menu frame.

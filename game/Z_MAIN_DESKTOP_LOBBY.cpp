@@ -47,6 +47,15 @@ constexpr u32 SLOTS = Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::SLOTS;
 constexpr int ECHO_WAIT_MS = 500;
 // The lobby's player marks: palette indices 220..225 of the menu palette.
 constexpr u8 MARK_COLOUR = 220;
+// A frame of the network screens handles received messages for at most this much real time
+// (and at most this many); the rest waits for the next frames. A flood then costs each frame
+// a few milliseconds, and the library's queues slow the flooder down. A flooder's messages
+// are dropped unread: thousands of them fit in the time, so that the others' messages behind
+// them are not kept waiting long.
+constexpr u32 MESSAGES_PER_FRAME = 16384;
+constexpr u32 MESSAGE_WORK_US = 4000;
+// A record of a user that is not in the session any more goes after this long unheard.
+constexpr u32 LOBBY_PEER_GONE_MS = 5000;
 
 // Menu texts.
 enum : u16 {
@@ -191,9 +200,14 @@ void Z_MAIN_DESKTOP::InitLobbyMode(u8 mode) {
 
 void Z_MAIN_DESKTOP::NewSession() {
     DeleteDPlay();
+    LobbyPeers.clear();
     Session = new (std::nothrow) SYS_NET_DPLAY();
-    if (Session)
-        Session->Construct(reinterpret_cast<void *>(uintptr_t(ProviderValue)));
+    if (!Session)
+        return;
+    Session->Construct(reinterpret_cast<void *>(uintptr_t(ProviderValue)));
+    Session->MessagesPerWork = MESSAGES_PER_FRAME;
+    Session->MicrosecondsPerWork = MESSAGE_WORK_US;
+    Session->Admit = Z_MAIN_DESKTOP_ADMIT;
 }
 
 void Z_MAIN_DESKTOP::DeleteDPlay() {
@@ -333,7 +347,7 @@ void Z_MAIN_DESKTOP::WorkOnLobby() {
         return;
     }
     if (Session) {
-        Session->WorkOnMessages(Z_MAIN_DESKTOP_MESSAGE_HANDLER);
+        WorkOnLobbyMessages();
         if (Session && Session->ErrorFlag && Session->ErrorText)
             ShowStatus(Session->ErrorText);
     }
@@ -352,17 +366,29 @@ void Z_MAIN_DESKTOP::ShowStatus(const char *text) {
 }
 
 void Z_MAIN_DESKTOP::UpdateStartButton() {
+    if (InMessageWork) {
+        LobbyPending |= Z_MAIN_LOBBY_PENDING_START;
+        return;
+    }
     if (StartButton)
         StartButton->Enable(Session && Session->IsHost && CanStartGame() ? 1 : 0);
 }
 
 void Z_MAIN_DESKTOP::UpdatePlayers() {
+    if (InMessageWork) {
+        LobbyPending |= Z_MAIN_LOBBY_PENDING_PLAYERS;
+        return;
+    }
     for (u32 i = 0; i < SLOTS; i++)
         if (SlotButton[i])
             SlotButton[i]->SetText(Z_MAIN_MULTIPLAYER_DATA.Player[i].Name);
 }
 
 void Z_MAIN_DESKTOP::UpdateMapNames() {
+    if (InMessageWork) {
+        LobbyPending |= Z_MAIN_LOBBY_PENDING_MAP;
+        return;
+    }
     const Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
     std::string title, details;
     if (table.Map < Z_MAIN_LOBBY_SAVED_GAME) {
@@ -381,6 +407,10 @@ void Z_MAIN_DESKTOP::UpdateMapNames() {
 }
 
 void Z_MAIN_DESKTOP::UpdateGameParameter() {
+    if (InMessageWork) {
+        LobbyPending |= Z_MAIN_LOBBY_PENDING_PARAMETERS;
+        return;
+    }
     const Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
     if (OptionLevelView)
         OptionLevelView->SetText(table.WareOption <= Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::MAX_WARE_OPTION
@@ -408,8 +438,21 @@ void Z_MAIN_DESKTOP::SearchPlayers() {
         HostUser = host;
     // Without a list nobody can be told to have gone. From the start on the table is the one
     // every peer builds its game from: a player gone by then leaves the game with a turn.
-    if (!listed || !Session->IsHost || TableFrozen)
+    if (!listed)
         return;
+    // Records of users gone a while are dropped (a sent-away flooder's last messages may
+    // still be on their way).
+    const u32 now = QorvanOS::Time();
+    for (size_t i = 0; i < LobbyPeers.size();) {
+        const Z_MAIN_LOBBY_PEER &peer = LobbyPeers[i];
+        if (!Session->IsPlayerInList(peer.User) && now - peer.LastHeard >= LOBBY_PEER_GONE_MS)
+            LobbyPeers.erase(LobbyPeers.begin() + long(i));
+        else
+            i++;
+    }
+    if (!Session->IsHost || TableFrozen)
+        return;
+    MakeRoom();
     bool freed = false;
     for (u32 s = 0; s < SLOTS; s++) {
         Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &slot = Z_MAIN_MULTIPLAYER_DATA.Player[s];

@@ -20,6 +20,16 @@ constexpr const char *Z_MAIN_WHY_CLOSED = "The host has closed the game.";
 constexpr const char *Z_MAIN_WHY_HOST_LEFT = "The host has left the game.";
 constexpr const char *Z_MAIN_WHY_STARTED = "The game has started without you.";
 
+// What waits for the end of a frame's message work (Z_MAIN_DESKTOP::LobbyPending): however
+// many messages asked for it, the table goes out once and each widget is refreshed once.
+enum : u8 {
+    Z_MAIN_LOBBY_PENDING_TABLE = 1,
+    Z_MAIN_LOBBY_PENDING_PLAYERS = 2,
+    Z_MAIN_LOBBY_PENDING_MAP = 4,
+    Z_MAIN_LOBBY_PENDING_PARAMETERS = 8,
+    Z_MAIN_LOBBY_PENDING_START = 16,
+};
+
 // The menu text with that id; "" when there is none.
 const char *Z_MAIN_LobbyText(u16 id);
 

@@ -8,6 +8,14 @@
 // only when it begins with the sender's own marked name. Whatever fails is dropped without
 // an answer, and nothing of it reaches the table, the seats or the chat.
 //
+// Nobody's flood holds a frame. A frame takes as many messages as the session's limits let
+// through, and what they ask for (the table to send, the widgets to refresh) happens once at
+// its end. A user other than the host that sends more than 1000 messages within a second (in
+// the lobby, the saved game's transfer or the start's wait) has the rest of them dropped
+// unread, before any other work, and the host sends it away; a speaker says a few lines at
+// once, then one every half second. In a full session the host sends away the user who has
+// held no seat longest, once it has held none for 20 s: players who take seats get in.
+//
 // From the start on (type 5 sent or received) the table belongs to the game: the lobby
 // hands every later message to the game's queue in the order it came, but for the start's
 // answers, which the host's start wait counts.
@@ -44,6 +52,8 @@ constexpr u32 START_WAIT_MS = 30000;
 constexpr size_t CHAT_LINE_LIMIT = 255;
 // Departures remembered for the game's start.
 constexpr size_t DEPARTURES_KEPT = 64;
+// Users the lobby keeps a record of (as many as a session of the library may hold).
+constexpr size_t LOBBY_PEERS_KEPT = 64;
 
 // The name as the chat prints a speaker: '~' before each character, then "~: ".
 std::string Speaker(const char *name) {
@@ -66,6 +76,11 @@ void Z_MAIN_PumpWindow() {
 void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message) {
     if (lpMAINDESKTOP)
         lpMAINDESKTOP->MessageHandler(message);
+}
+
+bool Z_MAIN_DESKTOP_ADMIT(const tethra_message *message) {
+    return !lpMAINDESKTOP || message->type != SYS_NET_MESSAGE_DATA ||
+           lpMAINDESKTOP->AdmitLobbyMessage(message->user);
 }
 
 void Z_MAIN_DESKTOP::SendMessage(u32 type, const u8 *payload, u32 length, u32) {
@@ -113,6 +128,11 @@ void Z_MAIN_DESKTOP::SendChatMessage() {
 void Z_MAIN_DESKTOP::UpdateMultiplayerData() {
     if (!Session || !Session->IsHost)
         return;
+    if (InMessageWork) {
+        // Asked for by a message: once at the end of the frame's messages.
+        LobbyPending |= Z_MAIN_LOBBY_PENDING_TABLE;
+        return;
+    }
     u8 bytes[TABLE_SIZE];
     Z_MAIN_WriteMultiplayerTable(Z_MAIN_MULTIPLAYER_DATA, bytes);
     SendMessage(Z_MAIN_MSG_TABLE, bytes, TABLE_SIZE);
@@ -171,15 +191,112 @@ void Z_MAIN_DESKTOP::RemovePlayerFromSlot(u16 n) {
     if (!slot.Used)
         return;
     slot.Used = slot.Host = slot.UserId = 0;
-    const std::string line =
-        TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_PLAYER_REMOVED), {TEXT_FORMAT::Text(slot.Name)},
-                           "%s was removed from the game.");
-    SendMessage(Z_MAIN_MSG_CHAT, reinterpret_cast<const u8 *>(line.c_str()), u32(line.size() + 1));
-    if (Chat)
-        Chat->AddText(line.c_str());
+    SayRemoved(slot.Name);
     table.SetName(n, Z_MAIN_LobbyText(TEXT_SLOT_FREE));
     UpdateMultiplayerData();
     UpdatePlayers();
+}
+
+void Z_MAIN_DESKTOP::SayRemoved(const char *name) {
+    const std::string line = TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_PLAYER_REMOVED),
+                                                {TEXT_FORMAT::Text(name)}, "%s was removed from the game.");
+    SendMessage(Z_MAIN_MSG_CHAT, reinterpret_cast<const u8 *>(line.c_str()), u32(line.size() + 1));
+    if (Chat)
+        Chat->AddText(line.c_str());
+}
+
+void Z_MAIN_DESKTOP::WorkOnLobbyMessages() {
+    if (!Session)
+        return;
+    InMessageWork = 1;
+    Session->WorkOnMessages(Z_MAIN_DESKTOP_MESSAGE_HANDLER);
+    InMessageWork = 0;
+    const u8 pending = LobbyPending;
+    LobbyPending = 0;
+    if (pending & Z_MAIN_LOBBY_PENDING_TABLE)
+        UpdateMultiplayerData();
+    if (pending & Z_MAIN_LOBBY_PENDING_PLAYERS)
+        UpdatePlayers();
+    if (pending & Z_MAIN_LOBBY_PENDING_MAP)
+        UpdateMapNames();
+    if (pending & Z_MAIN_LOBBY_PENDING_PARAMETERS)
+        UpdateGameParameter();
+    if (pending & Z_MAIN_LOBBY_PENDING_START)
+        UpdateStartButton();
+}
+
+Z_MAIN_LOBBY_PEER &Z_MAIN_DESKTOP::LobbyPeer(u32 user) {
+    for (Z_MAIN_LOBBY_PEER &peer : LobbyPeers)
+        if (peer.User == user)
+            return peer;
+    const u32 now = QorvanOS::Time();
+    if (LobbyPeers.size() >= LOBBY_PEERS_KEPT) {
+        auto oldest = LobbyPeers.begin();
+        for (auto p = LobbyPeers.begin(); p != LobbyPeers.end(); ++p)
+            if (now - p->LastHeard > now - oldest->LastHeard)
+                oldest = p;
+        LobbyPeers.erase(oldest);
+    }
+    LobbyPeers.emplace_back(user, now);
+    return LobbyPeers.back();
+}
+
+bool Z_MAIN_DESKTOP::AdmitLobbyMessage(u32 user) {
+    // The host's own messages and, on a client, the host's are not counted: it sends tables
+    // and answers as the others need them.
+    if (user == 0 || user == Session->OwnId || (!Session->IsHost && user == HostUser))
+        return true;
+    Z_MAIN_LOBBY_PEER &peer = LobbyPeer(user);
+    if (peer.SentAway)
+        return false;
+    if (peer.CountMessage(QorvanOS::Time()))
+        return true;
+    if (Session->IsHost)
+        SendAway(peer, "it flooded the lobby with messages");
+    return false;
+}
+
+void Z_MAIN_DESKTOP::SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why) {
+    peer.SentAway = true;
+    const u32 user = peer.User; // the record may move once another is made
+    char *name = nullptr;
+    // A user the library no longer knows has gone already.
+    if (!Session->IsHost || user == Session->OwnId || !Session->GetRealPlayerName(user, name) || !name)
+        return;
+    const std::string who = name;
+    fprintf(stderr, "%s is removed from the session: %s.\n", who.c_str(), why);
+    Session->RemovePlayer(user);
+    // At the pace a speaker may talk: one who comes back to flood again and again does
+    // not fill the chat with the notes.
+    if (LobbyPeer(Session->OwnId).TakeChatLine(QorvanOS::Time()))
+        SayRemoved(who.c_str());
+}
+
+void Z_MAIN_DESKTOP::MakeRoom() {
+    const u32 now = QorvanOS::Time();
+    for (SYS_LIST_NODE *node = Session->Players.first; node; node = node->next) {
+        Z_MAIN_LOBBY_PEER &peer = LobbyPeer(node->number);
+        if (Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(peer.User) != NO_SLOT)
+            peer.LastSeated = now;
+    }
+    if (Session->PlayerCount < SLOTS)
+        return;
+    Z_MAIN_LOBBY_PEER *idle = nullptr;
+    for (Z_MAIN_LOBBY_PEER &peer : LobbyPeers) {
+        if (!Session->IsPlayerInList(peer.User))
+            continue;
+        // One at a time: the library takes a kick in its next round, and until then the one
+        // sent away still fills its place.
+        if (peer.SentAway)
+            return;
+        const u32 seatless = now - peer.LastSeated;
+        if (peer.User == Session->OwnId || seatless < Z_MAIN_LOBBY_PEER::SEATLESS_MS)
+            continue;
+        if (!idle || seatless > now - idle->LastSeated)
+            idle = &peer;
+    }
+    if (idle)
+        SendAway(*idle, "it held no seat in a full session");
 }
 
 void Z_MAIN_DESKTOP::DistributePositions() {
@@ -353,11 +470,18 @@ void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
 void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 length) {
     Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
     const bool host = Session->IsHost != 0;
-    if (!host) {
-        if (const u32 known = Session->GetHostId())
-            HostUser = known;
-    }
-    const bool fromHost = !host && user != 0 && user == HostUser;
+    // Whether a message that only the host may send comes from the host as the library knows
+    // it. The library is asked only when the sender is not the host as last seen: asking takes
+    // its lock, which a flood keeps busy.
+    auto fromHost = [&] {
+        if (host || user == 0)
+            return false;
+        if (user != HostUser) {
+            if (const u32 known = Session->GetHostId())
+                HostUser = known;
+        }
+        return user == HostUser;
+    };
     const bool lobby = Mode == 17;
     auto refresh = [&]() {
         if (!lobby)
@@ -373,11 +497,11 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
             ReceiveChat(user, payload, length);
         break;
     case Z_MAIN_MSG_HOST_CLOSED:
-        if (fromHost)
+        if (fromHost())
             LeaveLobby(Z_MAIN_WHY_CLOSED);
         break;
     case Z_MAIN_MSG_TABLE:
-        if (fromHost && length >= TABLE_SIZE && Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
+        if (fromHost() && length >= TABLE_SIZE && Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
             refresh();
         break;
     case Z_MAIN_MSG_ASK_TABLE:
@@ -396,7 +520,7 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
     }
     case Z_MAIN_MSG_START:
     case Z_MAIN_MSG_TRANSFER: {
-        if (!fromHost || length < TABLE_SIZE || !Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
+        if (!fromHost() || length < TABLE_SIZE || !Z_MAIN_ReadMultiplayerTable(payload, TABLE_SIZE, table))
             break;
         refresh();
         const u8 seat = table.GetPlayerFromID(Session->OwnId);
@@ -413,7 +537,7 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
         break;
     }
     case Z_MAIN_MSG_MAP:
-        if (fromHost && length >= 4) {
+        if (fromHost() && length >= 4) {
             table.Map = QorvanEndian::GetLongLSB(payload);
             if (lobby)
                 UpdateMapNames();
@@ -421,7 +545,7 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
         break;
     case Z_MAIN_MSG_RANDOM_POSITIONS:
     case Z_MAIN_MSG_WARE_OPTION: {
-        if (!fromHost || length < 1)
+        if (!fromHost() || length < 1)
             break;
         const bool wares = type == Z_MAIN_MSG_WARE_OPTION;
         if (payload[0] > (wares ? Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::MAX_WARE_OPTION : 1))
@@ -437,9 +561,12 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
 }
 
 void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
+    // Nobody's lines push the others' out of the view: a speaker has a few lines at once.
+    if (!LobbyPeer(user).TakeChatLine(QorvanOS::Time()))
+        return;
     // The text ends at its first zero or at the payload's end, whichever comes first.
-    std::string line(reinterpret_cast<const char *>(payload), length);
-    line.resize(strnlen(line.c_str(), line.size()));
+    const u8 *end = static_cast<const u8 *>(memchr(payload, 0, length));
+    const size_t text = end ? size_t(end - payload) : length;
     // A client speaks only under its own name; the host's lines (its removal notes too)
     // show as sent.
     if (Session->IsHost || user != HostUser) {
@@ -447,11 +574,10 @@ void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
         if (!Session->GetRealPlayerName(user, name) || !name)
             return;
         const std::string speaker = Speaker(name);
-        if (line.compare(0, speaker.size(), speaker) != 0)
+        if (text < speaker.size() || memcmp(payload, speaker.data(), speaker.size()) != 0)
             return;
     }
-    if (line.size() > CHAT_LINE_LIMIT)
-        line.resize(CHAT_LINE_LIMIT);
+    std::string line(reinterpret_cast<const char *>(payload), std::min(text, CHAT_LINE_LIMIT));
     // A '|' would start a line of its own: nobody writes another's line.
     std::replace(line.begin(), line.end(), '|', ' ');
     if (Chat)

@@ -6,6 +6,24 @@
 
 namespace tethra {
 
+namespace {
+
+// A name as players read it: its printable ASCII, '~' left out (a mark) and '|' read as a
+// blank (the chat makes one of it), in lower case. Two names alike in it look alike.
+std::string ShownName(const std::string &name) {
+    std::string shown;
+    for (unsigned char c : name) {
+        if (c == '|')
+            c = ' ';
+        if (c < 0x20 || c > 0x7E || c == '~')
+            continue;
+        shown += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return shown;
+}
+
+} // namespace
+
 Server::Server(Context &owner, const char *g, const char *v) : game(g), version(v), ctx(owner) {}
 
 Server::~Server() {
@@ -67,14 +85,9 @@ void Server::SetClosed(bool on) {
         Broadcast(EncodeSession(closed, session), 0);
 }
 
-int Server::Disconnect(uint32_t id) {
-    auto it = users.find(id);
-    if (it == users.end() || it->second->leave != User::STAY)
-        return TETHRA_E_ARGUMENT;
-    it->second->leave = User::KICK;
-    RemoveLeavers(NowMs());
+void Server::Kick(uint32_t id) {
+    kicks.Push(id);
     ctx.waker->Wake();
-    return 1;
 }
 
 void Server::CloseOrderly() {
@@ -237,6 +250,15 @@ void Server::Pump(uint64_t now) {
     while (CountConns(true) > kClosingMax)
         DropOldest(true);
 
+    // The users kicked since the last round go before their frames are read.
+    uint32_t kicked;
+    while (kicks.Take(kicked)) {
+        auto it = users.find(kicked);
+        if (it != users.end() && it->second->leave == User::STAY)
+            it->second->leave = User::KICK;
+    }
+    RemoveLeavers(now);
+
     // The users' frames.
     for (auto &entry : users) {
         User &u = *entry.second;
@@ -320,7 +342,8 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
         Refuse(c, REFUSE_GAME, now);
         return false;
     }
-    if (h.name.empty()) {
+    const std::string shown = ShownName(h.name);
+    if (shown.find_first_not_of(' ') == std::string::npos) {
         Refuse(c, REFUSE_NAME, now);
         return false;
     }
@@ -345,6 +368,11 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
             Refuse(c, REFUSE_CLOSED, now);
             return false;
         }
+        for (const auto &entry : users)
+            if (entry.second->leave == User::STAY && ShownName(entry.second->name) == shown) {
+                Refuse(c, REFUSE_NAME_TAKEN, now);
+                return false;
+            }
         if (users.size() >= maxUsers) {
             Refuse(c, REFUSE_FULL, now);
             return false;

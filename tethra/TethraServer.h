@@ -52,7 +52,9 @@ class Server {
     void TakeOver(const Client &client, uint64_t now);
     void SetSession(const std::string &text);
     void SetClosed(bool on);
-    int Disconnect(uint32_t id); // kick: KICKED to the user, LEFT to the others
+    // The mail lock held: the user is kicked (KICKED to it, LEFT to the others) in the I/O
+    // thread's next round; an id that is no user by then is left alone.
+    void Kick(uint32_t id);
     // Ends the session on purpose: CLOSING to everybody, written within a short wait.
     void CloseOrderly();
     // The mail lock held.
@@ -99,6 +101,7 @@ class Server {
     std::map<uint32_t, std::unique_ptr<User>> users;
     std::vector<std::unique_ptr<Conn>> conns; // before their hello, or closing
     Mailbox<tethra_message *> notices;        // pushed by the I/O thread, taken by the game
+    Mailbox<uint32_t> kicks;                  // pushed by the game, taken by the I/O thread
     std::atomic<size_t> noticeCount{0};
 
     void AcceptNew(uint64_t now);

@@ -52,7 +52,8 @@ enum RefuseReason : uint32_t {
     REFUSE_FULL = 2,
     REFUSE_GAME = 3,
     REFUSE_NAME = 4,
-    REFUSE_RESUME = 5 // no such user to resume, or another session
+    REFUSE_RESUME = 5, // no such user to resume, or another session
+    REFUSE_NAME_TAKEN = 6
 };
 
 struct Hello {

@@ -361,8 +361,13 @@ int tethra_server_start(int handle) {
 }
 
 int tethra_server_disconnect_client(int handle, uint32_t id) {
-    Call c(handle, Call::CONTROL);
-    return c.server() ? c.server()->Disconnect(id) : TETHRA_E_NO_OBJECT;
+    // Handed to the I/O thread like a send: a host that sends away a flooder does not wait
+    // for the flood's work.
+    Call c(handle, Call::MAIL);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    c.server()->Kick(id);
+    return 1;
 }
 
 tethra_message *tethra_server_message_pull(int handle) {

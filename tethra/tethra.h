@@ -28,6 +28,12 @@
  * - A client's start waits for the server's answer (at most a few seconds). A closed
  *   session, a full one (the user limit, 6 unless set), another game, version or protocol
  *   and an empty name are refused.
+ * - Names are unique in a session as players read them. Only printable ASCII shows in the
+ *   game's texts ('~' marks the next glyph instead, '|' ends a line, which the chat makes a
+ *   blank, and the game's fonts have no glyph for other bytes), and letter case does not
+ *   tell two players apart. A name that reads, so, as one of the session's is refused
+ *   (TETHRA_E_NAME_TAKEN), and so is one that shows nothing (TETHRA_E_NAME): nobody can
+ *   speak under another's name. A name is free again once its user has left.
  * - Strings handed back stay valid: a user's name until the client is destroyed, the
  *   session text until the next tethra_client_session_get of that client.
  * - Everything is bounded: a message holds at most TETHRA_MAX_MESSAGE bytes, a peer's
@@ -42,8 +48,8 @@
  * - Connections before their hello: at most 16 (a new one pushes out the oldest), a frame
  *   no longer than the largest hello, 3 s to say it. A host out of file descriptors gives
  *   up such a connection for a newcomer, or stops accepting for a moment; its users go on.
- * - Pulling, asking whether messages wait and sending never wait for the I/O thread's
- *   work: the game's step takes no lock the network's work holds.
+ * - Pulling, asking whether messages wait, sending and kicking a user never wait for the
+ *   I/O thread's work: the game's step takes no lock the network's work holds.
  * - The library runs its own I/O thread per context; every call may come from any thread.
  *   A thread works on the context it selected (tethra_context_select), the process-wide
  *   default context 0 until then.
@@ -74,15 +80,16 @@ enum {
     TETHRA_E_FAILED = -1,
     TETHRA_E_NO_OBJECT = -2, /* no such handle, no default object, no such context */
     TETHRA_E_ARGUMENT = -3,
-    TETHRA_E_BUSY = -4,      /* the object exists or runs already */
-    TETHRA_E_CONNECT = -5,   /* no server answers at that address and port */
-    TETHRA_E_TIMEOUT = -6,   /* the server did not answer the hello in time */
-    TETHRA_E_CLOSED = -7,    /* refused: the session takes no more users */
-    TETHRA_E_FULL = -8,      /* refused: the user limit is reached */
-    TETHRA_E_GAME = -9,      /* refused: another game, version or protocol */
-    TETHRA_E_NAME = -10,     /* refused: empty or unusable name */
-    TETHRA_E_PROTOCOL = -11, /* the far end does not speak this protocol */
-    TETHRA_E_PORT = -12      /* the server cannot listen on its port */
+    TETHRA_E_BUSY = -4,       /* the object exists or runs already */
+    TETHRA_E_CONNECT = -5,    /* no server answers at that address and port */
+    TETHRA_E_TIMEOUT = -6,    /* the server did not answer the hello in time */
+    TETHRA_E_CLOSED = -7,     /* refused: the session takes no more users */
+    TETHRA_E_FULL = -8,       /* refused: the user limit is reached */
+    TETHRA_E_GAME = -9,       /* refused: another game, version or protocol */
+    TETHRA_E_NAME = -10,      /* refused: empty or unusable name */
+    TETHRA_E_PROTOCOL = -11,  /* the far end does not speak this protocol */
+    TETHRA_E_PORT = -12,      /* the server cannot listen on its port */
+    TETHRA_E_NAME_TAKEN = -13 /* refused: a user of the session has that name */
 };
 
 /* Largest message a user may send, in bytes. */
@@ -133,7 +140,9 @@ int tethra_server_session_set(int handle, const char *session);
 int tethra_server_failover_set(int handle, int on);
 int tethra_server_closed_set(int handle, int closed);
 int tethra_server_start(int handle);
-int tethra_server_disconnect_client(int handle, uint32_t id); /* the user gets 8 and 7 */
+/* The user gets 8 and 7, the others 6, once the I/O thread has taken the kick: 1 at once,
+ * also for an id that is no user (nothing happens to anybody then). */
+int tethra_server_disconnect_client(int handle, uint32_t id);
 tethra_message *tethra_server_message_pull(int handle);
 int tethra_server_messages_waiting(int handle);
 

@@ -1,5 +1,7 @@
 #include "game/net/SYS_NET_DPLAY.h"
 
+#include <chrono>
+
 #include "framework/QorvanEndian.h"
 #include "framework/QorvanMemory.h"
 #include "framework/QorvanString.h"
@@ -23,6 +25,7 @@ const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {
     {u32(TETHRA_E_NAME), "DPlay-Error: The player name cannot be used."},
     {u32(TETHRA_E_PROTOCOL), "DPlay-Error: The connection ended before the host answered."},
     {u32(TETHRA_E_PORT), "DPlay-Error: The session's port is in use."},
+    {u32(TETHRA_E_NAME_TAKEN), "DPlay-Error: A player of that name is in the session already."},
     {0, "@"}};
 
 namespace {
@@ -89,6 +92,8 @@ void SYS_NET_DPLAY::Clear() {
     LastResult = 0;
     LastResultCopy = 1;
     InfoText = nullptr;
+    MessagesPerWork = MicrosecondsPerWork = 0;
+    Admit = nullptr;
 }
 
 u32 SYS_NET_DPLAY::Construct(void *) {
@@ -373,11 +378,20 @@ void SYS_NET_DPLAY::KeepForGame(u32 kind, u32 user, const u8 *data, u32 length) 
 }
 
 u32 SYS_NET_DPLAY::WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *)) {
+    using Clock = std::chrono::steady_clock;
+    const bool limited = !GameTakesMessages && (MessagesPerWork || MicrosecondsPerWork);
+    const Clock::time_point until = Clock::now() + std::chrono::microseconds(MicrosecondsPerWork);
+    u32 taken = 0;
     while (SYS_NET_MESSAGE *message = GetMessage()) {
-        if (!KeepEarlyPackage(message) && callback)
+        const bool admitted = GameTakesMessages || !Admit || Admit(message);
+        if (admitted && !KeepEarlyPackage(message) && callback)
             callback(message);
         tethra_message_dispose(message);
         if (SYS_NET_DPLAY_StopMessageWork && SYS_NET_DPLAY_StopMessageWork())
+            break;
+        taken++;
+        if (limited &&
+            ((MessagesPerWork && taken >= MessagesPerWork) || (MicrosecondsPerWork && Clock::now() >= until)))
             break;
     }
     return 1;

@@ -72,6 +72,16 @@ class SYS_NET_DPLAY {
     // Set by the lobby once the game's start is sent or received: from then on the game
     // packages are kept for the game (before it, none can be honest and they are dropped).
     bool HandedOver;
+    // What one call of WorkOnMessages may take before the game takes the messages: at most
+    // this many messages, for at most this long in real time (0: no limit). What is left
+    // waits in the library for the next call, and its queues slow the sender down. The menu
+    // sets them, so that no peer's flood holds a frame of the lobby; the game's turns take
+    // every message that waits. Cleared with the other fields.
+    u32 MessagesPerWork;
+    u32 MicrosecondsPerWork;
+    // Set by the menu, likewise until the game takes the messages: a message it refuses is
+    // dropped unread, before any other work (its flood guard). Null: every message is taken.
+    bool (*Admit)(const SYS_NET_MESSAGE *message);
     // Set by the saved-game transfer once this peer's temp.sav holds the save of this
     // session's transfer (written by the host, or received whole by a client). A saved
     // network game is built only then: an older temp.sav in the storage folder is never
@@ -128,7 +138,8 @@ class SYS_NET_DPLAY {
     // message uses, and its payload) never goes to the callback: after the hand-over it is
     // kept in EarlyPackages (a client that has started its game sends its first turn while
     // the host still waits in the lobby for the other starts, and that turn must not be
-    // lost), before it it is dropped.
+    // lost), before it it is dropped. Until the game takes the messages, within the limits
+    // of MessagesPerWork and MicrosecondsPerWork, and only what Admit lets through.
     u32 WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *));
     // Keeps a message for the game (within the limits); the lobby's handler gives it every
     // message after the hand-over that is not for the lobby itself.

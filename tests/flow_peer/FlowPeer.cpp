@@ -33,6 +33,11 @@
 // For the tests of the ends of a lobby: --stall (a client stops answering once seated: no
 // frames, no messages, until killed) and --close-in-wait (the host's window is closed
 // while it waits for the start's answers; the program then ends as it does).
+//
+// --frames: once a second of real time while the network screens are up, "frames N longest
+// MS cpu MS over50 K": of the frames of that second that began on the lobby's or the
+// transfer's screen, how many, the longest in real time and in processor time (ms), and how
+// many lasted over 50 ms; for measuring how a lobby bears a flood.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -95,6 +100,7 @@ struct Options {
     bool stall = false;
     bool closeInWait = false;
     bool autosave = false;
+    bool frames = false;
     u32 linger = 3; // seconds in the session after the last tick
 };
 
@@ -222,6 +228,50 @@ void Push(const SDL_Event &e) {
     SDL_PushEvent(&copy);
 }
 
+// The frames of the current second of real time that began on the lobby's or the transfer's
+// screen (--frames): how many, the longest in real time and in this thread's processor time,
+// and how many lasted over 50 ms.
+struct FrameTimes {
+    Clock::time_point second = Clock::now();
+    u32 count = 0, slow = 0;
+    double longestMs = 0, longestCpuMs = 0;
+    bool inLobby = false;
+    double cpuBegin = 0;
+
+    static double CpuMs() {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+    }
+    void Begin() {
+        const Z_MAIN_DESKTOP *menu = lpMAINDESKTOP;
+        inLobby = options.frames && menu && (menu->Mode == 17 || menu->Mode == 18);
+        cpuBegin = options.frames ? CpuMs() : 0;
+    }
+    void End(Clock::time_point begin, Clock::time_point end) {
+        const Z_MAIN_DESKTOP *menu = lpMAINDESKTOP;
+        if (!options.frames || (!inLobby && (!menu || menu->Mode < 13 || menu->Mode > 18)))
+            return;
+        if (inLobby) {
+            count++;
+            const double ms = std::chrono::duration<double, std::milli>(end - begin).count();
+            longestMs = std::max(longestMs, ms);
+            slow += ms > 50;
+            longestCpuMs = std::max(longestCpuMs, CpuMs() - cpuBegin);
+        }
+        if (end - second < std::chrono::seconds(1))
+            return;
+        char line[96];
+        snprintf(line, sizeof line, "frames %u longest %.1f cpu %.1f over50 %u", count, longestMs,
+                 longestCpuMs, slow);
+        Say(line);
+        second = end;
+        count = slow = 0;
+        longestMs = longestCpuMs = 0;
+    }
+};
+FrameTimes frameTimes;
+
 // One frame as the framework runs it, the clock moved by a step first: a logic period in
 // the game (a tick a frame), a menu frame's period elsewhere. A menu frame starts no sooner
 // than its step after the last one began, so the menu's clock never runs ahead of the
@@ -238,7 +288,10 @@ void Frame() {
     for (int i = 0; i < 64 && QorvanOS::OSUpdate(); i++) {
     }
     flowClock.now += step;
+    frameTimes.Begin();
+    const Clock::time_point begin = Clock::now();
     QorvanMain();
+    frameTimes.End(begin, Clock::now());
     Report();
 }
 
@@ -523,6 +576,8 @@ bool ReadOptions(int argc, char **argv) {
             options.closeInWait = true;
         else if (a == "--autosave")
             options.autosave = true;
+        else if (a == "--frames")
+            options.frames = true;
         else if (a == "--linger")
             options.linger = u32(number());
         else

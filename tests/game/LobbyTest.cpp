@@ -35,6 +35,36 @@ std::vector<std::string> &Shown() {
 
 class LobbyTest : public LobbyFixture {
   protected:
+    // A join that the session may refuse: the player's status line, "" once in the lobby.
+    std::string TryJoin(LobbyPlayer &p) {
+        ToConnection(p);
+        Command(p, Z_MAIN_CMD_JOIN_SCREEN);
+        EXPECT_TRUE(Until([&] { return InMode(p, 15); }));
+        Activate(&p);
+        p.menu->Input->SetInputString("127.0.0.1");
+        Command(p, Z_MAIN_CMD_JOIN);
+        EXPECT_TRUE(Until([&] { return InMode(p, 17) || (InMode(p, 14) && !Status(p).empty()); }, 100));
+        return InMode(p, 17) ? "" : Status(p);
+    }
+    // Hana hosts, Ann sits in seat 1, and the peer has joined as "mallory": Hana's list
+    // shows the three.
+    LobbyPlayer &HanaAnnAnd(RawPeer &mallory) {
+        LobbyPlayer &host = Add("Hana");
+        Host(host);
+        LobbyPlayer &ann = Add("Ann");
+        Join(ann);
+        Seat(ann, 1);
+        EXPECT_TRUE(mallory.Join("mallory"));
+        EXPECT_TRUE(Until([&] { return host.menu->PlayerList && host.menu->PlayerList->elementCount == 3; }));
+        return host;
+    }
+    // Lines of the player's chat that begin with `prefix`.
+    u32 ChatLinesFrom(LobbyPlayer &p, const std::string &prefix) {
+        u32 n = 0;
+        for (const std::string &line : ChatLines(p))
+            n += line.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
     // The host's game built over its session and run to `tick`; false when it waited in
     // vain (the turn's commands never came).
     bool PlayHostTo(LobbyPlayer &host, u32 tick) {
@@ -164,6 +194,8 @@ TEST_F(LobbyTest, SeatsChatAndOptionsGoAsTheHostDecides) {
     Command(ann, Z_MAIN_CMD_SLOT + 2);
     EXPECT_EQ(u32(Table(ann).Player[2].Used), 0u);
     ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(OwnId(ann)) == 2; }));
+    // The request's copy to the watcher may come after the host's answer to Ann.
+    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_SLOT_REQUEST) > 0; }));
     EXPECT_EQ(watcher.Count(Z_MAIN_MSG_SLOT_REQUEST), 1u);
     EXPECT_STREQ(ann.menu->SlotButton[2]->text, "Ann");
     EXPECT_FALSE(host.menu->StartButton->flags & GUI_ELEMENT::FLAG_DISABLED);
@@ -273,14 +305,8 @@ TEST_F(LobbyTest, TheHostFreesASeatWhoseUserTheSessionNoLongerLists) {
 }
 
 TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
-    LobbyPlayer &host = Add("Hana");
-    Host(host);
-    LobbyPlayer &ann = Add("Ann");
-    Join(ann);
-    Seat(ann, 1);
     RawPeer mallory;
-    ASSERT_TRUE(mallory.Join("mallory"));
-    ASSERT_TRUE(Until([&] { return host.menu->PlayerList && host.menu->PlayerList->elementCount == 3; }));
+    LobbyPlayer &host = HanaAnnAnd(mallory), &ann = *players[1];
     Enter(host, "rules: no rushing");
     ASSERT_TRUE(Until([&] { return ChatLines(ann).size() == 1; }));
     const std::vector<u8> hostBefore = TableBytes(Table(host)), annBefore = TableBytes(Table(ann));
@@ -372,6 +398,162 @@ TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
     EXPECT_EQ(ann.chosenGameMode, 2);
 }
 
+// Nobody joins under a name that reads as one in the session: the join is refused and says
+// why, so no line can show under another player's name.
+TEST_F(LobbyTest, ANameThatReadsAsAPlayersOwnCannotJoin) {
+    LobbyPlayer &host = Add("hosty");
+    Host(host);
+    LobbyPlayer &client = Add("client");
+    Join(client);
+    Seat(client, 1);
+    for (const char *name : {"client", "Hosty", "c~l~i~e~n~t"}) {
+        LobbyPlayer &twin = Add(name);
+        EXPECT_EQ(TryJoin(twin), "DPlay-Error: A player of that name is in the session already.") << name;
+        twin.stalled = true;
+    }
+    RawPeer impostor;
+    EXPECT_FALSE(impostor.Join("CLIENT\x01"));
+    // The players' list holds the two players only.
+    Frames(60);
+    ASSERT_NE(host.menu->PlayerList, nullptr);
+    EXPECT_STREQ(host.menu->PlayerList->view->text, "hosty|client");
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(client)), 1);
+}
+
+// However many peers ask for the table within one frame, the host sends it once.
+TEST_F(LobbyTest, TableRequestsOfOneFrameAreAnsweredOnce) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    RawPeer watcher, asker;
+    ASSERT_TRUE(watcher.Join("watcher"));
+    ASSERT_TRUE(asker.Join("asker"));
+    // Both heard of before they ask: the requests wait for the host's next frame.
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    host.stalled = true;
+    for (int i = 0; i < 100; i++)
+        asker.Send(Z_MAIN_MSG_ASK_TABLE, {});
+    const std::string done = "~a~s~k~e~r~: done";
+    asker.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(done.begin(), done.end() + 1));
+    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_CHAT) == 1; }));
+    const u32 before = watcher.Count(Z_MAIN_MSG_TABLE);
+    host.stalled = false;
+    u32 frames = 0;
+    while (ChatLinesFrom(host, done) == 0 && frames < 400) {
+        Frame(host);
+        frames++;
+        usleep(200);
+    }
+    ASSERT_EQ(ChatLinesFrom(host, done), 1u);
+    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_TABLE) > before; }));
+    Frames(5);
+    EXPECT_LE(watcher.Count(Z_MAIN_MSG_TABLE) - before, frames) << "at most one table a frame";
+}
+
+// One peer floods the lobby with chat lines, requests for the table and for seats: the host
+// sends it away at once, nobody's chat fills with its lines, and the honest players talk,
+// keep their seats and start.
+TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
+    RawPeer mallory;
+    LobbyPlayer &host = HanaAnnAnd(mallory), &ann = *players[1];
+    const u32 malloryId = mallory.net.OwnId;
+    const std::string spam = "~m~a~l~l~o~r~y~: spam";
+    for (u32 i = 0; i < 3000; i++) {
+        mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(spam.begin(), spam.end() + 1));
+        mallory.Send(Z_MAIN_MSG_ASK_TABLE, {});
+        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(malloryId), u8(malloryId >> 8), u8(malloryId >> 16),
+                                               u8(malloryId >> 24), u8(2 + i % 2), 0, 0, 0});
+    }
+    Enter(ann, "still here");
+    const std::string honest = "~A~n~n~: still here", removed = "mallory was removed from the game.";
+    ASSERT_TRUE(Until(
+        [&] {
+            return ChatLinesFrom(host, honest) == 1 && ChatLinesFrom(ann, removed) == 1 &&
+                   Table(ann).GetPlayerFromID(malloryId) == TABLE::NO_SLOT;
+        },
+        4000));
+    EXPECT_EQ(ChatLinesFrom(host, removed), 1u);
+    EXPECT_LE(ChatLinesFrom(host, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES) << "a few of its lines at most";
+    EXPECT_LE(ChatLinesFrom(ann, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES);
+    mallory.Listen();
+    EXPECT_TRUE(std::any_of(mallory.heard.begin(), mallory.heard.end(), [](const RawPeer::Heard &h) {
+        return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+    })) << "mallory was sent away";
+    Activate(&host);
+    EXPECT_EQ(tethra_client_name_get(0, malloryId), nullptr);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
+    Start(host);
+    EXPECT_EQ(host.menu->ChosenGameMode, 2);
+    EXPECT_EQ(ann.chosenGameMode, 2);
+}
+
+// In a full session the user who has held no seat longest goes once it has held none for
+// 20 s, one at a time, so that a player who takes a seat gets in; seated players and the host
+// (even without a seat) never go, and nobody goes from a session with room.
+TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    Command(host, Z_MAIN_CMD_SLOT + 0); // the host without a seat
+    LobbyPlayer &bob = Add("bob");
+    Join(bob);
+    Seat(bob, 1);
+    RawPeer idle[4];
+    auto listen = [&] {
+        for (RawPeer &r : idle)
+            r.Listen();
+    };
+    auto second = [&] {
+        lobbyClock.now += 1000;
+        Frames(2);
+        listen();
+    };
+    u32 firstSeen = 0;
+    for (u32 i = 0; i < 4; i++) {
+        ASSERT_TRUE(idle[i].Join(("idle" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3 + i; }));
+        if (i == 0)
+            firstSeen = lobbyClock.now;
+        second(); // each seen a second after the one before
+    }
+    auto removed = [&](RawPeer &r) {
+        return std::any_of(r.heard.begin(), r.heard.end(),
+                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+    };
+    LobbyPlayer &ann = Add("ann");
+    EXPECT_EQ(TryJoin(ann), "DPlay-Error: The session is full.");
+    ann.stalled = true;
+    while (lobbyClock.now - firstSeen < 19000)
+        second();
+    EXPECT_FALSE(removed(idle[0])) << "not seatless for 20 s yet";
+    while (!removed(idle[0]) && lobbyClock.now - firstSeen < 22000) {
+        second();
+        Until(
+            [&] {
+                listen();
+                return removed(idle[0]);
+            },
+            20);
+    }
+    EXPECT_TRUE(removed(idle[0])) << "the longest seatless went";
+    for (u32 i = 1; i < 4; i++)
+        EXPECT_FALSE(removed(idle[i])) << i;
+    ann.stalled = false;
+    EXPECT_EQ(TryJoin(ann), "");
+    Seat(ann, 2);
+    // Full again: the next longest seatless goes at once, and then there is room.
+    ASSERT_TRUE(Until([&] {
+        listen();
+        return removed(idle[1]);
+    }));
+    for (int s = 0; s < 30; s++)
+        second();
+    EXPECT_FALSE(removed(idle[2]));
+    EXPECT_FALSE(removed(idle[3]));
+    Frames(60);
+    EXPECT_STREQ(host.menu->PlayerList->view->text, "hana|bob|idle2|idle3|ann");
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), 1);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 2);
+}
+
 TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {
     const struct {
         const char *how;
@@ -435,8 +617,14 @@ TEST_F(LobbyTest, TheStartWaitCountsALeaverAndEndsWithoutTheSilent) {
     u32 pauses = 0;
     lobbyClock.onPause = [&] {
         RunOthers();
-        if (++pauses == 500)
-            Kill(bob);
+        if (++pauses != 500)
+            return;
+        Kill(bob);
+        Activate(&host);
+        // The host's library hears of it before the wait goes on: on a busy machine the
+        // wait's simulated 30 s may pass in less real time than that takes.
+        for (int i = 0; i < 5000 && tethra_client_name_get(0, bobId); i++)
+            usleep(1000);
     };
     const u32 before = lobbyClock.now;
     Start(host);

@@ -157,6 +157,22 @@ class LobbyTransferTest : public LobbyFixture {
         QorvanFile::SetStoragePath(p.storage.c_str());
         return p;
     }
+    // Hana hosts her save of the kit's mission 0 as map 51, Ann sits in seat 1, and Mallory, a
+    // raw peer, has seat 2 on the host's table. The save's bytes.
+    std::vector<u8> MalloryInASavedLobby(RawPeer &mallory) {
+        const std::vector<u8> save = SaveMission(0, 10, Folder("hana"), "gamem001.sav");
+        LobbyPlayer &host = AddIn("hana");
+        Host(host);
+        LobbyPlayer &ann = AddIn("ann");
+        Join(ann);
+        EXPECT_TRUE(mallory.Join("mallory"));
+        ChooseSavedGame(host, 51);
+        Seat(ann, 1);
+        const u32 id = mallory.net.OwnId;
+        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), 2, 0, 0, 0});
+        EXPECT_TRUE(Until([&] { return Table(host).GetPlayerFromID(id) == 2; }));
+        return save;
+    }
     // A game of the kit's mission played to the tick (the world checked after every tick) and
     // saved into the folder under the name; its bytes.
     std::vector<u8> SaveMission(u32 mission, u32 tick, const std::string &folder, const char *name) {
@@ -672,21 +688,12 @@ INSTANTIATE_TEST_SUITE_P(Late, SlowAnswerer, ::testing::Values(29900u, 1000u, 15
                          });
 
 TEST_F(LobbyTransferTest, AHostilePeerChangesNoTableAndNoSave) {
-    const std::vector<u8> save = SaveMission(0, 10, Folder("hana"), "gamem001.sav");
-    LobbyPlayer &host = AddIn("hana");
-    Host(host);
-    LobbyPlayer &ann = AddIn("ann");
-    Join(ann);
     RawPeer mallory;
-    ASSERT_TRUE(mallory.Join("mallory"));
-    ChooseSavedGame(host, 51);
-    Seat(ann, 1);
+    const std::vector<u8> save = MalloryInASavedLobby(mallory);
+    ASSERT_FALSE(HasFailure());
+    LobbyPlayer &host = *players[0], &ann = *players[1];
     const u32 annId = OwnId(ann), malloryId = mallory.net.OwnId;
     auto u32le = [](u32 v) { return std::vector<u8>{u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)}; };
-    std::vector<u8> seatRequest = u32le(malloryId);
-    seatRequest.insert(seatRequest.end(), {2, 0, 0, 0});
-    mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, seatRequest);
-    ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(malloryId) == 2; }));
     ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(malloryId) == 2; }));
 
     TABLE forged = Table(host);
@@ -760,6 +767,47 @@ TEST_F(LobbyTransferTest, AHostilePeerChangesNoTableAndNoSave) {
     EXPECT_EQ(TableBytes(ann.table), TableBytes(host.table));
     EXPECT_EQ(host.table.GetPlayerFromID(annId), 1);
     EXPECT_EQ(u32(host.table.Map), 51u);
+}
+
+// A seated peer that answers for its seat at every pause of the host floods the transfer
+// once with its answers and forged chunks: its messages are dropped unread and the host
+// sends it away; the save still reaches the honest seat whole, and both games start.
+TEST_F(LobbyTransferTest, AFloodDuringTheTransferIsCutShort) {
+    RawPeer mallory;
+    const std::vector<u8> save = MalloryInASavedLobby(mallory);
+    ASSERT_FALSE(HasFailure());
+    LobbyPlayer &host = *players[0], &ann = *players[1];
+    bool flooded = false;
+    lobbyClock.onPause = [&] {
+        LobbyPlayer *was = active;
+        RunOthers();
+        // Its answers, while it is in the session (sent away, its sends fail).
+        tethra_context_select(mallory.context);
+        for (u32 type : {Z_MAIN_MSG_TRANSFER_READY, Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED}) {
+            const std::vector<u8> answer = NetPackageBytes(type, 0, 0, {2});
+            mallory.net.SendMessageToAll(answer.data(), u32(answer.size()), 0);
+        }
+        if (!flooded && host.menu && host.menu->Mode == 18) {
+            flooded = true;
+            for (u32 i = 0; i < 3000; i++) {
+                mallory.Send(Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED, {2});
+                mallory.Send(Z_MAIN_MSG_TRANSFER_CHUNK, Chunk(0, 4000, std::vector<u8>(4000, 0xEE)));
+            }
+        }
+        if (was)
+            Activate(was);
+    };
+    Command(host, Z_MAIN_CMD_START_GAME);
+    ASSERT_TRUE(Ended({&host, &ann}));
+    ASSERT_TRUE(flooded);
+    EXPECT_EQ(host.chosenGameMode, 2);
+    EXPECT_EQ(ann.chosenGameMode, 2);
+    EXPECT_EQ(TempSave(host).size(), save.size());
+    EXPECT_EQ(TempSave(ann), TempSave(host));
+    mallory.Listen();
+    EXPECT_TRUE(std::any_of(mallory.heard.begin(), mallory.heard.end(), [](const RawPeer::Heard &h) {
+        return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+    })) << "mallory was sent away";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "framework/QorvanMemory.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_PROVIDER.h"
+#include "tethra/TethraContext.h"
 
 namespace {
 
@@ -76,9 +77,10 @@ char *Block(const char *text) {
 // Every result the library gives for a failure has a text of its own that says why; any
 // other value reads as the unknown error.
 TEST(SysNetDplayErrors, EveryLibraryFailureHasItsOwnText) {
-    const s32 failures[] = {TETHRA_E_FAILED,  TETHRA_E_NO_OBJECT, TETHRA_E_ARGUMENT, TETHRA_E_BUSY,
-                            TETHRA_E_CONNECT, TETHRA_E_TIMEOUT,   TETHRA_E_CLOSED,   TETHRA_E_FULL,
-                            TETHRA_E_GAME,    TETHRA_E_NAME,      TETHRA_E_PROTOCOL, TETHRA_E_PORT};
+    const s32 failures[] = {TETHRA_E_FAILED,    TETHRA_E_NO_OBJECT, TETHRA_E_ARGUMENT, TETHRA_E_BUSY,
+                            TETHRA_E_CONNECT,   TETHRA_E_TIMEOUT,   TETHRA_E_CLOSED,   TETHRA_E_FULL,
+                            TETHRA_E_GAME,      TETHRA_E_NAME,      TETHRA_E_PROTOCOL, TETHRA_E_PORT,
+                            TETHRA_E_NAME_TAKEN};
     SYS_NET_DPLAY net;
     std::vector<std::string> seen;
     for (s32 r : failures) {
@@ -92,7 +94,7 @@ TEST(SysNetDplayErrors, EveryLibraryFailureHasItsOwnText) {
         seen.push_back(text);
         EXPECT_EQ(net.LastResultCopy, r);
     }
-    for (s32 r : {0, 2, -13, -100000}) {
+    for (s32 r : {0, 2, -14, -100000}) {
         net.LastResult = r;
         net.ErrorLog();
         EXPECT_STREQ(net.ErrorText, "DPlay-Error: Unknown Error.") << r;
@@ -193,6 +195,78 @@ TEST_F(SysNetDplay, MessageWorkStopsAfterOneMessageWhileTheGameSaysSo) {
         }
     EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_FALSE(host.IsThereAnyMessage(0));
+}
+
+// The lobby's limits: one call takes at most so many messages, or works at most so long;
+// the rest waits for the next call. Once the game takes the messages, one call takes all.
+TEST_F(SysNetDplay, MessageWorkKeepsItsLimitsUntilTheGameTakesTheMessages) {
+    StartSession();
+    OnClient();
+    for (u32 i = 0; i < 10; i++)
+        ASSERT_EQ(client.SendMessageToServer(reinterpret_cast<const u8 *>(&i), sizeof i, 0), 1u);
+    OnHost();
+    for (int i = 0; i < 5000 && tethra::CurrentContext()->clientWaiting < 10; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(tethra::CurrentContext()->clientWaiting, 10u);
+    seen.clear();
+    host.MessagesPerWork = 4;
+    host.WorkOnMessages(Remember);
+    EXPECT_EQ(seen.size(), 4u);
+    host.MessagesPerWork = 0;
+    host.MicrosecondsPerWork = 1;
+    static u32 calls;
+    calls = 0;
+    host.WorkOnMessages([](SYS_NET_MESSAGE *m) {
+        calls++;
+        Remember(m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    EXPECT_EQ(calls, 1u) << "the time was up after one";
+    host.MessagesPerWork = 1;
+    host.GameTakesMessages = true;
+    host.WorkOnMessages(Remember);
+    // Five messages more and the server's notices of the two joins.
+    ASSERT_EQ(seen.size(), 12u);
+    for (u32 i = 0; i < 10; i++) {
+        ASSERT_EQ(seen[i].type, SYS_NET_MESSAGE_DATA);
+        EXPECT_EQ(seen[i].data, std::string(reinterpret_cast<const char *>(&i), sizeof i));
+    }
+    EXPECT_FALSE(host.IsThereAnyMessage(0));
+}
+
+// What the menu's Admit refuses never reaches the callback; once the game takes the
+// messages, everything does.
+TEST_F(SysNetDplay, WhatAdmitRefusesIsDroppedUntilTheGameTakesTheMessages) {
+    StartSession();
+    auto send = [&](u32 from, u32 to) {
+        OnClient();
+        for (u32 i = from; i < to; i++)
+            ASSERT_EQ(client.SendMessageToServer(reinterpret_cast<const u8 *>(&i), sizeof i, 0), 1u);
+        OnHost();
+        for (int k = 0; k < 5000 && tethra::CurrentContext()->clientWaiting < to - from; k++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(tethra::CurrentContext()->clientWaiting, to - from);
+    };
+    auto data = [] {
+        std::vector<u8> numbers;
+        for (const Seen &m : seen)
+            if (m.type == SYS_NET_MESSAGE_DATA)
+                numbers.push_back(u8(m.data[0]));
+        return numbers;
+    };
+    send(0, 6);
+    host.Admit = [](const SYS_NET_MESSAGE *m) {
+        return m->type != SYS_NET_MESSAGE_DATA || m->data[0] % 3 == 0;
+    };
+    seen.clear();
+    host.WorkOnMessages(Remember);
+    EXPECT_EQ(data(), (std::vector<u8>{0, 3}));
+    EXPECT_EQ(seen.size(), 4u) << "the server's notices of the two joins too";
+    send(6, 8);
+    host.GameTakesMessages = true;
+    seen.clear();
+    host.WorkOnMessages(Remember);
+    EXPECT_EQ(data(), (std::vector<u8>{6, 7}));
 }
 
 TEST_F(SysNetDplay, BecomingHostIsNotedEvenWithoutACallback) {

@@ -173,6 +173,38 @@ TEST_P(TethraSession, HellosAreCheckedAgainstGameVersionNameClosedAndLimit) {
     EXPECT_STREQ(tethra_client_session_get(0), "Closed now");
 }
 
+// Names are unique as players read them: letter case, '~', control and other unprintable
+// bytes do not tell two apart, '|' reads as a blank, and a name that shows nothing is none.
+// A name is free again once its user has left.
+TEST_P(TethraSession, NoTwoUsersGoByNamesThatReadAlike) {
+    const int h = Host("Hosty");
+    ASSERT_EQ(Join("Ann"), 1);
+    const int ann = contexts.back();
+    ASSERT_EQ(Join("Ann "), 1);
+    ASSERT_EQ(Join("Anna"), 1);
+    const struct {
+        const char *name;
+        int result;
+    } cases[] = {
+        {"Ann", TETHRA_E_NAME_TAKEN},       {"aNN", TETHRA_E_NAME_TAKEN},
+        {"~A~n~n", TETHRA_E_NAME_TAKEN},    {"Ann\x01", TETHRA_E_NAME_TAKEN},
+        {"An\x7Fn", TETHRA_E_NAME_TAKEN},   {"Ann\xE9", TETHRA_E_NAME_TAKEN},
+        {"\tAnn\r\n", TETHRA_E_NAME_TAKEN}, {"Ann|", TETHRA_E_NAME_TAKEN},
+        {"HOSTY", TETHRA_E_NAME_TAKEN},     {"~~~", TETHRA_E_NAME},
+        {"\x01\x02", TETHRA_E_NAME},        {"  |", TETHRA_E_NAME},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Join(c.name), c.result) << '"' << c.name << '"';
+
+    const uint32_t annId = IdOf(ann);
+    tethra_context_select(ann);
+    ASSERT_EQ(tethra_client_stop(0), 1);
+    tethra_context_select(h);
+    ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LEFT, 1, 5000), TETHRA_MSG_LEFT), 1u);
+    EXPECT_EQ(tethra_client_name_get(0, annId), nullptr);
+    EXPECT_EQ(Join("ANN"), 1) << "the name is free again";
+}
+
 TEST_P(TethraSession, EnvironmentPortWinsOverTheSetOne) {
     const std::string env = std::to_string(port);
     setenv("TETHRA_PORT", env.c_str(), 1);

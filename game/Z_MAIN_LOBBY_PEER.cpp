@@ -1,0 +1,27 @@
+#include "game/Z_MAIN_LOBBY_PEER.h"
+
+Z_MAIN_LOBBY_PEER::Z_MAIN_LOBBY_PEER(u32 user, u32 now)
+    : User(user), LastSeated(now), LastHeard(now), SentAway(false), WindowStart(now), Messages(0),
+      ChatCredit(CHAT_LINES * CHAT_LINE_MS), ChatClock(now) {}
+
+bool Z_MAIN_LOBBY_PEER::CountMessage(u32 now) {
+    LastHeard = now;
+    if (now - WindowStart >= 1000) {
+        WindowStart = now;
+        Messages = 0;
+    }
+    if (Messages < FLOOD_MESSAGES + 1)
+        Messages++;
+    return Messages <= FLOOD_MESSAGES;
+}
+
+bool Z_MAIN_LOBBY_PEER::TakeChatLine(u32 now) {
+    const u32 full = CHAT_LINES * CHAT_LINE_MS;
+    const u32 grown = now - ChatClock;
+    ChatClock = now;
+    ChatCredit = grown >= full - ChatCredit ? full : ChatCredit + grown;
+    if (ChatCredit < CHAT_LINE_MS)
+        return false;
+    ChatCredit -= CHAT_LINE_MS;
+    return true;
+}

@@ -1,0 +1,38 @@
+// What the lobby keeps of one user of the session beside the table: how many messages it
+// sent lately, so that a flood is cut short; how many chat lines it may say now, so that
+// nobody's lines push everybody else's out of the chat; and when it last held a seat, so
+// that the host can make room in a full session for players who take one. Times are ms of
+// the frame clock.
+#pragma once
+#include "framework/QorTypes.h"
+
+class Z_MAIN_LOBBY_PEER {
+  public:
+    // Honest players send a few lobby messages a second (a click, a line typed), and a seat
+    // answers each chunk of the saved game's transfer once, a hundred a second at most;
+    // floods come at tens of thousands a second.
+    static constexpr u32 FLOOD_MESSAGES = 1000; // in one second: a flood
+    // A speaker may say this many lines at once, then one more every CHAT_LINE_MS.
+    static constexpr u32 CHAT_LINES = 8;
+    static constexpr u32 CHAT_LINE_MS = 500;
+    // In a full session the host sends away the user who has held no seat longest, once it
+    // has held none this long: time enough to take one.
+    static constexpr u32 SEATLESS_MS = 20000;
+
+    u32 User;
+    u32 LastSeated; // held a seat then, or was first seen then
+    u32 LastHeard;  // its last message
+    bool SentAway;  // the host removed it from the session
+
+    Z_MAIN_LOBBY_PEER(u32 user, u32 now);
+    // One more message at `now`: false while more than FLOOD_MESSAGES came in the second
+    // that began with the first of them.
+    bool CountMessage(u32 now);
+    // One more chat line at `now`: true while the user has a line left.
+    bool TakeChatLine(u32 now);
+
+  private:
+    u32 WindowStart, Messages;
+    u32 ChatCredit; // ms of saying, up to CHAT_LINES lines' worth
+    u32 ChatClock;  // when the credit was last counted
+};
