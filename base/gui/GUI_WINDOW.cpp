@@ -324,8 +324,12 @@ bool GUI_WINDOW::UpdateElement(GUI_ELEMENT *e, SYS_MOUSE *mouse, GUI_DESKTOP *de
             f |= E::FLAG_REDRAW;
         }
         if (f & E::FLAG_INSIDE) {
+            // Leaving is news, not input: whatever the handler answers, the pass goes on
+            // (unless the handler removed anything), so that a press made in the frame the
+            // pointer left still reaches the element it arrived on.
             f &= (u16)~E::FLAG_INSIDE;
-            return Report(e, E::EVENT_LEAVE, removalsBefore);
+            AccessCommand(e->commandId, E::EVENT_LEAVE, 0);
+            return RemovalCount != removalsBefore;
         }
         return false;
     }

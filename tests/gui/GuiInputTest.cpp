@@ -190,6 +190,27 @@ TEST_F(GuiInputPass, ChildWindowsAfterTheElementsFromLastToFirst) {
     EXPECT_EQ(Run(desktop, {In()}), "f0 3:5");
 }
 
+TEST_F(GuiInputPass, LeavingAZoneDoesNotEndThePassOfTheClickThatLeftIt) {
+    // The game's map: a hover-repeat zone whose handler takes its leave; beside it a panel
+    // with a button. The pointer leaves the zone for the button and clicks within one frame.
+    desktop.AddElement(Button(300, 0, 340, 480, 3, E::FLAG_HOVER_REPEAT));
+    HookWindow *panel = Window(0, 0, 200, 200);
+    desktop.AddWindow(panel);
+    panel->AddElement(Button(10, 10, 40, 20, 2));
+    desktop.onCommand = [](u16, u16 event) -> u32 { return event == E::EVENT_LEAVE ? 1 : 0; };
+    InputFrame tap = In();
+    tap.tap = true;
+    EXPECT_EQ(Run(desktop, {Out(), tap, In()}), "f0 3:5 f1 3:6 f2 2:1");
+    // A handler that removes something on the leave still ends the pass there.
+    desktop.onCommand = [&](u16, u16 event) -> u32 {
+        if (event == E::EVENT_LEAVE)
+            panel->RemoveAllElements();
+        return 0;
+    };
+    panel->AddElement(Button(10, 10, 40, 20, 4, E::FLAG_HOVER_REPEAT));
+    EXPECT_EQ(Run(desktop, {Out(), In()}), "f0 3:5 f1 3:6");
+}
+
 TEST_F(GuiInputPass, AZoneOfTheRootDoesNotKeepAPressFromTheWindowsOverIt) {
     HookWindow *panel = Window(0, 0, 200, 200);
     desktop.AddWindow(panel);

@@ -40,7 +40,8 @@ class RecordingDesktop : public GUI_DESKTOP {
 struct InputFrame {
     s16 x, y;
     bool left, right;
-    u32 key; // key index held down in this frame; 0 = none
+    u32 key;          // key index held down in this frame; 0 = none
+    bool tap = false; // the left button also went down and up again since the last frame
 };
 
 // The OS layer's input state on a driven clock, and the software mouse over 640 x 480.
@@ -72,6 +73,8 @@ class GuiInput : public ::testing::Test {
     u32 Step(GUI_DESKTOP &desktop, const InputFrame &f) {
         clock.now += 20;
         OsInput held{heldLeft, heldRight, heldKey};
+        if (f.tap && !heldLeft)
+            held.Frame(f.x, f.y, true, heldRight, heldKey);
         held.Frame(f.x, f.y, f.left, f.right, f.key);
         heldLeft = f.left;
         heldRight = f.right;
