@@ -300,17 +300,24 @@ bool GUI_WINDOW::UpdateElement(GUI_ELEMENT *e, SYS_MOUSE *mouse, GUI_DESKTOP *de
         return false;
     }
 
+    // A key goes down for its element with a press of the desktop's press queue, and is let
+    // go once it is up, or pressed anew (it went up in between).
+    const bool pressed = desk && e->accessKey != 0 && desk->PressedKey() == e->accessKey;
     if (f & E::FLAG_KEY_HELD) {
-        if (QorvanOS::KeyState(e->accessKey))
+        if (QorvanOS::KeyState(e->accessKey) && !pressed)
             return false;
         f &= (u16) ~(E::FLAG_KEY_HELD | E::FLAG_LEFT_HELD | E::FLAG_RIGHT_HELD);
-        if (f & E::FLAG_KEY_FIRE)
+        if (!(f & E::FLAG_KEY_FIRE)) {
+            f |= E::FLAG_REDRAW;
+            if (Report(e, E::EVENT_ACCESS_KEY, removalsBefore))
+                return true;
+        }
+        if (!pressed)
             return false;
-        f |= E::FLAG_REDRAW;
-        return Report(e, E::EVENT_ACCESS_KEY, removalsBefore);
     }
 
-    if (e->accessKey != 0 && QorvanOS::KeyState(e->accessKey) && !KeyBelongsToInput(desk, e->accessKey)) {
+    if (pressed && !KeyBelongsToInput(desk, e->accessKey)) {
+        desk->TakePress();
         f |= E::FLAG_KEY_HELD | E::FLAG_LEFT_HELD | E::FLAG_RIGHT_HELD | E::FLAG_REDRAW;
         if (f & E::FLAG_KEY_FIRE)
             Report(e, E::EVENT_ACCESS_KEY, removalsBefore);

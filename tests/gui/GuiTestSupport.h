@@ -42,6 +42,8 @@ struct InputFrame {
     bool left, right;
     u32 key;          // key index held down in this frame; 0 = none
     bool tap = false; // the left button also went down and up again since the last frame
+    // Keys pressed and let go since the last frame, in this order.
+    std::vector<KeyTap> taps = {};
 };
 
 // The OS layer's input state on a driven clock, and the software mouse over 640 x 480.
@@ -73,6 +75,8 @@ class GuiInput : public ::testing::Test {
     u32 Step(GUI_DESKTOP &desktop, const InputFrame &f) {
         clock.now += 20;
         OsInput held{heldLeft, heldRight, heldKey};
+        for (const KeyTap &k : f.taps)
+            OsInput::Tap(k);
         if (f.tap && !heldLeft)
             held.Frame(f.x, f.y, true, heldRight, heldKey);
         held.Frame(f.x, f.y, f.left, f.right, f.key);

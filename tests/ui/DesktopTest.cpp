@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameScreen.h"
+#include "UiTestSupport.h"
 #include "base/SYS_MOUSE.h"
 #include "base/gui/GUI_ELEMENT.h"
 #include "common/TestTmp.h"
@@ -64,8 +65,7 @@ class Desktop : public ::testing::TestWithParam<bool> {
         const SYS_RECT r = e->GetScreenArea();
         Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    // A key pressed and released with the pointer at rest. The pointer comes to rest a frame
-    // before: leaving an element ends the frame's input pass.
+    // A key pressed and released with the pointer at rest.
     void Key(u32 key) { s.Inputs({{restX, restY}, {restX, restY, false, false, key}, {restX, restY}}); }
     // The message button's message, 0xFFFF none.
     static u16 Button(u32 i) { return lpDESKTOP->messageButtons[i]->message; }
@@ -185,6 +185,29 @@ TEST_P(Desktop, TheWindowCutsTheMapOffAndShowsTheControlsOfItsKind) {
     OpenButton(0);
     Key(KEY_DELETE);
     EXPECT_EQ(lpMESSAGEPOOL->GetText(noPlace), nullptr);
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+}
+
+TEST_P(Desktop, KeysTappedBetweenTheTicksReachTheMessageWindow) {
+    // Frames of 25 ms as the game plays them, the desktop working only in those that run a
+    // logic tick; each key is pressed and let go within one frame.
+    const u16 goal = lpMESSAGEPOOL->AddMessage("A goal.", G_MESSAGE_POOL::KIND_GOAL);
+    lpMESSAGEPOOL->AddMessage("No worker.", G_MESSAGE_POOL::KIND_HOUSE, 34, 38);
+    lpDESKTOP->RefreshAllMessages();
+    auto play = [&](u32 key) {
+        GameScreen::Frame f{restX, restY};
+        f.taps = {key};
+        const u32 tick = GLOBAL_GAME_DATA.Tick;
+        ASSERT_EQ(s.PlayFrame(f, 25), 0u);
+        for (u32 i = 0; i < 40 && GLOBAL_GAME_DATA.Tick < tick + 2; i++)
+            ASSERT_EQ(s.PlayFrame({restX, restY}, 25), 0u);
+    };
+    OpenButton(0);
+    play(KEY_ESCAPE);
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen) << "Escape closes";
+    OpenButton(0);
+    play(KEY_DELETE);
+    EXPECT_EQ(lpMESSAGEPOOL->GetText(goal), nullptr) << "Delete deletes";
     EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
 }
 
@@ -322,6 +345,31 @@ TEST_P(NetworkDesktop, TheChatTypedWithSpaceAndReturnIsSent) {
     EXPECT_EQ(lpDESKTOP->messageWindow->recipients[1], 0u);
     Click(WindowElement(D::CMD_SEND));
     EXPECT_EQ(s.chat.size(), 1u);
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+}
+
+TEST_P(NetworkDesktop, AChatLineTypedQuickerThanTheFramesArrivesWhole) {
+    // Every key is pressed and let go between two frames: Return, a line a key a frame, then
+    // ten keys in one frame, then Return again.
+    auto type = [&](std::vector<KeyTap> taps, u32 frames) {
+        GameScreen::Frame f{restX, restY};
+        f.taps = std::move(taps);
+        s.Input(f);
+        for (u32 i = 1; i < frames; i++)
+            s.Input({restX, restY});
+    };
+    type({KEY_RETURN}, 2);
+    ASSERT_TRUE(lpDESKTOP->messageWindowOpen) << "Return opens the chat line";
+    G_MESSAGE_WINDOW *window = lpDESKTOP->messageWindow;
+    ASSERT_NE(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1], nullptr);
+    Click(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1]);
+    for (const KeyTap &k : UiKeysOf("attack at dawn"))
+        type({k}, 1);
+    type(UiKeysOf(" abcdefghij"), 12);
+    EXPECT_STREQ(window->GetInputText(), "attack at dawn abcdefghij");
+    type({KEY_RETURN}, 2);
+    ASSERT_EQ(s.chat.size(), 1u);
+    EXPECT_EQ(s.chat[0].text, "attack at dawn abcdefghij");
     EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
 }
 
