@@ -89,8 +89,9 @@ void QorvanApp::QorvanOSMain() {
     QorvanCleanUp();
 }
 
-// One frame, then a wait in 1 ms sleeps until CallBackTime has passed since it
-// began. A frame that overruns is not made up for.
+// One frame, then a wait until CallBackTime has passed since it began: one sleep for the
+// rest of the period, again after a sleep that ended early. (Sleeps of 1 ms woke a game that
+// had nothing to do some 900 times a second.) A frame that overruns is not made up for.
 void QorvanApp::MainThread() {
     if (!AppContinue)
         return;
@@ -109,7 +110,7 @@ void QorvanApp::MainThread() {
     u32 elapsed = Time() - t0;
     QorvanDebug::UpdateFPS(elapsed);
     while (CallBackTime > static_cast<s32>(elapsed)) {
-        RelaxThread(1, "!MainThreadSync");
+        RelaxThread(CallBackTime - static_cast<s32>(elapsed), "!MainThreadSync");
         elapsed = Time() - t0;
     }
 }

@@ -13,7 +13,9 @@ struct QorvanBackEnd {
     void (*OSshowpalette)(); // hardware palette of an 8-bit full-screen surface
     // Lock the surface and hand out its memory and size; false skips the frame.
     bool (*LockDisplay)(u8 **pixels, u32 *pitch, u32 *width, u32 *height);
-    void (*UnlockDisplay)(); // unlock when locked, then flip
+    // Unlock when locked, then show the parts of the surface that changed ({x, y, width,
+    // height} each, QorvanGFX::Changed): none, and nothing needs showing.
+    void (*UnlockDisplay)(const s32 (*changed)[4], u32 count);
     void (*CloseDisplay)();
     void (*ReleaseDisplay)();
     s32 (*ThreadStart)(u16 id); // -1: no thread started

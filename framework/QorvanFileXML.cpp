@@ -14,17 +14,17 @@ namespace {
 // One text buffer of the scanner: leading spaces are never stored, so indentation
 // does not count toward the limit; a longer text makes the scanner refuse the file.
 struct XMLText {
-    char text[QORXML_MAX_TEXT + 1];
+    char text[QORXML_MAX_TEXT + 2];
     u32 length;
 
     void Clear() {
         length = 0;
         text[0] = 0;
     }
-    bool Append(char c) {
+    bool Append(char c, u32 limit) {
         if (length == 0 && c == ' ')
             return true;
-        if (length >= QORXML_MAX_TEXT)
+        if (length >= limit)
             return false;
         text[length++] = c;
         text[length] = 0;
@@ -51,8 +51,10 @@ class XMLScanner {
         // Control bytes and bytes of 128 and above are looked at as spaces.
         char c = (byte < 32 || byte >= 128) ? ' ' : static_cast<char>(byte);
         if (inTag) {
-            if (c != '>')
-                return tag.Append(c);
+            if (c != '>') {
+                // The closing tag of the longest key is one longer than the key.
+                return tag.Append(c, tag.text[0] == '/' ? QORXML_MAX_TEXT + 1 : QORXML_MAX_TEXT);
+            }
             tag.Stripped();
             haveTag = true;
             value.Clear();
@@ -70,11 +72,20 @@ class XMLScanner {
             tag.Clear();
             return true;
         }
-        return haveTag ? value.Append(c) : true;
+        return haveTag ? value.Append(c, QORXML_MAX_TEXT) : true;
+    }
+    bool Feed(const char *text) {
+        for (; *text; text++) {
+            if (!Feed(static_cast<u8>(*text)))
+                return false;
+        }
+        return true;
     }
 
     // A tag still open at the end means a cut or broken file; an open value is dropped.
     bool Finish() const { return !inTag; }
+    // Outside a tag with no text pending: what comes next is read as if from the start.
+    bool Settled() const { return !inTag && value.length == 0; }
 
   private:
     bool store;
@@ -83,6 +94,19 @@ class XMLScanner {
     XMLText tag;
     XMLText value;
 };
+
+// The line of one preference, handed piece by piece to `put` (false stops it): a long
+// value is never cut by a format buffer.
+template <class Put> bool EntryLine(const char *key, const char *value, Put put) {
+    return put("\t<") && put(key) && put(">") && put(value) && put("</") && put(key) && put(">\n");
+}
+
+// Whether the line of the pair loads again and leaves nothing behind that could make
+// the next line too long: a pair that fails would cost the whole file.
+bool LineLoadsBack(const char *key, const char *value) {
+    XMLScanner scanner(false);
+    return EntryLine(key, value, [&](const char *text) { return scanner.Feed(text); }) && scanner.Settled();
+}
 
 bool ScanFile(void *file, bool store) {
     XMLScanner scanner(store);
@@ -126,10 +150,9 @@ void QorvanFile::XMLInit() {
 bool QorvanFile::XMLSetString(const char *key, const char *value) {
     if (!key)
         return false;
-    // What the table holds must load again: the loader refuses a longer key or value
-    // and with it the whole file.
-    if (QorvanString::StringLength(key) > QORXML_MAX_TEXT ||
-        (value && QorvanString::StringLength(value) > QORXML_MAX_TEXT))
+    // What the table holds must load again: a key or value the loader refuses would
+    // cost the whole file.
+    if (!LineLoadsBack(key, value ? value : ""))
         return false;
     if (QorXMLEntry *entry = FindEntry(key)) {
         entry->SetLabel(key);
@@ -199,10 +222,10 @@ bool QorvanFile::XMLSave(const char *path, u8 flags) {
             if (!entry.used || !entry.label)
                 continue;
             const char *value = entry.string ? entry.string : "";
-            // Written piece by piece: a long value is never cut by a format buffer.
-            ok = WriteText(file, "\t<") && WriteText(file, entry.label) && WriteText(file, ">") &&
-                 WriteText(file, value) && WriteText(file, "</") && WriteText(file, entry.label) &&
-                 WriteText(file, ">\n");
+            // An entry that would not load back is left out rather than cost the others.
+            if (LineLoadsBack(entry.label, value))
+                ok =
+                    EntryLine(entry.label, value, [file](const char *text) { return WriteText(file, text); });
         }
         return ok && WriteText(file, "</QorvanXML>\n");
     });

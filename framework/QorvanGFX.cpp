@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "framework/QorFrameConvert.h"
 #include "framework/QorPairLookup.h"
 #include "framework/QorvanBackEnd.h"
 #include "framework/QorvanMemory.h"
@@ -26,6 +27,8 @@ u8 QorvanGFX::ShowPointer = 1;
 u8 QorvanGFX::ScreenLocked = 0;
 u8 QorvanGFX::ForceNoDirty = 1;
 u8 *QorvanGFX::DirtyList = nullptr;
+s32 QorvanGFX::Changed[QorvanGFX::MAX_CHANGED][4] = {};
+u32 QorvanGFX::ChangedCount = 0;
 u8 QorvanGFX::OpenGL = 0;
 u8 QorvanGFX::Display2D = 1;
 s32 QorvanGFX::CallBackTime = 15;
@@ -229,9 +232,10 @@ void QorvanGFX::RedrawDisplay() {
         return;
     // A surface smaller than the render image would be written past its end.
     const ChunkyObject &c = Chunky[0];
+    ChangedCount = 0;
     if (width >= c.Width && height >= c.Height && pitch >= c.Width * static_cast<u32>(SystemByteDepth))
         DumpChunkyBuffer(0, pixels, pitch);
-    QorvanBackEnd::Current->UnlockDisplay();
+    QorvanBackEnd::Current->UnlockDisplay(Changed, ChangedCount);
 }
 
 void QorvanGFX::DumpChunkyBuffer(u32 id, u8 *pixels, u32 pitch) {
@@ -241,6 +245,11 @@ void QorvanGFX::DumpChunkyBuffer(u32 id, u8 *pixels, u32 pitch) {
     const bool shadowFits =
         DirtyList && QorvanMemory::MemorySize(DirtyList) >= static_cast<u32>(Chunky[id].Size);
     bool useShadow = shadowFits && !ForceNoDirty;
+    // The whole image, unless the conversion tells the parts it changed.
+    Changed[0][0] = Changed[0][1] = 0;
+    Changed[0][2] = Chunky[id].Width;
+    Changed[0][3] = Chunky[id].Height;
+    ChangedCount = 1;
     if (RenderBitDepth == 8)
         DumpChunkyBuffer8(id, pixels, pitch, useShadow);
     else
@@ -298,11 +307,59 @@ void ConvertRow32(const u8 *src, u32 *dst, u32 width, const u32 *lut) {
         dst[x] = lut[src[x]];
 }
 
+// The columns of a row that a conversion changed, from `left` up to `right` (excluded);
+// none when left >= right.
+struct ChangedColumns {
+    u32 left = ~0u, right = 0;
+    void Add(u32 from, u32 to) {
+        left = from < left ? from : left;
+        right = to > right ? to : right;
+    }
+};
+
+// The rows of a frame in bands of QorvanGFX::MAX_CHANGED at most, each noted in
+// QorvanGFX::Changed with the columns that changed in it; a band with none is left out.
+class ChangedBands {
+  public:
+    explicit ChangedBands(u32 height)
+        : height(height), rows((height + QorvanGFX::MAX_CHANGED - 1) / QorvanGFX::MAX_CHANGED) {
+        QorvanGFX::ChangedCount = 0;
+    }
+    ~ChangedBands() { Close(); }
+    ChangedBands(const ChangedBands &) = delete;
+    ChangedBands &operator=(const ChangedBands &) = delete;
+    void Row(u32 y, const ChangedColumns &c) {
+        if (y / rows != band) {
+            Close();
+            band = y / rows;
+            columns = ChangedColumns();
+        }
+        if (c.left < c.right)
+            columns.Add(c.left, c.right);
+    }
+
+  private:
+    const u32 height, rows;
+    u32 band = ~0u;
+    ChangedColumns columns;
+    void Close() {
+        if (band == ~0u || columns.left >= columns.right || QorvanGFX::ChangedCount >= QorvanGFX::MAX_CHANGED)
+            return;
+        s32 *r = QorvanGFX::Changed[QorvanGFX::ChangedCount++];
+        const u32 top = band * rows;
+        r[0] = static_cast<s32>(columns.left);
+        r[1] = static_cast<s32>(top);
+        r[2] = static_cast<s32>(columns.right - columns.left);
+        r[3] = static_cast<s32>(top + rows <= height ? rows : height - top);
+    }
+};
+
 // Only groups of four pixels that differ from the shadow are stored into it and converted
 // (group(x, four indices)); a width that is not a multiple of four finishes its row pixel
-// by pixel (one(x)).
+// by pixel (one(x)). Returns the columns that changed.
 template <class Group, class One>
-void ConvertChangedGroups(const u8 *src, u8 *shadow, u32 width, Group group, One one) {
+ChangedColumns ConvertChangedGroups(const u8 *src, u8 *shadow, u32 width, Group group, One one) {
+    ChangedColumns changed;
     u32 x = 0;
     for (; x + 4 <= width; x += 4) {
         u32 now, was;
@@ -312,16 +369,20 @@ void ConvertChangedGroups(const u8 *src, u8 *shadow, u32 width, Group group, One
             continue;
         memcpy(shadow + x, &now, 4);
         group(x, now);
+        changed.Add(x, x + 4);
     }
     for (; x < width; x++)
         if (shadow[x] != src[x]) {
             shadow[x] = src[x];
             one(x);
+            changed.Add(x, x + 1);
         }
+    return changed;
 }
 
-void ConvertRowShadow16(const u8 *src, u8 *shadow, u8 *dst, u32 width, const u32 *pairs, const u16 *lut) {
-    ConvertChangedGroups(
+ChangedColumns ConvertRowShadow16(const u8 *src, u8 *shadow, u8 *dst, u32 width, const u32 *pairs,
+                                  const u16 *lut) {
+    return ConvertChangedGroups(
         src, shadow, width,
         [&](u32 x, u32 four) {
             const u64 pixels = pairs[four & 0xFFFF] | static_cast<u64>(pairs[four >> 16]) << 32;
@@ -330,8 +391,8 @@ void ConvertRowShadow16(const u8 *src, u8 *shadow, u8 *dst, u32 width, const u32
         [&](u32 x) { memcpy(dst + 2 * x, &lut[src[x]], 2); });
 }
 
-void ConvertRowShadow32(const u8 *src, u8 *shadow, u32 *dst, u32 width, const u32 *lut) {
-    ConvertChangedGroups(
+ChangedColumns ConvertRowShadow32(const u8 *src, u8 *shadow, u32 *dst, u32 width, const u32 *lut) {
+    return ConvertChangedGroups(
         src, shadow, width,
         [&](u32 x, u32 four) {
             for (int i = 0; i < 4; i++)
@@ -358,24 +419,30 @@ void QorvanGFX::DumpChunkyBuffer8(u32 id, u8 *pixels, u32 pitch, bool useShadow)
             return;
         if (SystemBitDepth == 16) {
             const u16 *lut = static_cast<const u16 *>(PalLookup);
+            if (!shadow && QorFrameConvert::Frame16(c.Data, w, h, pixels, pitch, lut))
+                break;
             const u32 *pairs = PairLookup16.Sync(lut);
-            for (u32 y = 0; y < h; y++) {
-                const u8 *src = c.Data + y * w;
-                u8 *row = pixels + y * pitch;
-                if (shadow)
-                    ConvertRowShadow16(src, shadow + y * w, row, w, pairs, lut);
-                else
-                    ConvertRow16(src, row, w, pairs, lut);
+            if (shadow) {
+                ChangedBands bands(h);
+                for (u32 y = 0; y < h; y++)
+                    bands.Row(y, ConvertRowShadow16(c.Data + y * w, shadow + y * w, pixels + y * pitch, w,
+                                                    pairs, lut));
+            } else {
+                for (u32 y = 0; y < h; y++)
+                    ConvertRow16(c.Data + y * w, pixels + y * pitch, w, pairs, lut);
             }
         } else {
             const u32 *lut = static_cast<const u32 *>(PalLookup);
-            for (u32 y = 0; y < h; y++) {
-                const u8 *src = c.Data + y * w;
-                u32 *row = reinterpret_cast<u32 *>(pixels + y * pitch);
-                if (shadow)
-                    ConvertRowShadow32(src, shadow + y * w, row, w, lut);
-                else
-                    ConvertRow32(src, row, w, lut);
+            if (!shadow && QorFrameConvert::Frame32(c.Data, w, h, pixels, pitch, lut))
+                break;
+            if (shadow) {
+                ChangedBands bands(h);
+                for (u32 y = 0; y < h; y++)
+                    bands.Row(y, ConvertRowShadow32(c.Data + y * w, shadow + y * w,
+                                                    reinterpret_cast<u32 *>(pixels + y * pitch), w, lut));
+            } else {
+                for (u32 y = 0; y < h; y++)
+                    ConvertRow32(c.Data + y * w, reinterpret_cast<u32 *>(pixels + y * pitch), w, lut);
             }
         }
         break;

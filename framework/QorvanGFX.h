@@ -36,6 +36,12 @@ class QorvanGFX {
     static u8 ScreenLocked; // Alt+Return does not toggle the display while set
     static u8 ForceNoDirty; // next conversion converts every pixel, then refreshes the shadow
     static u8 *DirtyList;   // shadow copy of the render image, or null
+    // What the last conversion changed on the surface, for the back-end to present: bands
+    // of rows, each {x, y, width, height} with the columns that changed in it; none when the
+    // frame was the one before. Without the shadow the whole image counts as changed.
+    static constexpr u32 MAX_CHANGED = 48;
+    static s32 Changed[MAX_CHANGED][4];
+    static u32 ChangedCount;
     static u8 OpenGL;
     static u8 Display2D;
     static s32 CallBackTime; // frame period in ms, or FrameUnpaced / FrameEndApplication

@@ -1,5 +1,7 @@
 #include "game/GLOBAL_NETWORK_EXCEPTION_BOX.h"
 
+#include <string>
+
 #include "base/GFX_FONT.h"
 #include "framework/QorvanApp.h"
 #include "framework/QorvanGFX.h"
@@ -17,6 +19,8 @@ constexpr u32 FRAME_MS = 20;
 
 // The message while the box is up (the caller's copy).
 const char *boxText = nullptr;
+// The wait for a turn while it is shown: who, and until when.
+std::string awaited[2];
 
 const GUI_STYLE *InGameStyle() { return lpDESKTOP ? lpDESKTOP->GetStyle(0) : nullptr; }
 
@@ -24,7 +28,10 @@ const GUI_STYLE *InGameStyle() { return lpDESKTOP ? lpDESKTOP->GetStyle(0) : nul
 
 const GUI_STYLE *(*GLOBAL_NETWORK_EXCEPTION_STYLE)() = InGameStyle;
 
-void GLOBAL_NETWORK_EXCEPTION_DISPLAY(GFX_VIEW *view) {
+namespace {
+
+// The box with its title and up to two lines of text (null: none).
+void DrawBox(GFX_VIEW *view, const char *first, const char *second) {
     const GUI_STYLE *style = GLOBAL_NETWORK_EXCEPTION_STYLE ? GLOBAL_NETWORK_EXCEPTION_STYLE() : nullptr;
     if (!view || !style)
         return;
@@ -40,10 +47,39 @@ void GLOBAL_NETWORK_EXCEPTION_DISPLAY(GFX_VIEW *view) {
         font->Print(view, NETWORK_BOX_X + (NETWORK_BOX_W - width) / 2, NETWORK_BOX_Y + 2, title,
                     style->hoverText, style->highlight, 0);
     }
-    if (boxText)
-        font->Print(view, NETWORK_BOX_X + 2, NETWORK_BOX_Y + 20, boxText, style->frameLight, style->highlight,
+    if (first)
+        font->Print(view, NETWORK_BOX_X + 2, NETWORK_BOX_Y + 20, first, style->frameLight, style->highlight,
+                    0);
+    if (second)
+        font->Print(view, NETWORK_BOX_X + 2, NETWORK_BOX_Y + 38, second, style->frameLight, style->highlight,
                     0);
 }
+
+} // namespace
+
+void GLOBAL_NETWORK_EXCEPTION_DISPLAY(GFX_VIEW *view) { DrawBox(view, boxText, nullptr); }
+
+void GLOBAL_NETWORK_SHOW_AWAITED(const char *who, const char *when) {
+    if (!who) {
+        if (awaited[0].empty() && awaited[1].empty())
+            return;
+        awaited[0].clear();
+        awaited[1].clear();
+        // The box stood over the map and the panels: all of it is drawn again.
+        if (lpDESKTOP)
+            lpDESKTOP->TotalRedraw();
+        return;
+    }
+    awaited[0] = who;
+    awaited[1] = when ? when : "";
+}
+
+void GLOBAL_NETWORK_AWAITED_DISPLAY(GFX_VIEW *view) {
+    if (!awaited[0].empty())
+        DrawBox(view, awaited[0].c_str(), awaited[1].empty() ? nullptr : awaited[1].c_str());
+}
+
+const char *GLOBAL_NETWORK_AWAITED_TEXT(u32 line) { return line < 2 ? awaited[line].c_str() : ""; }
 
 u32 GLOBAL_NETWORK_EXCEPTION_BOX(const char *text, u8 kind) {
     boxText = text;

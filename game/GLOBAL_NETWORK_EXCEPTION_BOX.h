@@ -4,7 +4,12 @@
 // frames until the player answers: Space closes it with 1; for kind 2 holding F1 closes it
 // with 0. A window closed meanwhile closes it with 1 (the program is ending).
 //
-// Nothing in the game opens it; it is the world's NetworkErrorBox hook.
+// It is the world's NetworkErrorBox hook: a network game that cannot go on (the host is
+// gone, or the survivors of its going cannot be brought into step) opens it before it ends.
+//
+// The same box, not modal, shows a network game's wait for a turn while it lasts: whom it
+// waits for, and how long until the game goes on without them (the world's ShowAwaited
+// hook). It is drawn over every frame of the game until the wait ends.
 #pragma once
 #include "base/GFX_VIEW.h"
 #include "base/gui/GUI_STYLE.h"
@@ -19,3 +24,11 @@ void GLOBAL_NETWORK_EXCEPTION_DISPLAY(GFX_VIEW *view);
 // Where the box takes its font and colours from (the in-game desktop's style 0); null
 // draws nothing. Tests set their own.
 extern const GUI_STYLE *(*GLOBAL_NETWORK_EXCEPTION_STYLE)();
+
+// The wait for a turn: both lines (who is awaited, and until when; "" none), or null to
+// end the wait's box (the game's screen is then drawn whole again).
+void GLOBAL_NETWORK_SHOW_AWAITED(const char *who, const char *when);
+// The wait's box over the frame, when a wait is shown.
+void GLOBAL_NETWORK_AWAITED_DISPLAY(GFX_VIEW *view);
+// The wait's two lines as shown now ("" none).
+const char *GLOBAL_NETWORK_AWAITED_TEXT(u32 line);

@@ -10,7 +10,6 @@
 #include "display/X_MAPDISPLAY.h"
 #include "display/X_MAPOVERVIEW.h"
 #include "display/X_SOUND_POOL.h"
-#include "framework/QorvanFile.h"
 #include "game/GLOBAL_NETWORK_EXCEPTION_BOX.h"
 #include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
@@ -19,6 +18,7 @@
 #include "game/MAIN_HASH_LOG.h"
 #include "game/MAIN_PANEL_LINKS.h"
 #include "game/Z_MAIN_DESKTOP.h"
+#include "game/Z_MAIN_DESKTOP_LOBBY.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_SESSION_TABLE.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
@@ -29,7 +29,6 @@
 #include "ui/G_MAPOVERVIEW.h"
 #include "ui/G_MISC.h"
 #include "ui/G_MULTI_WINDOW.h"
-#include "ui/G_PANEL_LINKS.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_GLOBALS.h"
 #include "world/L_MAP.h"
@@ -49,7 +48,12 @@ void StartMusic() {
     GLOBAL_GAME_SETTINGS.RestartOGGMusic();
     GLOBAL_GAME_SETTINGS.SetVolumes();
 }
-void DrawFrame() { SetQorvanDisplay(MAIN_DisplayAll); }
+// A frame of play, and over it the wait for a network turn while one is shown.
+void DisplayGameFrame(GFX_VIEW *view) {
+    MAIN_DisplayAll(view);
+    GLOBAL_NETWORK_AWAITED_DISPLAY(view);
+}
+void DrawFrame() { SetQorvanDisplay(DisplayGameFrame); }
 // The interface builds a game's display and interface objects; the game shows the display's
 // palette, pumps the input once and stops the music.
 u32 CreateGameViews(u8 mode) {
@@ -123,44 +127,6 @@ bool RunScript(const char *format, u32 number) {
     std::string why;
     return MAIN_RunMissionScript(path, why) || Refuse(why);
 }
-
-// The side panel's links: the settings record and setup.cfg, the music, the palette,
-// config.xml's store-test pattern and the language's text ids.
-void GetSettings(G_PANEL_SETTINGS &out) {
-    const MAIN_GAME_SETTING_STRUCT &s = GLOBAL_GAME_SETTINGS;
-    out = G_PANEL_SETTINGS{s.Palette,    s.MusicType, s.SoundVolume, s.MidiVolume, s.CdVolume,
-                           s.MouseSpeed, s.Autosave,  s.Scrolling,   s.MusicTrack};
-}
-void PutSettings(const G_PANEL_SETTINGS &in) {
-    MAIN_GAME_SETTING_STRUCT &s = GLOBAL_GAME_SETTINGS;
-    // Kept within what the game handles, as the settings file is on loading.
-    s.Palette = in.Palette <= MAIN_GAME_SETTING_STRUCT::MAX_PALETTE ? in.Palette
-                                                                    : MAIN_GAME_SETTING_STRUCT::MAX_PALETTE;
-    s.MusicType = in.MusicType <= MAIN_GAME_SETTING_STRUCT::MAX_MUSIC_TYPE
-                      ? in.MusicType
-                      : MAIN_GAME_SETTING_STRUCT::MAX_MUSIC_TYPE;
-    s.SoundVolume = in.SoundVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME
-                        ? in.SoundVolume
-                        : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
-    s.MidiVolume = in.MidiVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME
-                       ? in.MidiVolume
-                       : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
-    s.CdVolume = in.CdVolume <= MAIN_GAME_SETTING_STRUCT::MAX_VOLUME ? in.CdVolume
-                                                                     : MAIN_GAME_SETTING_STRUCT::MAX_VOLUME;
-    s.MouseSpeed = in.MouseSpeed;
-    s.Autosave = in.Autosave;
-    s.Scrolling = in.Scrolling;
-    s.MusicTrack = in.MusicTrack;
-}
-void SaveSettings() { GLOBAL_GAME_SETTINGS.Save(); }
-void SetVolumes() { GLOBAL_GAME_SETTINGS.SetVolumes(); }
-void WorkOnMusic() { GLOBAL_GAME_SETTINGS.WorkOnMusic(); }
-void ShowPalette() {
-    if (lpDISPLAY && lpDISPLAY->Palette)
-        SetQorvanPalette(lpDISPLAY->Palette);
-}
-const char *StoreTestPattern() { return QorvanFile::XMLGetString("StoreTestPattern"); }
-u16 GameTextId(u8 n) { return u16(GT_MESSAGE_SET_ALLIANCE + n); }
 
 } // namespace
 
@@ -255,6 +221,7 @@ void MAIN_InstallWorldHooks() {
     hooks.FramesPerSecond = FramesPerSecond;
     hooks.LoadMission = TarvolkLoadMissionScript;
     hooks.NetworkErrorBox = GLOBAL_NETWORK_EXCEPTION_BOX;
+    hooks.ShowAwaited = GLOBAL_NETWORK_SHOW_AWAITED;
     L_WORLD_SetHooks(&hooks);
     L_MAP_OpenMapFile = TarvolkOpenMapFile;
     MAIN_InstallHashLog();
@@ -266,17 +233,7 @@ void MAIN_InstallWorldHooks() {
     links.GameFiles = GameFiles;
     links.Language = Language;
     G_GAME_LINKS_Set(&links);
-
-    G_PANEL_LINKS panel = {};
-    panel.GetSettings = GetSettings;
-    panel.PutSettings = PutSettings;
-    panel.SaveSettings = SaveSettings;
-    panel.SetVolumes = SetVolumes;
-    panel.WorkOnMusic = WorkOnMusic;
-    panel.ShowPalette = ShowPalette;
-    panel.StoreTestPattern = StoreTestPattern;
-    panel.GameTextId = GameTextId;
-    G_PANEL_LINKS_Set(&panel);
+    MAIN_InstallPanelLinks();
 }
 
 bool MAIN_InitGlobalObjects() {
@@ -294,7 +251,6 @@ bool MAIN_InitGlobalObjects() {
     lpSOUND_POOL = new X_SOUND_POOL("data/sfx/sounds.dat");
     lpSOUND_POOL->HearingRange = TarvolkPrefs.HighResolution ? HEARING_HIGH : HEARING_LOW;
     MAIN_InstallWorldHooks();
-    MAIN_InstallPanelLinks();
     return true;
 }
 
@@ -313,6 +269,14 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
     if (mode == GLOBAL_GAME_MODE_NETWORK) {
         if (!session) {
             snprintf(Z_MAIN_NOTICE, sizeof Z_MAIN_NOTICE, "The network game has no session.");
+            return false;
+        }
+        // A saved network game is built only from the save this session's transfer brought.
+        if (lpNETSESSION->GetMapNumber() >= LOBBY_SAVED_GAME && !session->SavedGameReceived) {
+            snprintf(Z_MAIN_NOTICE, sizeof Z_MAIN_NOTICE, "No saved game came with this network game.");
+            fprintf(stderr, "The game cannot start: %s\n", Z_MAIN_NOTICE);
+            session->Destruct();
+            delete session;
             return false;
         }
         connection = new SYS_NET_TRANSPORT(session);
@@ -339,6 +303,8 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
         const u32 map = lpNETSESSION ? lpNETSESSION->GetMapNumber() : 0;
         if (map < LOBBY_SAVED_GAME)
             started = RunScript("data/mission/mmission%u.dat", map);
+        else if (!Z_MAIN_RemoveTransferredSave())
+            fprintf(stderr, "temp.sav could not be removed after the game was built from it.\n");
         break;
     }
     default:

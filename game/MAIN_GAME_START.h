@@ -33,5 +33,6 @@ void MAIN_OpenSidePanel();
 // The game's end: the game object removes everything the start built.
 void MAIN_DestroyGame();
 // The world's hooks as the game fills them (sound, settings, speed, input, drawing, the
-// missions archive, the game's end).
+// missions archive, the game's end), and the interface's links up into the game flow and
+// the side panel's (MAIN_InstallPanelLinks).
 void MAIN_InstallWorldHooks();

@@ -27,7 +27,7 @@
 
 Z_MAIN_DESKTOP *lpMAINDESKTOP = nullptr;
 Z_MAIN_DESKTOP *lpMAIN_DESKTOP = nullptr;
-char Z_MAIN_NOTICE[256] = "";
+char Z_MAIN_NOTICE[Z_MAIN_NOTICE_SIZE] = "";
 
 namespace {
 
@@ -119,6 +119,8 @@ void Z_MAIN_DESKTOP::Clear() {
     TransferClock = TransferHeard = 0;
     ChunkMap = nullptr;
     GoneSeats = 0;
+    for (u32 &patience : SeatPatience)
+        patience = 0;
     ScrollX = ScrollY = 0;
     PendingStatus[0] = 0;
     TableFrozen = 0;

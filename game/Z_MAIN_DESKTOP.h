@@ -25,6 +25,7 @@
 #include "base/GFX_PALETTE.h"
 #include "base/TEXT_LIB.h"
 #include "base/gui/GUI_DESKTOP.h"
+#include "framework/QorvanFile.h"
 
 class SYS_NET_DPLAY;
 class SYS_NET_PROVIDER;
@@ -165,10 +166,14 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 TransferHeard;  // ms: a client last heard the host's transfer
     u8 *ChunkMap;       // a client: one bit per chunk, owned
     u32 GoneSeats;      // the host: bit per seat whose player left (it answers every wait)
+    // The host: per seat, the ms it may still keep the others waiting (Z_MAIN_LOBBY_WAIT_MS
+    // at most; each wait drains it until the seat answers, each wait done adds a little).
+    u32 SeatPatience[6];
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
     // The lobby's own state beside the table.
-    char PendingStatus[128];        // shown in the status line of the next network screen
+    // Shown in the status line of the next network screen; a reason may name a whole path.
+    char PendingStatus[QORFILE_PATH_SIZE + 128];
     u32 TableFrozen;                // the start is sent or received: the table is the game's now
     u32 HostUser;                   // the session host's user id as last seen, 0 unknown
     std::vector<u32> DepartedUsers; // users seen leaving while in the lobby
@@ -322,9 +327,10 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The host: the save of the lobby's map read, checked and patched into the buffer, and
     // written as temp.sav; false with why.
     bool PrepareSavedGame(std::string &why);
-    // The host sends the message again every repeatMs until every seat has answered (or
-    // left, or stayed silent 30 s and was removed); false when the window was closed
-    // meanwhile (the session is gone and the menu ends the program).
+    // The host sends the message until every seat has answered (or left, or was removed
+    // for having run out of patience), first every repeatMs, then ever less often; false
+    // when the window was closed meanwhile (the session is gone and the menu ends the
+    // program).
     bool WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs);
     void ResetAcknowledged();
     void ShowProgress();
@@ -343,8 +349,10 @@ void Z_MAIN_DESKTOP_MESSAGE_HANDLER_B(tethra_message *message);
 // The drawing callback of a menu frame.
 void Z_MAIN_DESKTOP_DRAW(GFX_VIEW *view);
 // Why the menu runs without its sprites, or why the last game could not start; shown on the
-// main screen's notice line (empty when there is nothing to say).
-extern char Z_MAIN_NOTICE[256];
+// main screen's notice line (empty when there is nothing to say). It names files by their
+// whole paths, which may be as long as the system takes, and then says why.
+constexpr u32 Z_MAIN_NOTICE_SIZE = QORFILE_PATH_SIZE + 512;
+extern char Z_MAIN_NOTICE[Z_MAIN_NOTICE_SIZE];
 
 // The campaign map of the briefing. Its tables hold the campaign's missions 1..20, in
 // high-resolution pixels (Z_MAIN_MapPoint gives the place on the screen in use).

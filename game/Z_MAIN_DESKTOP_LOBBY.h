@@ -38,6 +38,10 @@ u16 Z_MAIN_TransferChunkCount(u32 size);
 // The length of chunk index of a save of that size: 4000, the rest for the last; 0 past it.
 u32 Z_MAIN_TransferChunkLength(u32 size, u32 index);
 
+// The transfer's save in the storage folder ("temp.sav"), removed once the game is built
+// from it: a later start never finds an old one. true when none is left.
+bool Z_MAIN_RemoveTransferredSave();
+
 struct Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT;
 // The game object's image at the start of a save (8796 bytes, in the file's byte order): each
 // player 0..5 that is active while the table's seat of the same number is not used becomes

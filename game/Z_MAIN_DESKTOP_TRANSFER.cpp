@@ -9,8 +9,11 @@
 // acknowledged it (type 10), then one chunk of 4000 bytes a frame (type 11) until every seat
 // has acknowledged that chunk, and at last type 13 until every seat has acknowledged the
 // end. Each of these waits pumps the window's events; a closed window ends the session and
-// the program. A seat whose player leaves answers every wait from then on; a seat that says
-// nothing for 30 s is removed from the session and the transfer goes on without it.
+// the program. A seat whose player leaves answers every wait from then on. A seat that keeps
+// the others waiting is removed from the session and the transfer goes on without it: one
+// that says nothing for 30 s, and one whose slow answers have cost the others 30 s more
+// than the transfer's progress allows (see PATIENCE_PER_WAIT), so no seat can stretch the
+// transfer by more than that. A message is repeated ever less often while its wait lasts.
 //
 // A client's side runs as steps of its frames: 2 s after the announcement it says it is
 // ready; it takes the size once, and only then allocates the save; 2 s later it acknowledges
@@ -26,6 +29,7 @@
 // its own; a chunk only with its index below the count, its length exactly that chunk's and
 // its bytes there. From type 13 sent or received every later message but the answers goes to
 // the game's queue, as after the start of a game on a map.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -58,8 +62,18 @@ constexpr u32 SLOTS = Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::SLOTS;
 constexpr u8 NO_SLOT = Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NO_SLOT;
 constexpr u16 UNKNOWN = 0xFFFF;
 constexpr u32 CLIENT_PAUSE_MS = 2000;
-// The host repeats the announcement, the size, a chunk and the end this often (ms).
+// The host repeats the announcement, the size, a chunk and the end this often at first
+// (ms); each repeat doubles the time to the next, up to REPEAT_MAX. Answers are looked for
+// as often, at most POLL_MAX apart.
 constexpr u32 REPEAT_ANNOUNCEMENT = 200, REPEAT_SIZE = 100, REPEAT_CHUNK = 10, REPEAT_END = 10;
+constexpr u32 REPEAT_MAX = 1000, POLL_MAX = 50;
+// A seat's patience: the ms it may keep the others waiting in all. It starts at the
+// silence limit and never exceeds it; every wait drains it by the time until the seat's
+// answer, and every wait done gives each seat this much back. So a silent seat goes after
+// 30 s, and one that answers slowly goes once it has cost the others 30 s more than this
+// much per wait: a transfer of n chunks waits at most 30 s + (n + 3) x 100 ms for any one
+// seat, however it times its answers.
+constexpr u32 PATIENCE_PER_WAIT = 100;
 const char *const TRANSFER_FILE = "temp.sav";
 
 // Menu texts of the screen.
@@ -105,6 +119,14 @@ u32 Z_MAIN_TransferChunkLength(u32 size, u32 index) {
         return 0;
     const u64 rest = size - start;
     return rest < Z_MAIN_TRANSFER_CHUNK ? u32(rest) : Z_MAIN_TRANSFER_CHUNK;
+}
+
+bool Z_MAIN_RemoveTransferredSave() {
+    char path[QORFILE_PATH_SIZE];
+    snprintf(path, sizeof path, "%s", TRANSFER_FILE);
+    if (!QorvanFile::ModifyPath(path, QORFILE_STORAGE, sizeof path))
+        return false;
+    return remove(path) == 0 || errno == ENOENT;
 }
 
 void Z_MAIN_MarkEmptySeatsInactive(u8 *image, const Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table) {
@@ -231,13 +253,16 @@ void Z_MAIN_DESKTOP::ResetAcknowledged() {
 
 bool Z_MAIN_DESKTOP::WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs) {
     ResetAcknowledged();
-    u32 answered = 0;
-    for (u32 a : Acknowledged)
-        answered += a;
-    u32 deadline = QorvanOS::Time() + Z_MAIN_LOBBY_WAIT_MS;
+    u32 pending = 0;
+    for (u32 s = 0; s < SLOTS; s++)
+        pending |= Acknowledged[s] ? 0 : 1u << s;
+    const u32 start = QorvanOS::Time();
+    u32 sentAt = start, interval = repeatMs;
+    SendMessage(type, payload, length);
     for (;;) {
-        SendMessage(type, payload, length);
-        QorvanOS::Pause(repeatMs);
+        // The others answer at once: the message goes again less and less often while one
+        // keeps them waiting, and the wait looks for answers at most every POLL_MAX.
+        QorvanOS::Pause(interval < POLL_MAX ? interval : POLL_MAX);
         if (Session)
             Session->WorkOnMessages(Z_MAIN_DESKTOP_MESSAGE_HANDLER_B);
         Z_MAIN_PumpWindow();
@@ -249,27 +274,38 @@ bool Z_MAIN_DESKTOP::WaitForAnswers(u32 type, const u8 *payload, u32 length, u32
             KeepRunning = 0;
             return false;
         }
-        u32 now = 0;
-        for (u32 a : Acknowledged)
-            now += a;
-        if (now == SLOTS)
-            return true;
-        if (now > answered) {
-            answered = now;
-            deadline = QorvanOS::Time() + Z_MAIN_LOBBY_WAIT_MS;
-        } else if (s32(QorvanOS::Time() - deadline) >= 0) {
-            // Whoever has said nothing for so long is removed; the others go on.
-            for (u32 s = 0; s < SLOTS; s++)
-                if (!Acknowledged[s]) {
-                    fprintf(stderr, "The player in seat %u did not answer the transfer and is removed.\n",
-                            s + 1);
-                    Session->RemovePlayer(Z_MAIN_MULTIPLAYER_DATA.Player[s].UserId);
-                    GoneSeats |= 1u << s;
-                    Acknowledged[s] = 1;
-                }
-            return true;
+        const u32 now = QorvanOS::Time(), waited = now - start;
+        for (u32 s = 0; s < SLOTS; s++) {
+            const u32 bit = 1u << s;
+            if (!(pending & bit))
+                continue;
+            if (Acknowledged[s]) {
+                // Answered: the wait is taken from the seat's patience.
+                pending &= ~bit;
+                SeatPatience[s] -= waited < SeatPatience[s] ? waited : SeatPatience[s];
+            } else if (waited >= SeatPatience[s]) {
+                // Silent, or too slow too often: removed, and the others go on.
+                fprintf(stderr, "The player in seat %u kept the transfer waiting too long and is removed.\n",
+                        s + 1);
+                Session->RemovePlayer(Z_MAIN_MULTIPLAYER_DATA.Player[s].UserId);
+                GoneSeats |= bit;
+                Acknowledged[s] = 1;
+                pending &= ~bit;
+            }
+        }
+        if (!pending)
+            break;
+        if (now - sentAt >= interval) {
+            SendMessage(type, payload, length);
+            sentAt = now;
+            interval = interval * 2 < REPEAT_MAX ? interval * 2 : REPEAT_MAX;
         }
     }
+    // Every wait done lets each seat keep the others waiting a little more next time.
+    for (u32 &patience : SeatPatience)
+        patience = patience + PATIENCE_PER_WAIT < Z_MAIN_LOBBY_WAIT_MS ? patience + PATIENCE_PER_WAIT
+                                                                       : Z_MAIN_LOBBY_WAIT_MS;
+    return true;
 }
 
 u32 Z_MAIN_DESKTOP::InitGameTransfer() {
@@ -285,6 +321,9 @@ u32 Z_MAIN_DESKTOP::InitGameTransfer() {
     ChunkCount = UNKNOWN;
     ChunksDone = 0;
     GoneSeats = 0;
+    for (u32 &patience : SeatPatience)
+        patience = Z_MAIN_LOBBY_WAIT_MS;
+    Session->SavedGameReceived = false;
     std::string why;
     if (!PrepareSavedGame(why)) {
         // Nothing goes out; the player leaves with the cancel button.
@@ -294,6 +333,7 @@ u32 Z_MAIN_DESKTOP::InitGameTransfer() {
         ShowStatus(why.c_str());
         return 0;
     }
+    Session->SavedGameReceived = true;
     u32 others = 0;
     for (const Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &seat : Z_MAIN_MULTIPLAYER_DATA.Player)
         others += seat.Used && seat.UserId != Session->OwnId;
@@ -329,6 +369,8 @@ void Z_MAIN_DESKTOP::BeginClientTransfer() {
     FreeTransfer();
     TableFrozen = 1;
     TransferStage = Z_MAIN_TRANSFER_CLIENT_READY;
+    if (Session)
+        Session->SavedGameReceived = false;
     TransferClock = TransferHeard = QorvanOS::Time();
     RequestedMode = 18;
 }
@@ -600,6 +642,7 @@ u32 Z_MAIN_DESKTOP::UpdateGameTransfer() {
             return 0;
         }
         TransferStage = Z_MAIN_TRANSFER_CLIENT_WRITTEN;
+        Session->SavedGameReceived = true;
         break;
     }
     default:

@@ -1,6 +1,6 @@
 // A window of the game whose background is the sprite of its window style, drawn from
 // the window's top-left corner. Its elements' backgrounds are restored from the same
-// sprite, aligned to the window. No screen of the game uses it.
+// sprite, aligned to the window. The side panel (G_MULTI_WINDOW) is one.
 #pragma once
 #include "base/gui/GUI_WINDOW.h"
 

@@ -27,6 +27,9 @@ void G_ICON_AREA_BUTTON::SetValue(u32 newValue) {
 void G_ICON_AREA_BUTTON::Draw(GFX_VIEW *view) {
     if (!view)
         return;
+    // The shading below works on what lies under the button: it must be the window's ground,
+    // not the button as last drawn, or every redraw at value 0 would darken it again.
+    RefreshBackground(view);
     const SYS_RECT S = GetScreenArea();
     if (sprites[BACKGROUND])
         sprites[BACKGROUND]->Put(view, S.left, S.top);

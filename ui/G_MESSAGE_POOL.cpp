@@ -1,6 +1,7 @@
 #include "ui/G_MESSAGE_POOL.h"
 
 #include <cstring>
+#include <new>
 
 #include "framework/QorvanApp.h"
 #include "world/EndianConvert.h"
@@ -47,12 +48,19 @@ u16 G_MESSAGE_POOL::AddMessage(const char *text, u8 kind, u8 x, u8 y) {
     const u32 index = Pool.AddElement();
     if (index == L_POOL::NONE || index >= CAPACITY)
         return NONE;
-    const char *t = text ? text : "";
-    Text[index].assign(t, strnlen(t, MAX_TEXT));
     G_MESSAGE *m = GetPtr(static_cast<u16>(index));
+    m->Text = 1; // in use: the pool takes the record back through its in-use mark
+    const char *t = text ? text : "";
+    try {
+        Text[index].assign(t, strnlen(t, MAX_TEXT));
+    } catch (const std::bad_alloc &) {
+        // No memory for the text: the message is lost and its record given back; callers
+        // go on without it.
+        Pool.RemoveElement(index);
+        return NONE;
+    }
     m->Serial = NextSerial++;
     m->Kind = kind;
-    m->Text = 1;
     m->X = x;
     m->Y = y;
     return static_cast<u16>(index);

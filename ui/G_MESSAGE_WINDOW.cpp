@@ -130,19 +130,6 @@ void G_MESSAGE_WINDOW::SetNewMessage(u16 index) {
         e = nullptr;
     chatInput = nullptr;
     shownMessage = index;
-    const char *text = lpMESSAGEPOOL ? lpMESSAGEPOOL->GetText(index) : nullptr;
-    if (!text) {
-        TotalRedraw();
-        return;
-    }
-    const G_MESSAGE record = *lpMESSAGEPOOL->GetPtr(index);
-
-    if (record.Kind == G_MESSAGE_POOL::KIND_RECEIVED)
-        textArea.right -= 20;
-    GUI_TEXT_VIEW *view = new GUI_TEXT_VIEW();
-    view->Construct(textArea, text, STYLE_TEXT, GUI_TEXT_VIEW::ALIGN_TOP);
-    AddElement(view);
-    element[ELEMENT_TEXT] = view;
 
     // The column of buttons on the right.
     s32 y = 56;
@@ -155,6 +142,21 @@ void G_MESSAGE_WINDOW::SetNewMessage(u16 index) {
         y += 30;
         return button;
     };
+    const char *text = lpMESSAGEPOOL ? lpMESSAGEPOOL->GetText(index) : nullptr;
+    if (!text) {
+        // The message is gone: nothing to show, but the window still closes (Escape too).
+        add(CLOSE);
+        TotalRedraw();
+        return;
+    }
+    const G_MESSAGE record = *lpMESSAGEPOOL->GetPtr(index);
+
+    if (record.Kind == G_MESSAGE_POOL::KIND_RECEIVED)
+        textArea.right -= 20;
+    GUI_TEXT_VIEW *view = new GUI_TEXT_VIEW();
+    view->Construct(textArea, text, STYLE_TEXT, GUI_TEXT_VIEW::ALIGN_TOP);
+    AddElement(view);
+    element[ELEMENT_TEXT] = view;
     const u8 local = LocalPlayer();
     switch (record.Kind) {
     case G_MESSAGE_POOL::KIND_GOAL:

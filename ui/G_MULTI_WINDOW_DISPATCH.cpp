@@ -443,9 +443,10 @@ u32 G_MULTI_WINDOW::StoreTest(u16 id) {
         for (u8 w = 0; w < L_STOCK::WARES; w++)
             for (u32 n = 0; n < 10; n++)
                 stock->AddWareToStock(w);
-    } else if (player < 8) {
+    } else {
+        // Player 0's goals, whichever player the panel shows.
         for (u32 g = 0; g < 10; g++)
-            GLOBAL_GAME_DATA.Player[player].Goal[g].Type = GLOBAL_PLAYER_MISSION_STRUCT::EMPTY;
+            GLOBAL_GAME_DATA.Player[0].Goal[g].Type = GLOBAL_PLAYER_MISSION_STRUCT::EMPTY;
     }
     return 1;
 }

@@ -49,9 +49,7 @@ static AVCodecContext *mpeg_open_decoder(const AVStream *stream, const AVCodec *
     return c;
 }
 
-/* Opens the file, its last video and last audio stream and their decoders. 0, or -1
- * when there is nothing to show. A soundtrack without a decoder is dropped. */
-static int mpeg_open(mpeg_playdata *d, const char *file) {
+int mpeg_open(mpeg_playdata *d, const char *file) {
     if (!file || avformat_open_input(&d->format, file, NULL, NULL) < 0)
         return -1;
     if (avformat_find_stream_info(d->format, NULL) < 0)

@@ -22,6 +22,41 @@ static enum AVSampleFormat mpeg_sample_format(Uint16 format) {
     }
 }
 
+/* The layout sound is taken in: the stated one, or the usual one for its channel
+ * count when the stream names no channels. -1 for a layout that makes no sense. */
+static int mpeg_audio_layout(AVChannelLayout *layout, const AVChannelLayout *stated) {
+    if (!av_channel_layout_check(stated) || stated->nb_channels > MPEG_CHANNELS_MAX)
+        return -1;
+    if (stated->order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(layout, stated->nb_channels);
+        return 0;
+    }
+    return av_channel_layout_copy(layout, stated) < 0 ? -1 : 0;
+}
+
+/* Builds the resampler anew for sound of this layout, format and rate, converting to
+ * the mixer's settings. 0, or -1 with no resampler. */
+static int mpeg_audio_resampler(mpeg_playdata *d, const AVChannelLayout *stated, int format, int rate) {
+    swr_free(&d->resampler);
+    av_channel_layout_uninit(&d->resampler_layout);
+    if (rate <= 0 || rate > MPEG_RATE_MAX || av_get_bytes_per_sample((enum AVSampleFormat)format) <= 0 ||
+        mpeg_audio_layout(&d->resampler_layout, stated) < 0)
+        return -1;
+    AVChannelLayout out;
+    av_channel_layout_default(&out, d->mixer_channels);
+    const int made = swr_alloc_set_opts2(&d->resampler, &out, d->mixer_format, d->mixer_frequency,
+                                         &d->resampler_layout, (enum AVSampleFormat)format, rate, 0, NULL);
+    av_channel_layout_uninit(&out);
+    if (made < 0 || swr_init(d->resampler) < 0) {
+        swr_free(&d->resampler);
+        av_channel_layout_uninit(&d->resampler_layout);
+        return -1;
+    }
+    d->resampler_format = (enum AVSampleFormat)format;
+    d->resampler_rate = rate;
+    return 0;
+}
+
 int mpeg_audio_open(mpeg_playdata *d) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
@@ -37,35 +72,26 @@ int mpeg_audio_open(mpeg_playdata *d) {
         Mix_CloseAudio();
     }
 
-    AVCodecContext *a = d->audio_context;
+    const AVCodecContext *a = d->audio_context;
     const int rate = a->sample_rate, inChannels = a->ch_layout.nb_channels;
-    if (rate <= 0 || rate > 192000 || inChannels <= 0 || inChannels > 8 ||
+    if (rate <= 0 || rate > MPEG_RATE_MAX || inChannels <= 0 || inChannels > MPEG_CHANNELS_MAX ||
         a->sample_fmt == AV_SAMPLE_FMT_NONE)
         return -1;
     if (Mix_OpenAudio(rate, AUDIO_S16SYS, inChannels, MPEG_MIXER_CHUNK) < 0)
         return -1;
     /* The device may have given another rate, format or channel count than asked
      * for; the chunk must be in the format the mixer really plays. */
-    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0 || channels > 8)
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0 ||
+        channels > MPEG_CHANNELS_MAX)
         return -1;
-    const enum AVSampleFormat outFormat = mpeg_sample_format(format);
-    if (outFormat == AV_SAMPLE_FMT_NONE)
-        return -1;
-
-    AVChannelLayout in, out;
-    if (a->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, inChannels);
-    else if (av_channel_layout_copy(&in, &a->ch_layout) < 0)
-        return -1;
-    av_channel_layout_default(&out, channels);
-    int made =
-        swr_alloc_set_opts2(&d->resampler, &out, outFormat, frequency, &in, a->sample_fmt, rate, 0, NULL);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    if (made < 0 || swr_init(d->resampler) < 0)
+    d->mixer_format = mpeg_sample_format(format);
+    d->mixer_frequency = frequency;
+    d->mixer_channels = channels;
+    if (d->mixer_format == AV_SAMPLE_FMT_NONE ||
+        mpeg_audio_resampler(d, &a->ch_layout, a->sample_fmt, rate) < 0)
         return -1;
 
-    d->frame_bytes = channels * av_get_bytes_per_sample(outFormat);
+    d->frame_bytes = channels * av_get_bytes_per_sample(d->mixer_format);
     int64_t limit = (int64_t)MPEG_SOUND_SECONDS_MAX * frequency * d->frame_bytes;
     if (limit > MPEG_SOUND_BYTES_MAX)
         limit = MPEG_SOUND_BYTES_MAX;
@@ -98,15 +124,9 @@ int mpeg_audio_append(mpeg_playdata *d, const uint8_t *bytes, int32_t n) {
     return room;
 }
 
-/* Converts one decoded piece (or, with a null frame, what the resampler still
- * holds) and appends it. 1 while more sound fits. */
-static int mpeg_audio_convert(mpeg_playdata *d, const AVFrame *frame) {
-    const AVCodecContext *a = d->audio_context;
-    /* A piece whose layout or rate changed mid-stream would not fit the resampler. */
-    if (frame && (frame->format != a->sample_fmt || frame->sample_rate != a->sample_rate ||
-                  frame->ch_layout.nb_channels != a->ch_layout.nb_channels))
-        return 1;
-    const int in = frame ? frame->nb_samples : 0;
+/* Converts `in` samples of sound in the resampler's input format (none: what the
+ * resampler still holds) and appends them. 1 while more sound fits. */
+static int mpeg_audio_resample(mpeg_playdata *d, const uint8_t **planes, int in) {
     const int out = swr_get_out_samples(d->resampler, in);
     if (out <= 0)
         return 1;
@@ -121,11 +141,42 @@ static int mpeg_audio_convert(mpeg_playdata *d, const AVFrame *frame) {
         d->converted_capacity = need;
     }
     uint8_t *target[1] = {d->converted};
-    const int made =
-        swr_convert(d->resampler, target, out, frame ? (const uint8_t **)frame->extended_data : NULL, in);
+    const int made = swr_convert(d->resampler, target, out, planes, in);
     if (made <= 0)
         return 1;
     return mpeg_audio_append(d, d->converted, made * d->frame_bytes);
+}
+
+/* Whether a decoded piece is in the layout, format and rate the resampler takes. The
+ * decoder follows what each packet says, so a damaged one can turn a stereo
+ * soundtrack into a mono piece half-way. */
+static int mpeg_audio_fits(const mpeg_playdata *d, const AVFrame *frame) {
+    if (!d->resampler || frame->format != d->resampler_format || frame->sample_rate != d->resampler_rate)
+        return 0;
+    AVChannelLayout layout;
+    if (mpeg_audio_layout(&layout, &frame->ch_layout) < 0)
+        return 0;
+    const int same = av_channel_layout_compare(&layout, &d->resampler_layout) == 0;
+    av_channel_layout_uninit(&layout);
+    return same;
+}
+
+/* Converts one decoded piece (or, with a null frame, what the resampler still
+ * holds) and appends it. A piece the resampler does not take gets a resampler made
+ * for it, after the old one gave up what it held; a piece no resampler can take is
+ * dropped. 1 while more sound fits. */
+static int mpeg_audio_convert(mpeg_playdata *d, const AVFrame *frame) {
+    if (!frame)
+        return d->resampler ? mpeg_audio_resample(d, NULL, 0) : 1;
+    if (frame->nb_samples <= 0 || !frame->extended_data)
+        return 1;
+    if (!mpeg_audio_fits(d, frame)) {
+        if (d->resampler && !mpeg_audio_resample(d, NULL, 0))
+            return 0;
+        if (mpeg_audio_resampler(d, &frame->ch_layout, frame->format, frame->sample_rate) < 0)
+            return 1;
+    }
+    return mpeg_audio_resample(d, (const uint8_t **)frame->extended_data, frame->nb_samples);
 }
 
 /* Takes every piece the decoder has ready. 1 while more sound fits. */
@@ -203,6 +254,7 @@ void mpeg_audio_close(mpeg_playdata *d) {
     free(d->converted);
     d->converted = NULL;
     swr_free(&d->resampler);
+    av_channel_layout_uninit(&d->resampler_layout);
     if (d->mixer_touched)
         mpeg_audio_restore(d);
     d->mixer_touched = 0;

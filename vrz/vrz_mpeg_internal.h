@@ -23,6 +23,9 @@ extern "C" {
 /* First capacity of the PCM buffer, and the mixer's chunk size around a film. */
 #define MPEG_PCM_START 8192
 #define MPEG_MIXER_CHUNK 8192
+/* The most channels and the highest rate of sound the player takes. */
+#define MPEG_CHANNELS_MAX 8
+#define MPEG_RATE_MAX 192000
 /* Seconds per frame when a film states no usable frame rate (25 frames a second). */
 #define MPEG_DEFAULT_PERIOD 0.04
 /* Side of the square textures that carry the picture on an OpenGL surface. */
@@ -94,8 +97,16 @@ typedef struct mpeg_playdata {
     int32_t pcm_limit;            /* bytes of sound kept at most: a whole number of sample frames */
     uint8_t *soundtrack;          /* the bytes the chunk plays, taken over from pcm */
     struct SwrContext *resampler; /* film's sound -> the mixer's real rate, format, channels */
-    int32_t frame_bytes;          /* bytes of one sample frame in the mixer's format */
-    uint8_t *converted;           /* resampler output before it is appended */
+    /* The sound the resampler takes in; a piece of sound of another layout, format or
+     * rate gets a resampler of its own. No layout (0 channels) while there is none. */
+    AVChannelLayout resampler_layout;
+    enum AVSampleFormat resampler_format;
+    int32_t resampler_rate;
+    /* The mixer's real settings, which every resampler converts to. */
+    enum AVSampleFormat mixer_format;
+    int32_t mixer_frequency, mixer_channels;
+    int32_t frame_bytes; /* bytes of one sample frame in the mixer's format */
+    uint8_t *converted;  /* resampler output before it is appended */
     int32_t converted_capacity;
     int mixer_touched;       /* mpeg_audio_open ran: the mixer must be restored */
     int32_t saved_frequency; /* the caller's mixer, 0 when it was not open */
@@ -119,6 +130,10 @@ typedef struct mpeg_playdata {
 /* Seconds per frame of a video stream: its average, then its real base frame rate;
  * a missing, zero or absurd rate (period outside 1 ms .. 10 s) gives 1/25 s. */
 double mpeg_frame_period(const AVStream *stream);
+
+/* Opens the file, its last video and last audio stream and their decoders. 0, or -1
+ * when there is nothing to show. A soundtrack without a decoder is dropped. */
+int mpeg_open(mpeg_playdata *d, const char *file);
 
 /* Closes the caller's mixer (remembering its settings) and opens it for the film's
  * sound, with a resampler to the format the mixer really got. 0, or -1 when the

@@ -150,7 +150,7 @@ u32 StartNetworkGame(GLOBAL_GAME_DATA_STRUCT &game) {
 
 GLOBAL_GAME_DATA_STRUCT::GLOBAL_GAME_DATA_STRUCT()
     : Connection(nullptr), PackagePayload(), ComputerPlayer(), LastTurnPayload(nullptr), LastTurnLength(0),
-      LastTurnTick(0), LastTurnLeft(0), GoneSlots(0), TurnLeftSlots(0) {
+      LastTurnTick(0), LastTurnLeft(0), GoneSlots(0), TurnLeftSlots(0), Wait() {
     memset(&Stored(), 0, sizeof(GLOBAL_GAME_DATA_STORED));
 }
 
@@ -183,6 +183,7 @@ void GLOBAL_GAME_DATA_STRUCT::ClearAllData() {
     LastTurnPayload = nullptr;
     LastTurnLength = LastTurnTick = 0;
     LastTurnLeft = GoneSlots = TurnLeftSlots = 0;
+    Wait = TURN_WAIT();
 }
 
 u32 GLOBAL_GAME_DATA_STRUCT::InitAllData(u8 mode, u32 missionNumber, L_NET_TRANSPORT *connection) {
@@ -268,21 +269,40 @@ u32 GLOBAL_GAME_DATA_STRUCT::WorkOnGame() {
         MapRedraw = 1;
         MapTimer = now + map / 2;
     }
-    // At most one tick a frame; a late frame does not make up the ticks it missed.
-    if (now + logic / 2 >= LogicTimer + logic) {
-        LogicTimer = now + logic / 2;
-        const u32 result = WorkOnLogicTick();
+    // At most one tick a frame; a late frame does not make up the ticks it missed. A network
+    // tick whose turn has not come does not begin: the next frames (drawn, the window
+    // alive) go on waiting for it, and it runs whole once the turn is here; the time
+    // waited is not made up.
+    const bool due = now + logic / 2 >= LogicTimer + logic;
+    bool ticked = false;
+    if (Wait.Pending || due) {
+        if (!Wait.Pending)
+            LogicTimer = now + logic / 2;
+        if (AwaitNetworkTurn(logic / 2)) {
+            BeginLogicTick();
+            WorkOnCommands(0xFFFFFFFFu); // the turn is here: it executes at once
+            ticked = true;
+        }
+    }
+    Wait.Pending = !ticked && (Wait.Pending || due) ? 1 : 0;
+    if (ticked) {
+        const u32 result = EndLogicTick();
         if (result != 1) {
             EndGame(*this);
             return result == 2 ? 2 : 1;
         }
-        if (!L_HOOK_WorkDesktop()) {
-            if (!UnfinishedHost(*this)) {
-                EndGame(*this);
-                return 1;
-            }
-            GLOBAL_SERVER_QUIT = 1;
+    }
+    // The desktop works once a logic period, also while a turn is awaited (the player may
+    // look around, write to the others or leave).
+    const bool desktop = ticked || (Wait.Pending && due);
+    if (Wait.Pending && due)
+        LogicTimer = now + logic / 2;
+    if (desktop && !L_HOOK_WorkDesktop()) {
+        if (!UnfinishedHost(*this)) {
+            EndGame(*this);
+            return 1;
         }
+        GLOBAL_SERVER_QUIT = 1;
     }
     if (linuxserverdisconnected) {
         linuxserverdisconnected = 0;
@@ -293,7 +313,13 @@ u32 GLOBAL_GAME_DATA_STRUCT::WorkOnGame() {
 }
 
 u32 GLOBAL_GAME_DATA_STRUCT::WorkOnLogicTick() {
-    const bool network = GameMode == GLOBAL_GAME_MODE_NETWORK;
+    BeginLogicTick();
+    while (!WorkOnCommands(0xFFFFFFFFu)) {
+    }
+    return EndLogicTick();
+}
+
+void GLOBAL_GAME_DATA_STRUCT::BeginLogicTick() {
     Tick++;
     L_HOOK_UpdateSounds();
     if (lpMAP)
@@ -306,14 +332,18 @@ u32 GLOBAL_GAME_DATA_STRUCT::WorkOnLogicTick() {
         lpUNITGROUPPOOL->WorkOnGroups();
     if (lpHOUSEPOOL)
         lpHOUSEPOOL->WorkOnAllHouseAnimCounter();
+}
 
-    if (!network) {
-        if (lpCOMMANDPOOL)
-            lpCOMMANDPOOL->WorkOnAllCommands();
-    } else {
-        WorkOnNetworkTurn();
-    }
+u32 GLOBAL_GAME_DATA_STRUCT::WorkOnCommands(u32 waitMs) {
+    if (GameMode == GLOBAL_GAME_MODE_NETWORK)
+        return WorkOnNetworkTurn(waitMs);
+    if (lpCOMMANDPOOL)
+        lpCOMMANDPOOL->WorkOnAllCommands();
+    return 1;
+}
 
+u32 GLOBAL_GAME_DATA_STRUCT::EndLogicTick() {
+    const bool network = GameMode == GLOBAL_GAME_MODE_NETWORK;
     // The heavier work, once per ten ticks each, on different ticks.
     switch (Tick % 10) {
     case 0:

@@ -56,6 +56,18 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // executes, at the same tick on every peer.
     u8 GoneSlots;
     u8 TurnLeftSlots;
+    // Network games: the wait for a turn at its due tick, which may last several frames.
+    struct TURN_WAIT {
+        u8 Pending;        // the next tick waits for its turn; the next frames go on waiting
+        u32 Since;         // QorvanOS::Time() when the wait began (valid while Waiting)
+        u8 Waiting;        // this peer waits at the due tick
+        u8 Shown;          // the wait is shown on the screen
+        u8 Awaited;        // bit s: player slot s is awaited (the host's own count, or its notice)
+        u8 Announced;      // the host: the slots its last notice named
+        u32 NoticeAt;      // a client: QorvanOS::Time() when the host's notice came
+        u32 NoticeSeconds; // a client: the seconds the host's notice gave them
+        u8 Told;           // the player was told why the game cannot go on
+    } Wait;
 
     // Every stored byte and every live member zero.
     GLOBAL_GAME_DATA_STRUCT();
@@ -83,10 +95,18 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // already ended).
     u32 WorkOnGame();
     // One logic tick with no screen, no sound and no clock, in the fixed order of the
-    // world's work: 1 the game goes on, 2 won, 3 lost. The frame runs it on its timer; the
-    // headless runner and tests step the world with it. A network host whose game ended
-    // before its turn exchange stopped sets GLOBAL_SERVER_QUIT and goes on (1).
+    // world's work: 1 the game goes on, 2 won, 3 lost. The headless runner and tests step
+    // the world with it; in a network game it waits for the turn as long as it takes. A
+    // network host whose game ended before its turn exchange stopped sets
+    // GLOBAL_SERVER_QUIT and goes on (1).
     u32 WorkOnLogicTick();
+    // The same tick in two halves, as the frame runs it: the first half up to the commands,
+    // then the commands (in a network game the turn, waited for at most waitMs: 0 while it
+    // has not come, and the frame goes on with it later), then the second half (the result
+    // as above).
+    void BeginLogicTick();
+    u32 WorkOnCommands(u32 waitMs);
+    u32 EndLogicTick();
     // 1 when this tick saves into the autosave slot: tick mod 100 = 20 and mod 2520 = 0,
     // the AUTOSAVE setting on, and not a network game unless this peer is the host.
     u32 AutosaveDue() const;
@@ -138,9 +158,16 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // The turn loop, run by the logic tick of a network game in place of the direct
     // command execution: one network step on most ticks; at the due tick it waits (pausing
     // 1 ms, pumping the window's events) until the turn is here, executes it and moves the
-    // due tick on by 3. No time limit: the wait ends with the turn, with the host's going
-    // or with the window closed. Then the received chat lines go to the message pool.
-    void WorkOnNetworkTurn();
+    // due tick on by 3. It waits at most waitMs in one call: 0 when the turn has not come
+    // by then (the caller comes back), else 1 (the turn executed, or the wait ended with
+    // the host's going or the window closed). A wait of more than a second is shown with
+    // the players awaited; the host leaves a player behind who has sent no turn for 30 s,
+    // as if he had left. Received chat lines go to the message pool.
+    u32 WorkOnNetworkTurn(u32 waitMs);
+    // The frame's wait before a network tick begins: when the next tick is the due tick,
+    // the turn loop runs until its turn is here (at most waitMs: 0 while it has not come),
+    // so that the world is never seen in the middle of a tick; else 1 at once.
+    u32 AwaitNetworkTurn(u32 waitMs);
     // One package (header, then its payload) to the host (toHost not 0) or to everybody:
     // the transport's result, or 0 without memory or connection.
     u32 SendPackage(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload, u32 toHost, u32 flags);
@@ -155,8 +182,8 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
 u32 GLOBAL_GAME_DATA_NETWORK_THREAD(GLOBAL_GAME_DATA_STRUCT *game);
 // Handles one message of the transport; 0 stops taking messages in this call.
 u32 GLOBAL_GAME_DATA_MessageCallback(const L_NET_MESSAGE &message);
-// The network error box (nothing calls it): kind 0 names the user of the message; 1 closed
-// with Space, 0 with F1 (kind 2).
+// The network error box: kind 0 names the user of the message; 1 closed with Space, 0 with
+// F1 (kind 2). The turn loop opens it when the game cannot go on (kinds 1 and 2).
 u32 GLOBAL_NETWORK_EXCEPTION_HANDLER(u8 kind, const L_NET_MESSAGE *message);
 
 // After every turn a network game executes, the tick and the world's hash (L_WORLD_Hash)
@@ -172,3 +199,8 @@ extern u32 GLOBAL_SERVER_IS_FINISHED;
 // Set by the message callback when the host has gone (1), or when after a host's going
 // this peer cannot be brought into step with the others (2, the game cannot go on).
 extern u32 linuxserverdisconnected;
+
+// How long a network game waits for a turn before it shows whom it waits for, and how long
+// the host waits for a player's turn before it goes on without him (ms).
+constexpr u32 GLOBAL_TURN_WAIT_SHOWN_MS = 1000;
+constexpr u32 GLOBAL_TURN_WAIT_LIMIT_MS = 30000;

@@ -21,8 +21,18 @@
 // the protocol does not allow, but a peer may claim) ends the game for all with the
 // network error box's "cannot go on" text. The two packages exist only after a host has
 // gone: a game whose host lives sends exactly what it always did.
+//
+// A late player. A peer whose turn has not come at its due tick waits for it, but not in one
+// frame: its frames go on (drawn, the window alive) while the tick waits, and after a second
+// the screen says whom it waits for. The host knows: the players whose packages it lacks,
+// which it tells the others (0x1A, shown only); a client without that word names the host.
+// After 30 s the host goes on without the players it still lacks, as after a departure: the
+// session sends them away and the merged turn names them, so they leave every peer's world
+// at the same tick. Every departure is told to the player as a message; a host that is gone
+// for good is told in the network error box before the game ends.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "framework/QorvanApp.h"
 #include "framework/QorvanEndian.h"
@@ -55,6 +65,9 @@ enum ePACKAGE_TYPE : u32 {
     // command package.
     PACKAGE_RESUME = 0x18,
     PACKAGE_HAND_ON = 0x19,
+    // The host to all while it waits for players' turns: u8 the slots it waits for, u16 the
+    // seconds until it goes on without them (Turn: the sequence it collects). Shown only.
+    PACKAGE_AWAITED = 0x1A,
     PACKAGE_NONE = 0xFFFFFFFF,
 };
 constexpr u32 HAND_ON_GIVE_UP = 0xFFFFFFFF;
@@ -79,8 +92,14 @@ enum eNET_STATE : u16 {
 constexpr u32 CHAT_RECIPIENT_BYTES = 4 * SLOTS;
 constexpr u8 CHAT_MESSAGE_KIND = 4;
 constexpr u16 CHAT_SOUND = 32;
-// The network error box's texts: title 479, then 480 + kind.
+// The network error box's texts: title 479, then 480 + kind (0 "%s has left the game.",
+// 1 the host is gone, 2 the game cannot go on); the wait for a turn: who is awaited, and
+// how long until the host goes on without them.
 constexpr u16 NETWORK_ERROR_TEXT = 480;
+constexpr u16 TEXT_AWAITED = 483, TEXT_AWAITED_LIMIT = 484;
+// A player who has left is told of as a plain message (a goal's kind) with the chat sound.
+constexpr u8 DEPARTURE_MESSAGE_KIND = 0;
+constexpr u32 AWAITED_PAYLOAD = 3;
 
 // A received package: its header in host order and its payload (null when empty). Valid
 // while the message is.
@@ -223,6 +242,39 @@ char *FormatText(const char *format, const char *first, const char *second) {
     return text;
 }
 
+// A game text, or the fallback where the text library has none.
+const char *TextOr(u16 id, const char *fallback) {
+    const char *text = L_HOOK_GetString(id);
+    return text[0] ? text : fallback;
+}
+
+// The names of the player slots in the mask, ", " between them.
+std::string SlotNames(u8 slots) {
+    std::string names;
+    for (u8 s = 0; s < SLOTS; s++)
+        if ((slots >> s) & 1) {
+            if (!names.empty())
+                names += ", ";
+            names += lpNETSESSION ? lpNETSESSION->GetSlotName(s) : "?";
+        }
+    return names;
+}
+
+// The local player reads that the player of the slot has gone, as a message with the chat
+// line's sound.
+void TellDeparture(u8 slot) {
+    if (!lpNETSESSION)
+        return;
+    char *text =
+        FormatText(TextOr(NETWORK_ERROR_TEXT, "%s has left the game."), lpNETSESSION->GetSlotName(slot), "");
+    if (!text)
+        return;
+    L_HOOK_AddMessage(text, DEPARTURE_MESSAGE_KIND);
+    L_HOOK_RefreshAllMessages();
+    L_HOOK_PlayObject(CHAT_SOUND);
+    QorvanMemory::FreeMemory(text);
+}
+
 // The user id of the peer whose turns and tables a client takes: the host of the session
 // table; while the table names none (the old host has left and the new one's table is not
 // here yet), the host the transport knows.
@@ -289,6 +341,20 @@ void TakeTurn(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message, const
         return;
     TakeMergedTurn(game, p.Header, p.Payload);
     game.TurnArrived = 1;
+    // Whoever the host waited for has sent his part.
+    game.Wait.Awaited = 0;
+    game.Wait.NoticeSeconds = 0;
+}
+
+// 0x1A on a client: whom the host waits for, and how long it will.
+void TakeAwaited(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message, const RECEIVED_PACKAGE &p) {
+    if (message.User != CurrentHost(game) || p.Header.Length != AWAITED_PAYLOAD)
+        return;
+    const u32 seconds = QorvanEndian::GetWordLSB(p.Payload + 1);
+    game.Wait.Awaited = p.Payload[0] & ALL_SLOTS;
+    game.Wait.NoticeSeconds =
+        seconds < GLOBAL_TURN_WAIT_LIMIT_MS / 1000 ? seconds : GLOBAL_TURN_WAIT_LIMIT_MS / 1000;
+    game.Wait.NoticeAt = QorvanOS::Time();
 }
 
 // A client's answer to a new host's session table: the tick of its latest turn and, when
@@ -421,6 +487,10 @@ void TakePackage(GLOBAL_GAME_DATA_STRUCT &game, const L_NET_MESSAGE &message) {
         if (!host)
             TakeHandOnPackage(game, message, p);
         break;
+    case PACKAGE_AWAITED:
+        if (!host)
+            TakeAwaited(game, message, p);
+        break;
     default:
         break;
     }
@@ -433,6 +503,7 @@ void UserLeft(GLOBAL_GAME_DATA_STRUCT &game, u32 user) {
     const u8 slot = lpNETSESSION ? lpNETSESSION->SlotOfUser(user) : NO_SLOT;
     if (slot == NO_SLOT)
         return;
+    TellDeparture(slot);
     lpNETSESSION->SetSlotUsed(slot, 0);
     lpNETSESSION->SetSlotHost(slot, 0);
     game.GoneSlots |= static_cast<u8>(1u << slot);
@@ -456,6 +527,7 @@ void BecameHost(GLOBAL_GAME_DATA_STRUCT &game) {
         return;
     for (u8 s = 0; s < SLOTS; s++)
         if (lpNETSESSION->GetSlotUsed(s) && lpNETSESSION->GetSlotHost(s)) {
+            TellDeparture(s);
             lpNETSESSION->SetSlotUsed(s, 0);
             lpNETSESSION->SetSlotHost(s, 0);
             game.GoneSlots |= static_cast<u8>(1u << s);
@@ -582,6 +654,109 @@ void BuildOutgoing(GLOBAL_GAME_DATA_STRUCT &game) {
     game.SendNow = 0;
 }
 
+// The players the host waits for: active, not gone, other than its own, their package of
+// this turn not here.
+u8 AwaitedSlots(const GLOBAL_GAME_DATA_STRUCT &game) {
+    u8 slots = 0;
+    for (u32 s = 0; s < SLOTS; s++)
+        if (s != game.LocalPlayer && game.Player[s].Active && !Gone(game, s) && !game.Player[s].TurnReceived)
+            slots |= static_cast<u8>(1u << s);
+    return slots;
+}
+
+// The host goes on without the player of the slot, who has sent nothing for too long: as if
+// his user had left (the merged turn names the departure, so his player leaves every
+// peer's world at the same tick), and the session sends him away.
+void LeaveBehind(GLOBAL_GAME_DATA_STRUCT &game, u8 slot) {
+    const u32 user = lpNETSESSION ? lpNETSESSION->GetSlotUserId(slot) : 0;
+    fprintf(stderr, "The player in seat %u sent no turn for %u s and is left behind.\n", slot + 1u,
+            GLOBAL_TURN_WAIT_LIMIT_MS / 1000);
+    if (user && lpNETSESSION->SlotOfUser(user) == slot) {
+        UserLeft(game, user);
+    } else {
+        TellDeparture(slot);
+        game.GoneSlots |= static_cast<u8>(1u << slot);
+        game.Player[slot].TurnReceived = 1;
+    }
+    if (user)
+        game.Connection->RemoveUser(user);
+}
+
+// The screen's two lines of a wait for the players in `slots`; the second only when
+// seconds is not 0xFFFFFFFF.
+void ShowAwaited(GLOBAL_GAME_DATA_STRUCT &game, u8 slots, u32 seconds) {
+    const std::string names = SlotNames(slots);
+    char *who = FormatText(TextOr(TEXT_AWAITED, "Waiting for %s."), names.c_str(), "");
+    char *when = nullptr;
+    if (seconds != 0xFFFFFFFFu) {
+        const std::string number = std::to_string(seconds);
+        when = FormatText(TextOr(TEXT_AWAITED_LIMIT, "The game goes on without them in %s s."),
+                          number.c_str(), "");
+    }
+    L_HOOK_ShowAwaited(who ? who : "", when ? when : "");
+    QorvanMemory::FreeMemory(who);
+    QorvanMemory::FreeMemory(when);
+    game.Wait.Shown = 1;
+}
+
+// The wait at the due tick for a turn that is not here. Shown once it lasts; on the host,
+// whoever it waits for is told to the others and, once the limit has passed, left behind.
+void AwaitTurn(GLOBAL_GAME_DATA_STRUCT &game) {
+    GLOBAL_GAME_DATA_STRUCT::TURN_WAIT &w = game.Wait;
+    const u32 now = QorvanOS::Time();
+    if (!w.Waiting) {
+        w.Waiting = 1;
+        w.Since = now;
+    }
+    const u32 waited = now - w.Since;
+    // Nobody reads the flag; the limit below is the host's.
+    game.TimeOut = waited >= TIMEOUT_MS ? 1 : 0;
+    if (game.Connection->IsHost()) {
+        if (game.NetState != HOST_COLLECTING && game.NetState != HOST_RESUMING)
+            return;
+        const u8 awaited = AwaitedSlots(game);
+        if (!awaited)
+            return;
+        if (waited >= GLOBAL_TURN_WAIT_LIMIT_MS) {
+            for (u8 s = 0; s < SLOTS; s++)
+                if ((awaited >> s) & 1)
+                    LeaveBehind(game, s);
+            return;
+        }
+        if (waited < GLOBAL_TURN_WAIT_SHOWN_MS)
+            return;
+        const u32 seconds = (GLOBAL_TURN_WAIT_LIMIT_MS - waited + 999) / 1000;
+        if (awaited != w.Announced) {
+            u8 payload[AWAITED_PAYLOAD];
+            payload[0] = awaited;
+            QorvanEndian::PutWordLSB(payload + 1, static_cast<u16>(seconds));
+            game.SendPackage(NewHeader(PACKAGE_AWAITED, game.TurnSequence, game.LocalPlayer, AWAITED_PAYLOAD),
+                             payload, 0, 1);
+            w.Announced = awaited;
+        }
+        ShowAwaited(game, awaited, seconds);
+        return;
+    }
+    if (w.Awaited) {
+        // The host has said whom it waits for.
+        const u32 gone = (now - w.NoticeAt) / 1000;
+        ShowAwaited(game, w.Awaited, w.NoticeSeconds > gone ? w.NoticeSeconds - gone : 0);
+    } else if (waited >= 2 * GLOBAL_TURN_WAIT_SHOWN_MS && lpNETSESSION) {
+        // No word from the host: it is the one awaited.
+        const u8 host = lpNETSESSION->SlotOfUser(CurrentHost(game));
+        if (host != NO_SLOT)
+            ShowAwaited(game, static_cast<u8>(1u << host), 0xFFFFFFFFu);
+    }
+}
+
+// The wait is over (or there is none): nothing more is shown of it.
+void EndTurnWait(GLOBAL_GAME_DATA_STRUCT &game) {
+    GLOBAL_GAME_DATA_STRUCT::TURN_WAIT &w = game.Wait;
+    if (w.Shown)
+        L_HOOK_ShowAwaited(nullptr, nullptr);
+    w.Waiting = w.Shown = w.Announced = 0;
+}
+
 void LogTurn(const GLOBAL_GAME_DATA_STRUCT &game) {
     if (GLOBAL_NETWORK_TURN_LOG)
         GLOBAL_NETWORK_TURN_LOG(game.Tick, L_WORLD_Hash().c_str());
@@ -601,56 +776,85 @@ void (*GLOBAL_NETWORK_TURN_LOG)(u32 tick, const char *hash) = LogTurnToStderr;
 void (*GLOBAL_NETWORK_TURN_LOG)(u32 tick, const char *hash) = nullptr;
 #endif
 
-void GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn() {
-    if (!Connection)
-        return;
-    u32 leave = 1;
-    u32 deadline = QorvanOS::Time() + TIMEOUT_MS;
-    NetTickCleared = 0;
+namespace {
+
+// The turn loop: network steps (pausing 1 ms, pumping the window's events) until the turn due
+// at `due` is here, at most waitMs; with `execute` (the tick has begun) the turn then
+// executes. 0 while it has not come, else 1 (it came, or the wait ended with the host's
+// going or the window closed).
+u32 TurnLoop(GLOBAL_GAME_DATA_STRUCT &game, u32 waitMs, bool execute) {
+    const u32 start = QorvanOS::Time();
+    u32 done = 1;
+    game.NetTickCleared = 0;
+    if (!linuxserverdisconnected)
+        game.Wait.Told = 0;
     for (;;) {
-        GLOBAL_GAME_DATA_NETWORK_THREAD(this);
-        if (SendNow)
-            BuildOutgoing(*this);
-        if (Tick == DueTick) {
-            leave = 0;
-            if (TurnReady) {
-                for (u32 s = 0; s < SLOTS; s++)
-                    if ((TurnLeftSlots >> s) & 1)
-                        Player[s].Active = 0;
-                TurnLeftSlots = 0;
-                if (lpCOMMANDPOOL)
-                    lpCOMMANDPOOL->WorkOnAllCommands();
-                LogTurn(*this);
-                leave = 1;
-                TurnReady = 0;
-                DueTick += TURN_TICKS;
-            } else if (QorvanOS::Time() >= deadline) {
-                // Nobody reads the flag: there is no time limit, the wait goes on.
-                TimeOut = 1;
-                deadline = QorvanOS::Time() + TIMEOUT_MS;
+        GLOBAL_GAME_DATA_NETWORK_THREAD(&game);
+        if (game.SendNow)
+            BuildOutgoing(game);
+        if ((execute ? game.Tick : game.Tick + 1) == game.DueTick) {
+            done = 0;
+            if (game.TurnReady) {
+                done = 1;
+                if (execute) {
+                    for (u32 s = 0; s < SLOTS; s++)
+                        if ((game.TurnLeftSlots >> s) & 1)
+                            game.Player[s].Active = 0;
+                    game.TurnLeftSlots = 0;
+                    if (lpCOMMANDPOOL)
+                        lpCOMMANDPOOL->WorkOnAllCommands();
+                    LogTurn(game);
+                    game.TurnReady = 0;
+                    game.DueTick += TURN_TICKS;
+                }
+            } else {
+                AwaitTurn(game);
             }
         }
         QorvanOS::Pause(1);
-        if (linuxserverdisconnected || leave)
+        if (linuxserverdisconnected || done)
             break;
         // Waiting for the turn: the window stays alive and can be closed, which ends the
         // wait (the program is ending; the turn never executes).
         L_HOOK_PumpInput();
         if (!QorvanApp::AppContinue)
             break;
+        if (QorvanOS::Time() - start >= waitMs)
+            break; // the frame goes on; the next one waits on
     }
-    // Out of step after a host's going: the player is told why the game ends.
-    if (linuxserverdisconnected == 2)
-        GLOBAL_NETWORK_EXCEPTION_HANDLER(2, nullptr);
-    // The time spent waiting is not made up.
-    LogicTimer = QorvanOS::Time() + LogicPeriod() / 2;
+    const bool waiting = !done && !linuxserverdisconnected && QorvanApp::AppContinue;
+    if (!waiting) {
+        EndTurnWait(game);
+        // The time spent waiting is not made up.
+        if (execute)
+            game.LogicTimer = QorvanOS::Time() + GLOBAL_GAME_DATA_STRUCT::LogicPeriod() / 2;
+    }
+    // The game cannot go on: the host is gone (1), or after its going this peer cannot be
+    // brought into step (2). The player is told, once, before the game ends.
+    if (linuxserverdisconnected && !game.Wait.Told) {
+        game.Wait.Told = 1;
+        GLOBAL_NETWORK_EXCEPTION_HANDLER(linuxserverdisconnected == 2 ? 2 : 1, nullptr);
+    }
     char *text;
-    while (CheckForReceivedGameMessageAndRemove(text)) {
+    while (game.CheckForReceivedGameMessageAndRemove(text)) {
         L_HOOK_AddMessage(text, CHAT_MESSAGE_KIND);
         L_HOOK_RefreshAllMessages();
         L_HOOK_PlayObject(CHAT_SOUND);
         QorvanMemory::FreeMemory(text);
     }
+    return waiting ? 0 : 1;
+}
+
+} // namespace
+
+u32 GLOBAL_GAME_DATA_STRUCT::WorkOnNetworkTurn(u32 waitMs) {
+    return Connection ? TurnLoop(*this, waitMs, true) : 1;
+}
+
+u32 GLOBAL_GAME_DATA_STRUCT::AwaitNetworkTurn(u32 waitMs) {
+    if (GameMode != GLOBAL_GAME_MODE_NETWORK || !Connection || Tick + 1 != DueTick)
+        return 1;
+    return TurnLoop(*this, waitMs, false);
 }
 
 u32 GLOBAL_GAME_DATA_STRUCT::SendPackage(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload, u32 toHost,

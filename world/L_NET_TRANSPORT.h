@@ -50,4 +50,7 @@ class L_NET_TRANSPORT {
     // session table names no host (between the old host's leaving and the new host's
     // table).
     virtual u32 GetHostId() { return 0; }
+    // On the host: the user is sent away from the session (the others hear that it left).
+    // 1 done, 0 not possible here.
+    virtual u32 RemoveUser(u32) { return 0; }
 };

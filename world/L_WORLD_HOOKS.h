@@ -132,6 +132,10 @@ struct L_WORLD_HOOKS {
     // The network error box (GLOBAL_NETWORK_EXCEPTION_HANDLER's screen part): shows the
     // text until the player closes it; 1 Space, 0 F1 (kind 2 only).
     u32 (*NetworkErrorBox)(const char *text, u8 kind);
+    // A network game waits for a turn: the line naming the players awaited and the line of
+    // how long until the game goes on without them ("" none), shown over the game until
+    // the wait ends (both null).
+    void (*ShowAwaited)(const char *who, const char *when);
 };
 
 // The installed table; every entry null at start (headless).
@@ -268,4 +272,8 @@ inline u8 *L_HOOK_LoadMission(const char *name, u32 &size) {
 // Absent: closed at once with Space.
 inline u32 L_HOOK_NetworkErrorBox(const char *text, u8 kind) {
     return L_WORLD_Hooks.NetworkErrorBox ? L_WORLD_Hooks.NetworkErrorBox(text, kind) : 1;
+}
+inline void L_HOOK_ShowAwaited(const char *who, const char *when) {
+    if (L_WORLD_Hooks.ShowAwaited)
+        L_WORLD_Hooks.ShowAwaited(who, when);
 }

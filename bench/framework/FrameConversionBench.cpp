@@ -2,7 +2,8 @@
 // 32-bit surface through the palette lookup, next to memcpy of the 1.5 MB or 3 MB it
 // writes. Each conversion reports its time as a multiple of that memcpy, measured in the
 // same loop (x_memcpy; goals: at most 2.5 for 16 bits, 2.2 for 32 bits), with the
-// conversion's own time beside it (us_measured).
+// conversion's own time beside it (us_measured). The conversion takes the vector path
+// where the processor has one; the Portable lines measure the path of the others.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "bench/BenchRenderImage.h"
 #include "bench/common/BenchRatio.h"
+#include "framework/QorFrameConvert.h"
 #include "framework/QorvanGFX.h"
 
 namespace {
@@ -43,11 +45,14 @@ void FrameMemcpy(benchmark::State &state, u8 format) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes));
 }
 
-void FrameConversion(benchmark::State &state, u8 format) {
+void FrameConversion(benchmark::State &state, u8 format, bool portable = false) {
     Frame f(format);
+    if (portable)
+        QorFrameConvert::UseVectorPath(false);
     state.counters["x_memcpy"] = BenchMedianRatio(
         state, [&] { QorvanGFX::DumpChunkyBuffer8(0, f.surface.data(), f.Pitch(), false); },
         [&] { memcpy(f.surface.data(), f.source.data(), f.bytes); });
+    QorFrameConvert::UseVectorPath(true);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes));
 }
 
@@ -74,6 +79,8 @@ void BM_FrameConversionShadow(benchmark::State &state) { FrameConversionShadow(s
 void BM_FrameMemcpy32(benchmark::State &state) { FrameMemcpy(state, 11); }
 void BM_FrameConversion32(benchmark::State &state) { FrameConversion(state, 11); }
 void BM_FrameConversionShadow32(benchmark::State &state) { FrameConversionShadow(state, 11); }
+void BM_FrameConversionPortable(benchmark::State &state) { FrameConversion(state, 5, true); }
+void BM_FrameConversionPortable32(benchmark::State &state) { FrameConversion(state, 11, true); }
 
 } // namespace
 
@@ -83,3 +90,5 @@ BENCHMARK(BM_FrameConversionShadow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemcpy32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameConversion32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameConversionShadow32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameConversionPortable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameConversionPortable32)->Unit(benchmark::kMicrosecond);

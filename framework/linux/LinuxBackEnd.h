@@ -13,4 +13,4 @@ bool LinuxOSUpdate();
 bool LinuxOSInitDisplay();
 void LinuxOSshowpalette();
 bool LinuxLockDisplay(u8 **pixels, u32 *pitch, u32 *width, u32 *height);
-void LinuxUnlockDisplay();
+void LinuxUnlockDisplay(const s32 (*changed)[4], u32 count);

@@ -1,6 +1,7 @@
 // The SDL half of the graphics core: the 16-bit video surface, its palette on an
 // 8-bit full-screen surface, and locking and flipping it for each frame.
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/QorvanGFX.h"
@@ -78,12 +79,31 @@ bool LinuxLockDisplay(u8 **pixels, u32 *pitch, u32 *width, u32 *height) {
     return true;
 }
 
-void LinuxUnlockDisplay() {
+void LinuxUnlockDisplay(const s32 (*changed)[4], u32 count) {
     SDL_Surface *s = QorvanGFX::screen;
     if (!s)
         return;
     if (Locked)
         SDL_UnlockSurface(s);
     Locked = false;
-    SDL_Flip(s);
+    // A surface that flips between two buffers shows the other one next: it flips every
+    // frame. Any other is copied to the window only where the frame changed (copying and
+    // converting the whole window every frame took most of a quiet frame's time); the
+    // window system has SDL repaint what it had covered.
+    if ((s->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF) {
+        SDL_Flip(s);
+        return;
+    }
+    SDL_Rect rects[QorvanGFX::MAX_CHANGED];
+    int n = 0;
+    for (u32 i = 0; i < count && i < QorvanGFX::MAX_CHANGED; i++) {
+        const s32 x = changed[i][0], y = changed[i][1];
+        const s32 w = std::min(changed[i][2], s->w - x), h = std::min(changed[i][3], s->h - y);
+        if (x < 0 || y < 0 || w <= 0 || h <= 0)
+            continue;
+        rects[n++] = SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                              static_cast<Uint16>(h)};
+    }
+    if (n)
+        SDL_UpdateRects(s, n, rects);
 }

@@ -66,8 +66,8 @@ SYS_LIST_NODE *NodeAt(SYS_LIST &list, u16 i) {
 } // namespace
 
 SYS_NET_DPLAY::SYS_NET_DPLAY()
-    : HostAddress(nullptr), GameTakesMessages(false), HandedOver(false), Live(false), EarlyBytes(0),
-      EarlyNotices(0) {
+    : HostAddress(nullptr), GameTakesMessages(false), HandedOver(false), SavedGameReceived(false),
+      Live(false), EarlyBytes(0), EarlyNotices(0) {
     Clear();
 }
 
@@ -118,6 +118,7 @@ void SYS_NET_DPLAY::Destruct() {
     EarlyBytes = EarlyNotices = 0;
     GameTakesMessages = false;
     HandedOver = false;
+    SavedGameReceived = false;
     if (Orsk_Lpnet == this)
         Orsk_Lpnet = nullptr;
     Live = false;

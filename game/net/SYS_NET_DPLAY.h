@@ -72,6 +72,11 @@ class SYS_NET_DPLAY {
     // Set by the lobby once the game's start is sent or received: from then on the game
     // packages are kept for the game (before it, none can be honest and they are dropped).
     bool HandedOver;
+    // Set by the saved-game transfer once this peer's temp.sav holds the save of this
+    // session's transfer (written by the host, or received whole by a client). A saved
+    // network game is built only then: an older temp.sav in the storage folder is never
+    // played.
+    bool SavedGameReceived;
     static constexpr u32 EARLY_PACKAGES = 256;
     static constexpr u32 EARLY_BYTES = 4u << 20;
     static constexpr u32 EARLY_NOTICES = 64;

@@ -78,3 +78,7 @@ u32 SYS_NET_TRANSPORT::GetOwnId() { return session ? session->OwnId : 0; }
 u32 SYS_NET_TRANSPORT::IsHost() { return session ? session->IsHost : 0; }
 
 u32 SYS_NET_TRANSPORT::GetHostId() { return session ? session->GetHostId() : 0; }
+
+u32 SYS_NET_TRANSPORT::RemoveUser(u32 user) {
+    return session && session->IsHost && user && user != session->OwnId ? session->RemovePlayer(user) : 0;
+}

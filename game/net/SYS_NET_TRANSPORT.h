@@ -29,6 +29,8 @@ class SYS_NET_TRANSPORT : public L_NET_TRANSPORT {
     u32 IsHost() override;
     // The host as the library knows it (its user list's host flag).
     u32 GetHostId() override;
+    // The library's kick (SYS_NET_DPLAY::RemovePlayer), on the host only.
+    u32 RemoveUser(u32 user) override;
 
     SYS_NET_DPLAY *Session() { return session; }
 

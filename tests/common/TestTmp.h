@@ -36,8 +36,10 @@ inline std::string CurrentOwner() {
 }
 
 // An empty folder named `name` below the scratch root, owned by `owner`; empty when it
-// cannot be made.
-inline std::string Make(const std::string &name, const std::string &owner) {
+// cannot be made. A parameterised test's name holds slashes ("Players/Suite.Test/2"): they
+// become '-', so the folder sits right below the root and nothing above it is left behind.
+inline std::string Make(std::string name, const std::string &owner) {
+    std::replace(name.begin(), name.end(), '/', '-');
     const char *base = getenv("TARVOLK_TEST_TMP");
     std::string path = std::string(base ? base : "/tmp") + "/" + name + "." + std::to_string(getpid());
     std::error_code error;

@@ -3,21 +3,28 @@
 // game), driven as a player drives it: keys typed and widgets clicked by their command, on
 // SDL's dummy drivers, in a storage folder of its own. The frame clock moves by the driver's
 // steps (one logic tick a frame in the game); pauses really sleep, so the network has time.
+// A menu frame lasts at least its step in real time too: the lobby's and the transfer's
+// timers wait for the other players, who live in real time, and a fast build must not live
+// through a half-minute of their silence in a second.
 //
 //   flow_peer --data DIR --home DIR --name NAME (--host | --join ADDRESS) [options]
 //
 // The player types its name, creates the session or joins one, takes a seat (--seat, a
 // client), chats (--chat), and the host sets the options (--random, --wares W, --map M: a
 // map the list does not offer, saved games from 50 on, whose seats are all free again: the
-// host takes --seat, 0 by default), waits for --players seats (and --expect-chat lines) and
+// host takes --seat, 0 by default) and says "ready": the lobby is what the clients should
+// find. It waits for --players seats (and --expect-chat lines) and
 // starts. A saved game is sent to everybody first (the transfer's screen). The game then runs
 // until its tick --ticks, the world checked after every tick unless --no-check; --autosave
 // turns the setting on (the host saves the network game as gamem009.sav at tick 2,520).
 //
+// A client clicks its seat once: a second click of the seat's holder stands up.
+//
 // Standard output, one line each, flushed: "mode M" at every change of the menu's screen,
 // "status TEXT" of its status line, "table ..." at every change of the lobby's table,
 // "chat LINE" for every chat line shown, "progress TEXT" of the transfer's progress view,
-// "playing" once the game runs, "hash TICK HASH"
+// "playing" once the game runs, then "active A0 ... A7" (each player's flag, 1 or 0),
+// "hash TICK HASH"
 // every --every ticks, and at the end "end TICK HASH" (exit 0, after --linger seconds still
 // in the session, 3 by default). A failure prints "fault WHY"
 // and exits non-zero: 2 the time (--timeout seconds) is up, 3 a wrong command line, 4 the
@@ -37,6 +44,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "base/SYS_MOUSE.h"
@@ -158,8 +166,13 @@ Seen seen;
 void Report() {
     if (LoopState != seen.loop) {
         seen.loop = LoopState;
-        if (LoopState == MAIN_STATE_PLAYING)
+        if (LoopState == MAIN_STATE_PLAYING) {
             Say("playing");
+            std::string active = "active";
+            for (const auto &player : GLOBAL_GAME_DATA.Player)
+                active += player.Active ? " 1" : " 0";
+            Say(active);
+        }
     }
     Z_MAIN_DESKTOP *menu = lpMAINDESKTOP;
     if (!menu)
@@ -210,12 +223,21 @@ void Push(const SDL_Event &e) {
 }
 
 // One frame as the framework runs it, the clock moved by a step first: a logic period in
-// the game (a tick a frame), a menu frame's period elsewhere.
+// the game (a tick a frame), a menu frame's period elsewhere. A menu frame starts no sooner
+// than its step after the last one began, so the menu's clock never runs ahead of the
+// others' (the game waits for its turns with pauses, which sleep).
 void Frame() {
     CheckTime();
+    static Clock::time_point lastMenuFrame;
+    const bool playing = LoopState == MAIN_STATE_PLAYING;
+    const u32 step = playing ? TARVOLK_LOGIC_SYNC : 1000u / TARVOLK_FPS;
+    if (!playing) {
+        std::this_thread::sleep_until(lastMenuFrame + std::chrono::milliseconds(step));
+        lastMenuFrame = Clock::now();
+    }
     for (int i = 0; i < 64 && QorvanOS::OSUpdate(); i++) {
     }
-    flowClock.now += LoopState == MAIN_STATE_PLAYING ? TARVOLK_LOGIC_SYNC : 1000u / TARVOLK_FPS;
+    flowClock.now += step;
     QorvanMain();
     Report();
 }
@@ -385,6 +407,8 @@ void Lobby() {
             Click(Z_MAIN_CMD_RANDOM_ON);
         while (options.wares >= 0 && table.WareOption != options.wares)
             Click(table.WareOption < options.wares ? Z_MAIN_CMD_WARES_UP : Z_MAIN_CMD_WARES_DOWN);
+        // From here on nothing the host does frees a seat: a client may come and sit down.
+        Say("ready");
         FramesUntil([] { return Z_MAIN_MULTIPLAYER_DATA.UsedSlots() >= options.players; }, "the players");
         if (!options.chat.empty()) {
             Type(options.chat);
@@ -397,6 +421,11 @@ void Lobby() {
         // The table comes with the host's answer to ours.
         FramesUntil([] { return Z_MAIN_MULTIPLAYER_DATA.MaxPlayers > 0; }, "the host's table");
         const u32 seat = options.seat >= 0 ? u32(options.seat) : 1;
+        // One click: the host seats whoever asks for a free seat first and takes a request
+        // of the seat's holder as standing up, so a click again before the answer is here
+        // would undo the first. A click the host does not grant leaves this peer unseated,
+        // and the test that wanted it seated fails.
+        Click(u16(Z_MAIN_CMD_SLOT + seat));
         FramesUntil(
             [&] {
                 // The host may start before this peer has seen its own seat.
@@ -404,12 +433,7 @@ void Lobby() {
                     return true;
                 if (!InMode(17))
                     Fail(6, "left the lobby: " + std::string(Menu()->PendingStatus));
-                if (table.GetPlayerFromID(OwnId()) == seat)
-                    return true;
-                static u32 frames = 0;
-                if (frames++ % 50 == 0)
-                    Click(u16(Z_MAIN_CMD_SLOT + seat));
-                return false;
+                return table.GetPlayerFromID(OwnId()) == seat;
             },
             "the seat");
         if (!options.chat.empty() && InMode(17) && !Menu()->TableFrozen) {

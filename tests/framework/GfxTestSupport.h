@@ -1,6 +1,7 @@
 // Fixtures for the OS layer and graphics tests without SDL: a clock that moves only
 // when told (and on every sleep), and a screen in memory behind the back-end table.
 #pragma once
+#include <array>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -59,7 +60,14 @@ struct MemoryScreen {
         *height = Height;
         return true;
     }
-    static void Flip() { Flips++; }
+    // The parts of the last frame shown, {x, y, width, height} each.
+    static std::vector<std::array<s32, 4>> Shown;
+    static void Flip(const s32 (*changed)[4], u32 count) {
+        Flips++;
+        Shown.clear();
+        for (u32 i = 0; i < count; i++)
+            Shown.push_back({changed[i][0], changed[i][1], changed[i][2], changed[i][3]});
+    }
     static u16 At(u32 x, u32 y) {
         const u8 *p = &Pixels[y * Pitch + x * 2];
         return static_cast<u16>(p[0] | (p[1] << 8));

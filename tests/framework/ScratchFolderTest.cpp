@@ -1,7 +1,7 @@
 // The tests' scratch folders: a passing test and a passing suite leave none behind, a
-// failing test keeps its folder for looking at. The test runs this program again on three
-// small tests of its own, over a scratch root of its own, and looks at what is left; the
-// three exist only in that run, so a normal run never lists them.
+// parameterised one neither, a failing test keeps its folder for looking at. The test runs
+// this program again on small tests of its own, over a scratch root of its own, and looks at
+// what is left; they exist only in that run, so a normal run never lists them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,6 +54,11 @@ const bool registered = [] {
                           []() -> ScratchTest * { return new ScratchTest(true); });
     testing::RegisterTest("ScratchSuite", "Passes", nullptr, nullptr, __FILE__, __LINE__,
                           []() -> ScratchSuiteTest * { return new ScratchSuiteTest; });
+    // Named as a parameterised test is named.
+    testing::RegisterTest("Values/ScratchParam", "Passes/0", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ScratchTest * { return new ScratchTest(false); });
+    testing::RegisterTest("Values/ScratchParam", "Fails/1", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ScratchTest * { return new ScratchTest(true); });
     return true;
 }();
 
@@ -88,10 +93,13 @@ TEST(ScratchFolder, APassingTestRemovesItsFolderAFailingOneKeepsIt) {
     struct Case {
         const char *filter;
         bool passes;
+        const char *kept; // the start of the folder a failing test keeps
     } cases[] = {
-        {"Scratch.Passes", true},
-        {"ScratchSuite.Passes", true},
-        {"Scratch.Fails", false},
+        {"Scratch.Passes", true, ""},
+        {"ScratchSuite.Passes", true, ""},
+        {"Values/ScratchParam.Passes/0", true, ""},
+        {"Scratch.Fails", false, "Scratch.Fails."},
+        {"Values/ScratchParam.Fails/1", false, "Values-ScratchParam.Fails-1."},
     };
     for (const Case &c : cases) {
         std::filesystem::remove_all(root);
@@ -109,7 +117,7 @@ TEST(ScratchFolder, APassingTestRemovesItsFolderAFailingOneKeepsIt) {
         } else {
             EXPECT_NE(status, 0) << c.filter;
             ASSERT_EQ(left.size(), 1u) << c.filter;
-            EXPECT_EQ(left[0].rfind("Scratch.Fails.", 0), 0u) << left[0];
+            EXPECT_EQ(left[0].rfind(c.kept, 0), 0u) << left[0];
             EXPECT_TRUE(std::filesystem::exists(root + "/" + left[0] + "/marker"));
         }
     }

@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "framework/QorFrameConvert.h"
 #include "framework/QorvanMemory.h"
 
 namespace {
@@ -109,6 +112,45 @@ TEST_F(Screen, ShadowConvertsOnlyChangedGroups) {
     ExpectSurfaceShowsImage();
 }
 
+// With the shadow a frame shows only the bands of rows it changed, each as wide as its
+// changes, and nothing when it is the frame before; the screen still shows the whole image.
+// Without the shadow, or after a palette change, every frame shows the whole image.
+TEST_F(Screen, AFrameShowsOnlyWhatItChanged) {
+    typedef std::vector<std::array<s32, 4>> Parts;
+    GreyRamp();
+    ASSERT_TRUE(OpenScreen(64, 96)); // bands of two rows
+    ASSERT_NE(QorvanGFX::DirtyList, nullptr);
+    const Parts whole = {{0, 0, 64, 96}};
+    FillImage(3); // every row changes: every band, full width
+    QorvanGFX::RedrawDisplay();
+    ASSERT_EQ(MemoryScreen::Shown.size(), QorvanGFX::MAX_CHANGED);
+    for (u32 band = 0; band < QorvanGFX::MAX_CHANGED; band++)
+        EXPECT_EQ(MemoryScreen::Shown[band], (std::array<s32, 4>{0, s32(2 * band), 64, 2}));
+
+    const int flips = MemoryScreen::Flips;
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Flips, flips + 1);
+    EXPECT_EQ(MemoryScreen::Shown, Parts());
+
+    u8 *image = QorvanGFX::ChunkyAddress(0);
+    image[50 * 64 + 10] ^= 0x40; // the group of columns 8..11 in the band of rows 50 and 51
+    image[51 * 64 + 61] ^= 0x40; // the same band, columns 60..63
+    image[95 * 64 + 0] ^= 0x40;  // the last band
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Shown, (Parts{{8, 50, 56, 2}, {0, 94, 4, 2}}));
+    ExpectSurfaceShowsImage();
+
+    QorvanGFX::SetPaletteEntry(image[0], 1, 2, 3);
+    QorvanGFX::ShowPalette(false);
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Shown, whole);
+    ExpectSurfaceShowsImage();
+
+    QorvanGFX::FreeDirtyList();
+    QorvanGFX::RedrawDisplay();
+    EXPECT_EQ(MemoryScreen::Shown, whole);
+}
+
 // The 16-bit conversion against the plain one lookup per pixel, over widths with every
 // remainder of the pair and group steps, through palette changes of a few entries and of
 // many (the pair table is rebuilt in part or whole), with and without the shadow.
@@ -194,6 +236,75 @@ TEST_F(Screen, SixteenBitConversionMatchesOneLookupPerPixel) {
         EXPECT_EQ(0, memcmp(shadow.data(), image, w * h)) << "width " << w;
         QorvanGFX::DirtyList = savedShadow;
     }
+}
+
+// The vector path of the whole-frame conversion against the portable one, pixel for
+// pixel, on 16- and 32-bit surfaces: every index through lookups of arbitrary words (each
+// byte of an entry has a plane of its own), widths with every kind of remainder of the
+// 64-pixel step, and rows that start anywhere: the image at any byte, the surface at any
+// byte for the vector path (the portable one stores 32-bit pixels as words, as SDL's
+// surfaces align them). Nothing is written past a row's pixels.
+TEST_F(Screen, VectorConversionMatchesThePortableOnePixelForPixel) {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                      __builtin_cpu_supports("avx512vbmi");
+    EXPECT_EQ(QorFrameConvert::HasVectorPath(), vbmi);
+#endif
+    EXPECT_EQ(QorFrameConvert::UsesVectorPath(), QorFrameConvert::HasVectorPath());
+    ASSERT_TRUE(OpenScreen(8, 8));
+    u32 seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    const u32 h = 3;
+
+    for (u32 depth : {16u, 32u}) {
+        QorvanGFX::SystemBitDepth = static_cast<u8>(depth);
+        QorvanGFX::UpdatePaletteTables(nullptr);
+        ASSERT_EQ(QorvanGFX::PalLookupSize, depth * 256 / 8);
+        u8 *lut = static_cast<u8 *>(QorvanGFX::PalLookup);
+        for (u32 i = 0; i < QorvanGFX::PalLookupSize; i++)
+            lut[i] = static_cast<u8>(next());
+        const u32 bytes = depth / 8;
+        for (u32 w : {1u, 2u, 31u, 32u, 33u, 63u, 64u, 65u, 96u, 127u, 128u, 129u, 200u}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, width " << w);
+            ASSERT_TRUE(QorvanGFX::InitChunky(5, static_cast<u16>(w), h, 8));
+            u8 *image = QorvanGFX::ChunkyAddress(5);
+            // A walk through all 256 indices, from a place that differs by width.
+            const u32 start = next();
+            for (u32 i = 0; i < w * h; i++)
+                image[i] = static_cast<u8>(start + 167 * i);
+
+            // Through the frame conversion, each path in turn; 16-bit rows at odd bytes.
+            const u32 pitch = w * bytes + (bytes == 2 ? 5 : 12);
+            std::vector<u8> portable(pitch * h + 1, 0xEE), vector(portable);
+            u8 *const at = portable.data() + (bytes == 2 ? 1 : 0);
+            QorFrameConvert::UseVectorPath(false);
+            QorvanGFX::DumpChunkyBuffer8(5, at, pitch, false);
+            QorFrameConvert::UseVectorPath(true);
+            QorvanGFX::DumpChunkyBuffer8(5, vector.data() + (at - portable.data()), pitch, false);
+            EXPECT_TRUE(portable == vector);
+            int wrong = 0;
+            for (u32 y = 0; y < h; y++)
+                for (u32 x = 0; x < w; x++)
+                    wrong += memcmp(at + y * pitch + x * bytes, lut + image[y * w + x] * bytes, bytes) != 0;
+            EXPECT_EQ(wrong, 0);
+
+            // The vector path alone, from an image at an odd byte onto a surface at another.
+            if (!QorFrameConvert::UsesVectorPath())
+                continue;
+            std::vector<u8> source(w * h + 3), moved(pitch * h + 3, 0xEE);
+            memcpy(source.data() + 3, image, w * h);
+            const bool done = bytes == 2
+                                  ? QorFrameConvert::Frame16(source.data() + 3, w, h, moved.data() + 3, pitch,
+                                                             reinterpret_cast<const u16 *>(lut))
+                                  : QorFrameConvert::Frame32(source.data() + 3, w, h, moved.data() + 3, pitch,
+                                                             reinterpret_cast<const u32 *>(lut));
+            EXPECT_TRUE(done);
+            EXPECT_TRUE(std::equal(moved.begin() + 3, moved.end(), at)) << "image and surface at odd bytes";
+        }
+    }
+    QorvanGFX::SystemBitDepth = 16;
+    QorvanGFX::UpdatePaletteTables(nullptr);
 }
 
 TEST_F(Screen, OtherSurfaceDepths) {

@@ -114,6 +114,7 @@ TEST_F(XmlPrefsTest, BrokenFilesAreRefusedWholeAndChangeNothing) {
         {"lone opening bracket", "<"},
         {"closing tag cut", "<a>1</a>\n<b>2</"},
         {"over-long key", "<a>1</a><" + k255 + "k>x</x>"},
+        {"over-long closing tag", "<a>1</a></" + k255 + "k>"},
         {"over-long value", "<a>1</a><v>" + v255 + "v</v>"},
         {"long text without a closing bracket", "<a>1</a><" + std::string(5000, 'x')},
         {"binary bytes", std::string("<\x01\x02\xff\xfe\x00\x80", 7) + std::string(300, '\x7f')},
@@ -130,8 +131,8 @@ TEST_F(XmlPrefsTest, BrokenFilesAreRefusedWholeAndChangeNothing) {
 
     // At the limit, and with indentation that does not count, the file is fine.
     QorvanFile::XMLInit();
-    Write("limit.xml", "<" + std::string(300, ' ') + k255 + ">" + std::string(300, ' ') + v255 + "</x>" +
-                           "<open>text after the last tag is dropped");
+    Write("limit.xml", "<" + std::string(300, ' ') + k255 + ">" + std::string(300, ' ') + v255 + "</" + k255 +
+                           "><open>text after the last tag is dropped");
     ASSERT_TRUE(QorvanFile::XMLLoad("limit.xml", QORFILE_STORAGE));
     EXPECT_EQ(Get(k255.c_str()), v255);
     EXPECT_EQ(Get("open"), "<null>");
@@ -142,13 +143,56 @@ TEST_F(XmlPrefsTest, BrokenFilesAreRefusedWholeAndChangeNothing) {
 }
 
 TEST_F(XmlPrefsTest, WhatTheTableTakesLoadsAgain) {
-    const std::string longest(255, 'v'), tooLong(256, 'v');
+    const std::string longest(255, 'v'), tooLong(256, 'v'), longestKey(255, 'k');
     EXPECT_TRUE(QorvanFile::XMLSetString("Name", longest.c_str()));
-    EXPECT_FALSE(QorvanFile::XMLSetString("Other", tooLong.c_str()));
-    EXPECT_FALSE(QorvanFile::XMLSetString(tooLong.c_str(), "x"));
-    EXPECT_EQ(Get("Other"), "<null>");
+    EXPECT_TRUE(QorvanFile::XMLSetString(longestKey.c_str(), longest.c_str()));
+    EXPECT_TRUE(QorvanFile::XMLSetString("Split", "a<b")); // loads back as "a" and a key "b</Split"
+    const struct {
+        const char *what;
+        std::string key, value;
+    } refused[] = {
+        {"a value too long", "Other", tooLong},
+        {"a key too long", tooLong, "x"},
+        {"a '<' in the value that opens a tag too long", "Other", "x<" + longest},
+        {"a '>' in the key that leaves text after its closing tag", "Other>", "x"},
+    };
+    for (const auto &c : refused) {
+        EXPECT_FALSE(QorvanFile::XMLSetString(c.key.c_str(), c.value.c_str())) << c.what;
+        EXPECT_EQ(Get(c.key.c_str()), "<null>") << c.what;
+    }
+    EXPECT_EQ(QorvanFile::XMLEntries, 3);
     ASSERT_TRUE(QorvanFile::XMLSave("config.xml", QORFILE_WRITE | QORFILE_STORAGE));
     QorvanFile::XMLInit();
     ASSERT_TRUE(QorvanFile::XMLLoad("config.xml", QORFILE_STORAGE));
     EXPECT_EQ(Get("Name"), longest);
+    EXPECT_EQ(Get(longestKey.c_str()), longest);
+    EXPECT_EQ(Get("Split"), "a");
+}
+
+// Two starts of the game: the preferences written at the end of the first are all there
+// at the second, whatever else the table held.
+TEST_F(XmlPrefsTest, AnEntryThatCannotLoadCostsNoOtherPreference) {
+    const auto start = [] {
+        QorvanFile::XMLInit();
+        QorvanFile::XMLSetString("ScreenMode", "FullScreen");
+        return QorvanFile::XMLLoad("config.xml", QORFILE_STORAGE);
+    };
+    EXPECT_FALSE(start());
+    ASSERT_TRUE(QorvanFile::XMLSetString("ScreenMode", "Window"));
+    ASSERT_TRUE(QorvanFile::XMLSetString("StoreTestPattern", "1011"));
+    const std::string longestKey(255, 'k'), tooLong(256, 'k');
+    ASSERT_TRUE(QorvanFile::XMLSetString(longestKey.c_str(), "kept"));
+    // An entry put into the table past the setter: the file leaves it out.
+    QorXMLEntry &stray = QorvanFile::XMLData[QorvanFile::XMLEntries++];
+    stray.SetLabel(tooLong.c_str());
+    stray.SetString("lost");
+    stray.used = 1;
+    ASSERT_TRUE(QorvanFile::XMLSave("config.xml", QORFILE_WRITE | QORFILE_STORAGE));
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(Get("ScreenMode"), "Window");
+    EXPECT_EQ(Get("StoreTestPattern"), "1011");
+    EXPECT_EQ(Get(longestKey.c_str()), "kept");
+    EXPECT_EQ(Get(tooLong.c_str()), "<null>");
+    EXPECT_EQ(QorvanFile::XMLEntries, 3);
 }

@@ -75,6 +75,14 @@ struct Driver {
                 h.push_back(l);
         return h;
     }
+    // The players' active flags the game started with ("active" line: 1 or 0 for each of the
+    // eight), empty before the game began.
+    std::string Active() const {
+        for (const std::string &l : Lines())
+            if (l.compare(0, 7, "active ") == 0)
+                return l.substr(7);
+        return "";
+    }
     bool Running() {
         if (status != -2)
             return false;
@@ -162,7 +170,9 @@ class FlowPeers {
                                       "50",      "--timeout",           "100"};
         a.insert(a.end(), more.begin(), more.end());
         Driver &host = Start("hana", a);
-        EXPECT_TRUE(WaitFor(host, "table", 60)) << "the host's lobby";
+        // The clients come once the lobby stands as it will: a map chosen after they sat
+        // down would free their seats.
+        EXPECT_TRUE(WaitFor(host, "ready", 60)) << "the host's lobby";
         return host;
     }
     Driver &Client(const std::string &name, u32 seat, u32 ticks, std::vector<std::string> more = {}) {

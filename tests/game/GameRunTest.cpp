@@ -1,11 +1,12 @@
 // The real state machine in one process, as a player drives it: the intro, a click on the main
-// screen's first button, mission 0 running to the same world as the headless runner's, missions
-// won and lost at their first goal check with the won and lost screens, a game that cannot start,
-// and Quit through the splash screen.
+// screen's first button, mission 0 running to the same world as the headless runner's, the pause
+// and its end by F12, missions won and lost at their first goal check with the won and lost screens, a game
+// that cannot start, and Quit through the splash screen.
 #include "GameFixture.h"
 #include "RunnerHash.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/TestFiles.h"
 #include "framework/QorvanMemory.h"
@@ -93,6 +94,50 @@ TEST_F(GameRunTest, MissionsWonAndLostBringTheirScreensAndBackAndRetryWork) {
     ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == 0; }, 10));
 }
 
+TEST_F(GameRunTest, ThePauseDarkensThePictureOnceAndF12BringsTheWholeScreenBack) {
+    ToMainScreen();
+    Click(BUTTON_X, START_Y);
+    ASSERT_TRUE(FramesUntil([] { return LoopState == MAIN_STATE_PLAYING; }, 10));
+    PlayTo(10);
+    const size_t size = size_t(QorvanGFX::RenderWidth) * QorvanGFX::RenderHeight;
+    auto screen = [size] {
+        const u8 *pixels = QorvanGFX::ChunkyAddress(0);
+        return pixels ? std::vector<u8>(pixels, pixels + size) : std::vector<u8>();
+    };
+    // The side panel below the minimap: drawn when it changes, not every frame.
+    auto panelDiffers = [](const std::vector<u8> &a, const std::vector<u8> &b) {
+        u32 n = 0;
+        for (s32 y = 210; y < QorvanGFX::RenderHeight; y++)
+            for (s32 x = 0; x < MAPDISPLAY_X; x++)
+                n += a[size_t(y) * QorvanGFX::RenderWidth + x] != b[size_t(y) * QorvanGFX::RenderWidth + x];
+        return n;
+    };
+    const std::vector<u8> playing = screen();
+    ASSERT_EQ(playing.size(), size);
+    auto key = [this](SDLKey k) {
+        PushKey(SDL_KEYDOWN, k);
+        Frame();
+        PushKey(SDL_KEYUP, k);
+        Frame();
+    };
+
+    key(SDLK_F12);
+    ASSERT_TRUE(FramesUntil([] { return MAIN_PAUSE_FLAG != 0; }, 10));
+    Frame();
+    const std::vector<u8> paused = screen();
+    EXPECT_GT(panelDiffers(playing, paused), 1000u) << "the pause darkens the panel too";
+    for (int i = 0; i < 5; i++)
+        Frame();
+    EXPECT_TRUE(screen() == paused) << "darkened once, not again at every frame";
+
+    const u32 tick = GLOBAL_GAME_DATA.Tick;
+    key(SDLK_F12);
+    ASSERT_TRUE(FramesUntil([] { return MAIN_PAUSE_FLAG == 0; }, 10));
+    // At the next drawing of the game's frame nothing of the darkened picture stays.
+    EXPECT_TRUE(FramesUntil([&] { return panelDiffers(playing, screen()) == 0; }, 10));
+    EXPECT_GT(GLOBAL_GAME_DATA.Tick, tick);
+}
+
 TEST_F(GameRunTest, AGameThatCannotStartReturnsToTheMainScreenSayingWhy) {
     ToMainScreen();
     ServeScripts();
@@ -112,6 +157,11 @@ TEST_F(GameRunTest, AGameThatCannotStartReturnsToTheMainScreenSayingWhy) {
 }
 
 TEST_F(GameRunTest, ARefusedSaveStartsNoGame) {
+    // The storage folder far below the scratch folder: the notice names the file whole,
+    // however long the path before its name.
+    home += "/" + std::string(250, 'd') + "/" + std::string(250, 'e');
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
     ToMainScreen();
     EndMenu();
     // Slot 3 holds no save; a file that is no save is refused as well.
@@ -124,9 +174,8 @@ TEST_F(GameRunTest, ARefusedSaveStartsNoGame) {
         EXPECT_FALSE(MAIN_InitializeGame(GLOBAL_GAME_MODE_LOADED, slot)) << slot;
         EXPECT_EQ(lpMAP, nullptr) << slot << ": no empty world is left";
         EXPECT_NE(Z_MAIN_NOTICE[0], 0) << slot;
-        EXPECT_NE(std::string(Z_MAIN_NOTICE).find(slot == 3 ? "game003.sav" : "game004.sav"),
-                  std::string::npos)
-            << slot << ": " << Z_MAIN_NOTICE;
+        const std::string file = home + "/.vrz/tarvolk-demo/" + (slot == 3 ? "game003.sav" : "game004.sav");
+        EXPECT_NE(std::string(Z_MAIN_NOTICE).find(file), std::string::npos) << slot << ": " << Z_MAIN_NOTICE;
     }
 }
 

@@ -127,7 +127,10 @@ TEST_F(GameStateTest, SpeedBarsGrowToTheRightAndGoAfterEightSeconds) {
     EXPECT_EQ(at(11, 22), green); // 28: one row higher
     EXPECT_EQ(at(100, 25), 0);    // no 17th bar
     EXPECT_EQ(SpeedOverlay, 1);
-    gameClock.now += 8001;
+    gameClock.now += 8000;
+    SetQorvanDisplay(nullptr);
+    EXPECT_EQ(SpeedOverlay, 1) << "shown for eight seconds";
+    gameClock.now += 1;
     SetQorvanDisplay(nullptr);
     EXPECT_EQ(SpeedOverlay, 0);
 }

@@ -45,10 +45,12 @@ class LoadListTest : public GameFixture {
     }
     // The load list built again, as it is after the main screen's command 3.
     void Reopen() {
-        lpMAINDESKTOP->AccessCommand(Z_MAIN_CMD_LOAD_BACK, GUI_ELEMENT::EVENT_LEFT_CLICK, 0);
-        Frame();
-        lpMAINDESKTOP->AccessCommand(Z_MAIN_CMD_LOAD_LIST, GUI_ELEMENT::EVENT_LEFT_CLICK, 0);
-        Frame();
+        for (u16 command : {Z_MAIN_CMD_LOAD_BACK, Z_MAIN_CMD_LOAD_LIST}) {
+            ASSERT_NE(lpMAINDESKTOP, nullptr) << "the menu ended";
+            lpMAINDESKTOP->AccessCommand(command, GUI_ELEMENT::EVENT_LEFT_CLICK, 0);
+            Frame();
+        }
+        ASSERT_NE(lpMAINDESKTOP, nullptr) << "the menu ended";
         ASSERT_EQ(lpMAINDESKTOP->Mode, 2);
     }
     static Z_MAIN_TEXT_BUTTON *Button(u16 command) { return MenuButton(command); }
@@ -78,7 +80,7 @@ std::vector<u8> TenNames() {
 }
 
 TEST_F(LoadListTest, TheSlotsAreNamedFromSavesDatHoweverItIsCut) {
-    ToLoadList();
+    ASSERT_NO_FATAL_FAILURE(ToLoadList());
     Z_MAIN_DESKTOP &menu = *lpMAINDESKTOP;
     // The screen: title, ten slots under it, the back button on Escape.
     bool title = false;
@@ -139,22 +141,25 @@ TEST_F(LoadListTest, TheSlotsAreNamedFromSavesDatHoweverItIsCut) {
     };
     for (const Case &c : cases) {
         Write("saves.dat", c.file);
-        Reopen();
+        ASSERT_NO_FATAL_FAILURE(Reopen());
         EXPECT_EQ(SlotTexts(), c.texts) << c.why;
         Frame(); // and drawn
     }
 }
 
 TEST_F(LoadListTest, OnlyASlotWithASaveEndsTheMenuAndEscapeGoesBack) {
-    ToLoadList();
-    Z_MAIN_DESKTOP &menu = *lpMAINDESKTOP;
-    // No save in slot 0: a click keeps the list.
+    ASSERT_NO_FATAL_FAILURE(ToLoadList());
+    // No save in slot 0: a click keeps the list. The menu is looked up after every frame: a
+    // click that wrongly ended it must fail this test, not crash the program on a menu
+    // that is gone.
     Click(LIST_X, SlotY(0));
-    EXPECT_EQ(menu.Mode, 2);
-    EXPECT_EQ(menu.KeepRunning, 1u);
+    ASSERT_NE(lpMAINDESKTOP, nullptr) << "the click on an empty slot ended the menu";
+    EXPECT_EQ(lpMAINDESKTOP->Mode, 2);
+    EXPECT_EQ(lpMAINDESKTOP->KeepRunning, 1u);
     // The autosave slot with its file: the menu ends with a saved game of slot 9; the file's
     // name comes from the slot number (slot 8's name would not open it).
     Write("game009.sav", Bytes("not looked at by the list"));
+    Z_MAIN_DESKTOP &menu = *lpMAINDESKTOP; // no frame runs while it is used
     EXPECT_EQ(menu.AccessCommand(0x13, GUI_ELEMENT::EVENT_LEFT_CLICK, 0), 1u);
     EXPECT_EQ(menu.KeepRunning, 1u);
     EXPECT_EQ(menu.AccessCommand(0x14, GUI_ELEMENT::EVENT_LEFT_CLICK, 0), 1u);
@@ -164,7 +169,7 @@ TEST_F(LoadListTest, OnlyASlotWithASaveEndsTheMenuAndEscapeGoesBack) {
     // Escape on a list built anew goes back to the main screen.
     menu.KeepRunning = 1;
     menu.ChosenGameMode = 0;
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
     Frame();
     PushKey(SDL_KEYUP, SDLK_ESCAPE);
@@ -187,7 +192,7 @@ TEST_F(LoadListTest, AGameSavedByTheRunnerLoadsFromTheListAndPlaysOnToTheRunners
     ASSERT_GT(save.size(), 10000u);
     Write("game004.sav", std::vector<u8>(save.begin(), save.begin() + save.size() / 2));
 
-    ToLoadList();
+    ASSERT_NO_FATAL_FAILURE(ToLoadList());
     EXPECT_EQ(SlotTexts()[2], name);
     // The damaged save: no game, the main screen says why; the list still works.
     Click(LIST_X, SlotY(4));
@@ -202,6 +207,7 @@ TEST_F(LoadListTest, AGameSavedByTheRunnerLoadsFromTheListAndPlaysOnToTheRunners
 
     lpMAINDESKTOP->AccessCommand(Z_MAIN_CMD_LOAD_LIST, GUI_ELEMENT::EVENT_LEFT_CLICK, 0);
     Frame();
+    ASSERT_NE(lpMAINDESKTOP, nullptr);
     ASSERT_EQ(lpMAINDESKTOP->Mode, 2);
     Click(LIST_X, SlotY(2));
     ASSERT_TRUE(FramesUntil([] { return LoopState == MAIN_STATE_PLAYING; }, 10));

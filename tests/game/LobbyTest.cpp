@@ -1,12 +1,14 @@
 // The network lobby with several players' menus in this process on the loopback back-end:
-// names typed, sessions created and joined, seats taken, chat, the host's options, the start
-// with its answers and its hand-over to the game, what sends a client back to the connection
-// screen, and a hostile peer that changes nothing.
+// names typed and saved, sessions created and joined, seats taken and freed, chat, the host's
+// options, the start with its answers and its hand-over to the game, what sends a client back
+// to the connection screen, and a hostile peer that changes nothing.
 #include "LobbyFixture.h"
 
 #include <algorithm>
 #include <set>
 
+#include "common/TestFiles.h"
+#include "game/Z_MAIN_DESKTOP_LOBBY.h"
 #include "game/Z_MAIN_LISTBOX_WINDOW.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "game/net/SYS_NET_PROVIDER.h"
@@ -239,6 +241,35 @@ TEST_F(LobbyTest, RandomPositionsAreAPermutationOfTheMapsStarts) {
     t.Player[0].Position = 9;
     host.menu->DistributePositions();
     EXPECT_EQ(t.Player[0].Position, 9);
+}
+
+TEST_F(LobbyTest, ContinueOnTheNameScreenSavesTheName) {
+    LobbyPlayer &mira = Add("Mira");
+    Command(mira, Z_MAIN_CMD_PLAYER_NAME);
+    ASSERT_TRUE(Until([&] { return InMode(mira, 13); }));
+    const std::string settings = testStorage + "setup.cfg";
+    remove(settings.c_str());
+    Activate(&mira);
+    mira.menu->Input->SetInputString("Miranda");
+    Command(mira, Z_MAIN_CMD_NAME_CONTINUE);
+    ASSERT_TRUE(Until([&] { return InMode(mira, 14); }));
+    const std::vector<u8> bytes = TestReadBytes(settings);
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("!PLAYER_NAME Miranda\r\n"), std::string::npos)
+        << "setup.cfg holds the name typed";
+}
+
+TEST_F(LobbyTest, TheHostFreesASeatWhoseUserTheSessionNoLongerLists) {
+    LobbyPlayer &host = Add("Hana");
+    Host(host);
+    // A seat still held for a user whose "player left" never came.
+    Activate(&host);
+    Z_MAIN_MULTIPLAYER_DATA.Player[3].Used = 1;
+    Z_MAIN_MULTIPLAYER_DATA.Player[3].UserId = 4242;
+    Z_MAIN_MULTIPLAYER_DATA.SetName(3, "Gone");
+    // The players' list is looked at once a second.
+    ASSERT_TRUE(Until([&] { return !Table(host).Player[3].Used; }, 100));
+    EXPECT_STREQ(Table(host).Player[3].Name, Z_MAIN_LobbyText(TEXT_SLOT_FREE));
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(host)), 0) << "a user still there keeps the seat";
 }
 
 TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {

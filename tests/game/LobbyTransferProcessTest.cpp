@@ -1,7 +1,8 @@
 // A saved network game resumed from the lobby with every player in a process of its own
 // (flow_peer) over TCP on this machine: a game played past its autosave, then a new lobby on
-// that save, which reaches every seat byte for byte and plays on in one world; a host or a
-// client killed in the middle of the transfer; a window closed while the host waits.
+// that save, which reaches every seat byte for byte and plays on in one world; a save resumed
+// with a seat left empty; a host or a client killed in the middle of the transfer; a window
+// closed while the host waits.
 #include "FlowPeers.h"
 
 #include "common/TestFiles.h"
@@ -33,14 +34,38 @@ class TransferProcesses : public ::testing::Test, public FlowPeers {
         ASSERT_EQ(system(command.c_str()), 0) << command;
     }
     // Every player's hash lines are the host's, from the first after the saved tick to `ticks`.
-    void ExpectOneWorld(const std::vector<std::string> &names, u32 ticks) {
+    void ExpectOneWorld(const std::vector<std::string> &names, u32 saved, u32 ticks) {
         const std::vector<std::string> host = D(names[0]).Hashes();
         ASSERT_FALSE(host.empty());
-        EXPECT_EQ(host.front().rfind("hash " + std::to_string(AUTOSAVE_TICK + 30) + " ", 0), 0u)
+        EXPECT_EQ(host.front().rfind("hash " + std::to_string(saved / 50 * 50 + 50) + " ", 0), 0u)
             << host.front();
         EXPECT_EQ(host.back().rfind("end " + std::to_string(ticks) + " ", 0), 0u) << host.back();
         for (const std::string &n : names)
             EXPECT_EQ(D(n).Hashes(), host) << n;
+    }
+    // A new lobby on saved network game 9 (map 59) with the first `seated` of hana, ann and
+    // bob, each in its seat, which plays to tick `ticks`: every seat builds its game from the
+    // save it received and the game goes on in one world, each player's within `seconds`. The
+    // host's players' active flags at the start ("1 1 0 0 0 0 0 0"), empty on a failure.
+    std::string Resume(u32 seated, u32 saved, u32 ticks, u32 seconds) {
+        const std::string timeout = std::to_string(seconds);
+        drivers.clear();
+        Host(seated, ticks, {"--map", "59", "--timeout", timeout});
+        const std::vector<std::string> all = {"hana", "ann", "bob"};
+        const std::vector<std::string> names(all.begin(), all.begin() + seated);
+        for (u32 seat = 1; seat < seated; seat++)
+            Client(all[seat], seat, ticks, {"--timeout", timeout});
+        const std::string failed = WaitAllEnd(names, int(seconds) + 5);
+        EXPECT_EQ(failed, "") << D(failed).Seen();
+        if (!failed.empty())
+            return "";
+        for (const std::string &n : names)
+            EXPECT_TRUE(D(n).Has("mode 18")) << n;
+        ExpectOneWorld(names, saved, ticks);
+        // Every peer built its game from the save it received, then let it go.
+        for (const std::string &n : names)
+            EXPECT_TRUE(TestReadBytes(Storage(n) + "temp.sav").empty()) << n;
+        return D(names[0]).Active();
     }
     // The progress the player's transfer screen showed last, -1 before any.
     int Progress(const std::string &name) {
@@ -73,46 +98,45 @@ u32 ActiveWord(const std::vector<u8> &save, u32 player) {
     return save.size() >= at + 4 ? QorvanEndian::GetLongLSB(&save[at]) : 0xFFFFFFFF;
 }
 
-TEST_F(TransferProcesses, ASavedNetworkGameResumesOnEveryPeer) {
-    // A game of network map 0 played past its autosave, which the host writes. These games
-    // are long for sanitized programs: on a busy machine they get more than the usual time.
-    Host(3, AUTOSAVE_TICK + 10, {"--autosave", "--every", "500", "--timeout", "240"});
-    Client("ann", 1, AUTOSAVE_TICK + 10, {"--every", "500", "--timeout", "240"});
-    Client("bob", 2, AUTOSAVE_TICK + 10, {"--every", "500", "--timeout", "240"});
-    const std::string first = WaitAllEnd({"hana", "ann", "bob"}, 250);
+// The resumed games run TARVOLK_LOBBY_TICKS ticks past their save (a few hundred by default).
+TEST_F(TransferProcesses, ANetworkGamesAutosaveResumesOnEveryPeer) {
+    // A game of two on network map 0 played past its autosave, which the host writes. It only
+    // makes the save: the worlds are not checked after every tick (the lobby's games check
+    // theirs), which would take a sanitized program most of the time a test has.
+    const std::vector<std::string> quick = {"--every", "500", "--no-check", "--timeout", "180"};
+    std::vector<std::string> host = quick;
+    host.push_back("--autosave");
+    Host(2, AUTOSAVE_TICK + 10, host);
+    Client("ann", 1, AUTOSAVE_TICK + 10, quick);
+    const std::string first = WaitAllEnd({"hana", "ann"}, 190);
     ASSERT_EQ(first, "") << D(first).Seen();
     const std::vector<u8> save = TestReadBytes(Storage("hana") + "gamem009.sav");
     ASSERT_FALSE(save.empty()) << "the host's autosave";
     ASSERT_EQ(QorvanEndian::GetLongLSB(&save[8]), AUTOSAVE_TICK);
     for (u32 p = 0; p < 3; p++)
-        ASSERT_EQ(ActiveWord(save, p), 1u) << p;
+        ASSERT_EQ(ActiveWord(save, p), p < 2 ? 1u : 0u) << p;
 
-    // A new lobby on saved game 9 (map 59): three seated, then only two.
-    const u32 ticks = Ticks(AUTOSAVE_TICK + 1000);
-    for (u32 seated : {3u, 2u}) {
-        SCOPED_TRACE(std::to_string(seated) + " seated");
-        drivers.clear();
-        Host(seated, ticks, {"--map", "59", "--timeout", "240"});
-        std::vector<std::string> names = {"hana", "ann"};
-        Client("ann", 1, ticks, {"--timeout", "240"});
-        if (seated == 3) {
-            Client("bob", 2, ticks, {"--timeout", "240"});
-            names.push_back("bob");
-        }
-        const std::string failed = WaitAllEnd(names, 250);
-        ASSERT_EQ(failed, "") << D(failed).Seen();
-        for (const std::string &n : names)
-            EXPECT_TRUE(D(n).Has("mode 18")) << n;
-        ExpectOneWorld(names, ticks);
-        const std::vector<u8> sent = TestReadBytes(Storage("hana") + "temp.sav");
-        ASSERT_EQ(sent.size(), save.size());
-        for (const std::string &n : names)
-            EXPECT_EQ(TestReadBytes(Storage(n) + "temp.sav"), sent) << n;
-        EXPECT_EQ(ActiveWord(sent, 2), seated == 3 ? 1u : 0u) << "the third's player plays only when seated";
-        EXPECT_EQ(ActiveWord(sent, 0), 1u);
-        EXPECT_EQ(ActiveWord(sent, 1), 1u);
-    }
+    // A new lobby on that save: its two seats taken again, for a short game (the seated
+    // transfers play longer ones).
+    EXPECT_EQ(Resume(2, AUTOSAVE_TICK, AUTOSAVE_TICK + Ticks(60), 90), "1 1 0 0 0 0 0 0");
 }
+
+// The kit's mission of three players saved at tick 1, resumed with its three seats taken or
+// with only two: the third's player plays only when seated.
+class SeatedTransfers : public TransferProcesses, public ::testing::WithParamInterface<u32> {};
+
+TEST_P(SeatedTransfers, ASavedGameResumesWithTheSeatsTaken) {
+    const u32 seated = GetParam();
+    KitSave();
+    const std::vector<u8> save = TestReadBytes(Storage("hana") + "gamem009.sav");
+    ASSERT_EQ(ActiveWord(save, 2), 1u);
+    EXPECT_EQ(Resume(seated, 1, 1 + Ticks(300), 150), seated == 3 ? "1 1 1 0 0 0 0 0" : "1 1 0 0 0 0 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, SeatedTransfers, ::testing::Values(3u, 2u),
+                         [](const ::testing::TestParamInfo<u32> &info) {
+                             return std::to_string(info.param);
+                         });
 
 TEST_F(TransferProcesses, AHostKilledMidTransferSendsEveryClientBack) {
     KitSave();
@@ -144,7 +168,8 @@ TEST_F(TransferProcesses, AClientKilledMidTransferStopsNobody) {
     EXPECT_EQ(WaitEnd("ann", 100), 0);
     EXPECT_EQ(D("ann").Hashes(), D("hana").Hashes());
     EXPECT_TRUE(D("hana").Has("end " + std::to_string(ticks) + " "));
-    EXPECT_EQ(TestReadBytes(Storage("ann") + "temp.sav"), TestReadBytes(Storage("hana") + "temp.sav"));
+    EXPECT_TRUE(TestReadBytes(Storage("ann") + "temp.sav").empty());
+    EXPECT_TRUE(TestReadBytes(Storage("hana") + "temp.sav").empty());
 }
 
 TEST_F(TransferProcesses, AWindowClosedInTheHostsWaitEndsTheProgram) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 
 #include "common/TestFiles.h"
 #include "game/Z_MAIN_DESKTOP_LOBBY.h"
@@ -62,6 +64,26 @@ std::vector<u8> Chunk(u16 index, u16 length, const std::vector<u8> &bytes) {
 std::vector<u8> ChunkOf(const std::vector<u8> &save, u16 index) {
     const u32 start = u32(index) * 4000, length = Z_MAIN_TransferChunkLength(u32(save.size()), index);
     return Chunk(index, u16(length), std::vector<u8>(save.begin() + start, save.begin() + start + length));
+}
+
+// A lobby on saved network game 0 (map 50) of two seats: Hana the host's, Ann's.
+TABLE SavedGameTable(u32 hostId, u32 annId) {
+    TABLE t{};
+    t.Map = 50;
+    t.MaxPlayers = 2;
+    t.WareOption = 1;
+    for (u32 s = 0; s < 6; s++) {
+        t.Player[s].Slot = u8(s);
+        t.SetName(s, "free");
+    }
+    t.Player[0] = {};
+    t.Player[0].Used = t.Player[0].Host = t.Player[0].Open = 1;
+    t.Player[0].UserId = hostId;
+    t.SetName(0, "hana");
+    t.Player[1].Used = t.Player[1].Open = 1;
+    t.Player[1].UserId = annId;
+    t.SetName(1, "ann");
+    return t;
 }
 
 TEST(LobbyTransferChunks, ASaveGoesInChunksOf4000AndTheRest) {
@@ -206,6 +228,7 @@ class LobbyTransferTest : public LobbyFixture {
         EXPECT_EQ(u32(GLOBAL_GAME_DATA.LocalPlayer), u32(seat)) << p.name;
         for (u32 i : inactive)
             EXPECT_EQ(u32(GLOBAL_GAME_DATA.Player[i].Active), 0u) << p.name << ": player " << i;
+        EXPECT_TRUE(TempSave(p).empty()) << p.name << ": temp.sav goes once the game is built from it";
         std::string why;
         EXPECT_TRUE(L_WORLD_CheckIntegrity(&why)) << why;
         for (u32 frames = 0; GLOBAL_GAME_DATA.Tick < playTo && frames < 5000; frames++) {
@@ -221,6 +244,23 @@ class LobbyTransferTest : public LobbyFixture {
             EXPECT_EQ(u32(GLOBAL_GAME_DATA.TurnSequence), 2u) << "every client's first turn was there";
         }
         MAIN_DestroyGame();
+    }
+    // The player's network game refuses to start over the session its menu handed over; the
+    // session is given up, and the host sees the player go.
+    void StartRefused(LobbyPlayer &p, RawPeer &host) {
+        Activate(&p);
+        SYS_NET_DPLAY *session = p.session;
+        p.session = nullptr;
+        ASSERT_NE(session, nullptr);
+        const u32 id = session->OwnId;
+        EXPECT_FALSE(MAIN_InitializeGame(GLOBAL_GAME_MODE_NETWORK, 0, session));
+        ASSERT_TRUE(Until([&] {
+            host.Listen();
+            for (const RawPeer::Heard &h : host.heard)
+                if (h.kind == SYS_NET_MESSAGE_PLAYER_LEFT && h.user == id)
+                    return true;
+            return false;
+        }));
     }
     // The users whose departures the player's session keeps for its game.
     static std::vector<u32> KeptDepartures(LobbyPlayer &p) {
@@ -339,22 +379,7 @@ class TransferClientTest : public LobbyTransferTest {
         ASSERT_TRUE(host.Host("hana"));
         ann = &AddIn("ann");
         Join(*ann, false);
-        TABLE t{};
-        t.Map = 50;
-        t.MaxPlayers = 2;
-        t.WareOption = 1;
-        for (u32 s = 0; s < 6; s++) {
-            t.Player[s].Slot = u8(s);
-            t.SetName(s, "free");
-        }
-        t.Player[0] = {};
-        t.Player[0].Used = t.Player[0].Host = t.Player[0].Open = 1;
-        t.Player[0].UserId = host.net.OwnId;
-        t.SetName(0, "hana");
-        t.Player[1].Used = t.Player[1].Open = 1;
-        t.Player[1].UserId = OwnId(*ann);
-        t.SetName(1, "ann");
-        host.Send(Z_MAIN_MSG_TRANSFER, TableBytes(t));
+        host.Send(Z_MAIN_MSG_TRANSFER, TableBytes(SavedGameTable(host.net.OwnId, OwnId(*ann))));
         ASSERT_TRUE(Until([&] { return InMode(*ann, 18); }));
         EXPECT_EQ(Progress(), "0% done");
         ASSERT_TRUE(Until([&] { return host.Count(Z_MAIN_MSG_TRANSFER_READY) == 1; }));
@@ -452,19 +477,8 @@ TEST_F(TransferClientTest, ATempSaveThatIsNoSaveEndsTheStartAndTheOthersSeeThePl
     EXPECT_EQ(TempSave(*ann), save);
     // The bytes arrived whole, but they are no save game: the game start refuses them and
     // gives up the session.
-    Activate(ann);
-    SYS_NET_DPLAY *session = ann->session;
-    ann->session = nullptr;
-    const u32 annId = session->OwnId;
-    EXPECT_FALSE(MAIN_InitializeGame(GLOBAL_GAME_MODE_NETWORK, 0, session));
+    StartRefused(*ann, host);
     EXPECT_NE(std::string(Z_MAIN_NOTICE), "");
-    ASSERT_TRUE(Until([&] {
-        host.Listen();
-        for (const RawPeer::Heard &h : host.heard)
-            if (h.kind == SYS_NET_MESSAGE_PLAYER_LEFT && h.user == annId)
-                return true;
-        return false;
-    }));
 }
 
 TEST_F(TransferClientTest, AnEndBeforeEveryChunkIsInSendsTheClientBack) {
@@ -487,6 +501,18 @@ TEST_F(TransferClientTest, AHostThatFallsSilentSendsTheClientBack) {
     EXPECT_EQ(ann->menu->Session, nullptr);
 }
 
+TEST_F(TransferClientTest, ASaveThatCannotBeWrittenSendsTheClientBackWithTheWholePath) {
+    // The temporary file's name is taken by a folder: the client says which file it could
+    // not create, its path whole however deep the storage folder.
+    ASSERT_TRUE(std::filesystem::create_directory(ann->storage + "temp.sav.tmp"));
+    SendSize();
+    for (u16 i = 0; i < 4; i++)
+        host.Send(Z_MAIN_MSG_TRANSFER_CHUNK, ChunkOf(save, i));
+    ASSERT_TRUE(Until([&] { return InMode(*ann, 14) && !Status(*ann).empty(); }));
+    EXPECT_EQ(Status(*ann), "temp.sav not written: cannot create " + ann->storage + "temp.sav.tmp");
+    EXPECT_TRUE(TempSave(*ann).empty());
+}
+
 TEST_F(TransferClientTest, AHostThatEndsItsSessionSendsTheClientBack) {
     SendSize();
     host.Send(Z_MAIN_MSG_TRANSFER_CHUNK, ChunkOf(save, 0));
@@ -496,6 +522,24 @@ TEST_F(TransferClientTest, AHostThatEndsItsSessionSendsTheClientBack) {
     ASSERT_TRUE(Until([&] { return InMode(*ann, 14) && !Status(*ann).empty(); }));
     EXPECT_EQ(Status(*ann), Z_MAIN_WHY_LOST);
     EXPECT_TRUE(TempSave(*ann).empty());
+}
+
+TEST_F(LobbyTransferTest, AStartOfASavedGameWithoutItsTransferPlaysNoOldTempSave) {
+    // Ann's folder still holds the save of an earlier transfer, a save that would play.
+    const std::string folder = Folder("ann");
+    const std::vector<u8> old = SaveMission(0, 20, folder, "temp.sav");
+    ASSERT_FALSE(old.empty());
+    RawPeer host;
+    ASSERT_TRUE(host.Host("hana"));
+    LobbyPlayer &ann = AddIn("ann");
+    Join(ann, false);
+    // The host starts its saved game 0 at once, with no transfer.
+    host.Send(Z_MAIN_MSG_START, TableBytes(SavedGameTable(host.net.OwnId, OwnId(ann))));
+    ASSERT_TRUE(Ended({&ann}, 400));
+    ASSERT_EQ(ann.chosenGameMode, 2);
+    StartRefused(ann, host);
+    EXPECT_EQ(std::string(Z_MAIN_NOTICE), "No saved game came with this network game.");
+    EXPECT_EQ(TempSave(ann), old) << "refused, not removed";
 }
 
 TEST_F(LobbyTransferTest, ALeaverAnswersEveryWaitAndTheSilentAreRemoved) {
@@ -536,6 +580,96 @@ TEST_F(LobbyTransferTest, ALeaverAnswersEveryWaitAndTheSilentAreRemoved) {
     ASSERT_TRUE(Until([&] { return KeptDepartures(ann) == gone; }));
     EXPECT_EQ(KeptDepartures(host), gone);
 }
+
+// A seated peer that answers every wait of the host's transfer, each one `delayMs` after it
+// first heard what to answer. The transfer of the kit's four-player save (1.2 MB, 301
+// chunks) to the honest Ann ends all the same, within 85 s of the clock however the peer
+// times its answers: a seat may cost the others at most 30 s plus 0.1 s per wait (304
+// waits here, 60.4 s in all), and the transfer without him takes about 20 s of this
+// clock (the clients' two pauses of 2 s, a menu frame and a few polls per chunk). A
+// message that waits for him goes again ever less often, not every 10 ms.
+class SlowAnswerer : public LobbyTransferTest, public ::testing::WithParamInterface<u32> {};
+
+TEST_P(SlowAnswerer, HoldsTheTransferOfA12MBSaveWithinItsBound) {
+    const u32 delayMs = GetParam();
+    const std::vector<u8> save = SaveMission(90, 10, Folder("hana"), "gamem003.sav");
+    ASSERT_EQ(save.size(), 1203013u);
+    const std::vector<LobbyPlayer *> lobby = LobbyOn(53, {"hana", "ann"});
+    LobbyPlayer &host = *lobby[0], &ann = *lobby[1];
+    Seat(ann, 1);
+    RawPeer sly;
+    ASSERT_TRUE(sly.Join("sly"));
+    const u32 slyId = sly.net.OwnId;
+    std::vector<u8> request = {u8(slyId), u8(slyId >> 8), u8(slyId >> 16), u8(slyId >> 24), 2, 0, 0, 0};
+    sly.Send(Z_MAIN_MSG_SLOT_REQUEST, request);
+    ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(slyId) == 2; }));
+    ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(slyId) == 2; }));
+
+    // What Sly answers and when: the announcement, the size, each chunk (by its index) and
+    // the end, each once.
+    std::map<u32, u32> dueAt;  // key: type << 16 | chunk index
+    std::map<u32, u32> copies; // of each, as heard
+    size_t read = 0;
+    bool removed = false;
+    lobbyClock.onPause = [&] {
+        LobbyPlayer *was = active;
+        RunOthers();
+        sly.Listen();
+        for (; read < sly.heard.size(); read++) {
+            const RawPeer::Heard &h = sly.heard[read];
+            removed =
+                removed || h.kind == SYS_NET_MESSAGE_SERVER_GONE || h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+            const bool asked = h.type == Z_MAIN_MSG_TRANSFER || h.type == Z_MAIN_MSG_TRANSFER_SIZE ||
+                               h.type == Z_MAIN_MSG_TRANSFER_CHUNK || h.type == Z_MAIN_MSG_TRANSFER_ALL_SENT;
+            if (h.kind != SYS_NET_MESSAGE_DATA || !asked)
+                continue;
+            const u32 index = h.type == Z_MAIN_MSG_TRANSFER_CHUNK && h.payload.size() >= 2
+                                  ? QorvanEndian::GetWordLSB(h.payload.data())
+                                  : 0;
+            copies[h.type << 16 | index]++;
+            dueAt.emplace(h.type << 16 | index, lobbyClock.now + delayMs);
+        }
+        for (auto it = dueAt.begin(); it != dueAt.end();) {
+            if (it->second > lobbyClock.now || it->second == 0 || removed) {
+                ++it;
+                continue;
+            }
+            const u32 answer = it->first >> 16 == Z_MAIN_MSG_TRANSFER ? Z_MAIN_MSG_TRANSFER_READY
+                                                                      : Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED;
+            // Sent as it stands: the host may have removed Sly a moment ago.
+            const std::vector<u8> bytes = NetPackageBytes(answer, 0, 0, {2});
+            tethra_context_select(sly.context);
+            sly.net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0);
+            it->second = 0; // answered
+        }
+        if (was)
+            Activate(was);
+    };
+    const u32 before = lobbyClock.now;
+    Command(host, Z_MAIN_CMD_START_GAME);
+    ASSERT_TRUE(Ended({&host, &ann}));
+    const u32 took = lobbyClock.now - before;
+    EXPECT_LT(took, 85000u) << "the transfer took " << took << " ms";
+    EXPECT_EQ(host.chosenGameMode, 2);
+    EXPECT_EQ(ann.chosenGameMode, 2);
+    EXPECT_EQ(TempSave(ann).size(), save.size());
+    EXPECT_EQ(TempSave(ann), TempSave(host));
+    u32 most = 0;
+    for (const auto &c : copies)
+        most = std::max(most, c.second);
+    EXPECT_LE(most, 40u) << "a message was sent again too often";
+    if (delayMs >= 1000) {
+        EXPECT_TRUE(removed) << "Sly is removed once he has cost the others too much";
+    }
+    printf("Sly answering %u ms late: the transfer took %u ms of the clock, a message went at most %u times, "
+           "%zu messages reached Sly%s\n",
+           delayMs, took, most, copies.size(), removed ? ", who was removed" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Late, SlowAnswerer, ::testing::Values(29900u, 1000u, 150u),
+                         [](const ::testing::TestParamInfo<u32> &info) {
+                             return "By" + std::to_string(info.param) + "ms";
+                         });
 
 TEST_F(LobbyTransferTest, AHostilePeerChangesNoTableAndNoSave) {
     const std::vector<u8> save = SaveMission(0, 10, Folder("hana"), "gamem001.sav");

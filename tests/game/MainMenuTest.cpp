@@ -1,14 +1,17 @@
 // The main menu's desktop: the first screen by the last game's result, the command dispatcher,
-// mode changes taking effect at the next frame, TARVOLK_MENU_COMMAND, and the menu without its
-// sprites.
+// mode changes taking effect at the next frame, TARVOLK_MENU_COMMAND, the menu without its
+// sprites and the menu in another language.
 #include "GameFixture.h"
 
 #include "base/gui/GUI_WINDOW.h"
 #include "common/TestFiles.h"
 #include "game/Z_MAIN_SCROLL_VIEW.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
+#include "tools/mkdata/MkOutput.h"
+#include "tools/mkdata/MkTexts.h"
 #include "ui/Z_MAIN_TEXT_VIEW.h"
 
+#include <deque>
 #include <filesystem>
 
 namespace {
@@ -180,19 +183,26 @@ TEST_F(MainMenuTest, TheWonAndLostScreensShowTheGamesCounters) {
     memset(GLOBAL_GAME_DATA.EndCounter, 0, sizeof GLOBAL_GAME_DATA.EndCounter);
 }
 
-class MenuWithoutSpritesTest : public GameFixture {};
-
-TEST_F(MenuWithoutSpritesTest, RunsOverBlackAndSaysSo) {
-    // The kit's data folder without the menu's sprite sets.
+// A scratch folder holding the kit's data folder as links to its files, but for those whose
+// path has `leaveOut` in it.
+std::string LinkedDataFolder(const std::string &leaveOut = "") {
     namespace fs = std::filesystem;
     const std::string data = TestTmpDir();
     for (const fs::directory_entry &e : fs::recursive_directory_iterator(GameDataFolder() + "/data")) {
         const std::string relative = e.path().string().substr(GameDataFolder().size());
         if (e.is_directory())
             fs::create_directories(data + relative);
-        else if (relative.find("guimain") == std::string::npos)
+        else if (leaveOut.empty() || relative.find(leaveOut) == std::string::npos)
             fs::create_symlink(e.path(), data + relative);
     }
+    return data;
+}
+
+class MenuWithoutSpritesTest : public GameFixture {};
+
+TEST_F(MenuWithoutSpritesTest, RunsOverBlackAndSaysSo) {
+    // The kit's data folder without the menu's sprite sets.
+    const std::string data = LinkedDataFolder("guimain");
     setenv("TARVOLK_DEMO_DATA", data.c_str(), 1);
     ASSERT_TRUE(Boot());
     Frame();
@@ -211,6 +221,42 @@ TEST_F(MenuWithoutSpritesTest, RunsOverBlackAndSaysSo) {
     EXPECT_EQ(image[QorvanGFX::ChunkyWidth(0) * 100 + 700], 0);
     // Its buttons still work.
     EXPECT_EQ(lpMAINDESKTOP->AccessCommand(6, 1, 0), 1u);
+}
+
+class MenuLanguageTest : public GameFixture {};
+
+TEST_F(MenuLanguageTest, TheMenuTextsAreThoseOfTheChosenLanguage) {
+    // The kit's data folder with Spanish installed: its speech archive (which chooses the
+    // language), its fonts and sprite sets, and menu texts of its own, each marked "ES:".
+    namespace fs = std::filesystem;
+    const std::string data = LinkedDataFolder();
+    fs::create_symlink(data + "/data/sfx/speech-eng.wav", data + "/data/sfx/speech-spa.wav");
+    fs::create_directory_symlink(data + "/data/gfx/fonts", data + "/data/gfx/fonts.spa");
+    fs::create_directory_symlink(data + "/data/gfx/res", data + "/data/gfx/res.spa");
+    std::vector<MkText> texts = MkTexts_Table(MKTEXT_SETUP);
+    std::deque<std::string> marked;
+    for (MkText &t : texts) {
+        marked.push_back(std::string("ES:") + t.text);
+        t.text = marked.back().c_str();
+    }
+    TEXT_LIB spanish;
+    ASSERT_TRUE(MkTexts_Build(texts, spanish));
+    // Written as the data kit writes, outside any content folder an earlier game has set.
+    const std::string content = QorvanFile::GetContentPath() ? QorvanFile::GetContentPath() : "";
+    QorvanFile::SetContentPath("");
+    const bool written = MkOutput::Write(data.c_str(), "data/misc/setup.spa", spanish);
+    QorvanFile::SetContentPath(content.c_str());
+    ASSERT_TRUE(written);
+    setenv("TARVOLK_DEMO_DATA", data.c_str(), 1);
+
+    ASSERT_TRUE(Boot());
+    Frame();
+    ASSERT_NE(lpMAINDESKTOP, nullptr);
+    EXPECT_STREQ(TarvolkPrefs.Code, "spa");
+    const Z_MAIN_TEXT_BUTTON *first = MenuButton(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->text, nullptr);
+    EXPECT_EQ(std::string(first->text).substr(0, 3), "ES:") << first->text;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// The network error box: nothing in the game opens it, so the test does, through the world's
-// handler and the game's hook, and answers it with keys while it runs its frames.
+// The network error box, opened directly and through the world's handler and the game's hook,
+// answered with keys while it runs its frames: its box and its message drawn, the keys that
+// close it.
 #include "LobbyFixture.h"
 
+#include "base/GFX_BOB.h"
 #include "framework/QorvanGFX.h"
 #include "game/GLOBAL_NETWORK_EXCEPTION_BOX.h"
 #include "game/net/SYS_NET_SESSION_TABLE.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-constexpr GFX_COLOR BOX = 23;
+constexpr GFX_COLOR BOX = 23, MESSAGE = 41;
 
 GUI_STYLE &BoxStyle() {
     static GUI_STYLE style;
@@ -31,10 +33,18 @@ class NetworkErrorBox : public LobbyFixture {
 
     void SetUp() override {
         LobbyFixture::SetUp();
+        // Every character a solid block, so that a printed message shows as its colour.
         font.Construct(8, 0, 3);
+        for (u32 c = 33; c < 127; c++) {
+            std::vector<u8> px(4 * 8, 1);
+            GFX_BOB glyph;
+            glyph.Construct(4, 8, px.data());
+            font.AddCharBob(u8(c), &glyph);
+        }
         BoxStyle().Clear();
         BoxStyle().font = &font;
         BoxStyle().disabledDark = BOX;
+        BoxStyle().frameLight = MESSAGE;
         GLOBAL_NETWORK_EXCEPTION_STYLE = [] { return static_cast<const GUI_STYLE *>(&BoxStyle()); };
         lobbyClock.onPause = [this] {
             frames++;
@@ -72,6 +82,10 @@ TEST_F(NetworkErrorBox, SpaceClosesItAndF1ClosesOnlyTheThirdKind) {
         EXPECT_EQ(Pixel(NETWORK_BOX_X, NETWORK_BOX_Y), BOX) << "drawn every frame";
         EXPECT_EQ(Pixel(NETWORK_BOX_X + NETWORK_BOX_W - 1, NETWORK_BOX_Y + NETWORK_BOX_H - 1), BOX);
         EXPECT_EQ(Pixel(NETWORK_BOX_X - 1, NETWORK_BOX_Y), 0);
+        // The message in its colour on the box, its first letter 2 pixels in and 20 down.
+        EXPECT_EQ(Pixel(NETWORK_BOX_X + 1, NETWORK_BOX_Y + 20), BOX);
+        EXPECT_EQ(Pixel(NETWORK_BOX_X + 2, NETWORK_BOX_Y + 20), MESSAGE);
+        EXPECT_EQ(Pixel(NETWORK_BOX_X + 5, NETWORK_BOX_Y + 27), MESSAGE);
         // Every key up again before the next box.
         PushKey(SDL_KEYUP, SDLK_SPACE);
         PushKey(SDL_KEYUP, SDLK_F1);

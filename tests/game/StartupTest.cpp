@@ -1,6 +1,6 @@
 // The install hook's display choice: config.xml, the command line and the desktop size give
-// the resolution, the window or the full screen and the layout constants, and the choice is
-// written back.
+// the resolution, the window or the full screen, the layout constants and the sounds' hearing
+// range, and the choice is written back.
 #include "GameFixture.h"
 
 #include "common/TestFiles.h"
@@ -56,6 +56,8 @@ TEST_F(StartupTest, ConfigXmlTheCommandLineAndTheDesktopChooseTheScreen) {
          "FullScreen",
          "HighRes"},
         {"a desktop too low", nullptr, {}, 1024, 700, 0, 1, "FullScreen", "LowRes"},
+        {"a desktop too narrow", nullptr, {}, 1023, 1024, 0, 1, "FullScreen", "LowRes"},
+        {"a desktop of just the high resolution", nullptr, {}, 1024, 768, 1, 1, "FullScreen", "HighRes"},
         {"a desktop of unknown size", nullptr, {}, 0, 0, 0, 1, "FullScreen", "LowRes"},
         {"--lowres", nullptr, {"--LOWRES"}, 1280, 1024, 0, 1, "FullScreen", "LowRes"},
         {"-w", nullptr, {"-w"}, 1280, 1024, 1, 0, "Window", "HighRes"},
@@ -99,6 +101,10 @@ TEST_F(StartupTest, ConfigXmlTheCommandLineAndTheDesktopChooseTheScreen) {
         EXPECT_NE(xml.find(std::string(">") + c.writtenMode + "<"), std::string::npos) << c.why << "\n"
                                                                                        << xml;
         EXPECT_NE(xml.find(std::string(">") + c.writtenRes + "<"), std::string::npos) << c.why << "\n" << xml;
+        // Sounds carry as far as the larger view shows.
+        ASSERT_TRUE(MAIN_InitGlobalObjects()) << c.why;
+        ASSERT_NE(lpSOUND_POOL, nullptr);
+        EXPECT_EQ(lpSOUND_POOL->HearingRange, c.high ? 60 : 40) << c.why;
     }
     X_LAYOUT_SetResolution(1);
 }

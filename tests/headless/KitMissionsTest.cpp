@@ -17,6 +17,7 @@
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_MAPCHECK.h"
 #include "world/L_MARKING_POOL.h"
 #include "world/L_NET_SESSION.h"
 #include "world/L_STATISTIC.h"
@@ -110,27 +111,31 @@ TEST(KitMissions, TheArchiveHoldsTheDemoTheCampaignAndTheNetworkMaps) {
 
 class KitMission : public ::testing::TestWithParam<std::string> {};
 
-// Loaded by the game's own loader, each sets up exactly the towns the kit describes and plays
-// with the world checked after every tick: the campaign's missions 2,000 ticks, in which none is
-// decided, the others 120.
-TEST_P(KitMission, SetsUpTheTownsTheKitDescribesAndPlays) {
-    const std::string &data = HeadlessDataFolder();
-    ASSERT_FALSE(data.empty());
-    MkMission m;
-    ASSERT_TRUE(MkMissions_Make(GetParam(), m)) << GetParam();
-    EXPECT_EQ(m.name, GetParam());
-    // Every seat taken, each at its own position, with many wares.
+// The mission loaded by the game's own loader, a network map with every seat taken, each at
+// its own position, with many wares.
+bool StartKitMission(HeadlessGame &game, const MkMission &m, std::string &why) {
     TestLobby lobby;
     lobby.seats = m.players;
     lobby.wares = 2;
     L_NET_SESSION *saved = lpNETSESSION;
     if (m.network)
         lpNETSESSION = &lobby;
+    const bool started = game.Start(HeadlessDataFolder(), Slashes(m.name), why);
+    lpNETSESSION = saved;
+    return started;
+}
+
+// Loaded by the game's own loader, each sets up exactly the towns the kit describes and plays
+// with the world checked after every tick: the campaign's missions 2,000 ticks, in which none is
+// decided, the others 120.
+TEST_P(KitMission, SetsUpTheTownsTheKitDescribesAndPlays) {
+    ASSERT_FALSE(HeadlessDataFolder().empty());
+    MkMission m;
+    ASSERT_TRUE(MkMissions_Make(GetParam(), m)) << GetParam();
+    EXPECT_EQ(m.name, GetParam());
     HeadlessGame game;
     std::string why;
-    const bool started = game.Start(data, Slashes(m.name), why);
-    lpNETSESSION = saved;
-    ASSERT_TRUE(started) << m.name << ": " << why;
+    ASSERT_TRUE(StartKitMission(game, m, why)) << m.name << ": " << why;
     EXPECT_EQ(GLOBAL_GAME_DATA.PlayerCount, m.players) << m.name;
     ASSERT_EQ(m.towns.size(), m.players) << m.name;
     for (const MkMissionTown &t : m.towns)
@@ -160,6 +165,71 @@ TEST_P(KitMission, SetsUpTheTownsTheKitDescribesAndPlays) {
         if (campaign) {
             ASSERT_EQ(going, 1u) << m.name << " is decided at tick " << tick;
         }
+    }
+}
+
+// What a house that works the land finds from its door, as the world's own searches do: a
+// woodcutter's trees and a quarry's stone as their workers look for them, the ground a farm's
+// fields and a winery's vines are laid on as a computer player looks for it. Enough of it
+// that the search stops at its limit: a grove, a hill, a stretch of field ground, not a
+// stray tile.
+struct LandWork {
+    u8 houseType;
+    eL_MAPCHECK_SEARCH search;
+    const char *what;
+};
+const LandWork LAND_WORK[] = {{9, L_MAPCHECK_SEARCH_TREE, "trees to fell"},
+                              {14, L_MAPCHECK_SEARCH_CRUSHER, "stone to cut"},
+                              {8, L_MAPCHECK_SEARCH_AI_FIELD, "ground for fields"},
+                              {28, L_MAPCHECK_SEARCH_AI_WINEYARD, "ground for vines"}};
+// The mines dig what lies under their ore faces: a mine stands only on the ground below one.
+const u8 MINES[] = {3, 4, 5};
+
+// The towns a mission gives work from their first minutes: every house that works the land
+// stands within its worker's reach of what it works, and every house that needs a worker has
+// it at home within the first 2,000 ticks (the barracks' recruits come from the school).
+TEST_P(KitMission, ItsTownsHousesStandByTheirWorkAndHaveTheirWorkers) {
+    ASSERT_FALSE(HeadlessDataFolder().empty());
+    MkMission m;
+    ASSERT_TRUE(MkMissions_Make(GetParam(), m)) << GetParam();
+    HeadlessGame game;
+    std::string why;
+    ASSERT_TRUE(StartKitMission(game, m, why)) << m.name << ": " << why;
+    std::vector<std::pair<const MkMissionTown *, u16>> houses;
+    for (const MkMissionTown &t : m.towns)
+        for (const MkMissionHouse &h : t.houses) {
+            const u16 index = lpMAP->GetMapPos(h.x, h.y)->House;
+            ASSERT_NE(index, 0xFFFF) << m.name << " house type " << int(h.type);
+            houses.push_back({&t, index});
+        }
+    for (const auto &th : houses) {
+        const L_HOUSE *h = lpHOUSEPOOL->GetPtr(th.second);
+        const std::string where = m.name + " player " + std::to_string(th.first->position) + " house type " +
+                                  std::to_string(h->Type) + " at " + std::to_string(h->X) + "," +
+                                  std::to_string(h->Y);
+        EXPECT_EQ(std::find(std::begin(MINES), std::end(MINES), h->Type), std::end(MINES))
+            << where << ": a town's mine is not checked for its ore";
+        for (const LandWork &w : LAND_WORK) {
+            if (w.houseType != h->Type)
+                continue;
+            u8 x, y;
+            h->GetAbsDoorPosition(x, y);
+            bCoord found[21];
+            EXPECT_GT(L_MAPCHECK_SearchForObject(w.search, x, y, found, h->Player),
+                      L_MAPCHECK_SEARCH_DEFINES[w.search].HitLimit)
+                << where << ": too few " << w.what << " in reach";
+        }
+    }
+    for (u32 tick = 0; tick < 2000; tick++)
+        game.Tick();
+    for (const auto &th : houses) {
+        const L_HOUSE *h = lpHOUSEPOOL->GetPtr(th.second);
+        if (L_HOUSE_DESCRIPTION[h->Type].WorkerType == 255 || h->Type == 21)
+            continue;
+        // 2 waits for the worker, 5 found nothing more to work.
+        EXPECT_TRUE(h->Mode == 3 || h->Mode == 4)
+            << m.name << " player " << int(th.first->position) << " house type " << int(h->Type) << " at "
+            << int(h->X) << "," << int(h->Y) << " in mode " << int(h->Mode);
     }
 }
 

@@ -81,12 +81,10 @@ class FrameLoop : public AppFixture {
 TEST_F(FrameLoop, PacedFramesEndThroughTheEndCode) {
     Run();
     EXPECT_EQ(Script::Frames, 5);
-    // 950 / 40 = 23 ms a frame: 5 ms of work, then 18 sleeps of 1 ms; the last frame
-    // ends the application without a wait. Shut-down deactivates with 200 ms.
+    // 950 / 40 = 23 ms a frame: 5 ms of work, then one sleep of 18 ms; the last frame ends
+    // the application without a wait. Shut-down deactivates with 200 ms.
     EXPECT_EQ(Gaps(), (std::vector<u32>{23, 23, 23, 23}));
-    std::vector<u32> expected(4 * 18, 1);
-    expected.push_back(200);
-    EXPECT_EQ(clock.pauses, expected);
+    EXPECT_EQ(clock.pauses, (std::vector<u32>{18, 18, 18, 18, 200}));
     EXPECT_EQ(QorvanApp::AppContinue, 0);
     EXPECT_EQ(QorvanApp::QorvanActive, 0);
     EXPECT_EQ(Script::ExitCalls, 1); // clean-up ran once

@@ -52,10 +52,11 @@ class XServer {
             return;
         }
         pid_ = pid;
-        // Up to 10 s for the number; the server writes it once it accepts clients.
+        // Up to 30 s for the number; the server writes it once it accepts clients (on two
+        // busy cores a start took more than 10 s).
         std::string number;
         struct pollfd p = {fds[0], POLLIN, 0};
-        while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0) {
             char c[16];
             ssize_t n = read(fds[0], c, sizeof(c));
             if (n <= 0)

@@ -305,7 +305,7 @@ bool Decode(const std::string &bytes, Report &r) {
 
 WorldContext::WorldContext()
     : connection(nullptr), payload(), lastTurnPayload(nullptr), lastTurnLength(0), lastTurnTick(0),
-      lastTurnLeft(0), goneSlots(0), turnLeftSlots(0), central(), map(nullptr), units(nullptr),
+      lastTurnLeft(0), goneSlots(0), turnLeftSlots(0), wait(), central(), map(nullptr), units(nullptr),
       houses(nullptr), waylists(nullptr), orders(nullptr), stocks(nullptr), markings(nullptr),
       cursor(nullptr), mapModify(nullptr), statistic(nullptr), commands(nullptr), groups(nullptr),
       missiles(nullptr), mapCursor(nullptr), pattern(nullptr), session(nullptr), serverQuit(0),
@@ -328,6 +328,7 @@ void WorldContext::Save() {
     lastTurnLeft = g.LastTurnLeft;
     goneSlots = g.GoneSlots;
     turnLeftSlots = g.TurnLeftSlots;
+    wait = g.Wait;
     memcpy(central, g.ComputerPlayer, sizeof central);
     map = lpMAP;
     units = lpUNITPOOL;
@@ -368,6 +369,7 @@ void WorldContext::Load() const {
     g.LastTurnLeft = lastTurnLeft;
     g.GoneSlots = goneSlots;
     g.TurnLeftSlots = turnLeftSlots;
+    g.Wait = wait;
     memcpy(g.ComputerPlayer, central, sizeof central);
     lpMAP = map;
     lpUNITPOOL = units;

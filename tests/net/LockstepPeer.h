@@ -23,6 +23,7 @@
 #include "framework/QorTypes.h"
 #include "game/net/Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT.h"
 #include "world/GLOBAL_GAME_DATA_STORED.h"
+#include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/GLOBAL_PLAYER_IRRATION_STRUCT.h"
 
 class L_NET_TRANSPORT;
@@ -119,6 +120,7 @@ class WorldContext {
     u8 *lastTurnPayload;
     u32 lastTurnLength, lastTurnTick;
     u8 lastTurnLeft, goneSlots, turnLeftSlots;
+    GLOBAL_GAME_DATA_STRUCT::TURN_WAIT wait;
     C_CENTRAL *central[8];
     L_MAP *map;
     L_UNIT_POOL *units;

@@ -311,6 +311,7 @@ TEST_F(KitInterface, TextsUsedAsFormatsCarryExactlyTheirPlaceholders) {
     };
     const Format formats[] = {
         {&game, 205, "ddd"}, {&game, 206, "ddd"}, {&game, 302, "ss"}, {&game, 480, "s"},
+        {&game, 483, "s"},   {&game, 484, "s"},
         {&setup, 36, "s"},   {&setup, 50, "d"},   {&setup, 51, "d"},  {&setup, 52, "d"},
     };
     auto placeholders = [](const char *s) {

@@ -24,6 +24,7 @@
 #include "ui/G_MESSAGE_ELEMENT.h"
 #include "ui/G_MESSAGE_POOL.h"
 #include "ui/G_MESSAGE_WINDOW.h"
+#include "ui/G_MULTI_WINDOW.h"
 #include "ui/G_SWITCH_BUTTON.h"
 #include "ui/Z_MAIN_INPUT_WINDOW.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
@@ -31,6 +32,8 @@
 #include "world/L_HOUSE.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
+#include "world/L_UNIT.h"
+#include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_CHECK.h"
 
 namespace {
@@ -211,6 +214,21 @@ TEST_P(Desktop, KeysTappedBetweenTheTicksReachTheMessageWindow) {
     EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
 }
 
+TEST_P(Desktop, AWindowOnAMessageThatIsGoneStillCloses) {
+    const u16 gone = lpMESSAGEPOOL->AddMessage("Soon deleted.", G_MESSAGE_POOL::KIND_GOAL);
+    lpMESSAGEPOOL->RemoveMessage(gone);
+    for (u16 message : {gone, G_MESSAGE_POOL::NONE}) {
+        lpDESKTOP->EnableMessage(1, message);
+        ASSERT_TRUE(lpDESKTOP->messageWindowOpen) << message;
+        EXPECT_EQ(WindowElement(D::CMD_DELETE), nullptr) << message;
+        EXPECT_EQ(WindowElement(D::CMD_GO_TO), nullptr) << message;
+        ASSERT_NE(WindowElement(D::CMD_CLOSE), nullptr) << message;
+        Key(KEY_ESCAPE);
+        EXPECT_FALSE(lpDESKTOP->messageWindowOpen) << message;
+        EXPECT_EQ(lpGMAP->cutOff, 0u) << message;
+    }
+}
+
 TEST_P(Desktop, AClickBelowTheCutOffReachesTheWindowNotTheMap) {
     lpMESSAGEPOOL->AddMessage("A goal.", G_MESSAGE_POOL::KIND_GOAL);
     lpDESKTOP->RefreshAllMessages();
@@ -251,6 +269,35 @@ TEST_P(Desktop, F12PausesTheArrowsScrollAndTheEdgesToo) {
     EXPECT_EQ(lpMouse->pointer, lpMOUSE_BOB[5]);
     s.Inputs({{restX, restY}, {restX, restY}}); // the corner is left, then the rest is entered
     EXPECT_EQ(lpMouse->pointer, lpMOUSE_BOB[0]);
+}
+
+TEST_P(Desktop, ADirectWalkEndsOnlyWhenBothButtonsAreUp) {
+    u8 x = static_cast<u8>(lpMAPOVERVIEW->CursorX + MAP_DISPLAY_WIDTH / 2),
+       y = static_cast<u8>(lpMAPOVERVIEW->CursorY + MAP_DISPLAY_HEIGHT / 2);
+    ASSERT_TRUE(GameScreen::FreeTileNear(x, y));
+    const u16 soldier = lpUNITPOOL->AddUnit(14, 0, x, y);
+    ASSERT_NE(soldier, 0xFFFF);
+    u8 tx = x, ty = static_cast<u8>(y - 2);
+    ASSERT_TRUE(GameScreen::FreeTileNear(tx, ty));
+    lpMULTIWINDOW->SetNewMode(G_MULTI_WINDOW::PAGE_UNIT, soldier);
+    s.Draw();
+    const lPoint p = s.PointOnTile(tx, ty);
+    ASSERT_GE(p.x, 0);
+    Settle();
+    // A right press on the map starts the walk; the buttons then change hands.
+    s.Inputs({{p.x, p.y}, {p.x, p.y, false, true}});
+    ASSERT_EQ(lpGAME_HANDLER->DirectWalking, 1u);
+    const u16 group = lpUNITPOOL->GetPtr(soldier)->TypeU16(L_UNIT::SOLDIER_GROUP);
+    const struct { bool left, right; } held[] = {{true, true}, {true, false}, {false, true}};
+    for (const auto &b : held) {
+        s.Input({p.x, p.y, b.left, b.right});
+        EXPECT_EQ(lpGAME_HANDLER->DirectWalking, 1u) << b.left << b.right;
+        EXPECT_TRUE(GameScreen::TakeCommands().empty()) << b.left << b.right;
+    }
+    s.Inputs({{p.x, p.y}, {p.x, p.y}});
+    EXPECT_EQ(lpGAME_HANDLER->DirectWalking, 0u);
+    EXPECT_EQ(GameScreen::TakeCommands(),
+              (std::vector<Cmd>{{0, L_COMMAND_GROUP_SEND, {group, tx, ty, 255}}}));
 }
 
 TEST_P(Desktop, ALeftClickOnTheMinimapMovesTheViewARightClickSendsTheGroup) {

@@ -12,6 +12,9 @@
 #include "ui/G_MAP.h"
 #include "ui/G_MULTI_WINDOW.h"
 #include "world/L_COMMAND_POOL.h"
+#include "world/L_HOUSE.h"
+#include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
+#include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_MAPCURSOR.h"
 #include "world/L_MARKING_POOL.h"
@@ -275,6 +278,63 @@ TEST_P(GameHandler, ARightClickSendsThePanelsGroupAndItsDragEndsInAWalk) {
     EXPECT_EQ(GameScreen::TakeCommands(),
               (std::vector<Cmd>{{0, L_COMMAND_GROUP_SEND, {GroupOf(soldier), x, y, 255}}}));
     EXPECT_EQ(s.speech, (std::vector<GameScreen::Speech>{{14, 1}, {14, 2}, {14, 1}}));
+}
+
+TEST_P(GameHandler, TheAttackModeTakesOnlyAnEnemyUnitOrHouse) {
+    const u16 soldier = Soldier(14), enemy = Soldier(14, 1), friendly = Soldier(15);
+    ASSERT_NE(soldier, L_UNIT::NONE);
+    ASSERT_NE(enemy, L_UNIT::NONE);
+    ASSERT_NE(friendly, L_UNIT::NONE);
+    // An enemy house somewhere in the view.
+    u16 house = 0xFFFF;
+    u8 hx = 0, hy = 0;
+    ASSERT_TRUE(Find(hx, hy, [&](u8 tx, u8 ty) {
+        house = lpHOUSEPOOL->AddFinishedHouse(tx, ty, 0, 1);
+        return house != 0xFFFF;
+    }));
+    s.Draw();
+    s32 ex = 0, ey = 0;
+    lpHOUSEPOOL->GetPtr(house)->Definition().GetEntrancePosition(hx, hy, ex, ey);
+    const lPoint onHouse =
+        s.PointOnObject(house, G_MAP::OBJECT_HOUSE, s.TileCentre(static_cast<u8>(ex), static_cast<u8>(ey)));
+    ASSERT_GE(onHouse.x, 0) << "the enemy house cannot be pointed at";
+    u8 fx = 0, fy = 0;
+    ASSERT_TRUE(FreeTile(fx, fy));
+
+    struct Case {
+        const char *what;
+        lPoint at;
+        bool attacks;
+    } cases[] = {
+        {"a free tile", s.TileCentre(fx, fy), false},
+        {"one's own other soldier", s.UnitPoint(friendly), false},
+        {"the enemy soldier", s.UnitPoint(enemy), true},
+        {"the enemy house", onHouse, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lpMULTIWINDOW->SetNewMode(G_MULTI_WINDOW::PAGE_ATTACK, soldier); // as its button opens it
+        h->InitUnitMode(H::MODE_ATTACK, soldier);
+        s.sounds.clear();
+        s.speech.clear();
+        At(c.at);
+        h->AccessMouseButtons(0, 0);
+        EXPECT_EQ(lpMouse->pointer, Gui(c.attacks ? H::POINTER_ATTACK : H::POINTER_NOT_HERE));
+        const u8 cx = static_cast<u8>(lpMAPCURSOR->x), cy = static_cast<u8>(lpMAPCURSOR->y);
+        Click();
+        if (c.attacks) {
+            EXPECT_EQ(GameScreen::TakeCommands(),
+                      (std::vector<Cmd>{{0, L_COMMAND_GROUP_ATTACK, {GroupOf(soldier), cx, cy, 0}}}));
+            EXPECT_EQ(s.speech, (std::vector<GameScreen::Speech>{{14, 2}}));
+            EXPECT_TRUE(s.sounds.empty());
+            EXPECT_EQ(h->Mode, H::MODE_NORMAL);
+            EXPECT_EQ(lpMULTIWINDOW->page, 3);
+        } else {
+            EXPECT_TRUE(GameScreen::TakeCommands().empty());
+            EXPECT_EQ(s.sounds, std::vector<u16>{H::SOUND_REFUSED});
+            EXPECT_EQ(h->Mode, H::MODE_ATTACK) << "a refusal keeps the mode";
+        }
+    }
 }
 
 TEST_P(GameHandler, AWalkWhoseUnitIsGoneSendsNothing) {

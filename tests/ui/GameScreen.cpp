@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -28,17 +27,6 @@
 #include "game/GT_TEXT_IDS.h"
 #include "game/GlobalPrefs.h"
 #include "game/MAIN_GAME_START.h"
-#include "tools/mkdata/MkDefines.h"
-#include "tools/mkdata/MkFonts.h"
-#include "tools/mkdata/MkGui.h"
-#include "tools/mkdata/MkHouses.h"
-#include "tools/mkdata/MkLight.h"
-#include "tools/mkdata/MkMissions.h"
-#include "tools/mkdata/MkPalettes.h"
-#include "tools/mkdata/MkTexts.h"
-#include "tools/mkdata/MkTextures.h"
-#include "tools/mkdata/MkTrees.h"
-#include "tools/mkdata/MkUnits.h"
 #include "ui/GAME_HANDLER.h"
 #include "ui/GGUI_DESKTOP.h"
 #include "ui/G_GAME_LINKS.h"
@@ -66,52 +54,18 @@ namespace {
 
 typedef DrivenClockOver<OSGeneric> Clock;
 
-// The kit's data folder: what a game's screen needs. Writing it takes seconds in the
-// sanitizer build, and every test runs in a process of its own, so the first process writes
-// it for all: into a folder of its own, renamed into place when whole. The folder's name
-// carries the test program's time and size, so a rebuilt program (whose kit may have
-// changed) writes a new one and the old ones are removed.
+// The kit's data folder, which the build writes once (the tests only read it): what a
+// game's screen needs and more.
 const std::string &KitFolder() {
     static const std::string folder = []() -> std::string {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const char *base = getenv("TARVOLK_TEST_TMP");
-        const fs::path root = base ? base : "/tmp";
-        const fs::path self = fs::read_symlink("/proc/self/exe", error);
-        const auto stamp = fs::last_write_time(self, error).time_since_epoch().count();
-        const std::string prefix = "GameScreenData-";
-        const std::string name =
-            prefix + std::to_string(stamp) + "-" + std::to_string(fs::file_size(self, error));
-        const fs::path final = root / name;
-        if (fs::exists(final / "complete", error))
-            return final.string() + "/";
-        for (const fs::directory_entry &e : fs::directory_iterator(root, error)) {
-            const std::string other = e.path().filename().string();
-            if (other.rfind(prefix, 0) == 0 && other.rfind(name, 0) != 0)
-                fs::remove_all(e.path(), error);
-        }
-        const fs::path mine = root / (name + "-tmp." + std::to_string(getpid()));
-        fs::remove_all(mine, error);
-        fs::create_directories(mine, error);
-        for (auto write :
-             {MkPalettes_Write, MkLight_Write, MkTextures_Write, MkGui_Write, MkTexts_Write, MkFonts_Write,
-              MkDefines_Write, MkMissions_Write, MkHouses_Write, MkUnits_Write, MkTrees_Write})
-            if (!write(mine.string().c_str())) {
-                fs::remove_all(mine, error);
-                ADD_FAILURE() << "the data kit could not write the screen's data folder";
-                return std::string();
-            }
-        FILE *marker = fopen((mine / "complete").string().c_str(), "w");
-        if (marker)
-            fclose(marker);
-        // Another process may have been quicker: its folder is as good as this one.
-        if (rename(mine.string().c_str(), final.string().c_str()) != 0)
-            fs::remove_all(mine, error);
-        if (!fs::exists(final / "complete", error)) {
-            ADD_FAILURE() << "the screen's data folder " << final << " is not there";
+        const std::string data = TARVOLK_KIT_DATA;
+        FILE *probe = fopen((data + "/data/gfx/gouraud.dat").c_str(), "rb");
+        if (!probe) {
+            ADD_FAILURE() << data << " holds no data folder of the kit (the build writes it)";
             return std::string();
         }
-        return final.string() + "/";
+        fclose(probe);
+        return data + "/";
     }();
     return folder;
 }

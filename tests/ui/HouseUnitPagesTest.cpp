@@ -202,6 +202,40 @@ TEST_F(HouseUnitPages, AHouseFinishingWhileShownRebuildsThePage) {
     EXPECT_EQ(At<G_REMAP_PERCENT_BAR>(P::PE_HIT_POINTS)->value, 7);
 }
 
+TEST_F(HouseUnitPages, EachFieldOfAFinishedHouseShowsAtTheNextPollOnItsOwn) {
+    const u16 armourer = House(ARMOURER);
+    ASSERT_NE(L_HOUSE_DESCRIPTION[ARMOURER].InputWare[0], 255) << "it takes wares in";
+    L_HOUSE *h = H(armourer);
+    h->SetModeU8(L_HOUSE::DELIVERIES_ACCEPTED, 1);
+    panel->SetNewMode(P::PAGE_HOUSE, armourer);
+    panel->UpdateWindow();
+    auto *deliveries = At<G_ICON_REMAP_BUTTON>(P::PE_DELIVERIES);
+    auto *condition = At<G_REMAP_PERCENT_BAR>(P::PE_HIT_POINTS);
+    ASSERT_NE(deliveries, nullptr);
+    ASSERT_NE(condition, nullptr);
+    EXPECT_TRUE(Enabled(P::PE_DELIVERIES));
+    EXPECT_EQ(deliveries->sprite, Icon(36)) << "deliveries taken";
+
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"deliveries refused", [&] { h->SetModeU8(L_HOUSE::DELIVERIES_ACCEPTED, 0); },
+         [&] { return deliveries->sprite == Icon(37); }},
+        {"deliveries taken again", [&] { h->SetModeU8(L_HOUSE::DELIVERIES_ACCEPTED, 1); },
+         [&] { return deliveries->sprite == Icon(36); }},
+        {"a hit point lost", [&] { h->HitPoints = static_cast<u16>(h->HitPoints - 1); },
+         [&] { return condition->value == h->HitPoints; }},
+    };
+    for (const auto &c : cases) {
+        c.change();
+        panel->UpdateWindow();
+        EXPECT_TRUE(c.shown()) << c.what;
+        EXPECT_EQ(panel->page, P::PAGE_HOUSE) << c.what;
+    }
+}
+
 TEST_F(HouseUnitPages, AStorehouseWaresMarkFlipsAtTheNextPollAfterItsCommandRan) {
     const u16 store = House(STOREHOUSE);
     L_STOCK *stock = H(store)->GetPtrToStock();

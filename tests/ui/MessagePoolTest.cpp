@@ -3,8 +3,11 @@
 // when it is damaged.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,46 @@
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_WORLD_CHECK.h"
 
+// While set, every allocation of this thread through operator new fails, as it does when
+// memory runs out. It stands in front of the library's operator new for the whole test
+// program, and passes every other allocation on to it.
+thread_local bool FailAllocations = false;
+
+void *operator new(std::size_t size) {
+    if (FailAllocations)
+        throw std::bad_alloc();
+    static void *(*const next)(std::size_t) =
+        reinterpret_cast<void *(*)(std::size_t)>(dlsym(RTLD_NEXT, "_Znwm"));
+    if (!next)
+        abort();
+    return next(size);
+}
+
 namespace {
+
+// Allocations fail while it lives.
+struct OutOfMemory {
+    OutOfMemory() { FailAllocations = true; }
+    ~OutOfMemory() { FailAllocations = false; }
+};
+
+TEST(MessagePool, AMessageWhoseTextCannotBeKeptIsLostAndItsRecordGivenBack) {
+    G_MESSAGE_POOL pool;
+    pool.Construct(G_MESSAGE_POOL::CAPACITY);
+    ASSERT_EQ(pool.AddMessage("the first message of the game", 1), 0u);
+    u16 lost = 0;
+    {
+        const OutOfMemory out;
+        lost = pool.AddMessage("a text too long to be kept inside its string", 2, 4, 5);
+    }
+    EXPECT_EQ(lost, G_MESSAGE_POOL::NONE);
+    EXPECT_EQ(pool.Pool.Used, 1u);
+    EXPECT_EQ(pool.GetText(1), nullptr);
+    EXPECT_EQ(pool.NextSerial, 1u) << "the lost message took no serial";
+    EXPECT_TRUE(pool.Pool.CheckIntegrity());
+    EXPECT_EQ(pool.AddMessage("the message after it, in its record", 0), 1u);
+    EXPECT_EQ(u32{pool.GetPtr(1)->Serial}, 1u);
+}
 
 TEST(MessagePool, FiftyMessagesTheFiftyFirstDroppedAndANewOneCountsOn) {
     G_MESSAGE_POOL pool;

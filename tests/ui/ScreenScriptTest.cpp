@@ -297,10 +297,16 @@ void PlayTheScript(Player &p) {
     const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[WOODCUTTER];
     s32 ex, ey;
     d.GetEntrancePosition(x, y, ex, ey);
-    const lPoint onHouse =
-        s.PointOnObject(house, G_MAP::OBJECT_HOUSE, s.TileCentre(static_cast<u8>(ex), static_cast<u8>(ey)));
-    ASSERT_GE(onHouse.x, 0) << "the woodcutter cannot be clicked";
-    p.Click(onHouse);
+    // The town's people walk past the house: a unit that steps onto the chosen point between
+    // the look and the click takes the click, so the house is looked for again then.
+    for (int tries = 0; tries < 10 && lpMULTIWINDOW->page != P::PAGE_HOUSE; tries++) {
+        const lPoint onHouse = s.PointOnObject(house, G_MAP::OBJECT_HOUSE,
+                                               s.TileCentre(static_cast<u8>(ex), static_cast<u8>(ey)));
+        ASSERT_GE(onHouse.x, 0) << "the woodcutter cannot be clicked";
+        p.Click(onHouse);
+        for (int f = 0; f < 5 && lpMULTIWINDOW->page != P::PAGE_HOUSE; f++)
+            p.Frame();
+    }
     ASSERT_EQ(lpMULTIWINDOW->page, P::PAGE_HOUSE);
     EXPECT_EQ(lpMULTIWINDOW->objectId, house);
     auto *icon = static_cast<GUI_BOB_VIEW *>(lpMULTIWINDOW->pageElements[P::PE_HOUSE_ICON]);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -558,7 +559,23 @@ TEST_F(SidePanel, TheStoreTestActsOnlyOnItsPatternAndNeverInANetworkGame) {
     panel->AccessCommand(P::ID_STORE_WARE + 26, 1, 0);
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(GLOBAL_GAME_DATA.Player[0].Goal[3].Type, 0xFF);
-    EXPECT_EQ(GLOBAL_GAME_DATA.Player[1].Goal[3].Type, 2) << "only the panel's player's goals";
+    EXPECT_EQ(GLOBAL_GAME_DATA.Player[1].Goal[3].Type, 2) << "only player 0's goals";
+    // On another player's panel it is still player 0's goals that go.
+    GLOBAL_GAME_DATA.Player[0].Goal[3].Type = 2;
+    panel->SetNewPlayer(1);
+    const u16 theirs = House(STOREHOUSE, 1);
+    ASSERT_NE(theirs, 0xFFFF);
+    L_STOCK *theirStock = lpHOUSEPOOL->GetPtr(theirs)->GetPtrToStock();
+    ASSERT_NE(theirStock, nullptr);
+    for (u32 w = 0; w < 27; w++)
+        theirStock->OutOrder[w] = static_cast<u16>(recorder.pattern[w] == '1' ? L_STOCK::ACCEPTS : 0);
+    panel->SetNewMode(P::PAGE_HOUSE, theirs);
+    panel->AccessCommand(P::ID_STORE_WARE + 26, 1, 0);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(GLOBAL_GAME_DATA.Player[0].Goal[3].Type, 0xFF);
+    EXPECT_EQ(GLOBAL_GAME_DATA.Player[1].Goal[3].Type, 2);
+    panel->SetNewPlayer(0);
+    panel->SetNewMode(P::PAGE_HOUSE, storehouse);
     // Another button than 25 and 26 never tests.
     panel->AccessCommand(P::ID_STORE_WARE + 24, 1, 0);
     EXPECT_EQ(Take(), (std::vector<Cmd>{{0, 21, storehouse, 24, 0}}));
@@ -634,6 +651,24 @@ TEST_F(SidePanel, TheConstructionPageOpensOnTheRoadAndFollowsTheReleasedTypes) {
     panel->ResetConstruction();
     EXPECT_EQ(panel->objectId, soldier);
     ExpectHandler(H::MODE_NORMAL);
+}
+
+TEST_F(SidePanel, EveryLockedHouseTypeSaysWhetherThisEditionReleasesIt) {
+    // The types this edition never releases, against those that come later in the campaign.
+    const std::set<u8> never = {1, 2, 3, 4, 5, 10, 12, 15, 17};
+    L_STATISTIC_STRUCT *s = lpSTATISTIC->GetPtr(0);
+    memset(s->HouseReleased, 0, sizeof s->HouseReleased);
+    panel->SetNewMode(P::PAGE_CONSTRUCTION, 0);
+    std::set<u8> types;
+    for (u32 i = 0; i < 25; i++) {
+        const u8 type = G_MULTI_WINDOW_HOUSE_PERIOD[i];
+        types.insert(type);
+        const auto *button = At<G_ICON_SHADOW_BUTTON>(P::CODE_FIRST_HOUSE + i);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->flags & GUI_ELEMENT::FLAG_DISABLED) << int(type);
+        EXPECT_EQ(button->helpText, never.count(type) ? 249 : 248) << int(type);
+    }
+    EXPECT_EQ(types.size(), 25u) << "every house type has its button";
 }
 
 // ---- Economy and statistics ----
@@ -713,11 +748,14 @@ TEST_F(SidePanel, StatisticsGreyOutTypesNotReleasedWhateverTheirCount) {
     EXPECT_EQ(unit1->area.left, 189 - 34);
     EXPECT_EQ(unit1->area.top, 44 + 32);
 
-    // The counts are polled: a change shows at the next frame.
+    // The counts are polled: a change shows at the next frame, a unit's as a house's.
     panel->UpdateWindow();
     s->Houses[14] = 5;
     panel->UpdateWindow();
     EXPECT_EQ(quarry->amount, 5u);
+    s->Units[10] = 7;
+    panel->UpdateWindow();
+    EXPECT_EQ(unit10->amount, 7u);
     s->HouseReleased[14] = 0;
     s->Houses[14] = 6;
     panel->UpdateWindow();

@@ -38,8 +38,8 @@
 #include "world/L_UNIT.h"
 
 namespace {
-const char *const DemoHash[2] = {"fd85a0f70e395754746055d9396dad88",
-                                 "768e16df039604b298c74285dd14ccbe"}; // low, high
+const char *const DemoHash[2] = {"c7b03c877d007d603f9668347d771de0",
+                                 "ea07ebcde74ffb89bad974d2574431b1"}; // low, high
 
 typedef GUI_ELEMENT E;
 SYS_RECT Rect(s32 x, s32 y, s32 w, s32 h) { return G_WIDGET_LOOK_Rect(x, y, w, h); }

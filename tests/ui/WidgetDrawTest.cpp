@@ -534,6 +534,34 @@ TEST_F(Widgets, UnitObjectAndAreaButtons) {
     EXPECT_EQ(screen.Count(224), 0u);
 }
 
+TEST_F(Widgets, AnAreaButtonShadesWhatLiesUnderItOnceHoweverOftenItIsDrawn) {
+    // No background sprite: the window's ground shows through the shading. The ground is a
+    // colour that shading again would darken further.
+    const u8 *shade = kit.Gui(2);
+    u8 ground = 16;
+    while (ground < 255 && shade[shade[ground]] == shade[shade[shade[shade[ground]]]])
+        ground++;
+    GUI_WINDOW_STYLE ws;
+    ws.Clear();
+    ws.background = ground;
+    desk.DefineWinStyle(0, &ws);
+    GFX_BOB normal, high;
+    UiSolidSprite(normal, 1, 1, 211);
+    UiSolidSprite(high, 1, 1, 212);
+    GFX_BOB *three[3] = {nullptr, &normal, &high};
+    auto *area = Make<G_ICON_AREA_BUTTON>(Rect(130, 10, 30, 30), 10, three, 77, E::NoAccessKey);
+    const u8 twice = shade[shade[ground]];
+    ASSERT_NE(twice, shade[shade[twice]]);
+    Draw();
+    EXPECT_EQ(screen.At(131, 11), twice);
+    for (u32 value : {0u, 1u, 0u}) {
+        area->SetValue(value);
+        Draw();
+        EXPECT_EQ(screen.At(131, 11), value ? ground : twice) << value;
+        EXPECT_EQ(screen.At(145, 25), value ? 212 : shade[shade[211]]) << value;
+    }
+}
+
 // Every setter against whether it asks for drawing: "=" the same value again, "!" a new one.
 TEST_F(Widgets, SettersAskForDrawingExactlyWhenTheyShould) {
     GFX_BOB a, b;

@@ -15,6 +15,7 @@
 #include "common/TestFiles.h"
 #include "linux/XServer.h"
 #include "vrz/vrz_mpeg.h"
+#include "vrz/vrz_mpeg_internal.h"
 #include "vrz/vrz_utils.h"
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -22,8 +23,10 @@
 
 namespace {
 
-// The films' colour, as RGB.
+// The films' colour, as RGB, and the colour of the second half of the films whose
+// pictures change size half-way.
 const int FilmRed = 200, FilmGreen = 40, FilmBlue = 60;
+const int OtherRed = 40, OtherGreen = 60, OtherBlue = 200;
 
 struct MixerState {
     int open = 0, frequency = 0, channels = 0, mixing = 0;
@@ -54,21 +57,34 @@ class VrzMpeg : public ::testing::Test {
   protected:
     static std::string dir;
 
-    static bool Make(const std::string &name, const std::string &input, const std::string &output) {
+    static bool Make(const std::string &name, const std::string &input, const std::string &output,
+                     const char *container = "mpeg") {
         const std::string cmd = "timeout 60 ffmpeg -nostdin -hide_banner -loglevel error -y " + input + " " +
-                                output + " -f mpeg '" + dir + "/" + name + "'";
+                                output + " -f " + container + " '" + dir + "/" + name + "'";
         return std::system(cmd.c_str()) == 0;
     }
-    static std::string Colour(double seconds, int width = 320, int height = 240) {
+    static std::string Colour(double seconds, int width = 320, int height = 240, bool other = false) {
         char text[160];
         snprintf(text, sizeof text, "-f lavfi -i color=c=0x%02X%02X%02X:size=%dx%d:rate=25:duration=%g",
-                 FilmRed, FilmGreen, FilmBlue, width, height, seconds);
+                 other ? OtherRed : FilmRed, other ? OtherGreen : FilmGreen, other ? OtherBlue : FilmBlue,
+                 width, height, seconds);
         return text;
     }
-    static std::string Tone(double seconds) {
+    static std::string Tone(double seconds, int rate = 44100) {
         char text[160];
-        snprintf(text, sizeof text, "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=%g", seconds);
+        snprintf(text, sizeof text, "-f lavfi -i sine=frequency=440:sample_rate=%d:duration=%g", rate,
+                 seconds);
         return text;
+    }
+    // A film whose soundtrack is two MP2 streams (films of their own) one after the
+    // other, copied as they are: its sound changes its channels or its rate half-way,
+    // as a damaged stream decodes. The stream's header tells only one of the halves.
+    static bool MakeJoined(const std::string &name, const std::string &first, const std::string &second) {
+        return Make(name, Colour(0.6) + " -f mp3 -i " + Concat(first, second),
+                    "-c:v mpeg1video -q:v 4 -c:a copy");
+    }
+    static std::string Concat(const std::string &first, const std::string &second) {
+        return "'concat:" + Film(first) + "|" + Film(second) + "'";
     }
 
     static void SetUpTestSuite() { dir = TestSuiteTmpDir("VrzMpeg"); }
@@ -105,6 +121,30 @@ class VrzMpeg : public ::testing::Test {
             made = Make(name, Colour(0.3, 160, 120), video);
         else if (name == "surround.mpg")
             made = Make(name, Colour(0.6) + " " + Tone(0.6), video + " -c:a ac3 -ac 3");
+        else if (name == "stereo.mp2")
+            made = Make(name, Tone(0.3), "-ac 2 -c:a mp2", "mp2");
+        else if (name == "mono.mp2")
+            made = Make(name, Tone(0.3), "-ac 1 -c:a mp2", "mp2");
+        else if (name == "stereo22050.mp2")
+            made = Make(name, Tone(0.3, 22050), "-ac 2 -c:a mp2", "mp2");
+        else if (name == "big.m1v")
+            made = Make(name, Colour(0.3), video, "mpeg1video");
+        else if (name == "small.m1v")
+            made = Make(name, Colour(0.3, 176, 144, true), video, "mpeg1video");
+        else if (name == "bigsmall.m1v")
+            made = Make(name, Colour(0.3, 320, 240, true), video, "mpeg1video");
+        else if (name == "smallbig.m1v")
+            made = Make(name, Colour(0.3, 176, 144), video, "mpeg1video");
+        else if (name == "shrinks.mpg")
+            made = Make(name, "-f mpegvideo -i " + Concat("big.m1v", "small.m1v"), "-c:v copy");
+        else if (name == "grows.mpg")
+            made = Make(name, "-f mpegvideo -i " + Concat("smallbig.m1v", "bigsmall.m1v"), "-c:v copy");
+        else if (name == "tomono.mpg")
+            made = MakeJoined(name, "stereo.mp2", "mono.mp2");
+        else if (name == "tostereo.mpg")
+            made = MakeJoined(name, "mono.mp2", "stereo.mp2");
+        else if (name == "torate.mpg")
+            made = MakeJoined(name, "stereo.mp2", "stereo22050.mp2");
         else if (name == "soundonly.mpg")
             made = Make(name, Tone(0.5), "-c:a mp2");
         else if (name == "junk.mpg") {
@@ -189,6 +229,21 @@ void PixelAt(SDL_Surface *s, int x, int y, Uint8 *r, Uint8 *g, Uint8 *b) {
     SDL_GetRGB(value, s->format, r, g, b);
 }
 
+// The whole surface shows the colour, checked at its corners, its middle and a point
+// near an edge.
+void ExpectSurfaceColour(SDL_Surface *s, int red, int green, int blue) {
+    const int points[][2] = {
+        {0, 0}, {s->w - 1, 0}, {0, s->h - 1}, {s->w - 1, s->h - 1}, {s->w / 2, s->h / 2}, {s->w - 24, 20}};
+    for (const auto &p : points) {
+        Uint8 r, g, b;
+        PixelAt(s, p[0], p[1], &r, &g, &b);
+        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
+        EXPECT_NEAR(r, red, 16);
+        EXPECT_NEAR(g, green, 16);
+        EXPECT_NEAR(b, blue, 16);
+    }
+}
+
 } // namespace
 
 TEST_F(VrzMpeg, WhatCannotBePlayedFailsWithTheMixerUnchanged) {
@@ -244,6 +299,33 @@ TEST_F(VrzMpeg, AFilmWithoutSoundLeavesTheMixerAlone) {
     EXPECT_EQ(ChannelsFinished, 0);
     Mix_HaltChannel(channel);
     Mix_FreeChunk(chunk);
+}
+
+TEST_F(VrzMpeg, SoundThatChangesChannelsOrRateMidFilmPlaysWhole) {
+    ASSERT_NE(Screen(), nullptr);
+    ASSERT_TRUE(GameMixer());
+    const MixerState before = Mixer();
+    for (const char *name : {"tomono.mpg", "tostereo.mpg", "torate.mpg"}) {
+        SCOPED_TRACE(name);
+        ChannelsFinished = 0;
+        EXPECT_EQ(vrz_plaympeg(Film(name).c_str(), nullptr), VRZ_MPEG_END);
+        EXPECT_GE(ChannelsFinished, 1);
+        EXPECT_EQ(Mixer(), before);
+
+        // Both halves reach the soundtrack, in the mixer's format: each half is 0.3 s of
+        // tone, padded to whole MP2 frames.
+        mpeg_playdata *d = static_cast<mpeg_playdata *>(calloc(1, sizeof(mpeg_playdata)));
+        ASSERT_NE(d, nullptr);
+        d->channel = -1;
+        ASSERT_EQ(mpeg_open(d, Film(name).c_str()), 0);
+        ASSERT_NE(d->audio_context, nullptr);
+        ASSERT_EQ(mpeg_audio_open(d), 0);
+        EXPECT_EQ(mpeg_audio_decode(d), 0);
+        const double seconds = double(d->pcm_length) / d->frame_bytes / d->mixer_frequency;
+        EXPECT_NEAR(seconds, 0.63, 0.05);
+        mpeg_cleanup(d, 0);
+        EXPECT_EQ(Mixer(), before);
+    }
 }
 
 TEST_F(VrzMpeg, ASoundtrackTheMixerCannotTakePlaysSilent) {
@@ -326,14 +408,19 @@ TEST_F(VrzMpeg, ASmallFilmCoversTheWholeSurface) {
     ASSERT_NE(screen, nullptr);
     SDL_FillRect(screen, nullptr, 0);
     EXPECT_EQ(vrz_plaympeg(Film("small.mpg").c_str(), screen), VRZ_MPEG_END);
-    const int points[][2] = {{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {512, 384}, {1000, 20}};
-    for (const auto &p : points) {
-        Uint8 r, g, b;
-        PixelAt(screen, p[0], p[1], &r, &g, &b);
-        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
-        EXPECT_NEAR(r, FilmRed, 16);
-        EXPECT_NEAR(g, FilmGreen, 16);
-        EXPECT_NEAR(b, FilmBlue, 16);
+    ExpectSurfaceColour(screen, FilmRed, FilmGreen, FilmBlue);
+}
+
+// A damaged stream can change the picture's size mid-film: each picture is converted
+// from its own size, and the last, of the other size, still covers the surface.
+TEST_F(VrzMpeg, PicturesThatChangeSizeMidFilmStillCoverTheSurface) {
+    SDL_Surface *screen = Screen(640, 480);
+    ASSERT_NE(screen, nullptr);
+    for (const char *name : {"shrinks.mpg", "grows.mpg"}) {
+        SCOPED_TRACE(name);
+        SDL_FillRect(screen, nullptr, 0);
+        EXPECT_EQ(vrz_plaympeg(Film(name).c_str(), screen), VRZ_MPEG_END);
+        ExpectSurfaceColour(screen, OtherRed, OtherGreen, OtherBlue);
     }
 }
 

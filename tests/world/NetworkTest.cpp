@@ -75,6 +75,11 @@ class ScriptedNet : public L_NET_TRANSPORT {
     u32 GetOwnId() override { return own; }
     u32 IsHost() override { return host; }
     u32 GetHostId() override { return hostId; }
+    std::vector<u32> removed; // RemoveUser
+    u32 RemoveUser(u32 user) override {
+        removed.push_back(user);
+        return 1;
+    }
 
   private:
     u32 Record(bool toHost, const u8 *d, u32 n) {
@@ -418,11 +423,14 @@ TEST_F(NetworkGame, AUserLeavingUnblocksTheHostInTheSameStep) {
     EXPECT_EQ(+game.NetState, 0) << "waiting for slot 2";
     for (u32 p = 0; p < 4; p++)
         EXPECT_EQ(+game.Player[p].Active, 1u) << p;
+    hooks.strings[480] = "%s has left the game.";
     net.Kind(L_NET_MESSAGE_USER_LEFT, USER + 2);
     Step();
     EXPECT_EQ(+game.NetState, 2);
     EXPECT_EQ(+game.SendNow, 1u);
     EXPECT_EQ(session.used[2], 0u);
+    ASSERT_EQ(hooks.messages.size(), 1u) << "the player reads who left";
+    EXPECT_EQ(hooks.messages[0].text, "Player 2 has left the game.");
     // The player leaves the world with the merged turn that names it, on every peer alike.
     EXPECT_EQ(+game.Player[2].Active, 1u);
     TickTo(2); // merged, then sent
@@ -674,7 +682,7 @@ TEST_F(NetworkGame, SurvivorsThatCannotBeBroughtIntoStepEndTheGameForAll) {
         EXPECT_EQ(QorvanEndian::GetLongLSB(&handOn[0][4]), c.expected);
         if (c.expected == GIVE_UP) {
             EXPECT_EQ(linuxserverdisconnected, 2u);
-            game.WorkOnNetworkTurn();
+            game.WorkOnNetworkTurn(0xFFFFFFFFu);
             EXPECT_EQ(hooks.errorBoxes, std::vector<std::string>{"The network game cannot go on."});
         } else {
             EXPECT_EQ(linuxserverdisconnected, 0u);
@@ -760,7 +768,7 @@ TEST_F(NetworkGame, AClientGivesTheNewHostTheLastTurnItHasAndGivesUpWhenTold) {
     Step();
     Step();
     EXPECT_EQ(linuxserverdisconnected, 2u);
-    game.WorkOnNetworkTurn();
+    game.WorkOnNetworkTurn(0xFFFFFFFFu);
     EXPECT_EQ(hooks.errorBoxes, std::vector<std::string>{"The network game cannot go on."});
 }
 
@@ -778,8 +786,9 @@ TEST_F(NetworkGame, AWaitingPeerPumpsTheWindowUntilItsTurnTheHostsGoingOrTheWind
     EXPECT_EQ(+game.DueTick, 9u);
     EXPECT_GE(pumped, 50u);
 
-    // The host's going ends the wait.
+    // The host's going ends the wait, and the player is told.
     TickTo(8);
+    hooks.strings[481] = "The connection to the host was lost.";
     hooks.onPump = [&] {
         if (++pumped == 80)
             net.Kind(L_NET_MESSAGE_SERVER_GONE, 0);
@@ -787,6 +796,7 @@ TEST_F(NetworkGame, AWaitingPeerPumpsTheWindowUntilItsTurnTheHostsGoingOrTheWind
     game.WorkOnLogicTick();
     EXPECT_EQ(linuxserverdisconnected, 1u);
     EXPECT_EQ(+game.DueTick, 9u) << "the turn never came";
+    EXPECT_EQ(hooks.errorBoxes, std::vector<std::string>{"The connection to the host was lost."});
 
     // So does the window closing.
     linuxserverdisconnected = 0;
@@ -798,6 +808,91 @@ TEST_F(NetworkGame, AWaitingPeerPumpsTheWindowUntilItsTurnTheHostsGoingOrTheWind
     game.WorkOnLogicTick();
     EXPECT_EQ(pumped, 100u);
     EXPECT_EQ(+game.DueTick, 9u);
+}
+
+// A client that sends no turn holds the host at its due tick, but not for ever and not
+// without a word: after a second the host shows whom it waits for and tells the others
+// (0x1A: the slots, the seconds left); after 30 s it goes on without him as after a
+// departure: he is sent away, the merged turn names him, and his player leaves the world as
+// that turn executes (on every peer at the same tick).
+TEST_F(NetworkGame, TheHostLeavesASilentPlayerBehindAfterThirtySecondsAndSaysSo) {
+    Start(0);
+    hooks.strings[480] = "%s has left the game.";
+    hooks.strings[483] = "Waiting for %s.";
+    hooks.strings[484] = "On without them in %s s.";
+    net.Data(USER + 1, Package(COMMANDS, 1, 1, Commands({})));
+    net.Data(USER + 3, Package(COMMANDS, 1, 3, Commands({})));
+    TickTo(5);
+    const u32 before = QorvanOS::Time();
+    u32 shownAt = 0;
+    hooks.onPump = [&] {
+        if (!shownAt && !hooks.awaited.empty())
+            shownAt = QorvanOS::Time() - before;
+    };
+    game.WorkOnLogicTick();
+    const u32 held = QorvanOS::Time() - before;
+    EXPECT_GE(held, GLOBAL_TURN_WAIT_LIMIT_MS);
+    EXPECT_LT(held, GLOBAL_TURN_WAIT_LIMIT_MS + 50);
+    EXPECT_GE(shownAt, GLOBAL_TURN_WAIT_SHOWN_MS);
+    EXPECT_LT(shownAt, GLOBAL_TURN_WAIT_SHOWN_MS + 50);
+    EXPECT_EQ(+game.Tick, 6u);
+    EXPECT_EQ(+game.DueTick, 9u) << "the turn executed";
+    EXPECT_EQ(net.removed, std::vector<u32>{USER + 2});
+    EXPECT_EQ(session.used[2], 0u);
+    EXPECT_EQ(+game.Player[2].Active, 0u);
+    for (u32 p : {0u, 1u, 3u})
+        EXPECT_EQ(+game.Player[p].Active, 1u) << p;
+    const std::vector<Bytes> turns = SentTo(false, TURN);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0][17], 1u << 2) << "the turn names the departure";
+    const std::vector<Bytes> notices = SentTo(false, 0x1A);
+    ASSERT_EQ(notices.size(), 1u) << "told once while the same players are awaited";
+    EXPECT_EQ(PayloadOf(notices[0]), (Bytes{1u << 2, 29, 0}));
+    // On the screen: whom, the seconds counting down, then nothing.
+    ASSERT_GE(hooks.awaited.size(), 30u);
+    EXPECT_EQ(hooks.awaited.front(),
+              std::make_pair(std::string("Waiting for Player 2."), std::string("On without them in 29 s.")));
+    EXPECT_EQ(hooks.awaited[hooks.awaited.size() - 2].second, "On without them in 1 s.");
+    EXPECT_EQ(hooks.awaited.back(), std::make_pair(std::string("-"), std::string("-")));
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].text, "Player 2 has left the game.");
+}
+
+// A client shows whom the host waits for, as the host's notice says, the seconds counting
+// down; without a notice, after two seconds, the host itself is the one awaited. The frame
+// waits at most the time it is given: the game goes on drawing while the turn is awaited.
+TEST_F(NetworkGame, AClientShowsWhomTheHostAwaitsAndItsFrameDoesNotBlock) {
+    hooks.strings[483] = "Waiting for %s.";
+    hooks.strings[484] = "On without them in %s s.";
+    ClientWaiting(1);
+    TickTo(5);
+    game.BeginLogicTick();
+    // Nothing from the host: each call waits its 20 ms and gives the frame back.
+    for (u32 frame = 1; frame <= 150; frame++) {
+        const u32 before = QorvanOS::Time();
+        ASSERT_EQ(game.WorkOnCommands(20), 0u) << frame;
+        EXPECT_LT(QorvanOS::Time() - before, 25u);
+        if (frame == 90) {
+            EXPECT_TRUE(hooks.awaited.empty()) << "not yet shown";
+        }
+    }
+    ASSERT_EQ(hooks.awaited.size(), 1u);
+    EXPECT_EQ(hooks.awaited[0], std::make_pair(std::string("Waiting for Player 0."), std::string("")));
+    // The host names slot 3, 12 s before it goes on without him.
+    net.Data(USER, Package(0x1A, 1, 0, Bytes{1u << 3, 12, 0}));
+    net.Data(USER + 2, Package(0x1A, 1, 2, Bytes{1u << 2, 1, 0})); // not the host's
+    ASSERT_EQ(game.WorkOnCommands(20), 0u);
+    EXPECT_EQ(hooks.awaited.back(),
+              std::make_pair(std::string("Waiting for Player 3."), std::string("On without them in 12 s.")));
+    for (u32 frame = 0; frame < 60; frame++)
+        ASSERT_EQ(game.WorkOnCommands(20), 0u);
+    EXPECT_EQ(hooks.awaited.back().second, "On without them in 11 s.");
+    // The turn comes: the tick goes on and the box goes.
+    net.Data(USER, Package(TURN, 2, 0, Commands({})));
+    EXPECT_EQ(game.WorkOnCommands(20), 1u);
+    EXPECT_EQ(+game.DueTick, 9u);
+    EXPECT_EQ(hooks.awaited.back(), std::make_pair(std::string("-"), std::string("-")));
+    EXPECT_EQ(game.EndLogicTick(), 1u);
 }
 
 TEST_F(NetworkGame, AHostThatQuitsStopsTheExchange) {

@@ -665,4 +665,25 @@ TEST(SaveGameMessages, WithoutAMessagePoolASaveCarriesAnEmptySectionAndALoadSkip
     }
 }
 
+TEST(SaveGameMessages, APlaceOnTheMapsLastColumnOrRowLoadsOnePastThemDoesNot) {
+    const std::string path = TestTmpDir() + "/messages";
+    // A map of 96 x 80 tiles.
+    const struct {
+        u8 x, y;
+        bool loads;
+    } places[] = {{95, 79, true}, {96, 0, false}, {0, 80, false}, {0xFF, 0xFF, true}};
+    for (const auto &p : places) {
+        L_MESSAGE_SECTION out;
+        out.Add(0, 1, "here", p.x, p.y);
+        void *f = WorldTestOpen(path, QORFILE_WRITE);
+        ASSERT_EQ(out.Write(f), 1u);
+        QorvanFile::FileClose(f);
+        L_MESSAGE_SECTION in;
+        f = WorldTestOpen(path, QORFILE_READ);
+        std::string why;
+        EXPECT_EQ(in.Read(f, 96, 80, &why), p.loads ? 1u : 0u) << int(p.x) << "," << int(p.y) << ": " << why;
+        QorvanFile::FileClose(f);
+    }
+}
+
 } // namespace

@@ -38,6 +38,8 @@ class WorldHookRecorder {
     u32 refreshes = 0, playerUpdates = 0, ends = 0, desktopWorks = 0, viewsBuilt = 0, viewsDestroyed = 0;
     u32 pumps = 0;                       // PumpInput
     std::vector<std::string> errorBoxes; // NetworkErrorBox
+    // ShowAwaited, each change of the lines (its end: "-" for both).
+    std::vector<std::pair<std::string, std::string>> awaited;
     // The set-up after a loaded game, in order: "messages", "minimap", "map", "panel <player>",
     // "handler", "palette".
     std::vector<std::string> loadSteps;
@@ -115,6 +117,11 @@ class WorldHookRecorder {
         h.NetworkErrorBox = [](const char *text, u8) -> u32 {
             current->errorBoxes.push_back(text);
             return 1;
+        };
+        h.ShowAwaited = [](const char *who, const char *when) {
+            const std::pair<std::string, std::string> shown(who ? who : "-", when ? when : "-");
+            if (current->awaited.empty() || current->awaited.back() != shown)
+                current->awaited.push_back(shown);
         };
         h.PumpInput = [] {
             current->pumps++;

@@ -156,6 +156,9 @@ std::vector<MkText> MkTexts_Game() {
         {480, "%s has left the game."},
         {481, "The connection to the host was lost."},
         {482, "The network game cannot go on."},
+        // A network game's wait for a turn: who is awaited, and how long the host waits.
+        {483, "Waiting for %s."},
+        {484, "The game goes on without them in %s s."},
         // Tutorial steps: each asks for the next house.
         {500, "Your people need food. Build an inn near the storehouse."},
         {501, "Welcome! Start with a school, where new workers are trained."},

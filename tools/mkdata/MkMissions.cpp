@@ -10,10 +10,12 @@
 #include "tools/mkdata/MkDefines.h"
 #include "tools/mkdata/MkHouses.h"
 #include "tools/mkdata/MkOutput.h"
+#include "world/L_CURSOR.h"
 #include "world/L_HOUSE_DESCRIPTION_STRUCT.h"
 #include "world/L_MAP.h"
 #include "world/L_MAPCHECK.h"
 #include "world/L_MISSION.h"
+#include "world/X_MAPELEMENT_STRUCT.h"
 
 namespace {
 
@@ -88,17 +90,23 @@ enum : u16 {
 // the houses run east to this column.
 const s32 ROW_B = 6, EAST = 20;
 
-// The game's own site check on a copy of the map that every player has explored.
+// The game's own site check and searches on a copy of the map that every player has explored.
 class SiteCheck {
   public:
     explicit SiteCheck(const MkMapDesign &design) {
         ok = MkMaps_Build(design, map);
         for (u32 i = 0; ok && i < map.width * map.height; i++)
             map.tiles[i].Reconnaissance = 0xFF;
+        cursor.Construct(map.width, map.height, 0, 0);
         saved = lpMAP;
+        savedCursor = lpCURSOR;
         lpMAP = &map;
+        lpCURSOR = &cursor;
     }
-    ~SiteCheck() { lpMAP = saved; }
+    ~SiteCheck() {
+        lpMAP = saved;
+        lpCURSOR = savedCursor;
+    }
     SiteCheck(const SiteCheck &) = delete;
     SiteCheck &operator=(const SiteCheck &) = delete;
 
@@ -109,16 +117,191 @@ class SiteCheck {
                L_MAPCHECK_CanBuildHouseMarking(static_cast<u8>(ex), static_cast<u8>(ey), type, player,
                                                nullptr);
     }
+    // Whether the worker of a house whose door is (x, y) finds enough of its work there: the
+    // search stops at its limit, so a grove or a hill is in reach, not a stray tile.
+    bool WorkInReach(eL_MAPCHECK_SEARCH kind, s32 x, s32 y, u8 player) const {
+        bCoord found[21];
+        return ok && map.CheckValidLongPosition(x, y) &&
+               L_MAPCHECK_SearchForObject(kind, static_cast<u8>(x), static_cast<u8>(y), found, player) >
+                   L_MAPCHECK_SEARCH_DEFINES[kind].HitLimit;
+    }
     const L_MAP &Map() const { return map; }
     bool ok = false;
 
   private:
     L_MAP map;
+    L_CURSOR cursor;
     L_MAP *saved = nullptr;
+    L_CURSOR *savedCursor = nullptr;
 };
 
+// What a town's tiles hold while it is laid out.
+class TownGround {
+  public:
+    enum : u8 { BODY = 1, DOOR = 2, FOOTPRINT = 4, STREET = 8, SOLDIERS = 16 };
+    explicit TownGround(const L_MAP &m) : map(&m), tiles(static_cast<size_t>(m.width) * m.height, 0) {}
+
+    u8 At(s32 x, s32 y) const { return map->CheckValidLongPosition(x, y) ? tiles[Index(x, y)] : 0; }
+    void Mark(s32 x, s32 y, u8 what) {
+        if (map->CheckValidLongPosition(x, y))
+            tiles[Index(x, y)] |= what;
+    }
+    void MarkHouse(u8 type, s32 x, s32 y) {
+        ForCells(type, x, y, [&](s32 tx, s32 ty, u8 cell) { Mark(tx, ty, cell); });
+    }
+    // Whether a house fits among what the town holds: its body on nothing of the town, its
+    // door on nothing but a street, and no other house's body or door on its footprint.
+    bool HouseFits(u8 type, s32 x, s32 y) const {
+        bool fits = true;
+        ForCells(type, x, y, [&](s32 tx, s32 ty, u8 cell) {
+            const u8 held = At(tx, ty);
+            const u8 allowed = cell == BODY ? 0 : cell == DOOR ? STREET : FOOTPRINT | STREET | SOLDIERS;
+            fits = fits && map->CheckValidLongPosition(tx, ty) && !(held & ~allowed);
+        });
+        return fits;
+    }
+    // A street may run here: ground that takes one, no element in the way, no house body.
+    bool StreetGround(s32 x, s32 y) const {
+        if (!map->CheckValidLongPosition(x, y) || (At(x, y) & (BODY | SOLDIERS)))
+            return false;
+        const L_MAPPOS *t = map->GetMapPos(x, y);
+        return (t->Flags & 4) &&
+               (t->MapElement == X_MAPELEMENT_NONE || X_MAPELEMENTS[t->MapElement].OpenGround);
+    }
+    // For every tile the way from the town's streets to it, by street tiles of StreetGround,
+    // at most `reach` long: the tile it is reached from, -1 on a street of the town, -2 not
+    // reached.
+    std::vector<s32> Ways(s32 reach) const {
+        const s32 w = map->width;
+        std::vector<s32> from(tiles.size(), -2), queue, next;
+        for (s32 i = 0; i < static_cast<s32>(tiles.size()); i++)
+            if (tiles[static_cast<size_t>(i)] & STREET) {
+                from[static_cast<size_t>(i)] = -1;
+                queue.push_back(i);
+            }
+        for (s32 step = 0; step < reach && !queue.empty(); step++) {
+            next.clear();
+            for (s32 i : queue) {
+                static const s32 DX[4] = {0, 1, 0, -1}, DY[4] = {-1, 0, 1, 0};
+                for (u32 d = 0; d < 4; d++) {
+                    const s32 nx = i % w + DX[d], ny = i / w + DY[d];
+                    if (!StreetGround(nx, ny) || from[static_cast<size_t>(ny * w + nx)] != -2)
+                        continue;
+                    from[static_cast<size_t>(ny * w + nx)] = i;
+                    next.push_back(ny * w + nx);
+                }
+            }
+            queue.swap(next);
+        }
+        return from;
+    }
+    static bool Reached(const std::vector<s32> &ways, size_t index) { return ways[index] != -2; }
+    // Whether Ways reached (x, y).
+    bool Reached(const std::vector<s32> &ways, s32 x, s32 y) const {
+        return map->CheckValidLongPosition(x, y) && Reached(ways, Index(x, y));
+    }
+    // The street tiles of a way to a reached (x, y) from the town's streets, in order, the
+    // street it leaves left out (none when (x, y) is a street of the town).
+    std::vector<std::pair<u8, u8>> WayTo(const std::vector<s32> &ways, s32 x, s32 y) const {
+        std::vector<std::pair<u8, u8>> way;
+        if (!Reached(ways, x, y))
+            return way;
+        for (s32 i = static_cast<s32>(Index(x, y)); ways[static_cast<size_t>(i)] >= 0;
+             i = ways[static_cast<size_t>(i)])
+            way.insert(way.begin(), {static_cast<u8>(i % map->width), static_cast<u8>(i / map->width)});
+        return way;
+    }
+
+  private:
+    const L_MAP *map;
+    std::vector<u8> tiles;
+    size_t Index(s32 x, s32 y) const { return static_cast<size_t>(y) * map->width + static_cast<size_t>(x); }
+    // f(x, y, BODY, DOOR or FOOTPRINT) for every cell of the house's footprint.
+    template <typename F> void ForCells(u8 type, s32 x, s32 y, F f) const {
+        const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[type];
+        s32 ex, ey, doorX, doorY;
+        d.GetEntrancePosition(x, y, ex, ey);
+        d.GetDoorPosition(x, y, doorX, doorY);
+        for (u32 row = 0; row < 10; row++)
+            for (u32 col = 0; col < 10; col++) {
+                const u8 flags = d.Footprint[row][col];
+                if (!flags)
+                    continue;
+                s32 tx, ty;
+                d.GetCellPosition(ex, ey, col, row, tx, ty);
+                f(tx, ty,
+                  (flags & L_HOUSE_DESCRIPTION_STRUCT::CELL_BUILDING) ? BODY
+                  : tx == doorX && ty == doorY                        ? DOOR
+                                                                      : FOOTPRINT);
+            }
+    }
+};
+
+// The houses that work the land around them, and what their workers look for there.
+struct LandWork {
+    u8 type;
+    eL_MAPCHECK_SEARCH search;
+};
+const LandWork LAND_WORK[] = {{WOODCUTTER, L_MAPCHECK_SEARCH_TREE}, {QUARRY, L_MAPCHECK_SEARCH_CRUSHER}};
+const LandWork *LandWorkOf(u8 type) {
+    for (const LandWork &w : LAND_WORK)
+        if (w.type == type)
+            return &w;
+    return nullptr;
+}
+
+// How far from the town's streets a house that works the land may stand, in street tiles.
+const s32 LAND_REACH = 30;
+// A house that works the land stands where its worker finds its work, on the site nearest the
+// town's streets, and a street joins its door to them. false when there is none in reach.
+bool PlaceByTheLand(const SiteCheck &check, TownGround &ground, MkMissionTown &town, u8 player,
+                    const LandWork &work) {
+    const L_HOUSE_DESCRIPTION_STRUCT &d = L_HOUSE_DESCRIPTION[work.type];
+    // Sites by the length of the street to their door, nearest first (then north to south,
+    // west to east).
+    struct Site {
+        size_t length;
+        s32 y, x;
+        bool operator<(const Site &o) const {
+            return length != o.length ? length < o.length : y != o.y ? y < o.y : x < o.x;
+        }
+    };
+    std::vector<Site> sites;
+    const std::vector<s32> ways = ground.Ways(LAND_REACH);
+    const s32 sx = town.start.x, sy = town.start.y;
+    for (s32 y = sy - LAND_REACH; y <= sy + LAND_REACH; y++)
+        for (s32 x = sx - LAND_REACH; x <= sx + LAND_REACH; x++) {
+            s32 doorX, doorY;
+            d.GetDoorPosition(x, y, doorX, doorY);
+            if (ground.Reached(ways, doorX, doorY) && ground.HouseFits(work.type, x, y) &&
+                check.Fits(work.type, x, y, player) && check.WorkInReach(work.search, doorX, doorY, player))
+                sites.push_back({ground.WayTo(ways, doorX, doorY).size(), y, x});
+        }
+    std::sort(sites.begin(), sites.end());
+    for (const Site &site : sites) {
+        // The way found before the house stood may cross its body.
+        TownGround with = ground;
+        with.MarkHouse(work.type, site.x, site.y);
+        s32 doorX, doorY;
+        d.GetDoorPosition(site.x, site.y, doorX, doorY);
+        const std::vector<s32> around = with.Ways(LAND_REACH);
+        if (!with.Reached(around, doorX, doorY))
+            continue;
+        const std::vector<std::pair<u8, u8>> way = with.WayTo(around, doorX, doorY);
+        town.houses.push_back({work.type, static_cast<u8>(site.x), static_cast<u8>(site.y), true});
+        ground = with;
+        for (const auto &t : way) {
+            town.streets.push_back(t);
+            ground.Mark(t.first, t.second, TownGround::STREET);
+        }
+        return true;
+    }
+    return false;
+}
+
 // A town round its start: the storehouse, row A north of the first road, row B between the
-// roads. A house whose site the check refuses is left out.
+// roads; the houses that work the land stand apart where their work is, each joined to the
+// roads by a street of its own. A house whose site the check refuses is left out.
 MkMissionTown LayOut(const SiteCheck &check, u8 position, u8 player, bool computer, const MkMapStart &start,
                      const std::vector<u8> &rowA, const std::vector<u8> &rowB) {
     MkMissionTown town;
@@ -126,27 +309,48 @@ MkMissionTown LayOut(const SiteCheck &check, u8 position, u8 player, bool comput
     town.computer = computer;
     town.start = start;
     const s32 ox = start.x - 8, oy = start.y - 2;
-    if (check.Fits(STOREHOUSE, ox, oy, player))
-        town.houses.push_back({STOREHOUSE, static_cast<u8>(ox), static_cast<u8>(oy)});
+    TownGround ground(check.Map());
+    // The ground north and south of the rows where the mission's soldiers stand.
+    for (s32 x = start.x - 9; x <= start.x + 9; x++)
+        for (s32 dy = 0; dy < 5; dy++) {
+            ground.Mark(x, start.y - 9 + dy, TownGround::SOLDIERS);
+            ground.Mark(x, start.y + 7 + dy, TownGround::SOLDIERS);
+        }
+    auto place = [&](u8 t, s32 x, s32 y) {
+        if (!check.Fits(t, x, y, player))
+            return;
+        town.houses.push_back({t, static_cast<u8>(x), static_cast<u8>(y), false});
+        ground.MarkHouse(t, x, y);
+    };
+    place(STOREHOUSE, ox, oy);
+    std::vector<u8> apart;
     auto row = [&](const std::vector<u8> &types, s32 left, s32 y) {
         for (u8 t : types) {
+            if (LandWorkOf(t)) {
+                apart.push_back(t);
+                continue;
+            }
             const MkHouseSpec &s = MkHouses_Spec(t);
             if (left + s.width - 1 > ox + EAST)
                 break;
-            const s32 x = left + s.entranceColumn;
-            if (check.Fits(t, x, y, player))
-                town.houses.push_back({t, static_cast<u8>(x), static_cast<u8>(y)});
+            place(t, left + s.entranceColumn, y);
             left += s.width + 2;
         }
     };
     row(rowA, ox + 6, oy);
     row(rowB, ox, oy + ROW_B);
+    auto street = [&](s32 x, s32 y) {
+        town.streets.push_back({static_cast<u8>(x), static_cast<u8>(y)});
+        ground.Mark(x, y, TownGround::STREET);
+    };
     for (s32 x = ox - 2; x <= ox + EAST; x++) {
-        town.streets.push_back({static_cast<u8>(x), static_cast<u8>(oy + 1)});
-        town.streets.push_back({static_cast<u8>(x), static_cast<u8>(oy + ROW_B + 1)});
+        street(x, oy + 1);
+        street(x, oy + ROW_B + 1);
     }
     for (s32 y = oy + 2; y <= oy + ROW_B; y++)
-        town.streets.push_back({static_cast<u8>(ox - 2), static_cast<u8>(y)});
+        street(ox - 2, y);
+    for (u8 t : apart)
+        PlaceByTheLand(check, ground, town, player, *LandWorkOf(t));
     // One worker for every house that needs one, so the houses start working.
     std::vector<std::pair<u8, u16>> workers;
     for (const MkMissionHouse &h : town.houses) {
@@ -215,6 +419,10 @@ void WriteTown(Script &s, const MkMissionTown &town, bool network) {
         s.Key("CLEAR_UP", st.x, st.y, 16);
     }
     for (const MkMissionHouse &h : town.houses) {
+        // A house apart may stand beyond the ground the player has seen, where no house
+        // takes its site.
+        if (h.apart && !town.computer)
+            s.Key("CLEAR_UP", h.x, h.y, 6);
         if (h.type == STOREHOUSE)
             s.Key("SET_STOCK", h.x, h.y);
         else

@@ -22,8 +22,9 @@
 //   mmission1 network map "The Duel", two seats
 // Every other town is laid out the same way round its start: the storehouse and a row of houses
 // north of a road, a second row between that road and a second one, both roads joined at
-// their west end. Houses are placed only where the game's own site check allows them on the
-// map, so the description below says exactly what a loaded mission holds.
+// their west end; its woodcutter and quarry stand apart by their trees and stone, each joined
+// to the roads by a street. Houses are placed only where the game's own site check allows
+// them on the map, so the description below says exactly what a loaded mission holds.
 #pragma once
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 
 struct MkMissionHouse {
     u8 type, x, y;
+    bool apart; // stands away from the town's rows, where its work is, on a street of its own
 };
 
 struct MkMissionGroup {
