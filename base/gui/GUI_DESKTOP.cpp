@@ -116,7 +116,10 @@ u32 GUI_DESKTOP::Update(SYS_MOUSE *mouse) {
 
 u32 GUI_DESKTOP::PressedKey() const { return press.type ? u32(press.value) : QorvanOS::NoKey; }
 
-void GUI_DESKTOP::TakePress() { pressTaken = 1; }
+u32 GUI_DESKTOP::TakePress() {
+    pressTaken = 1;
+    return (press.qualifiers & 1) ? GUI_ELEMENT::PARAMETER_SHIFT : 0;
+}
 
 void GUI_DESKTOP::ReleaseWindow(const GUI_WINDOW *window) {
     if (!window)

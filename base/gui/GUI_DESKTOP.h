@@ -71,8 +71,9 @@ class GUI_DESKTOP {
     u32 Update(SYS_MOUSE *mouse);
     // The key index of this pass's press; QorvanOS::NoKey without one.
     u32 PressedKey() const;
-    // An element takes this pass's press.
-    void TakePress();
+    // An element takes this pass's press: the parameter of its access key event
+    // (GUI_ELEMENT::PARAMETER_SHIFT when Shift was held as the key went down).
+    u32 TakePress();
 
     // Called by every removal before the window or element is deleted: the capture, the
     // input window and the focus are forgotten when they go with it.

@@ -238,8 +238,8 @@ bool GUI_WINDOW::KeyBelongsToInput(GUI_DESKTOP *desk, u32 key) const {
     return input->AnswersKey(key) != 0;
 }
 
-bool GUI_WINDOW::Report(GUI_ELEMENT *element, u16 event, u32 removalsBefore) {
-    const u32 result = AccessCommand(element->commandId, event, 0);
+bool GUI_WINDOW::Report(GUI_ELEMENT *element, u16 event, u32 removalsBefore, u32 parameter) {
+    const u32 result = AccessCommand(element->commandId, event, parameter);
     return result != 0 || RemovalCount != removalsBefore;
 }
 
@@ -317,10 +317,10 @@ bool GUI_WINDOW::UpdateElement(GUI_ELEMENT *e, SYS_MOUSE *mouse, GUI_DESKTOP *de
     }
 
     if (pressed && !KeyBelongsToInput(desk, e->accessKey)) {
-        desk->TakePress();
+        const u32 parameter = desk->TakePress();
         f |= E::FLAG_KEY_HELD | E::FLAG_LEFT_HELD | E::FLAG_RIGHT_HELD | E::FLAG_REDRAW;
         if (f & E::FLAG_KEY_FIRE)
-            Report(e, E::EVENT_ACCESS_KEY, removalsBefore);
+            Report(e, E::EVENT_ACCESS_KEY, removalsBefore, parameter);
         return true;
     }
 

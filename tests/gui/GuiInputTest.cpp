@@ -224,6 +224,9 @@ TEST_F(GuiInputPass, KeysTappedBetweenPassesEachReachTheirElementOnceInOrder) {
     // A key held over passes still reports once.
     EXPECT_EQ(Run(desktop, {OutKey(KeyA), OutKey(KeyA), OutKey(KeyReturn), OutKey(KeyReturn), Out()}),
               "f0 1:7 f4 3:7");
+    // Shift held as a key went down is told with the key; on release there is nothing to tell.
+    typed.taps = {KeyTap(KeyA, true), KeyB, KeyTap(KeyReturn, true)};
+    EXPECT_EQ(Run(desktop, {typed, Out(), Out(), Out()}), "f0 1:7+shift f1 2:7 f3 3:7");
 }
 
 TEST_F(GuiInputPass, AKeyPressWaitsForThePassThatReachesItsElement) {

@@ -18,14 +18,18 @@
 #include "framework/OSGeneric.h"
 #include "framework/QorvanOS.h"
 
-// A desktop that logs "id:event" for every event that reaches it. A test may act on an
-// event (remove things, as the game's handlers do) and choose the result.
+// A desktop that logs "id:event" for every event that reaches it ("id:event+shift" for an
+// access key with the Shift bit). A test may act on an event (remove things, as the game's
+// handlers do) and choose the result.
 class RecordingDesktop : public GUI_DESKTOP {
   public:
     std::vector<std::string> log;
     std::function<u32(u16 id, u16 event)> onCommand; // the result; 1 without a handler
-    u32 AccessCommand(u16 id, u16 event, u32) override {
-        log.push_back(std::to_string(id) + ":" + std::to_string(event));
+    u32 AccessCommand(u16 id, u16 event, u32 parameter) override {
+        log.push_back(std::to_string(id) + ":" + std::to_string(event) +
+                      (parameter == GUI_ELEMENT::PARAMETER_SHIFT ? "+shift"
+                       : parameter                               ? "+" + std::to_string(parameter)
+                                                                 : ""));
         return onCommand ? onCommand(id, event) : 1;
     }
     std::string Log() const {

@@ -193,6 +193,29 @@ TEST_F(InputWindow, KeysQuickerThanTheFramesAllType) {
     EXPECT_EQ(Run(desk, {send, none, none}), "f1 36:7");
 }
 
+TEST_F(InputWindow, ShiftTypesCapitalsAndShiftedSymbols) {
+    Open(60, 400);
+    const InputFrame none{0, 0, false, false, 0};
+    // Shift held around each capital and symbol, one key a frame and all in one frame.
+    for (u32 perFrame : {1u, 20u}) {
+        input->SetInputString(nullptr);
+        const std::vector<KeyTap> keys = UiKeysOf("Alda ready? (#1)");
+        std::vector<InputFrame> frames(keys.size() + 2, none);
+        for (size_t i = 0; i < keys.size(); i++)
+            frames[i / perFrame].taps.push_back(keys[i]);
+        Run(desk, frames);
+        EXPECT_EQ(Text(), "Alda ready? (#1)") << perFrame << " a frame";
+    }
+    // A Shift held over frames, as a player holds it.
+    input->SetInputString(nullptr);
+    const u32 shift = 108;
+    InputFrame held = none, q = none;
+    held.key = q.key = shift;
+    q.taps = {KeyOf('q')};
+    Run(desk, {held, q, held, none, none});
+    EXPECT_EQ(Text(), "Q");
+}
+
 TEST_F(InputWindow, ReturnAndEscapeReportTheWindowsCommand) {
     Open(23);
     Type("hi");
