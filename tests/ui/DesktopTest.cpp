@@ -11,6 +11,7 @@
 #include "UiTestSupport.h"
 #include "base/SYS_MOUSE.h"
 #include "base/gui/GUI_ELEMENT.h"
+#include "base/gui/GUI_TEXT_VIEW.h"
 #include "common/TestTmp.h"
 #include "display/X_BOBDISPLAY.h"
 #include "display/X_LAYOUT.h"
@@ -35,6 +36,7 @@
 #include "world/L_UNIT.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_CHECK.h"
+#include "world/L_WORLD_HOOKS.h"
 
 namespace {
 
@@ -417,6 +419,60 @@ TEST_P(NetworkDesktop, AChatLineTypedQuickerThanTheFramesArrivesWhole) {
     type({KEY_RETURN}, 2);
     ASSERT_EQ(s.chat.size(), 1u);
     EXPECT_EQ(s.chat[0].text, "attack at dawn abcdefghij");
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+}
+
+TEST_P(NetworkDesktop, AReplyTicksTheSenderAndALineForNobodyStaysWithANote) {
+    auto type = [&](const std::string &text) {
+        GameScreen::Frame f{restX, restY};
+        f.taps = UiKeysOf(text);
+        s.Inputs({f, {restX, restY}, {restX, restY}, {restX, restY}, {restX, restY}});
+    };
+    // A line from Brun in slot 1, as the turn loop hands it over.
+    ASSERT_NE(L_WORLD_Hooks.AddChatMessage, nullptr);
+    const u16 line = L_WORLD_Hooks.AddChatMessage("Brun: ready?", 1);
+    lpDESKTOP->RefreshAllMessages();
+    u32 button = 0;
+    while (button < GGUI_MAX_MESSAGE_BUTTONS && Button(button) != line)
+        button++;
+    ASSERT_LT(button, GGUI_MAX_MESSAGE_BUTTONS);
+    OpenButton(button);
+    ASSERT_NE(WindowElement(D::CMD_REPLY), nullptr);
+    Click(WindowElement(D::CMD_REPLY));
+    G_MESSAGE_WINDOW *window = lpDESKTOP->messageWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->chatInput, nullptr) << "the reply opens the chat line";
+    G_SWITCH_BUTTON *brun =
+        static_cast<G_SWITCH_BUTTON *>(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1]);
+    ASSERT_NE(brun, nullptr);
+    EXPECT_EQ(brun->value, 1u) << "the sender is ticked";
+    type("yes");
+    Key(KEY_RETURN);
+    ASSERT_EQ(s.chat.size(), 1u);
+    EXPECT_EQ(s.chat[0].text, "yes");
+    EXPECT_EQ(s.chat[0].recipients, (std::vector<u32>{0, 1, 0, 0, 0, 0}));
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+
+    // Nobody ticked: nothing is sent, the line stays and the window says why.
+    Key(KEY_RETURN);
+    window = lpDESKTOP->messageWindow;
+    ASSERT_NE(window, nullptr);
+    type("hello");
+    s.sounds.clear();
+    Key(KEY_RETURN);
+    EXPECT_EQ(s.chat.size(), 1u);
+    ASSERT_TRUE(lpDESKTOP->messageWindowOpen);
+    EXPECT_EQ(lpDESKTOP->messageWindow, window);
+    EXPECT_STREQ(window->GetInputText(), "hello");
+    const GUI_TEXT_VIEW *note = static_cast<GUI_TEXT_VIEW *>(window->element[G_MESSAGE_WINDOW::ELEMENT_TEXT]);
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(note->text, nullptr);
+    EXPECT_STREQ(note->text, "Tick the players who shall get your message.");
+    EXPECT_EQ(s.sounds, std::vector<u16>{GAME_HANDLER::SOUND_REFUSED});
+    Click(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1]);
+    Click(WindowElement(D::CMD_SEND));
+    ASSERT_EQ(s.chat.size(), 2u);
+    EXPECT_EQ(s.chat[1].text, "hello");
     EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
 }
 
