@@ -34,6 +34,7 @@ s16 QorvanOS::MouseSpeedY = 0;
 MessageBuf QorvanOS::KeyQueue;
 MessageBuf QorvanOS::MouseQueue;
 MessageBuf QorvanOS::TextQueue;
+MessageBuf QorvanOS::PressQueue;
 
 u32 QorvanOS::TimeCheckReset = 0;
 
@@ -47,6 +48,7 @@ QorvanOS::QorvanOS() {
     InitKeyQueue();
     InitTextQueue();
     InitMouseQueue();
+    InitPressQueue();
     for (int b = 0; b < 5; b++) {
         MouseButtonState[b] = 0;
         MouseButtonHasBeenPressed[b] = 0;
@@ -119,6 +121,7 @@ void QorvanOS::KeyPressDown(u32 sdlCode) {
         keystate[index] = now ? now : 1;
     }
     KeyQueue.Add(event); // auto-repeated downs are queued too
+    PressQueue.Add(event);
 }
 
 void QorvanOS::KeyPressUp(u32 sdlCode) {
@@ -245,6 +248,8 @@ void QorvanOS::SetFocusChange(u8 kind) { MouseQueue.Add(QorEvent(kind, 0, 0, 0, 
 void QorvanOS::InitKeyQueue() { KeyQueue.Clear(); }
 void QorvanOS::InitTextQueue() { TextQueue.Clear(); }
 void QorvanOS::InitMouseQueue() { MouseQueue.Clear(); }
+QorEvent QorvanOS::GetQueuedPress() { return PressQueue.Read(); }
+void QorvanOS::InitPressQueue() { PressQueue.Clear(); }
 
 bool QorvanOS::TextInput(char *buffer, s16 maxLength) {
     if (!buffer)

@@ -146,8 +146,8 @@ class QorvanOS {
     static const u32 KeyCount = 126; // key indices 0..125
     static const u32 NoKey = 127;    // what KeyTranslate gives for an unknown code
 
-    // Clears key states, the three queues and the button arrays (run by the
-    // application object's constructor).
+    // Clears key states, the queues and the button arrays (run by the application
+    // object's constructor).
     QorvanOS();
 
     // The one OS object of the run. Tests may point it at their own subclass.
@@ -195,6 +195,10 @@ class QorvanOS {
     static MessageBuf KeyQueue;
     static MessageBuf MouseQueue;
     static MessageBuf TextQueue;
+    // Every key that went down, in order, with the qualifiers held at that moment, until
+    // the widget toolkit takes it: a key tapped between two of its passes is still seen,
+    // and two taps of one key are two presses.
+    static MessageBuf PressQueue;
     static QorEvent GetQueuedKey();
     static QorEvent PeekQueuedKey();
     static QorEvent GetQueuedMouse();
@@ -208,6 +212,8 @@ class QorvanOS {
     static void InitKeyQueue();
     static void InitTextQueue();
     static void InitMouseQueue();
+    static QorEvent GetQueuedPress();
+    static void InitPressQueue();
     // Edits buffer (room for maxLength characters and the terminator) from the text
     // queue; false once Return was typed.
     static bool TextInput(char *buffer, s16 maxLength);

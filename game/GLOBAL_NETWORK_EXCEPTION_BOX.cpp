@@ -92,9 +92,16 @@ u32 GLOBAL_NETWORK_EXCEPTION_BOX(const char *text, u8 kind) {
             break;
         SetQorvanDisplay(GLOBAL_NETWORK_EXCEPTION_DISPLAY);
         QorvanGFX::RedrawDisplay();
-        if (QorvanOS::KeyState(KEY_SPACE))
+        // The keys pressed while the box is up are its own: a key let go again within the
+        // frame still answers it, and none of them reaches the game's screen afterwards.
+        bool space = QorvanOS::KeyState(KEY_SPACE), f1 = QorvanOS::KeyState(KEY_F1);
+        for (QorEvent p = QorvanOS::GetQueuedPress(); p.type; p = QorvanOS::GetQueuedPress()) {
+            space = space || u32(p.value) == KEY_SPACE;
+            f1 = f1 || u32(p.value) == KEY_F1;
+        }
+        if (space)
             break;
-        if (kind == 2 && QorvanOS::KeyState(KEY_F1)) {
+        if (kind == 2 && f1) {
             result = 0;
             break;
         }

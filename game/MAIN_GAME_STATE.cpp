@@ -301,10 +301,11 @@ u8 MAIN_ProgramMainLoop() {
         return u8(GLOBAL_GAME_DATA.WorkOnGame());
     SetQorvanDisplay(MAIN_DisplayPause);
     MAIN_UpdateInput();
-    // No input pass runs while paused: a click on the pause screen is not kept for the
-    // game's first pass after it.
+    // No input pass runs while paused: a click or a key on the pause screen is not kept
+    // for the game's first pass after it.
     if (lpMouse)
         lpMouse->TakePresses();
+    QorvanOS::InitPressQueue();
     if (MAIN_GetAccessKey() == KEY_F12) {
         MAIN_PAUSE_FLAG = 0;
         RedrawGameDesktop();

@@ -48,6 +48,8 @@ namespace {
 // Sounds of the message buttons and window.
 constexpr u16 SOUND_OPEN = 30;
 constexpr u16 SOUND_CLOSE = 31;
+// The message window's word when a line is sent to nobody.
+constexpr u16 TEXT_NO_RECIPIENT = 305;
 // Frame sprites of the interface resource.
 constexpr u16 SPRITE_FRAME = 403;
 constexpr u16 SPRITE_MESSAGE_WINDOW = 404;
@@ -384,8 +386,16 @@ u32 GGUI_DESKTOP::AccessCommand(u16 id, u16 event, u32) {
     case CMD_SEND:
     case CMD_SEND_RETURN: {
         const char *text = messageWindow ? messageWindow->GetInputText() : nullptr;
-        if (text && text[0])
+        if (text && text[0]) {
+            if (!messageWindow->HasRecipient()) {
+                // A line sent to nobody would be lost without a word: it stays in the window,
+                // which says why.
+                messageWindow->ShowNote(G_MISC_GetString(TEXT_NO_RECIPIENT));
+                L_HOOK_PlayObject(GAME_HANDLER::SOUND_REFUSED);
+                return 1;
+            }
             GLOBAL_GAME_DATA.SendNewGameMessage(text, messageWindow->recipients);
+        }
         EnableMessage(0, G_MESSAGE_POOL::NONE);
         L_HOOK_PlayObject(SOUND_CLOSE);
         return 1;
@@ -403,8 +413,17 @@ u32 GGUI_DESKTOP::AccessCommand(u16 id, u16 event, u32) {
                                                  m->Y - lpMAPOVERVIEW->CursorHeight / 2);
         }
         return 1;
-    case CMD_REPLY:
-        return AccessCommand(static_cast<u16>(CMD_MESSAGE_BUTTON + 1), GUI_ELEMENT::EVENT_LEFT_CLICK, 0);
+    case CMD_REPLY: {
+        // The answer goes to whoever wrote the line: his switch is ticked in the chat line.
+        const u8 sender = messageWindowOpen && messageWindow && lpMESSAGEPOOL
+                              ? lpMESSAGEPOOL->GetSender(messageWindow->shownMessage)
+                              : G_MESSAGE_POOL::NO_SENDER;
+        const u32 result =
+            AccessCommand(static_cast<u16>(CMD_MESSAGE_BUTTON + 1), GUI_ELEMENT::EVENT_LEFT_CLICK, 0);
+        if (messageWindow)
+            messageWindow->AddRecipient(sender);
+        return result;
+    }
     default:
         return 0;
     }

@@ -170,6 +170,9 @@ void G_GAME_VIEWS_FillWorldHooks(L_WORLD_HOOKS &h) {
     h.AddMessage = [](const char *text, u8 kind, u8 x, u8 y) -> u16 {
         return lpMESSAGEPOOL ? lpMESSAGEPOOL->AddMessage(text, kind, x, y) : 0;
     };
+    h.AddChatMessage = [](const char *text, u8 sender) -> u16 {
+        return lpMESSAGEPOOL ? lpMESSAGEPOOL->AddChatMessage(text, sender) : 0;
+    };
     h.SaveMessages = [](L_MESSAGE_SECTION &section) -> u32 {
         return lpMESSAGEPOOL ? lpMESSAGEPOOL->SaveToSection(section) : 1;
     };

@@ -16,10 +16,16 @@ void G_MESSAGE_POOL::Construct(u32 capacity) {
                    G_MESSAGE_ClearUse);
 }
 
+void G_MESSAGE_POOL::ForgetSenders() {
+    for (u8 &s : Sender)
+        s = NO_SENDER;
+}
+
 void G_MESSAGE_POOL::Destruct() {
     Pool.Destruct();
     for (std::string &text : Text)
         std::string().swap(text);
+    ForgetSenders();
     NextSerial = 0;
 }
 
@@ -63,13 +69,26 @@ u16 G_MESSAGE_POOL::AddMessage(const char *text, u8 kind, u8 x, u8 y) {
     m->Kind = kind;
     m->X = x;
     m->Y = y;
+    Sender[index] = NO_SENDER;
     return static_cast<u16>(index);
+}
+
+u16 G_MESSAGE_POOL::AddChatMessage(const char *text, u8 sender) {
+    const u16 index = AddMessage(text, KIND_RECEIVED);
+    if (index != NONE)
+        Sender[index] = sender < 6 ? sender : NO_SENDER;
+    return index;
+}
+
+u8 G_MESSAGE_POOL::GetSender(u16 index) const {
+    return index < CAPACITY && Pool.IsValidIndex(index) ? Sender[index] : NO_SENDER;
 }
 
 void G_MESSAGE_POOL::RemoveMessage(u16 index) {
     if (!Pool.IsValidIndex(index))
         return;
     std::string().swap(Text[index]);
+    Sender[index] = NO_SENDER;
     Pool.RemoveElement(index);
 }
 
@@ -108,6 +127,7 @@ void G_MESSAGE_POOL::LoadFromSection(L_MESSAGE_SECTION &section) {
         if (!Pool.IsValidIndex(i))
             std::string().swap(Text[i]);
     }
+    ForgetSenders();
     NextSerial = section.NextSerial;
 }
 

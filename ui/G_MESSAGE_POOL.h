@@ -35,8 +35,12 @@ class G_MESSAGE_POOL {
     L_POOL Pool;                // G_MESSAGE records in host byte order
     u32 NextSerial;             // the serial the next message gets
     std::string Text[CAPACITY]; // each record's text, "" for a free one
+    // The player slot that sent each received chat line, NO_SENDER for every other record.
+    // Kept only while the game runs: a loaded game's lines have no known sender.
+    u8 Sender[CAPACITY];
+    static constexpr u8 NO_SENDER = 0xFF;
 
-    G_MESSAGE_POOL() : NextSerial(0) {}
+    G_MESSAGE_POOL() : NextSerial(0) { ForgetSenders(); }
     ~G_MESSAGE_POOL() { Destruct(); }
     G_MESSAGE_POOL(const G_MESSAGE_POOL &) = delete;
     G_MESSAGE_POOL &operator=(const G_MESSAGE_POOL &) = delete;
@@ -60,6 +64,10 @@ class G_MESSAGE_POOL {
     // full. A null text is taken as "".
     u16 AddMessage(const char *text, u8 kind);
     u16 AddMessage(const char *text, u8 kind, u8 x, u8 y);
+    // A chat line received from a player slot (0..5; any other value: unknown), kind 4.
+    u16 AddChatMessage(const char *text, u8 sender);
+    // The slot that sent a received chat line; NO_SENDER when not known.
+    u8 GetSender(u16 index) const;
     // Frees the record and its text; an index that is not in use is ignored.
     void RemoveMessage(u16 index);
 
@@ -75,6 +83,9 @@ class G_MESSAGE_POOL {
     // A section read from an open file and checked against the current map: 1, or 0 (the
     // pool unchanged, why saying what was refused when not null).
     u32 Load(void *file, std::string *why = nullptr);
+
+  private:
+    void ForgetSenders();
 };
 
 extern G_MESSAGE_POOL *lpMESSAGEPOOL;

@@ -261,6 +261,25 @@ void G_MESSAGE_WINDOW::RemoveInputText() {
         chatInput->SetInputString(nullptr);
 }
 
+u32 G_MESSAGE_WINDOW::HasRecipient() const {
+    for (u32 i = 0; i < SLOTS; i++)
+        if (recipients[i] && element[ELEMENT_RECIPIENT + i])
+            return 1;
+    return 0;
+}
+
+void G_MESSAGE_WINDOW::AddRecipient(u8 slot) {
+    if (slot >= SLOTS || !element[ELEMENT_RECIPIENT + slot])
+        return;
+    recipients[slot] = 1;
+    UpdatePlayerData();
+}
+
+void G_MESSAGE_WINDOW::ShowNote(const char *note) {
+    if (GUI_TEXT_VIEW *view = static_cast<GUI_TEXT_VIEW *>(element[ELEMENT_TEXT]))
+        view->SetText(note);
+}
+
 u32 G_MESSAGE_WINDOW::AccessCommand(u16 id, u16 event, u32 parameter) {
     if (id >= CMD_RECIPIENT && id < CMD_RECIPIENT + SLOTS) {
         u32 &flag = recipients[id - CMD_RECIPIENT];

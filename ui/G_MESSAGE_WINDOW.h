@@ -8,7 +8,8 @@
 //
 // The desktop creates the window when it shows a message and deletes it when it closes,
 // so the line being typed and the chosen recipients go with it. The recipients start off
-// each time: a line sent with none chosen reaches nobody.
+// each time, or with the sender of the line answered ticked; a line with none chosen is not
+// sent (the desktop leaves it in the window with a note).
 //
 // Commands it takes itself: 0x1E + slot (a recipient switch), 0x25 + player (an alliance
 // switch: command 28 for the local player). Every other command goes up to the desktop.
@@ -56,6 +57,12 @@ class G_MESSAGE_WINDOW : public GUI_WINDOW {
     // The chat line being typed; null without a chat input.
     const char *GetInputText() const;
     void RemoveInputText();
+    // 1 when the chat line goes to somebody: a player of a recipient switch is chosen.
+    u32 HasRecipient() const;
+    // The chat line goes to a player slot too, when it has a recipient switch (a reply).
+    void AddRecipient(u8 slot);
+    // The message's text gives way to a note.
+    void ShowNote(const char *note);
 
     void RedrawWindow(GFX_VIEW *view) override;
     void RefreshRegion(GFX_VIEW *view, SYS_RECT &rect, u8 style) override;

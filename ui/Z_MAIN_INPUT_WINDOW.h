@@ -1,14 +1,15 @@
 // A one-line text input: a small window filled by a text field with a cursor, and
 // invisible buttons off screen, one for each of the 48 typeable keys and nine editing
 // keys, so that typing arrives through the toolkit's access-key events. A character key
-// types when it goes down; Return (on release) and Escape (when it goes down) report the
-// window's own command upwards with event 7. The owner reads the text when it hears that
-// command.
+// types when it goes down, from the Shift column when Shift is held; Return (on release)
+// and Escape (when it goes down) report the window's own command upwards with event 7. The
+// owner reads the text when it hears that command.
 //
 // The text lives in a buffer of maximum length bytes and holds at most maximum length - 1
 // characters; no edit ever writes past it. A character the field's font cannot show, or
 // one that would make the text wider than the window, is refused.
 #pragma once
+#include "base/gui/GUI_ELEMENT.h"
 #include "base/gui/GUI_WINDOW.h"
 
 class Z_MAIN_TEXT_VIEW;
@@ -36,8 +37,9 @@ class Z_MAIN_INPUT_WINDOW : public GUI_WINDOW {
     static constexpr u16 KEY_RIGHT = 0xC3BA;
     static constexpr u16 KEY_HOME = 0xC3BB;
     static constexpr u16 KEY_END = 0xC3BC;
-    // Parameter bits of an access key event that choose the Shift or the Alt column.
-    static constexpr u32 PARAMETER_SHIFT = 0x40000000;
+    // Parameter bits of an access key event that choose the Shift or the Alt column; the
+    // toolkit sets the Shift bit for a key that went down with Shift held.
+    static constexpr u32 PARAMETER_SHIFT = GUI_ELEMENT::PARAMETER_SHIFT;
     static constexpr u32 PARAMETER_ALT = 0x20000000;
 
     char *text;             // owned buffer of maximumLength bytes (at least one)

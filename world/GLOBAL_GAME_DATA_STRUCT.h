@@ -175,7 +175,7 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     u32 SendNewGameMessage(const char *text, const u32 recipients[6]);
     // The next received chat line as a new block of the framework's allocator (the caller
     // frees it): 1 with text set, else 0.
-    u32 CheckForReceivedGameMessageAndRemove(char *&text);
+    u32 CheckForReceivedGameMessageAndRemove(char *&text, u8 *from = nullptr);
 };
 
 // One step of the lock-step state machine; 0.

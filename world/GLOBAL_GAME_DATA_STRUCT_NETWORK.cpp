@@ -836,8 +836,9 @@ u32 TurnLoop(GLOBAL_GAME_DATA_STRUCT &game, u32 waitMs, bool execute) {
         GLOBAL_NETWORK_EXCEPTION_HANDLER(linuxserverdisconnected == 2 ? 2 : 1, nullptr);
     }
     char *text;
-    while (game.CheckForReceivedGameMessageAndRemove(text)) {
-        L_HOOK_AddMessage(text, CHAT_MESSAGE_KIND);
+    u8 from = NO_SLOT;
+    while (game.CheckForReceivedGameMessageAndRemove(text, &from)) {
+        L_HOOK_AddChatMessage(text, CHAT_MESSAGE_KIND, from);
         L_HOOK_RefreshAllMessages();
         L_HOOK_PlayObject(CHAT_SOUND);
         QorvanMemory::FreeMemory(text);
@@ -902,20 +903,23 @@ u32 GLOBAL_GAME_DATA_STRUCT::SendNewGameMessage(const char *text, const u32 reci
     return sent ? 1 : 0;
 }
 
-u32 GLOBAL_GAME_DATA_STRUCT::CheckForReceivedGameMessageAndRemove(char *&text) {
+u32 GLOBAL_GAME_DATA_STRUCT::CheckForReceivedGameMessageAndRemove(char *&text, u8 *from) {
     text = nullptr;
     for (u32 i = GLOBAL_PACKAGE_CHAT_IN; i < GLOBAL_PACKAGE_CHAT_OUT; i++) {
         if (Package[i].Type != PACKAGE_CHAT || !PackagePayload[i])
             continue;
-        const u8 from = Package[i].Sender;
-        const char *name = lpNETSESSION && from < SLOTS ? lpNETSESSION->GetSlotName(from) : "";
+        const u8 sender = Package[i].Sender;
+        const char *name = lpNETSESSION && sender < SLOTS ? lpNETSESSION->GetSlotName(sender) : "";
         const char *line = reinterpret_cast<const char *>(PackagePayload[i] + CHAT_RECIPIENT_BYTES);
         text = FormatText(L_HOOK_GetGameText(L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE), name, line);
         FreePayload(*this, i);
         Package[i].Type = PACKAGE_NONE;
         // Without memory this line is lost; the next one may still be shown.
-        if (text)
+        if (text) {
+            if (from)
+                *from = sender;
             return 1;
+        }
     }
     return 0;
 }

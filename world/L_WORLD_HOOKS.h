@@ -66,6 +66,9 @@ struct L_WORLD_HOOKS {
     // AddMessage(text, kind, x, y): 0xFF, 0xFF for no place. The message index, 0xFFFF when
     // the pool is full.
     u16 (*AddMessage)(const char *text, u8 kind, u8 x, u8 y);
+    // AddChatMessage(text, sender): a chat line received from a player slot (kind 4), so
+    // that an answer can go back to the sender.
+    u16 (*AddChatMessage)(const char *text, u8 sender);
     // The message section of a save game (L_MESSAGE_SECTION): SaveMessages fills the empty
     // section with the pool's messages (1 done); LoadMessages hands the pool the checked
     // section of a game just loaded (it may take the records and texts out of it).
@@ -172,6 +175,11 @@ inline const char *L_HOOK_GetGameText(u8 n) {
 // headless as on screen.
 inline u16 L_HOOK_AddMessage(const char *text, u8 kind, u8 x = 0xFF, u8 y = 0xFF) {
     return L_WORLD_Hooks.AddMessage ? L_WORLD_Hooks.AddMessage(text, kind, x, y) : 0;
+}
+// Absent: the line is added as any message of its kind would be.
+inline u16 L_HOOK_AddChatMessage(const char *text, u8 kind, u8 sender) {
+    return L_WORLD_Hooks.AddChatMessage ? L_WORLD_Hooks.AddChatMessage(text, sender)
+                                        : L_HOOK_AddMessage(text, kind);
 }
 // Absent: the section stays empty, done (a headless game has no messages).
 inline u32 L_HOOK_SaveMessages(L_MESSAGE_SECTION &section) {

@@ -4,6 +4,7 @@
 
 #include "base/gui/GUI_ELEMENT.h"
 #include "base/gui/GUI_WINDOW.h"
+#include "framework/QorvanOS.h"
 
 GUI_DESKTOP::GUI_DESKTOP() {
     Clear();
@@ -19,6 +20,8 @@ void GUI_DESKTOP::Clear() {
     captured = nullptr;
     inputWindow = nullptr;
     helpText = 0xFFFF;
+    press = QorEvent();
+    pressTaken = 0;
     for (GUI_STYLE &s : styles)
         s.Clear();
     for (GUI_WINDOW_STYLE &s : windowStyles)
@@ -28,6 +31,7 @@ void GUI_DESKTOP::Clear() {
 void GUI_DESKTOP::Construct(SYS_RECT newArea) {
     Destruct();
     Clear();
+    QorvanOS::InitPressQueue();
     area = newArea;
     root = new (std::nothrow) GUI_WINDOW();
     if (!root)
@@ -90,11 +94,31 @@ void GUI_DESKTOP::SetHelpText(u16 id) { helpText = id; }
 
 u32 GUI_DESKTOP::Update(SYS_MOUSE *mouse) {
     helpText = 0xFFFF;
+    // The keys are read as presses, not as their state at this moment: a key let go again
+    // before this pass, as a quick typist's keys are, still reaches its element. The ones
+    // that no element answers would reach nobody and cost no pass.
+    while (!press.type) {
+        const QorEvent next = QorvanOS::GetQueuedPress();
+        if (!next.type)
+            break;
+        if (root && root->AnswersKey(u32(next.value)))
+            press = next;
+    }
+    pressTaken = 0;
     const u32 result = root ? root->Update(mouse) : 0;
+    if (press.type && (pressTaken || !root || !root->AnswersKey(u32(press.value))))
+        press = QorEvent();
     // The presses the mouse kept for this pass have been seen.
     if (mouse)
         mouse->TakePresses();
     return result;
+}
+
+u32 GUI_DESKTOP::PressedKey() const { return press.type ? u32(press.value) : QorvanOS::NoKey; }
+
+u32 GUI_DESKTOP::TakePress() {
+    pressTaken = 1;
+    return (press.qualifiers & 1) ? GUI_ELEMENT::PARAMETER_SHIFT : 0;
 }
 
 void GUI_DESKTOP::ReleaseWindow(const GUI_WINDOW *window) {

@@ -9,6 +9,7 @@
 #include "base/SYS_RECT.h"
 #include "base/gui/GUI_STYLE.h"
 #include "base/gui/GUI_WINDOW_STYLE.h"
+#include "framework/QorEvent.h"
 
 class GUI_ELEMENT;
 class GUI_WINDOW;
@@ -27,6 +28,12 @@ class GUI_DESKTOP {
     u16 helpText;            // text id for the help line; 0xFFFF = none
     GUI_ELEMENT *captured;   // the element holding the drag capture, or null
     GUI_WINDOW *inputWindow; // the window that takes typed text, or null
+    // The key press this pass offers the elements (type 0: none): the oldest press of the
+    // OS layer's press queue that an element of the screen answers. It stays until an
+    // element takes it, so a pass that ends early keeps it for the next one, and is dropped
+    // once no element answers it.
+    QorEvent press;
+    u32 pressTaken; // an element took the press in this pass
 
     GUI_DESKTOP();
     // Virtual: the game's desktops are deleted through this class.
@@ -34,9 +41,10 @@ class GUI_DESKTOP {
     GUI_DESKTOP(const GUI_DESKTOP &) = delete;
     GUI_DESKTOP &operator=(const GUI_DESKTOP &) = delete;
 
-    // Nothing owned is freed: root and windows null, no help text, styles cleared.
+    // Nothing owned is freed: root and windows null, no help text, no press, styles cleared.
     void Clear();
-    // Frees an earlier tree, then clears and builds the root window over the area.
+    // Frees an earlier tree, then clears and builds the root window over the area. Key
+    // presses made before are dropped: they were meant for no element of this screen.
     void Construct(SYS_RECT newArea);
     // Deletes every window and element, the root included.
     void Destruct();
@@ -58,8 +66,14 @@ class GUI_DESKTOP {
     void SetHelpText(u16 id);
     // The input pass over the whole tree, once per frame: the help text is cleared and
     // set again by the elements under the pointer; the mouse's presses count as read
-    // (SYS_MOUSE::TakePresses). 1 when an event was consumed.
+    // (SYS_MOUSE::TakePresses); one key press is offered to the elements. 1 when an event
+    // was consumed.
     u32 Update(SYS_MOUSE *mouse);
+    // The key index of this pass's press; QorvanOS::NoKey without one.
+    u32 PressedKey() const;
+    // An element takes this pass's press: the parameter of its access key event
+    // (GUI_ELEMENT::PARAMETER_SHIFT when Shift was held as the key went down).
+    u32 TakePress();
 
     // Called by every removal before the window or element is deleted: the capture, the
     // input window and the focus are forgotten when they go with it.

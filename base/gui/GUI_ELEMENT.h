@@ -5,7 +5,8 @@
 //
 // The input pass of GUI_WINDOW::Update drives the flags and reports these events to the
 // owner window's AccessCommand: 1 left click, 3 right click, 5 pointer inside a
-// hover-repeat element (every frame), 6 pointer left it, 7 access key.
+// hover-repeat element (every frame), 6 pointer left it, 7 access key (with
+// PARAMETER_SHIFT when it is reported as the key goes down with Shift held).
 #pragma once
 #include "base/GFX_VIEW.h"
 #include "base/SYS_RECT.h"
@@ -38,6 +39,9 @@ class GUI_ELEMENT {
     static constexpr u16 EVENT_INSIDE = 5;
     static constexpr u16 EVENT_LEAVE = 6;
     static constexpr u16 EVENT_ACCESS_KEY = 7;
+
+    // Parameter bit of an access key event: Shift was held when the key went down.
+    static constexpr u32 PARAMETER_SHIFT = 0x40000000;
 
     static constexpr u32 NoAccessKey = 126;
     static constexpr u16 NoHelpText = 0xFFFF;

@@ -238,8 +238,8 @@ bool GUI_WINDOW::KeyBelongsToInput(GUI_DESKTOP *desk, u32 key) const {
     return input->AnswersKey(key) != 0;
 }
 
-bool GUI_WINDOW::Report(GUI_ELEMENT *element, u16 event, u32 removalsBefore) {
-    const u32 result = AccessCommand(element->commandId, event, 0);
+bool GUI_WINDOW::Report(GUI_ELEMENT *element, u16 event, u32 removalsBefore, u32 parameter) {
+    const u32 result = AccessCommand(element->commandId, event, parameter);
     return result != 0 || RemovalCount != removalsBefore;
 }
 
@@ -300,20 +300,27 @@ bool GUI_WINDOW::UpdateElement(GUI_ELEMENT *e, SYS_MOUSE *mouse, GUI_DESKTOP *de
         return false;
     }
 
+    // A key goes down for its element with a press of the desktop's press queue, and is let
+    // go once it is up, or pressed anew (it went up in between).
+    const bool pressed = desk && e->accessKey != 0 && desk->PressedKey() == e->accessKey;
     if (f & E::FLAG_KEY_HELD) {
-        if (QorvanOS::KeyState(e->accessKey))
+        if (QorvanOS::KeyState(e->accessKey) && !pressed)
             return false;
         f &= (u16) ~(E::FLAG_KEY_HELD | E::FLAG_LEFT_HELD | E::FLAG_RIGHT_HELD);
-        if (f & E::FLAG_KEY_FIRE)
+        if (!(f & E::FLAG_KEY_FIRE)) {
+            f |= E::FLAG_REDRAW;
+            if (Report(e, E::EVENT_ACCESS_KEY, removalsBefore))
+                return true;
+        }
+        if (!pressed)
             return false;
-        f |= E::FLAG_REDRAW;
-        return Report(e, E::EVENT_ACCESS_KEY, removalsBefore);
     }
 
-    if (e->accessKey != 0 && QorvanOS::KeyState(e->accessKey) && !KeyBelongsToInput(desk, e->accessKey)) {
+    if (pressed && !KeyBelongsToInput(desk, e->accessKey)) {
+        const u32 parameter = desk->TakePress();
         f |= E::FLAG_KEY_HELD | E::FLAG_LEFT_HELD | E::FLAG_RIGHT_HELD | E::FLAG_REDRAW;
         if (f & E::FLAG_KEY_FIRE)
-            Report(e, E::EVENT_ACCESS_KEY, removalsBefore);
+            Report(e, E::EVENT_ACCESS_KEY, removalsBefore, parameter);
         return true;
     }
 
@@ -324,8 +331,12 @@ bool GUI_WINDOW::UpdateElement(GUI_ELEMENT *e, SYS_MOUSE *mouse, GUI_DESKTOP *de
             f |= E::FLAG_REDRAW;
         }
         if (f & E::FLAG_INSIDE) {
+            // Leaving is news, not input: whatever the handler answers, the pass goes on
+            // (unless the handler removed anything), so that a press made in the frame the
+            // pointer left still reaches the element it arrived on.
             f &= (u16)~E::FLAG_INSIDE;
-            return Report(e, E::EVENT_LEAVE, removalsBefore);
+            AccessCommand(e->commandId, E::EVENT_LEAVE, 0);
+            return RemovalCount != removalsBefore;
         }
         return false;
     }

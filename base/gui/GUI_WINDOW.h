@@ -103,7 +103,7 @@ class GUI_WINDOW {
     bool KeyBelongsToInput(GUI_DESKTOP *desk, u32 key) const;
     // Reports an event of one element through AccessCommand; true when the pass must
     // end: the handler consumed it, or deleted anything since the pass began.
-    bool Report(GUI_ELEMENT *element, u16 event, u32 removalsBefore);
+    bool Report(GUI_ELEMENT *element, u16 event, u32 removalsBefore, u32 parameter = 0);
     // The input of one element; true when the pass must end.
     bool UpdateElement(GUI_ELEMENT *element, SYS_MOUSE *mouse, GUI_DESKTOP *desk, u32 &left,
                        u32 removalsBefore);

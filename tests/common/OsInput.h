@@ -1,8 +1,17 @@
 // Input as the event pump hands it to the OS layer: the pointer's position and movement, and
 // the presses and releases of the two mouse buttons and of one key (a key index) that take
-// the state from one frame to the next. Tests keep one and feed it a frame at a time.
+// the state from one frame to the next. Tests keep one and feed it a frame at a time; keys
+// tapped between two frames go in with Tap.
 #pragma once
 #include "framework/QorvanOS.h"
+
+// A key pressed and let go again between two frames, as a quick typist's keys are, with the
+// left Shift key held around it when shifted.
+struct KeyTap {
+    u32 key; // key index
+    bool shifted;
+    KeyTap(u32 k, bool s = false) : key(k), shifted(s) {}
+};
 
 struct OsInput {
     bool left = false, right = false;
@@ -26,5 +35,15 @@ struct OsInput {
         left = newLeft;
         right = newRight;
         key = newKey;
+    }
+
+    static void Tap(const KeyTap &tap) {
+        const u32 shift = QorvanOS::OSKeyMap[108];
+        if (tap.shifted)
+            QorvanOS::KeyPressDown(shift);
+        QorvanOS::KeyPressDown(QorvanOS::OSKeyMap[tap.key]);
+        QorvanOS::KeyPressUp(QorvanOS::OSKeyMap[tap.key]);
+        if (tap.shifted)
+            QorvanOS::KeyPressUp(shift);
     }
 };

@@ -10,6 +10,7 @@
 
 #include "common/TestFiles.h"
 #include "framework/QorvanMemory.h"
+#include "ui/Z_MAIN_INPUT_WINDOW.h"
 #include "world/L_MISSION.h"
 #include "world/L_WORLD_CHECK.h"
 
@@ -154,6 +155,42 @@ TEST_F(GameRunTest, AGameThatCannotStartReturnsToTheMainScreenSayingWhy) {
     Click(BUTTON_X, START_Y);
     ASSERT_TRUE(FramesUntil([] { return LoopState == MAIN_STATE_PLAYING; }, 10));
     EXPECT_EQ(Z_MAIN_NOTICE, std::string());
+}
+
+TEST_F(GameRunTest, TheNameFieldTakesATypistsKeysQuickerThanTheFrames) {
+    ToMainScreen();
+    ASSERT_EQ(lpMAINDESKTOP->AccessCommand(4, GUI_ELEMENT::EVENT_LEFT_CLICK, 0), 1u);
+    ASSERT_TRUE(FramesUntil([] { return lpMAINDESKTOP && lpMAINDESKTOP->Mode == 13; }, 10));
+    const Z_MAIN_INPUT_WINDOW *input = lpMAINDESKTOP->Input;
+    ASSERT_NE(input, nullptr);
+    ASSERT_STREQ(input->text, "NoName");
+    // Keys as SDL reports them, every one pressed and let go before the next frame.
+    auto tap = [](SDLKey key, bool shifted = false) {
+        if (shifted)
+            PushKey(SDL_KEYDOWN, SDLK_LSHIFT, 0, KMOD_LSHIFT);
+        PushKey(SDL_KEYDOWN, key, 0, shifted ? KMOD_LSHIFT : KMOD_NONE);
+        PushKey(SDL_KEYUP, key, 0, shifted ? KMOD_LSHIFT : KMOD_NONE);
+        if (shifted)
+            PushKey(SDL_KEYUP, SDLK_LSHIFT);
+    };
+    auto frames = [&](const char *text) {
+        return FramesUntil([&] { return std::string(lpMAINDESKTOP->Input->text) == text; }, 40);
+    };
+    // The name given is deleted from its start, all of it.
+    for (int i = 0; i < 6; i++)
+        tap(SDLK_DELETE);
+    EXPECT_TRUE(frames("")) << lpMAINDESKTOP->Input->text;
+    // A capital, small letters, a space and a question mark.
+    tap(SDLK_a, true);
+    for (SDLKey k : {SDLK_l, SDLK_d, SDLK_a, SDLK_SPACE, SDLK_r, SDLK_e, SDLK_a, SDLK_d, SDLK_y})
+        tap(k);
+    tap(SDLK_SLASH, true);
+    EXPECT_TRUE(frames("Alda ready?")) << lpMAINDESKTOP->Input->text;
+    // And deleted again from its end.
+    tap(SDLK_END);
+    for (int i = 0; i < 11; i++)
+        tap(SDLK_BACKSPACE);
+    EXPECT_TRUE(frames("")) << lpMAINDESKTOP->Input->text;
 }
 
 TEST_F(GameRunTest, ARefusedSaveStartsNoGame) {

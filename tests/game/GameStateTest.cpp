@@ -150,7 +150,7 @@ TEST_F(GameStateTest, WhilePausedOnlyF12Resumes) {
     EXPECT_EQ(MAIN_PAUSE_FLAG, 0u);
 }
 
-TEST_F(GameStateTest, AClickOnThePauseScreenIsNotKeptForTheGame) {
+TEST_F(GameStateTest, AClickOrAKeyOnThePauseScreenIsNotKeptForTheGame) {
     SYS_RECT screen{0, 0, 1024, 768};
     ASSERT_EQ(lpMouse, nullptr);
     lpMouse = new SYS_MOUSE();
@@ -158,7 +158,11 @@ TEST_F(GameStateTest, AClickOnThePauseScreenIsNotKeptForTheGame) {
     MAIN_PAUSE_FLAG = 1;
     QorvanOS::MousePressDown(0);
     QorvanOS::MousePressUp(0);
+    QorvanOS::KeyPressDown(QorvanOS::OSKeyMap[14]); // Space: a hot key of the game's screen
+    QorvanOS::KeyPressUp(QorvanOS::OSKeyMap[14]);
     EXPECT_EQ(MAIN_ProgramMainLoop(), 0);
+    EXPECT_EQ(QorvanOS::GetQueuedPress().type, 0);
+    EXPECT_EQ(MAIN_ProgramMainLoop(), 0); // Space's release leaves the key queue
     QorvanOS::AddQueuedKey(93);
     EXPECT_EQ(MAIN_ProgramMainLoop(), 0);
     EXPECT_EQ(MAIN_ProgramMainLoop(), 0);

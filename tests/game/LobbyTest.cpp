@@ -75,6 +75,8 @@ class LobbyTest : public LobbyFixture {
                 Shown().push_back(text);
             return 0;
         };
+        // Without the pool's own chat hook a received line comes as kind 4 through AddMessage.
+        hooks.AddChatMessage = nullptr;
         hooks.GetGameText = [](u8 n) -> const char * {
             return n == L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE ? "%s: %s" : "";
         };

@@ -94,6 +94,19 @@ TEST_F(NetworkErrorBox, SpaceClosesItAndF1ClosesOnlyTheThirdKind) {
     }
 }
 
+TEST_F(NetworkErrorBox, AKeyLetGoWithinAFrameAnswersItAndStaysItsOwn) {
+    for (const auto &c : {std::pair<u8, SDLKey>{0, SDLK_SPACE}, {2, SDLK_F1}}) {
+        SCOPED_TRACE(int(c.first));
+        frames = 0;
+        // A Space held from frame 40 on would end a box that missed the key.
+        presses = {{3, c.second, SDL_KEYDOWN}, {3, c.second, SDL_KEYUP}, {40, SDLK_SPACE, SDL_KEYDOWN}};
+        EXPECT_EQ(GLOBAL_NETWORK_EXCEPTION_BOX("Bob has left the game.", c.first),
+                  c.second == SDLK_F1 ? 0u : 1u);
+        EXPECT_EQ(frames, 3u);
+        EXPECT_EQ(QorvanOS::GetQueuedPress().type, 0) << "no press left over for the game's screen";
+    }
+}
+
 TEST_F(NetworkErrorBox, TheWorldsHandlerNamesTheSeatOfTheUserWhoLeft) {
     // The game installed its box as the world's hook at start-up.
     ASSERT_EQ(L_WORLD_Hooks.NetworkErrorBox, &GLOBAL_NETWORK_EXCEPTION_BOX);

@@ -190,6 +190,70 @@ TEST_F(GuiInputPass, ChildWindowsAfterTheElementsFromLastToFirst) {
     EXPECT_EQ(Run(desktop, {In()}), "f0 3:5");
 }
 
+TEST_F(GuiInputPass, LeavingAZoneDoesNotEndThePassOfTheClickThatLeftIt) {
+    // The game's map: a hover-repeat zone whose handler takes its leave; beside it a panel
+    // with a button. The pointer leaves the zone for the button and clicks within one frame.
+    desktop.AddElement(Button(300, 0, 340, 480, 3, E::FLAG_HOVER_REPEAT));
+    HookWindow *panel = Window(0, 0, 200, 200);
+    desktop.AddWindow(panel);
+    panel->AddElement(Button(10, 10, 40, 20, 2));
+    desktop.onCommand = [](u16, u16 event) -> u32 { return event == E::EVENT_LEAVE ? 1 : 0; };
+    InputFrame tap = In();
+    tap.tap = true;
+    EXPECT_EQ(Run(desktop, {Out(), tap, In()}), "f0 3:5 f1 3:6 f2 2:1");
+    // A handler that removes something on the leave still ends the pass there.
+    desktop.onCommand = [&](u16, u16 event) -> u32 {
+        if (event == E::EVENT_LEAVE)
+            panel->RemoveAllElements();
+        return 0;
+    };
+    panel->AddElement(Button(10, 10, 40, 20, 4, E::FLAG_HOVER_REPEAT));
+    EXPECT_EQ(Run(desktop, {Out(), In()}), "f0 3:5 f1 3:6");
+}
+
+TEST_F(GuiInputPass, KeysTappedBetweenPassesEachReachTheirElementOnceInOrder) {
+    const u32 KeyA = 37, KeyB = 38, KeyReturn = 7, KeyZ = 62; // no element answers Z
+    desktop.AddElement(Button(0, 0, 1, 1, 1, E::FLAG_KEY_FIRE, KeyA));
+    desktop.AddElement(Button(0, 0, 1, 1, 2, E::FLAG_KEY_FIRE, KeyB));
+    desktop.AddElement(Button(0, 0, 1, 1, 3, 0, KeyReturn)); // reports when let go
+    // Every key pressed and let go before the first pass: one press a pass, in the order
+    // typed; the second A is a second press; Z costs no pass.
+    InputFrame typed = Out();
+    typed.taps = {KeyB, KeyZ, KeyA, KeyA, KeyReturn};
+    EXPECT_EQ(Run(desktop, {typed, Out(), Out(), Out(), Out(), Out()}), "f0 2:7 f1 1:7 f2 1:7 f4 3:7");
+    // A key held over passes still reports once.
+    EXPECT_EQ(Run(desktop, {OutKey(KeyA), OutKey(KeyA), OutKey(KeyReturn), OutKey(KeyReturn), Out()}),
+              "f0 1:7 f4 3:7");
+    // Shift held as a key went down is told with the key; on release there is nothing to tell.
+    typed.taps = {KeyTap(KeyA, true), KeyB, KeyTap(KeyReturn, true)};
+    EXPECT_EQ(Run(desktop, {typed, Out(), Out(), Out()}), "f0 1:7+shift f1 2:7 f3 3:7");
+}
+
+TEST_F(GuiInputPass, AKeyPressWaitsForThePassThatReachesItsElement) {
+    // A hover zone of the root that takes every pass while the pointer is over it, and a
+    // window whose button answers S: S typed meanwhile is kept, not lost.
+    desktop.AddElement(Button(0, 0, 100, 100, 3, E::FLAG_HOVER_REPEAT));
+    HookWindow *panel = Window(200, 200, 100, 100);
+    desktop.AddWindow(panel);
+    panel->AddElement(Button(0, 0, 1, 1, 2, E::FLAG_KEY_FIRE, KeyS));
+    InputFrame typed = At(50, 50);
+    typed.taps = {KeyS};
+    EXPECT_EQ(Run(desktop, {typed, At(50, 50), Out(), Out()}), "f0 3:5 f1 3:5 f2 3:6 f2 2:7");
+    // Without an element that answers it, a press is gone at the next pass.
+    panel->RemoveAllElements();
+    typed = Out();
+    typed.taps = {KeyS};
+    Run(desktop, {typed});
+    panel->AddElement(Button(0, 0, 1, 1, 2, E::FLAG_KEY_FIRE, KeyS));
+    EXPECT_EQ(Run(desktop, {Out(), Out()}), "");
+    // Nor does a press made before the screen was built reach it.
+    OsInput::Tap(KeyS);
+    RecordingDesktop next;
+    next.Construct(SYS_RECT{0, 0, 640, 480});
+    next.AddElement(Button(0, 0, 1, 1, 2, E::FLAG_KEY_FIRE, KeyS));
+    EXPECT_EQ(Run(next, {Out(), Out()}), "");
+}
+
 TEST_F(GuiInputPass, AZoneOfTheRootDoesNotKeepAPressFromTheWindowsOverIt) {
     HookWindow *panel = Window(0, 0, 200, 200);
     desktop.AddWindow(panel);

@@ -18,14 +18,18 @@
 #include "framework/OSGeneric.h"
 #include "framework/QorvanOS.h"
 
-// A desktop that logs "id:event" for every event that reaches it. A test may act on an
-// event (remove things, as the game's handlers do) and choose the result.
+// A desktop that logs "id:event" for every event that reaches it ("id:event+shift" for an
+// access key with the Shift bit). A test may act on an event (remove things, as the game's
+// handlers do) and choose the result.
 class RecordingDesktop : public GUI_DESKTOP {
   public:
     std::vector<std::string> log;
     std::function<u32(u16 id, u16 event)> onCommand; // the result; 1 without a handler
-    u32 AccessCommand(u16 id, u16 event, u32) override {
-        log.push_back(std::to_string(id) + ":" + std::to_string(event));
+    u32 AccessCommand(u16 id, u16 event, u32 parameter) override {
+        log.push_back(std::to_string(id) + ":" + std::to_string(event) +
+                      (parameter == GUI_ELEMENT::PARAMETER_SHIFT ? "+shift"
+                       : parameter                               ? "+" + std::to_string(parameter)
+                                                                 : ""));
         return onCommand ? onCommand(id, event) : 1;
     }
     std::string Log() const {
@@ -40,7 +44,10 @@ class RecordingDesktop : public GUI_DESKTOP {
 struct InputFrame {
     s16 x, y;
     bool left, right;
-    u32 key; // key index held down in this frame; 0 = none
+    u32 key;          // key index held down in this frame; 0 = none
+    bool tap = false; // the left button also went down and up again since the last frame
+    // Keys pressed and let go since the last frame, in this order.
+    std::vector<KeyTap> taps = {};
 };
 
 // The OS layer's input state on a driven clock, and the software mouse over 640 x 480.
@@ -72,6 +79,10 @@ class GuiInput : public ::testing::Test {
     u32 Step(GUI_DESKTOP &desktop, const InputFrame &f) {
         clock.now += 20;
         OsInput held{heldLeft, heldRight, heldKey};
+        for (const KeyTap &k : f.taps)
+            OsInput::Tap(k);
+        if (f.tap && !heldLeft)
+            held.Frame(f.x, f.y, true, heldRight, heldKey);
         held.Frame(f.x, f.y, f.left, f.right, f.key);
         heldLeft = f.left;
         heldRight = f.right;

@@ -96,6 +96,12 @@ TEST_F(EventPump, InjectedEventsReachTheQueues) {
         (void)reset;
         c.push();
         Drain();
+        // Every key down is also a press for the toolkit, kept after the key went up.
+        std::vector<std::string> downs;
+        for (const std::string &k : c.keys)
+            if (k.rfind("1:", 0) == 0)
+                downs.push_back(k);
+        EXPECT_EQ(Queue(QorvanOS::PressQueue), downs) << c.what;
         EXPECT_EQ(Queue(QorvanOS::KeyQueue), c.keys) << c.what;
         EXPECT_EQ(Queue(QorvanOS::MouseQueue), c.mouse) << c.what;
         std::string text;

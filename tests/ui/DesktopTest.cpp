@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "GameScreen.h"
+#include "UiTestSupport.h"
 #include "base/SYS_MOUSE.h"
 #include "base/gui/GUI_ELEMENT.h"
+#include "base/gui/GUI_TEXT_VIEW.h"
 #include "common/TestTmp.h"
 #include "display/X_BOBDISPLAY.h"
 #include "display/X_LAYOUT.h"
@@ -34,6 +36,7 @@
 #include "world/L_UNIT.h"
 #include "world/L_UNIT_POOL.h"
 #include "world/L_WORLD_CHECK.h"
+#include "world/L_WORLD_HOOKS.h"
 
 namespace {
 
@@ -67,8 +70,7 @@ class Desktop : public ::testing::TestWithParam<bool> {
         const SYS_RECT r = e->GetScreenArea();
         Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    // A key pressed and released with the pointer at rest. The pointer comes to rest a frame
-    // before: leaving an element ends the frame's input pass.
+    // A key pressed and released with the pointer at rest.
     void Key(u32 key) { s.Inputs({{restX, restY}, {restX, restY, false, false, key}, {restX, restY}}); }
     // The message button's message, 0xFFFF none.
     static u16 Button(u32 i) { return lpDESKTOP->messageButtons[i]->message; }
@@ -188,6 +190,29 @@ TEST_P(Desktop, TheWindowCutsTheMapOffAndShowsTheControlsOfItsKind) {
     OpenButton(0);
     Key(KEY_DELETE);
     EXPECT_EQ(lpMESSAGEPOOL->GetText(noPlace), nullptr);
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+}
+
+TEST_P(Desktop, KeysTappedBetweenTheTicksReachTheMessageWindow) {
+    // Frames of 25 ms as the game plays them, the desktop working only in those that run a
+    // logic tick; each key is pressed and let go within one frame.
+    const u16 goal = lpMESSAGEPOOL->AddMessage("A goal.", G_MESSAGE_POOL::KIND_GOAL);
+    lpMESSAGEPOOL->AddMessage("No worker.", G_MESSAGE_POOL::KIND_HOUSE, 34, 38);
+    lpDESKTOP->RefreshAllMessages();
+    auto play = [&](u32 key) {
+        GameScreen::Frame f{restX, restY};
+        f.taps = {key};
+        const u32 tick = GLOBAL_GAME_DATA.Tick;
+        ASSERT_EQ(s.PlayFrame(f, 25), 0u);
+        for (u32 i = 0; i < 40 && GLOBAL_GAME_DATA.Tick < tick + 2; i++)
+            ASSERT_EQ(s.PlayFrame({restX, restY}, 25), 0u);
+    };
+    OpenButton(0);
+    play(KEY_ESCAPE);
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen) << "Escape closes";
+    OpenButton(0);
+    play(KEY_DELETE);
+    EXPECT_EQ(lpMESSAGEPOOL->GetText(goal), nullptr) << "Delete deletes";
     EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
 }
 
@@ -369,6 +394,85 @@ TEST_P(NetworkDesktop, TheChatTypedWithSpaceAndReturnIsSent) {
     EXPECT_EQ(lpDESKTOP->messageWindow->recipients[1], 0u);
     Click(WindowElement(D::CMD_SEND));
     EXPECT_EQ(s.chat.size(), 1u);
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+}
+
+TEST_P(NetworkDesktop, AChatLineTypedQuickerThanTheFramesArrivesWhole) {
+    // Every key is pressed and let go between two frames: Return, a line a key a frame, then
+    // ten keys in one frame, then Return again.
+    auto type = [&](std::vector<KeyTap> taps, u32 frames) {
+        GameScreen::Frame f{restX, restY};
+        f.taps = std::move(taps);
+        s.Input(f);
+        for (u32 i = 1; i < frames; i++)
+            s.Input({restX, restY});
+    };
+    type({KEY_RETURN}, 2);
+    ASSERT_TRUE(lpDESKTOP->messageWindowOpen) << "Return opens the chat line";
+    G_MESSAGE_WINDOW *window = lpDESKTOP->messageWindow;
+    ASSERT_NE(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1], nullptr);
+    Click(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1]);
+    for (const KeyTap &k : UiKeysOf("attack at dawn"))
+        type({k}, 1);
+    type(UiKeysOf(" abcdefghij"), 12);
+    EXPECT_STREQ(window->GetInputText(), "attack at dawn abcdefghij");
+    type({KEY_RETURN}, 2);
+    ASSERT_EQ(s.chat.size(), 1u);
+    EXPECT_EQ(s.chat[0].text, "attack at dawn abcdefghij");
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+}
+
+TEST_P(NetworkDesktop, AReplyTicksTheSenderAndALineForNobodyStaysWithANote) {
+    auto type = [&](const std::string &text) {
+        GameScreen::Frame f{restX, restY};
+        f.taps = UiKeysOf(text);
+        s.Inputs({f, {restX, restY}, {restX, restY}, {restX, restY}, {restX, restY}});
+    };
+    // A line from Brun in slot 1, as the turn loop hands it over.
+    ASSERT_NE(L_WORLD_Hooks.AddChatMessage, nullptr);
+    const u16 line = L_WORLD_Hooks.AddChatMessage("Brun: ready?", 1);
+    lpDESKTOP->RefreshAllMessages();
+    u32 button = 0;
+    while (button < GGUI_MAX_MESSAGE_BUTTONS && Button(button) != line)
+        button++;
+    ASSERT_LT(button, GGUI_MAX_MESSAGE_BUTTONS);
+    OpenButton(button);
+    ASSERT_NE(WindowElement(D::CMD_REPLY), nullptr);
+    Click(WindowElement(D::CMD_REPLY));
+    G_MESSAGE_WINDOW *window = lpDESKTOP->messageWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->chatInput, nullptr) << "the reply opens the chat line";
+    G_SWITCH_BUTTON *brun =
+        static_cast<G_SWITCH_BUTTON *>(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1]);
+    ASSERT_NE(brun, nullptr);
+    EXPECT_EQ(brun->value, 1u) << "the sender is ticked";
+    type("yes");
+    Key(KEY_RETURN);
+    ASSERT_EQ(s.chat.size(), 1u);
+    EXPECT_EQ(s.chat[0].text, "yes");
+    EXPECT_EQ(s.chat[0].recipients, (std::vector<u32>{0, 1, 0, 0, 0, 0}));
+    EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
+
+    // Nobody ticked: nothing is sent, the line stays and the window says why.
+    Key(KEY_RETURN);
+    window = lpDESKTOP->messageWindow;
+    ASSERT_NE(window, nullptr);
+    type("hello");
+    s.sounds.clear();
+    Key(KEY_RETURN);
+    EXPECT_EQ(s.chat.size(), 1u);
+    ASSERT_TRUE(lpDESKTOP->messageWindowOpen);
+    EXPECT_EQ(lpDESKTOP->messageWindow, window);
+    EXPECT_STREQ(window->GetInputText(), "hello");
+    const GUI_TEXT_VIEW *note = static_cast<GUI_TEXT_VIEW *>(window->element[G_MESSAGE_WINDOW::ELEMENT_TEXT]);
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(note->text, nullptr);
+    EXPECT_STREQ(note->text, "Tick the players who shall get your message.");
+    EXPECT_EQ(s.sounds, std::vector<u16>{GAME_HANDLER::SOUND_REFUSED});
+    Click(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1]);
+    Click(WindowElement(D::CMD_SEND));
+    ASSERT_EQ(s.chat.size(), 2u);
+    EXPECT_EQ(s.chat[1].text, "hello");
     EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
 }
 

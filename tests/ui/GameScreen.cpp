@@ -287,6 +287,8 @@ void GameScreen::Pump() {
 }
 
 void GameScreen::Feed(const Frame &f) {
+    for (const KeyTap &k : f.taps)
+        OsInput::Tap(k);
     if (f.tap && !held.left)
         held.Frame(f.x, f.y, true, held.right, held.key);
     held.Frame(f.x, f.y, f.left, f.right, f.key);

@@ -35,6 +35,8 @@ class GameScreen {
         // The left button also went down and up again since the last frame: a click quicker
         // than a frame (a touchpad's tap).
         bool tap = false;
+        // Keys pressed and let go since the last frame, in this order (a quick typist's).
+        std::vector<KeyTap> taps = {};
     };
     struct Speech {
         u8 unitType, kind;

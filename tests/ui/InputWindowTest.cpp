@@ -169,6 +169,53 @@ TEST_F(InputWindow, SetInputStringGrowsTheBufferAndPutsTheCursorFirst) {
     EXPECT_EQ(input->cursor, 0);
 }
 
+TEST_F(InputWindow, KeysQuickerThanTheFramesAllType) {
+    Open(60, 400);
+    const InputFrame none{0, 0, false, false, 0};
+    // Ten keys pressed and let go between two frames, then a line typed two keys a frame;
+    // each key is up again before the frame sees it.
+    InputFrame ten = none;
+    ten.taps = UiKeysOf("abcdefghij");
+    std::vector<InputFrame> frames(12, none);
+    frames[0] = ten;
+    Run(desk, frames);
+    EXPECT_EQ(Text(), "abcdefghij");
+    input->SetInputString(nullptr);
+    const std::vector<KeyTap> line = UiKeysOf("attack at dawn");
+    frames.assign(line.size() + 2, none);
+    for (size_t i = 0; i < line.size(); i++)
+        frames[i / 2].taps.push_back(line[i]);
+    Run(desk, frames);
+    EXPECT_EQ(Text(), "attack at dawn");
+    // Return pressed and let go within a frame reports the command once.
+    InputFrame send = none;
+    send.taps = {Return};
+    EXPECT_EQ(Run(desk, {send, none, none}), "f1 36:7");
+}
+
+TEST_F(InputWindow, ShiftTypesCapitalsAndShiftedSymbols) {
+    Open(60, 400);
+    const InputFrame none{0, 0, false, false, 0};
+    // Shift held around each capital and symbol, one key a frame and all in one frame.
+    for (u32 perFrame : {1u, 20u}) {
+        input->SetInputString(nullptr);
+        const std::vector<KeyTap> keys = UiKeysOf("Alda ready? (#1)");
+        std::vector<InputFrame> frames(keys.size() + 2, none);
+        for (size_t i = 0; i < keys.size(); i++)
+            frames[i / perFrame].taps.push_back(keys[i]);
+        Run(desk, frames);
+        EXPECT_EQ(Text(), "Alda ready? (#1)") << perFrame << " a frame";
+    }
+    // A Shift held over frames, as a player holds it.
+    input->SetInputString(nullptr);
+    const u32 shift = 108;
+    InputFrame held = none, q = none;
+    held.key = q.key = shift;
+    q.taps = {KeyOf('q')};
+    Run(desk, {held, q, held, none, none});
+    EXPECT_EQ(Text(), "Q");
+}
+
 TEST_F(InputWindow, ReturnAndEscapeReportTheWindowsCommand) {
     Open(23);
     Type("hi");

@@ -87,6 +87,31 @@ TEST(MessagePool, FiftyMessagesTheFiftyFirstDroppedAndANewOneCountsOn) {
     EXPECT_EQ(strlen(pool.GetText(9)), G_MESSAGE_POOL::MAX_TEXT);
 }
 
+TEST(MessagePool, AReceivedLineKnowsItsSenderWhileTheGameRuns) {
+    typedef G_MESSAGE_POOL P;
+    P pool;
+    pool.Construct(P::CAPACITY);
+    const u16 line = pool.AddChatMessage("Brun: hi", 1);
+    ASSERT_NE(line, P::NONE);
+    EXPECT_EQ(pool.GetPtr(line)->Kind, P::KIND_RECEIVED);
+    EXPECT_EQ(pool.GetSender(line), 1);
+    EXPECT_EQ(pool.GetSender(pool.AddMessage("a goal", P::KIND_GOAL)), P::NO_SENDER);
+    EXPECT_EQ(pool.GetSender(pool.AddChatMessage("from nowhere", 6)), P::NO_SENDER) << "no such slot";
+    EXPECT_EQ(pool.GetSender(P::NONE), P::NO_SENDER);
+    // A removed line's slot forgets it.
+    pool.RemoveMessage(line);
+    EXPECT_EQ(pool.GetSender(line), P::NO_SENDER);
+    EXPECT_EQ(pool.AddMessage("reuses the slot", P::KIND_RECEIVED), line);
+    EXPECT_EQ(pool.GetSender(line), P::NO_SENDER);
+    // A save game does not carry senders: the lines of a loaded game have none.
+    const u16 other = pool.AddChatMessage("Cato: go", 2);
+    L_MESSAGE_SECTION section;
+    ASSERT_EQ(pool.SaveToSection(section), 1u);
+    pool.LoadFromSection(section);
+    EXPECT_STREQ(pool.GetText(other), "Cato: go");
+    EXPECT_EQ(pool.GetSender(other), P::NO_SENDER);
+}
+
 class MessageSave : public ::testing::Test {
   protected:
     GameScreen s;

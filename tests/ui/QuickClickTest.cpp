@@ -73,11 +73,13 @@ class QuickClick : public ::testing::Test {
             Play({p.x, p.y});
         ASSERT_EQ(GLOBAL_GAME_DATA.Tick, until);
     }
-    // A click at p in the style: the pointer there until a tick has run (the element under
-    // it is hovered, and the next frames are the first after a tick), the style's frames,
-    // then frames until two more ticks have read the press and its release.
-    void Click(lPoint p, const Style &style) {
-        At(p, 1);
+    // A click at p in the style: the pointer at `from` (p itself unless given) until a tick
+    // has run (the next frames are the first after a tick), the style's frames at p, then
+    // frames until two more ticks have read the press and its release. Resting at p first,
+    // the element under it is hovered before the press; coming from elsewhere, the pointer
+    // arrives in the first frame of the click.
+    void Click(lPoint p, const Style &style, const lPoint *from = nullptr) {
+        At(from ? *from : p, 1);
         const u32 tick = GLOBAL_GAME_DATA.Tick;
         for (Frame f : style.frames) {
             f.x = p.x;
@@ -89,10 +91,10 @@ class QuickClick : public ::testing::Test {
         }
         At(p, 2);
     }
-    void Click(const GUI_ELEMENT *e, const Style &style) {
+    void Click(const GUI_ELEMENT *e, const Style &style, const lPoint *from = nullptr) {
         ASSERT_NE(e, nullptr);
         const SYS_RECT r = e->GetScreenArea();
-        Click(lPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, style);
+        Click(lPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, style, from);
     }
     static GUI_ELEMENT *Page(u32 slot) { return lpMULTIWINDOW->pageElements[slot]; }
 };
@@ -103,6 +105,19 @@ TEST_F(QuickClick, ThePanelsBuildAndCancelButtonTakeEveryClickOnce) {
         Click(Page(P::PE_BUILD), style);
         EXPECT_EQ(lpMULTIWINDOW->page, P::PAGE_CONSTRUCTION) << style.name;
         Click(Page(P::PE_CANCEL), style);
+        EXPECT_EQ(lpMULTIWINDOW->page, P::PAGE_MAIN) << style.name;
+    }
+}
+
+TEST_F(QuickClick, AClickMadeAsThePointerArrivesFromTheMapTakesTheButton) {
+    // The pointer leaves the map in the frame of the click (a player's quick move, or
+    // xdotool's "mousemove X Y click 1"): the map hears that it was left, and the button
+    // still gets the click.
+    const lPoint map = s.TileCentre(u8(lpMAPOVERVIEW->CursorX + 4), u8(lpMAPOVERVIEW->CursorY + 4));
+    for (const Style &style : STYLES) {
+        Click(Page(P::PE_BUILD), style, &map);
+        EXPECT_EQ(lpMULTIWINDOW->page, P::PAGE_CONSTRUCTION) << style.name;
+        Click(Page(P::PE_CANCEL), style, &map);
         EXPECT_EQ(lpMULTIWINDOW->page, P::PAGE_MAIN) << style.name;
     }
 }

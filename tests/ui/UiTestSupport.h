@@ -5,6 +5,7 @@
 #pragma once
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/BOB_RESOURCE.h"
@@ -17,6 +18,7 @@
 #include "tools/mkdata/MkTexts.h"
 #include "ui/G_MISC.h"
 #include "ui/G_WIDGET_LOOK.h"
+#include "ui/Z_MAIN_INPUT_WINDOW.h"
 
 // The kit's game palette and light table behind lpDISPLAY, the interface remaps pointing
 // at rows 4, 20, 7, 18 and 30.
@@ -115,3 +117,23 @@ class UiDesktop : public RecordingDesktop {
         DefineWinStyle(0, &ws);
     }
 };
+
+// The keys that type text in an input window, each pressed and let go, Shift held around
+// the characters of the Shift column.
+inline std::vector<KeyTap> UiKeysOf(const std::string &text) {
+    std::vector<KeyTap> taps;
+    for (char c : text) {
+        const Z_MAIN_INPUT_WINDOW_KEYCODE *found = nullptr;
+        bool shifted = false;
+        for (const Z_MAIN_INPUT_WINDOW_KEYCODE &k : Z_MAIN_INPUT_WINDOW_KEYCODES)
+            if (!found && (k.plain == c || k.shift == c)) {
+                found = &k;
+                shifted = k.plain != c;
+            }
+        if (!found)
+            ADD_FAILURE() << "no key types " << c;
+        else
+            taps.push_back(KeyTap(found->key, shifted));
+    }
+    return taps;
+}

@@ -524,11 +524,14 @@ TEST_F(NetworkGame, ChatReachesItsRecipientsNamedByTheSlotOfItsSender) {
     game.SendNow = 0;
     Step();
     char *text = nullptr;
-    ASSERT_EQ(+game.CheckForReceivedGameMessageAndRemove(text), 1u);
+    u8 from = 0xFF;
+    ASSERT_EQ(+game.CheckForReceivedGameMessageAndRemove(text, &from), 1u);
     EXPECT_STREQ(text, "Player 2: hello");
+    EXPECT_EQ(from, 2) << "the slot that sent it, for an answer";
     QorvanMemory::FreeMemory(text);
-    ASSERT_EQ(+game.CheckForReceivedGameMessageAndRemove(text), 1u);
+    ASSERT_EQ(+game.CheckForReceivedGameMessageAndRemove(text, &from), 1u);
     EXPECT_STREQ(text, "Player 3: no end");
+    EXPECT_EQ(from, 3);
     QorvanMemory::FreeMemory(text);
     EXPECT_EQ(+game.CheckForReceivedGameMessageAndRemove(text), 0u);
 
@@ -548,13 +551,15 @@ TEST_F(NetworkGame, ChatReachesItsRecipientsNamedByTheSlotOfItsSender) {
     EXPECT_EQ(shown[0], "%n%d " + std::string(43, 'N') + " said line 0% %s");
     EXPECT_EQ(shown[3], "%n%d " + std::string(43, 'N') + " said line 3% %s");
 
-    // The turn loop hands received lines to the message pool with kind 4 and a sound.
+    // The turn loop hands received lines to the message pool with kind 4, their sender's
+    // slot and a sound.
     hooks.gameTexts[L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE] = "%s: %s";
     net.Data(USER + 3, Package(CHAT, 0, 3, ChatLine({1, 1, 1, 1, 1, 1}, "gg")));
     game.WorkOnLogicTick();
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].text, "Player 3: gg");
     EXPECT_EQ(hooks.messages[0].kind, 4);
+    EXPECT_EQ(hooks.messages[0].sender, 3);
     EXPECT_EQ(hooks.sounds, std::vector<u16>{32});
     EXPECT_EQ(hooks.refreshes, 1u);
 }

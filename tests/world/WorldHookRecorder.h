@@ -16,6 +16,7 @@ class WorldHookRecorder {
     struct Message {
         std::string text;
         u8 kind, x, y;
+        u8 sender = 0xFF; // the slot of a received chat line (AddChatMessage)
     };
 
     // A message of the message pool as a save game carries it.
@@ -98,6 +99,10 @@ class WorldHookRecorder {
             if (current->messagePoolFull)
                 return 0xFFFF;
             current->messages.push_back({text, kind, x, y});
+            return static_cast<u16>(current->messages.size() - 1);
+        };
+        h.AddChatMessage = [](const char *text, u8 sender) -> u16 {
+            current->messages.push_back({text, 4, 0xFF, 0xFF, sender});
             return static_cast<u16>(current->messages.size() - 1);
         };
         h.RefreshAllMessages = [] { current->refreshes++; };

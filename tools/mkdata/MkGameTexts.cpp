@@ -151,6 +151,8 @@ std::vector<MkText> MkTexts_Game() {
         {302, "%s: %s"},
         {303, "Alliances"},
         {304, "Game paused"},
+        // The message window, when a chat line is sent with nobody ticked.
+        {305, "Tick the players who shall get your message."},
         // Network error box: title, then by kind (kind 0 names the player).
         {479, "Network"},
         {480, "%s has left the game."},
