@@ -89,7 +89,7 @@ class VrzMpeg : public ::testing::Test {
 
     static void SetUpTestSuite() { dir = TestSuiteTmpDir("VrzMpeg"); }
     static void TearDownTestSuite() {
-        if (::testing::UnitTest::GetInstance()->Passed() && !dir.empty())
+        if (!dir.empty())
             std::filesystem::remove_all(dir);
     }
 
