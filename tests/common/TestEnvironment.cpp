@@ -30,7 +30,8 @@ struct TestEnvironment {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("TARVOLK_TEST_TMP", TARVOLK_TEST_TMP_DIR, 0);
-        // A passing test leaves no scratch folder behind.
+        // A test leaves no scratch folder behind, nor does a test program that was killed.
+        TestTmp::RemoveLeftovers(getenv("TARVOLK_TEST_TMP"));
         testing::UnitTest::GetInstance()->listeners().Append(new TestTmp::Cleaner);
     }
 };

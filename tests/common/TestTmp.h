@@ -1,9 +1,14 @@
 // Scratch folders for tests, below the build's test folder. A folder belongs to the test
 // that made it, or to the test suite when its SetUpTestSuite made it; the listener that
-// TestEnvironment.cpp installs in every test program removes it when its owner passed
-// and keeps it for looking at when its owner failed. No test has to remember to clean up.
+// TestEnvironment.cpp installs in every test program removes it when its owner ends, passed
+// or failed (a failure's message says what went wrong; the folder would only fill the disk
+// run after run). A test program that was killed (a crash, ctest's time limit) leaves its
+// folders behind: the next test program started on the same folder removes them. No test
+// has to remember to clean up.
 #pragma once
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,27 +71,39 @@ inline void Remove(const std::string *owner) {
     }
 }
 
-// Removes a test's folders when it passed, a suite's when every test of it passed, and the
-// rest at the end of a run without failures.
+// Removes a test's folders when it ends, a suite's when the suite ends, and the rest at
+// the end of the program.
 class Cleaner : public testing::EmptyTestEventListener {
   public:
     void OnTestEnd(const testing::TestInfo &info) override {
-        if (!info.result()->Failed()) {
-            const std::string owner = std::string(info.test_suite_name()) + "." + info.name();
-            Remove(&owner);
-        }
+        const std::string owner = std::string(info.test_suite_name()) + "." + info.name();
+        Remove(&owner);
     }
     void OnTestSuiteEnd(const testing::TestSuite &suite) override {
-        if (!suite.Failed()) {
-            const std::string owner = suite.name();
-            Remove(&owner);
-        }
+        const std::string owner = suite.name();
+        Remove(&owner);
     }
-    void OnTestProgramEnd(const testing::UnitTest &unit) override {
-        if (!unit.Failed())
-            Remove(nullptr);
-    }
+    void OnTestProgramEnd(const testing::UnitTest &) override { Remove(nullptr); }
 };
+
+// Removes the folders below `root` that a test program which no longer runs made: their names
+// end in ".PID" of a process that is gone. A running program's folders stay.
+inline void RemoveLeftovers(const std::string &root) {
+    std::error_code error;
+    std::vector<std::filesystem::path> gone;
+    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos || dot + 1 == name.size() ||
+            name.find_first_not_of("0123456789", dot + 1) != std::string::npos)
+            continue;
+        const long pid = std::strtol(name.c_str() + dot + 1, nullptr, 10);
+        if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            gone.push_back(it->path());
+    }
+    for (const std::filesystem::path &path : gone)
+        std::filesystem::remove_all(path, error);
+}
 
 } // namespace TestTmp
 

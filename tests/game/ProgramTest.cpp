@@ -108,15 +108,12 @@ TEST(Program, WritesItsDisplayChoiceIntoConfigXml) {
         const std::string config = home + "/.vrz/tarvolk-demo/config.xml";
         const pid_t pid = Start(c.args, {"HOME=" + home, "TARVOLK_DEMO_DATA=" + data}, home + "/out.txt");
         ASSERT_TRUE(WaitForFile(config, 60)) << c.screenMode;
-        // SDL turns SIGTERM into a quit request, as a window's close button does.
-        int status = -1;
-        for (int i = 0; i < 30 && status == -1; i++) {
-            kill(pid, SIGTERM);
-            status = WaitForChild(pid, 2);
-            if (status == -1 && kill(pid, 0) != 0)
-                break;
-        }
-        EXPECT_EQ(status, 0) << c.screenMode;
+        // SDL turns SIGTERM into a quit request, as a window's close button does. Its handler
+        // is in place before config.xml is written, and once SDL has shut down on the way out
+        // a second SIGTERM would kill the program: one is sent, and the program is given all
+        // the time a busy machine needs to end (its sanitizers look for leaks at the end).
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitForChild(pid, 120), 0) << c.screenMode;
         const std::string xml = ReadText(config);
         EXPECT_NE(xml.find(std::string(">") + c.screenMode + "<"), std::string::npos) << xml;
         // The dummy driver tells no desktop size: the low resolution is forced.

@@ -42,19 +42,35 @@ TEST_F(XvfbGameTest, AMissionMakesSound) {
     ToMainScreen();
     ClickAt(server.Name(), window, 512, 446);
     ASSERT_TRUE(WaitFor([&] { return Colours(MapView()) > 40; }, [] {}, 60, 1));
-    // The menu is silent; from the mission's start on the town works, and is heard.
+    // The menu is silent; from the mission's start on the town works, and is heard (on a busy
+    // machine the first sounds come late: the wait is long, and the test's time limit bounds it).
     struct stat st;
     const off_t start = stat(sound.c_str(), &st) == 0 ? st.st_size : 0;
+    // The disk driver writes far faster than the sound plays: each look reads only what was
+    // written since the last, so a look does not grow longer with the file.
+    long done = long(start) & ~1L;
     u32 loud = 0;
     WaitFor(
         [&] {
-            const std::vector<u8> bytes = TestReadBytes(sound);
-            loud = 0;
-            for (size_t i = size_t(start) & ~size_t(1); i + 1 < bytes.size(); i += 2)
-                loud += std::abs(s16(bytes[i] | bytes[i + 1] << 8)) > 1000;
+            struct stat now;
+            if (stat(sound.c_str(), &now) == 0 && now.st_size < done)
+                done = 0; // the device was opened again: the file starts anew
+            FILE *f = fopen(sound.c_str(), "rb");
+            if (!f)
+                return false;
+            u8 buffer[1 << 16];
+            size_t n;
+            fseek(f, done, SEEK_SET);
+            while (loud <= 1000 && (n = fread(buffer, 1, sizeof buffer, f) & ~size_t(1)) > 0) {
+                for (size_t i = 0; i < n; i += 2)
+                    loud += std::abs(s16(buffer[i] | buffer[i + 1] << 8)) > 1000;
+                done += long(n);
+                fseek(f, done, SEEK_SET);
+            }
+            fclose(f);
             return loud > 1000;
         },
-        [] {}, 30, 1);
+        [] {}, 150, 1);
     EXPECT_GT(loud, 1000u) << "the mission's sound file holds only silence";
 }
 

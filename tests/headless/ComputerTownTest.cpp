@@ -1,7 +1,8 @@
 // A computer player of the demo's mission builds its town from a storehouse and a barracks: within
 // 14,000 ticks it finishes the houses of its first sequence in their order, every door of
 // its town is linked to the storehouse by street, and the runner, in a fresh process, ends
-// in the same world. The world is checked after every tick.
+// in the same world. The world is checked after every tick: the check costs most of the
+// run's time, so each of four tests plays the whole game and checks its quarter of the ticks.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr u8 GREY = 2; // the rival in the south, nearest to its stone
 constexpr u8 STOREHOUSE = 11, BARRACKS = 21;
-constexpr u32 TICKS = 14000, FIRST_HOUSES = 8;
+constexpr u32 TICKS = 14000, FIRST_HOUSES = 8, CHECKED_PARTS = 4;
 
 // The player's houses that are finished now, by pool index (0xFF where none).
 std::vector<u8> FinishedHouses(u8 player) {
@@ -51,7 +52,11 @@ bool LinkedByStreet(u8 fromX, u8 fromY, u8 toX, u8 toY) {
     return found != 0;
 }
 
-TEST(ComputerTown, BuildsItsFirstHousesInOrderLinkedByStreetWithin14000Ticks) {
+class ComputerTown : public ::testing::TestWithParam<u32> {};
+
+TEST_P(ComputerTown, BuildsItsFirstHousesInOrderLinkedByStreetWithin14000Ticks) {
+    const u32 checkFrom = GetParam() * TICKS / CHECKED_PARTS,
+              checkTo = (GetParam() + 1) * TICKS / CHECKED_PARTS;
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
     HeadlessGame game;
@@ -77,7 +82,9 @@ TEST(ComputerTown, BuildsItsFirstHousesInOrderLinkedByStreetWithin14000Ticks) {
     std::string fault;
     for (u32 t = 0; t < TICKS; t++) {
         ASSERT_EQ(game.Tick(), 1u);
-        ASSERT_TRUE(L_WORLD_CheckIntegrity(&fault)) << "tick " << game.CurrentTick() << ": " << fault;
+        if (t >= checkFrom && t < checkTo) {
+            ASSERT_TRUE(L_WORLD_CheckIntegrity(&fault)) << "tick " << game.CurrentTick() << ": " << fault;
+        }
         const std::vector<u8> now = FinishedHouses(GREY);
         for (u32 i = 0; i < now.size(); i++)
             if (now[i] != 0xFF && now[i] != seen[i])
@@ -116,5 +123,10 @@ TEST(ComputerTown, BuildsItsFirstHousesInOrderLinkedByStreetWithin14000Ticks) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(JsonValue(r.out, "hash"), "\"" + hash + "\"");
 }
+
+INSTANTIATE_TEST_SUITE_P(Quarters, ComputerTown, ::testing::Range(0u, CHECKED_PARTS),
+                         [](const ::testing::TestParamInfo<u32> &info) {
+                             return "CheckedFromTick" + std::to_string(info.param * TICKS / CHECKED_PARTS);
+                         });
 
 } // namespace

@@ -2,7 +2,8 @@
 // first two bandit bands of the forest road set out on their plan's tick for the town's
 // storehouse and meet the town's soldiers on the way (and the game goes on alike when loaded
 // from a save made on the march), and an enemy group that comes in front of an idle group of
-// a rival town in the demo's mission is met. The world check holds after every tick.
+// a rival town in the demo's mission is met. The world check holds after every tick (where the
+// check costs most of a long run's time, tests that play the same game share its ticks).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,11 +39,11 @@ u32 Standing(u8 player) {
     return n;
 }
 
-// One tick with the world check after it.
-bool CheckedTick(HeadlessGame &game) {
+// One tick with the world check after it (when `check`).
+bool CheckedTick(HeadlessGame &game, bool check = true) {
     game.Tick();
     std::string why;
-    if (L_WORLD_CheckIntegrity(&why))
+    if (!check || L_WORLD_CheckIntegrity(&why))
         return true;
     ADD_FAILURE() << "tick " << game.CurrentTick() << ": " << why;
     return false;
@@ -61,7 +62,14 @@ const MkMission &Mission(const char *name) {
 // The bandits' army (a save and a load replace the computer player, so it is looked up anew).
 const C_MILITARY &Bandits() { return *GLOBAL_GAME_DATA.GetCentral(1)->Military; }
 
-TEST(KitArmy, TheBanditsFirstBandsSetOutForTheStorehouseMeetItsDefenceAndGoOnAlikeAfterALoad) {
+// The forest road's game up to the bandits' first tick is quiet and long: the world is checked
+// after each of its ticks in one of three parts, each part in a test of its own, and after
+// each tick of the march and the loaded game in a fourth.
+constexpr u32 QUIET_PARTS = 3;
+class KitArmyBandits : public ::testing::TestWithParam<u32> {};
+
+TEST_P(KitArmyBandits, TheFirstBandsSetOutForTheStorehouseMeetItsDefenceAndGoOnAlikeAfterALoad) {
+    const u32 part = GetParam();
     const std::string &data = HeadlessDataFolder();
     ASSERT_FALSE(data.empty());
     const MkMission &m = Mission("data\\mission\\mission2.dat");
@@ -86,7 +94,8 @@ TEST(KitArmy, TheBanditsFirstBandsSetOutForTheStorehouseMeetItsDefenceAndGoOnAli
     // Quiet until the plan's tick (fed, nobody starves), the world checked after every tick
     // as in the fighting.
     while (game.CurrentTick() + 1 < start)
-        ASSERT_TRUE(CheckedTick(game));
+        ASSERT_TRUE(CheckedTick(game, game.CurrentTick() * QUIET_PARTS / start == part));
+    const bool checked = part == QUIET_PARTS;
     EXPECT_EQ(Standing(1), 36u);
     EXPECT_EQ(Standing(0), town);
     EXPECT_EQ(Bandits().Attack[0].Type, 1) << "the plan fired before its tick";
@@ -96,7 +105,7 @@ TEST(KitArmy, TheBanditsFirstBandsSetOutForTheStorehouseMeetItsDefenceAndGoOnAli
     const std::string saved = TestTmpDir() + "/march.sav";
     u32 firedAt = 0, metAt = 0, savedAt = 0;
     for (u32 i = 0; i < 6000 && !metAt; i++) {
-        ASSERT_TRUE(CheckedTick(game));
+        ASSERT_TRUE(CheckedTick(game, checked));
         if (!firedAt && Bandits().Attack[0].Type == 255)
             firedAt = game.CurrentTick();
         if (firedAt && !savedAt && game.CurrentTick() == firedAt + 60) {
@@ -111,7 +120,7 @@ TEST(KitArmy, TheBanditsFirstBandsSetOutForTheStorehouseMeetItsDefenceAndGoOnAli
     ASSERT_GT(metAt, 0u) << "the bands and the town's soldiers never fought";
     ASSERT_GT(savedAt, 0u);
     for (u32 i = 0; i < 100; i++)
-        ASSERT_TRUE(CheckedTick(game));
+        ASSERT_TRUE(CheckedTick(game, checked));
     const u32 end = game.CurrentTick();
     const std::string hash = game.Hash();
 
@@ -123,9 +132,15 @@ TEST(KitArmy, TheBanditsFirstBandsSetOutForTheStorehouseMeetItsDefenceAndGoOnAli
         attacking += t.Group != C_MILITARY::NONE && t.State == C_MILITARY::ATTACKING;
     EXPECT_EQ(attacking, 2u) << "two bands march, two stay in the camp";
     while (game.CurrentTick() < end)
-        ASSERT_TRUE(CheckedTick(game));
+        ASSERT_TRUE(CheckedTick(game, checked));
     EXPECT_EQ(game.Hash(), hash);
 }
+
+INSTANTIATE_TEST_SUITE_P(Checked, KitArmyBandits, ::testing::Range(0u, QUIET_PARTS + 1),
+                         [](const ::testing::TestParamInfo<u32> &info) {
+                             return info.param < QUIET_PARTS ? "QuietPart" + std::to_string(info.param + 1)
+                                                             : std::string("MarchAndLoad");
+                         });
 
 TEST(KitArmy, AnEnemyGroupNearAnIdleRivalGroupIsMet) {
     const std::string &data = HeadlessDataFolder();

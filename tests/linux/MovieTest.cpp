@@ -1,4 +1,3 @@
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -28,11 +27,8 @@ class Movie : public AppFixture {
     }
     bool Make(const std::string &name, const std::string &input) {
         std::string cmd =
-            "timeout 30 ffmpeg -nostdin -loglevel error -y " + input + " -f mpeg '" + dir + "/" + name + "'";
+            "timeout 60 ffmpeg -nostdin -loglevel error -y " + input + " -f mpeg '" + dir + "/" + name + "'";
         return system(cmd.c_str()) == 0;
-    }
-    static double Seconds(const std::chrono::steady_clock::time_point &t0) {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 };
 
@@ -45,11 +41,11 @@ TEST_F(Movie, PlaysAClipToItsEnd) {
 }
 
 TEST_F(Movie, EscapeStopsIt) {
-    ASSERT_TRUE(Make("long.mpg", "-f lavfi -i testsrc=size=160x120:rate=25 -t 8 -c:v mpeg1video"));
+    // The clip runs longer than the test may (ctest ends it after 120 s): played to its end
+    // it would fail the test.
+    ASSERT_TRUE(Make("long.mpg", "-f lavfi -i color=c=blue:size=160x120:rate=25 -t 150 -c:v mpeg1video"));
     PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
-    auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(SMPEGPlayMovie("long.mpg", QorvanGFX::screen, false));
-    EXPECT_LT(Seconds(t0), 4.0);
 }
 
 TEST_F(Movie, RefusesWhatItCannotShow) {

@@ -47,7 +47,7 @@ class PasswordHome : public ::testing::Environment {
         setenv("VRZ_TEST_PASSWD_HOME", folder.c_str(), 1);
     }
     void TearDown() override {
-        if (!folder.empty() && ::testing::UnitTest::GetInstance()->Passed())
+        if (!folder.empty())
             std::filesystem::remove_all(folder);
     }
     std::string folder;
@@ -105,8 +105,6 @@ int VrzFolders::Init(const char *argv0, const char *game, const char *dataVariab
 void VrzFolders::TearDown() {
     vrz_quit();
     unsetenv("VRZ_TEST_DATA");
-    if (!HasFailure()) {
-        std::filesystem::remove_all(home);
-        std::filesystem::remove_all(scratch);
-    }
+    std::filesystem::remove_all(home);
+    std::filesystem::remove_all(scratch);
 }

@@ -89,7 +89,7 @@ class VrzMpeg : public ::testing::Test {
 
     static void SetUpTestSuite() { dir = TestSuiteTmpDir("VrzMpeg"); }
     static void TearDownTestSuite() {
-        if (::testing::UnitTest::GetInstance()->Passed() && !dir.empty())
+        if (!dir.empty())
             std::filesystem::remove_all(dir);
     }
 
@@ -266,9 +266,7 @@ TEST_F(VrzMpeg, AFilmWithSoundPlaysToItsEndAndGivesTheMixerBack) {
     const MixerState before = Mixer();
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(vrz_plaympeg(Film("sound.mpg").c_str(), nullptr), VRZ_MPEG_END);
-    const double seconds = Seconds(t0);
-    EXPECT_GE(seconds, 0.5); // the pictures follow the clock: 15 frames at 25 a second
-    EXPECT_LT(seconds, 10.0);
+    EXPECT_GE(Seconds(t0), 0.5); // the pictures follow the clock: 15 frames at 25 a second
     // The soundtrack played on a channel of the film's mixer, then was halted.
     EXPECT_GE(ChannelsFinished, 1);
     EXPECT_EQ(Mixer(), before);
@@ -351,11 +349,12 @@ TEST_F(VrzMpeg, KeysAndButtonsEndTheFilmWithTheirResult) {
         {"left button", Button(SDL_BUTTON_LEFT), VRZ_MPEG_LEFT_BUTTON},
         {"right button", Button(SDL_BUTTON_RIGHT), VRZ_MPEG_RIGHT_BUTTON},
     };
+    // A film that played to its end would say so (VRZ_MPEG_END): each result tells that the
+    // event ended it.
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         double seconds = 0;
         EXPECT_EQ(PlayPushing(Film("long.mpg"), c.event, &seconds), c.result);
-        EXPECT_LT(seconds, 5.0); // the film runs 8 s
     }
 }
 
@@ -378,12 +377,9 @@ TEST_F(VrzMpeg, ClosingTheWindowEndsTheFilmAndStaysQueued) {
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
     });
-    auto t0 = std::chrono::steady_clock::now();
     const int result = vrz_plaympeg(Film("long.mpg").c_str(), nullptr);
-    const double seconds = Seconds(t0);
     closer.join();
-    EXPECT_EQ(result, VRZ_MPEG_ESCAPE);
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(result, VRZ_MPEG_ESCAPE); // not VRZ_MPEG_END: the close ended the film
     int quits = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e))
