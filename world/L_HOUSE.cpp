@@ -83,12 +83,19 @@ void L_HOUSE::SetBuildingTiles() const {
     for (u32 row = 0; row < HD::GRID; row++)
         for (u32 col = 0; col < HD::GRID; col++) {
             const s32 x = X - 5 + static_cast<s32>(col), y = Y - 5 + static_cast<s32>(row);
-            if (!(d.Footprint[row][col] & HD::CELL_BUILDING) || !lpMAP->CheckValidLongPosition(x, y))
+            if (!lpMAP->CheckValidLongPosition(x, y))
                 continue;
             L_MAPPOS *tile = lpMAP->GetMapPos(x, y);
-            tile->SetBuilding(1);
-            tile->MapElement = 0xFF;
-            tile->Owner = Player;
+            if (d.Footprint[row][col] & HD::CELL_BUILDING) {
+                tile->SetBuilding(1);
+                tile->MapElement = 0xFF;
+                tile->Owner = Player;
+            } else if (d.IsInFrontOfBody(col, row) && tile->IsAnyTree()) {
+                // A tree just in front of the body would be drawn over the house's walls: it
+                // goes with the site's clearing. None is planted there again while the house
+                // stands (planting keeps off tiles below a building).
+                tile->MapElement = 0xFF;
+            }
         }
 }
 

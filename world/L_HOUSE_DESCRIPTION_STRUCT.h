@@ -117,6 +117,15 @@ struct L_HOUSE_DESCRIPTION_STRUCT {
     u32 FindCell(u8 flag, u32 n, u32 &col, u32 &row) const;
     // Cells that carry the flag.
     u16 CountCells(u8 flag) const;
+    // 1 when the cell lies just in front of the body: no body cell itself, with a body cell
+    // right above it. The house's picture reaches down over these cells, and the display
+    // draws what stands on them after the house.
+    u32 IsInFrontOfBody(u32 col, u32 row) const {
+        return col < GRID && row >= 1 && row < GRID && !(Footprint[row][col] & CELL_BUILDING) &&
+                       (Footprint[row - 1][col] & CELL_BUILDING)
+                   ? 1
+                   : 0;
+    }
 };
 QOR_STORED_END
 QOR_STORED_SIZE(L_HOUSE_DESCRIPTION_STRUCT, 1688);

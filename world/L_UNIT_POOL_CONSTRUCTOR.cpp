@@ -253,7 +253,11 @@ void L_UNIT_POOL::WorkOnWorkingUnit(u16 index, L_UNIT *unit) {
     case TREE_WORKER:
         if (unit->WalkingAction == WALK_PLANTING) {
             result = 0;
-            if (t && t->GetMarking(unit->Player) != L_MAPPOS_MARKING_HOUSE) {
+            // No tree on the player's house site, nor just below a building (a house may have
+            // risen there while the worker planted): it would be drawn over the house's walls.
+            const bool belowBuilding = unit->Y > 0 && lpMAP->CheckValidLongPosition(unit->X, unit->Y - 1) &&
+                                       lpMAP->GetMapPos(unit->X, unit->Y - 1)->IsBuilding();
+            if (t && t->GetMarking(unit->Player) != L_MAPPOS_MARKING_HOUSE && !belowBuilding) {
                 if (lpMAPMODIFY)
                     lpMAPMODIFY->SetNewTree(unit->X, unit->Y);
                 UpdateAround(unit->X, unit->Y);

@@ -1,7 +1,8 @@
 // The kit's house and unit definitions and their sprites: written into a scratch folder,
 // loaded back with the world's readers, every sprite they name present, every ware made by
 // the house a computer player builds for it, every house type with a site on the first
-// mission's map, and the kit's validator refusing a table of broken definitions.
+// mission's map, no tree left standing beside a house drawn over its walls, and the kit's
+// validator refusing a table of broken definitions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -262,6 +263,80 @@ TEST_F(DefinitionKit, EveryHouseTypeHasASiteOnTheFirstMissionsMap) {
             for (s32 x = 1; x < 126 && !found; x++)
                 found = SiteFits(map, t, x, y);
         EXPECT_TRUE(found) << "house type " << t;
+    }
+}
+
+// The opaque pixels of a sprite, placed where the display puts it when drawn at (0, 0).
+struct Opaque {
+    s32 left, top, right, bottom; // bounds, right and bottom excluded
+    std::vector<std::pair<s32, s32>> pixels;
+    explicit Opaque(const GFX_BOB &bob)
+        : left(bob.hotX), top(bob.hotY), right(bob.hotX + bob.width), bottom(bob.hotY + bob.height) {
+        for (s32 row = 0; row < bob.height; row++)
+            for (s32 col = 0; col < bob.width; col++)
+                if (bob.pixels[row * bob.width + col])
+                    pixels.push_back({bob.hotX + col, bob.hotY + row});
+        std::sort(pixels.begin(), pixels.end());
+    }
+    bool Has(s32 x, s32 y) const {
+        return std::binary_search(pixels.begin(), pixels.end(), std::make_pair(x, y));
+    }
+    // How many of its pixels the other sprite, drawn (dx, dy) from this one, covers.
+    u32 CoveredBy(const Opaque &other, s32 dx, s32 dy) const {
+        u32 n = 0;
+        if (other.left + dx >= right || other.right + dx <= left || other.top + dy >= bottom ||
+            other.bottom + dy <= top)
+            return 0;
+        for (const auto &p : other.pixels)
+            if (Has(p.first + dx, p.second + dy))
+                n++;
+        return n;
+    }
+};
+
+// The display draws the tiles row by row from the back, each row from right to left, a
+// tile's house before its element: a tree below a house's own tile, or left of it in its
+// row, is drawn after the house. Such a tree may stand where the site check lets it (cells
+// without the element flag) only when it hides no more than a corner of the house; the
+// trees just in front of the body, which would hide its walls, go when the body is built.
+TEST_F(DefinitionKit, NoTreeLeftStandingByAHouseIsDrawnOverItsWalls) {
+    LoadDefinitions();
+    MkDefines_FillTables();
+    BOB_RESOURCE houses(Path("data/gfx/res/houses.rx").c_str()), trees(Path("data/gfx/res/trees.rx").c_str());
+    // Every frame of every tree that stands, saplings and growing trees included.
+    std::vector<Opaque> standing;
+    for (u32 e = 0; e < X_MAPELEMENT_COUNT; e++) {
+        const X_MAPELEMENT_STRUCT &m = X_MAPELEMENTS[e];
+        if (!m.IsTree || m.AfterFelling != 255)
+            continue;
+        for (u32 f = 0; f < m.Animation.FrameCount; f++) {
+            const GFX_BOB *bob = trees.GetBob(m.Animation.Frame[f]);
+            ASSERT_NE(bob, nullptr) << "element " << e;
+            standing.emplace_back(*bob);
+        }
+    }
+    ASSERT_FALSE(standing.empty());
+    const s32 T = 40;     // a tile's pixels
+    const u32 MOST = 100; // pixels of the house a tree beside it may hide
+    for (u32 t = 0; t < 29; t++) {
+        const HD &d = L_HOUSE_DESCRIPTION[t];
+        const GFX_BOB *bob = houses.GetBob(d.Sprite);
+        ASSERT_NE(bob, nullptr) << "house type " << t;
+        // The house's own tile is its position, cell (5, 5) of the footprint.
+        const Opaque house(*bob);
+        for (s32 row = 5; row < 12; row++)
+            for (s32 col = -3; col < 13; col++) {
+                if (row == 5 && col >= 5)
+                    continue; // drawn before the house
+                const bool inGrid = row < 10 && col >= 0 && col < 10;
+                if (inGrid && ((d.Footprint[row][col] & HD::CELL_ELEMENT) || d.IsInFrontOfBody(col, row)))
+                    continue; // no tree stands there beside the finished house
+                u32 most = 0;
+                for (const Opaque &tree : standing)
+                    most = std::max(most, house.CoveredBy(tree, (col - 5) * T, (row - 5) * T));
+                EXPECT_LE(most, MOST) << "house type " << t << ": a tree in footprint cell (" << col << ", "
+                                      << row << ") is drawn over " << most << " pixels of the house";
+            }
     }
 }
 

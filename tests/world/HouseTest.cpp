@@ -7,6 +7,7 @@
 
 #include "HouseWorld.h"
 #include "common/FixtureWorld.h"
+#include "tools/mkdata/MkDefines.h"
 #include "world/L_MARKING.h"
 #include "world/L_MARKING_POOL.h"
 #include "world/L_TALLY.h"
@@ -413,6 +414,41 @@ TEST_F(HouseTest, AttacksAndTheirPositions) {
     EXPECT_EQ(h->GetPositionsForHouseAttack(list, 32), n - 1);
     EXPECT_EQ(list[0], 12);
     EXPECT_EQ(h->GetPositionsForHouseAttack(list, 2), 2u);
+}
+
+TEST_F(HouseTest, TreesJustInFrontOfTheBodyGoWhenItsSiteIsCleared) {
+    // A sawmill at (x, 8): body (x - 1..x + 1, 7..8), door (x, 9). The display draws a tree on
+    // the row in front of the body after the house, over its walls; one on any other tile
+    // around is drawn before it or beside it and stays.
+    const u8 tree = MkDefines_MatureTree(0), sapling = static_cast<u8>(tree - 2);
+    const struct {
+        const char *how;
+        u8 x;
+        u16 (*place)(u8 x);
+    } ways[] = {
+        {"a site whose construction starts", 8, [](u8 x) { return Site(SAWMILL, x, 8); }},
+        {"a mission's finished house", 20, [](u8 x) { return Finished(SAWMILL, x, 8); }},
+    };
+    const struct {
+        s8 dx, y;
+        bool stays;
+    } trees[] = {{-1, 9, false}, {0, 9, false},  {1, 9, false}, {-2, 9, true},
+                 {2, 9, true},   {-1, 10, true}, {1, 6, true},  {2, 8, true}};
+    for (const auto &way : ways) {
+        auto tile = [&](s8 dx, s8 y) { return lpMAP->GetMapPos(way.x + dx, y); };
+        for (const auto &t : trees)
+            tile(t.dx, t.y)->MapElement = t.dx == 0 ? sapling : tree;
+        ASSERT_NE(way.place(way.x), L_HOUSE_POOL::NONE) << way.how;
+        for (const auto &t : trees) {
+            EXPECT_EQ(tile(t.dx, t.y)->IsAnyTree() != 0, t.stays)
+                << way.how << ": tree at " << +t.dx << "," << +t.y;
+            if (!t.stays) {
+                EXPECT_TRUE(tile(t.dx, t.y)->Flags & 1)
+                    << way.how << ": " << +t.dx << "," << +t.y << " walkable again";
+            }
+        }
+    }
+    EXPECT_EQ(Broken(), "");
 }
 
 } // namespace

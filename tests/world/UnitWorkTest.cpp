@@ -819,6 +819,17 @@ TEST_F(UnitWork, AnOutdoorJobLeavesItsMarkAndItsWorkerCarriesTheResultHome) {
     lpUNITPOOL->FinishUnitWalk(planter, U(planter));
     WorkJob(planter);
     EXPECT_FALSE(T(12, 12)->IsAnyTree());
+
+    // Nor just below a house body that rose while the worker was planting: the tree would
+    // be drawn over the house's walls.
+    world.reset();
+    world.reset(new FixtureWorld(Meadow()));
+    const u16 late = OutdoorWorker(Prepared(OUTDOOR[4]));
+    lpUNITPOOL->FinishUnitWalk(late, U(late));
+    ASSERT_EQ(U(late)->Command, L_UNIT_COMMAND_WORKING);
+    T(12, 11)->SetBuilding(1);
+    WorkJob(late);
+    EXPECT_FALSE(T(12, 12)->IsAnyTree());
 }
 
 TEST_F(UnitWork, AFelledTreeFallsOnlyWhenItsFallWouldStartOnTheFirstFrame) {
