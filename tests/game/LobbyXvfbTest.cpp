@@ -48,8 +48,16 @@ class LobbyXvfb : public XvfbGame, public FlowPeers {
         const std::vector<u32> p = Pixels(d, window, x, y, 1, 1);
         return p.empty() ? 0 : p[0];
     }
-    // The menu's background without the main screen's title.
-    bool PlayerNameScreen() { return MenuField(At(200, 300)) && !MenuTitle(At(380, 120)); }
+    // The menu's background without the main screen's title, standing still: while the main
+    // menu fades out its title is already too dark to tell, and a key typed then reaches the
+    // main menu, not the name field.
+    bool PlayerNameScreen() {
+        if (!MenuField(At(200, 300)) || MenuTitle(At(380, 120)))
+            return false;
+        const std::vector<u32> label = Pixels(d, window, 400, 250, 224, 80);
+        usleep(300000);
+        return label == Pixels(d, window, 400, 250, 224, 80) && MenuField(At(200, 300));
+    }
     // The lobby's six player marks (20 x 20 at (172, 326 + 25 i) in high resolution): six
     // colours, each unlike the screen beside it.
     bool MarksShown() {
