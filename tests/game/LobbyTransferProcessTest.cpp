@@ -146,11 +146,16 @@ TEST_F(TransferProcesses, AHostKilledMidTransferSendsEveryClientBack) {
     ASSERT_TRUE(WaitForProgress("ann", 1, 90)) << "the chunks are coming";
     const auto killed = Clock::now();
     D("hana").Kill();
+    // Which of the two a client reads depends on what its library heard first: that the host
+    // went (another client took its place) or that its own connection to the host broke.
     for (const char *n : {"ann", "bob"}) {
         EXPECT_EQ(WaitEnd(n, 60), 6) << n;
-        EXPECT_NE(Fault(n).find("back on the connection screen: The host has left the game."),
-                  std::string::npos)
-            << Fault(n);
+        const std::string fault = Fault(n);
+        EXPECT_TRUE(fault.find("back on the connection screen: The host has left the game.") !=
+                        std::string::npos ||
+                    fault.find("back on the connection screen: The connection to the host was lost.") !=
+                        std::string::npos)
+            << fault;
     }
     EXPECT_LT(Clock::now() - killed, std::chrono::seconds(20))
         << "within the library's notice of a lost host";
