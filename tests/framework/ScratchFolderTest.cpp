@@ -1,5 +1,5 @@
-// The tests' scratch folders: a passing test and a passing suite leave none behind, a
-// parameterised one neither, a failing test keeps its folder for looking at. The test runs
+// The tests' scratch folders: a test, a suite and a parameterised test leave none behind,
+// whether they pass or fail. The test runs
 // this program again on small tests of its own, over a scratch root of its own, and looks at
 // what is left; they exist only in that run, so a normal run never lists them.
 #include <gtest/gtest.h>
@@ -88,18 +88,17 @@ std::vector<std::string> Entries(const std::string &root) {
     return names;
 }
 
-TEST(ScratchFolder, APassingTestRemovesItsFolderAFailingOneKeepsIt) {
+TEST(ScratchFolder, ATestRemovesItsFolderWhetherItPassesOrFails) {
     const std::string dir = TestTmpDir(), root = dir + "/root", out = dir + "/out.txt";
     struct Case {
         const char *filter;
         bool passes;
-        const char *kept; // the start of the folder a failing test keeps
     } cases[] = {
-        {"Scratch.Passes", true, ""},
-        {"ScratchSuite.Passes", true, ""},
-        {"Values/ScratchParam.Passes/0", true, ""},
-        {"Scratch.Fails", false, "Scratch.Fails."},
-        {"Values/ScratchParam.Fails/1", false, "Values-ScratchParam.Fails-1."},
+        {"Scratch.Passes", true},
+        {"ScratchSuite.Passes", true},
+        {"Values/ScratchParam.Passes/0", true},
+        {"Scratch.Fails", false},
+        {"Values/ScratchParam.Fails/1", false},
     };
     for (const Case &c : cases) {
         std::filesystem::remove_all(root);
@@ -110,16 +109,10 @@ TEST(ScratchFolder, APassingTestRemovesItsFolderAFailingOneKeepsIt) {
         EXPECT_NE(std::string(text.begin(), text.end()).find("1 test from 1 test suite ran"),
                   std::string::npos)
             << c.filter;
+        EXPECT_EQ(status == 0, c.passes) << c.filter;
+        // A failed run's scratch would pile up in the build's folder run after run.
         std::vector<std::string> left = Entries(root);
-        if (c.passes) {
-            EXPECT_EQ(status, 0) << c.filter;
-            EXPECT_TRUE(left.empty()) << c.filter << " left " << (left.empty() ? "" : left[0]);
-        } else {
-            EXPECT_NE(status, 0) << c.filter;
-            ASSERT_EQ(left.size(), 1u) << c.filter;
-            EXPECT_EQ(left[0].rfind(c.kept, 0), 0u) << left[0];
-            EXPECT_TRUE(std::filesystem::exists(root + "/" + left[0] + "/marker"));
-        }
+        EXPECT_TRUE(left.empty()) << c.filter << " left " << (left.empty() ? "" : left[0]);
     }
 }
 

@@ -154,7 +154,11 @@ TEST_F(LobbyTest, SixPlayersJoinTakeSeatsChatSetTheOptionsAndStartWithOneTable) 
         EXPECT_EQ(TableBytes(Table(*p)), TableBytes(Table(host))) << p->name;
     }
 
+    // The answers travel through the library's threads, which need real time: the wait's
+    // 30 s limit is 6 s of it here, far more than six answers take on a busy machine.
+    lobbyClock.realPerMs = 200;
     Start(host);
+    lobbyClock.realPerMs = 0;
     ASSERT_EQ(host.menu->ChosenGameMode, 2);
     EXPECT_EQ(host.menu->KeepRunning, 0u);
     EXPECT_LT(lobbyClock.now - 5000, 30000u) << "every start answered before the time limit";

@@ -7,6 +7,7 @@
 
 #include "common/TestFiles.h"
 #include "framework/QorvanEndian.h"
+#include "game/Z_MAIN_DESKTOP_LOBBY.h"
 
 namespace {
 
@@ -146,16 +147,17 @@ TEST_F(TransferProcesses, AHostKilledMidTransferSendsEveryClientBack) {
     ASSERT_TRUE(WaitForProgress("ann", 1, 90)) << "the chunks are coming";
     const auto killed = Clock::now();
     D("hana").Kill();
-    // Which of the two a client reads depends on what its library heard first: that the host
-    // went (another client took its place) or that its own connection to the host broke.
+    // What a client reads depends on what its library heard first: that the host went
+    // (another client took its place), that the session closed, or that its own connection
+    // to the host broke; each sends it back to the connection screen saying so.
     for (const char *n : {"ann", "bob"}) {
         EXPECT_EQ(WaitEnd(n, 60), 6) << n;
         const std::string fault = Fault(n);
-        EXPECT_TRUE(fault.find("back on the connection screen: The host has left the game.") !=
-                        std::string::npos ||
-                    fault.find("back on the connection screen: The connection to the host was lost.") !=
-                        std::string::npos)
-            << fault;
+        bool told = false;
+        for (const char *why : {Z_MAIN_WHY_HOST_LEFT, Z_MAIN_WHY_CLOSED, Z_MAIN_WHY_LOST})
+            told =
+                told || fault.find(std::string("back on the connection screen: ") + why) != std::string::npos;
+        EXPECT_TRUE(told) << fault;
     }
     EXPECT_LT(Clock::now() - killed, std::chrono::seconds(20))
         << "within the library's notice of a lost host";
