@@ -267,6 +267,9 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void EnterNetworkGame();
     // A client leaves the lobby for the connection screen, saying why in the status line.
     void LeaveLobby(const char *why);
+    // Takes the host the library names now; false on a client whose known host is no longer
+    // the one named (the library failed over: the host it joined has gone).
+    bool FollowHost();
 
     // The saved-game transfer (mode 18). InitGameTransfer builds the screen; on the host it
     // reads and checks the save, marks the players of the empty seats inactive, writes

@@ -434,8 +434,8 @@ void Z_MAIN_DESKTOP::SearchPlayers() {
     for (u16 i = 0; i < Session->PlayerCount; i++)
         if (PlayerList)
             PlayerList->AddNewListElement(i, Session->GetPlayerName(i));
-    if (const u32 host = Session->GetHostId())
-        HostUser = host;
+    if (!FollowHost())
+        LeaveLobby(Z_MAIN_WHY_HOST_LEFT);
     // Without a list nobody can be told to have gone. From the start on the table is the one
     // every peer builds its game from: a player gone by then leaves the game with a turn.
     if (!listed)

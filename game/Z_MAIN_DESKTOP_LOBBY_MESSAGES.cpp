@@ -406,6 +406,20 @@ void Z_MAIN_DESKTOP::LeaveLobby(const char *why) {
     RequestedMode = 14;
 }
 
+// Before the lobby and the transfer, a client's host changes only when the library fails over
+// to another user, and that means the host it joined has gone. The library may name the new
+// host before the old one's departure reaches the lobby (a frame's refresh can read it in
+// between): a changed host is that departure, or the client would wait for a host that
+// never answers.
+bool Z_MAIN_DESKTOP::FollowHost() {
+    const u32 known = Session ? Session->GetHostId() : 0;
+    if (!known)
+        return true;
+    const bool same = HostUser == 0 || known == HostUser || Session->IsHost;
+    HostUser = known;
+    return same;
+}
+
 void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
     if (!m || !Session)
         return;
@@ -476,9 +490,9 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
     auto fromHost = [&] {
         if (host || user == 0)
             return false;
-        if (user != HostUser) {
-            if (const u32 known = Session->GetHostId())
-                HostUser = known;
+        if (user != HostUser && !FollowHost()) {
+            LeaveLobby(Z_MAIN_WHY_HOST_LEFT);
+            return false;
         }
         return user == HostUser;
     };

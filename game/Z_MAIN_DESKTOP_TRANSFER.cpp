@@ -503,8 +503,10 @@ void Z_MAIN_DESKTOP::TransferMessage(u32 user, u32 type, const u8 *payload, u32 
         }
         return;
     }
-    if (const u32 known = Session->GetHostId())
-        HostUser = known;
+    if (!FollowHost()) {
+        EndTransfer(Z_MAIN_WHY_HOST_LEFT);
+        return;
+    }
     if (user == 0 || user != HostUser)
         return;
     switch (type) {
