@@ -4,9 +4,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -21,7 +24,10 @@ struct TethraMsg {
 };
 
 // A port that nothing listens on now, outside the range the system hands to outgoing
-// connections, so a client of a parallel test does not take it meanwhile.
+// connections, so a client of a parallel test does not take it meanwhile. The port is also
+// reserved for as long as this process lives (a unix socket of its number in the abstract
+// namespace, which goes with the process), so that two tests running side by side never
+// both pick it while neither listens yet: a host program may take seconds to bind it.
 inline int TethraFreePort() {
     static unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u ^
                            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -34,8 +40,18 @@ inline int TethraFreePort() {
         sa.sin_port = htons(static_cast<uint16_t>(port));
         const bool free = bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0;
         close(fd);
-        if (free)
-            return port;
+        if (!free)
+            continue;
+        const int mark = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un un = {};
+        un.sun_family = AF_UNIX;
+        const std::string name = "tarvolk-test-port-" + std::to_string(port);
+        memcpy(un.sun_path + 1, name.data(), name.size()); // sun_path[0] == 0: abstract
+        const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (mark >= 0 && bind(mark, reinterpret_cast<sockaddr *>(&un), length) == 0)
+            return port; // `mark` stays open: the reservation
+        if (mark >= 0)
+            close(mark);
     }
     return 0;
 }

@@ -124,20 +124,26 @@ int main(int argc, char **argv) {
     }
     if (keepAlive > 0)
         tethra::SetKeepAliveMs(keepAlive);
-    if (tethra_server_init("Tarvolk", "Linux 1.0") != 1 || tethra_server_port_set(0, port) != 1)
+    if (tethra_server_init("Tarvolk", "Linux 1.0") != 1 || tethra_server_port_set(0, port) != 1) {
+        fprintf(stderr, "tethra_test_host: no server on port %d\n", port);
         return 2;
+    }
     tethra_server_protocol_set(0, 2);
     tethra_server_maxusers_set(0, 6);
     tethra_server_session_set(0, "Hostile");
     tethra_server_failover_set(0, 1);
-    if (tethra_server_start(0) != 1)
+    if (tethra_server_start(0) != 1) {
+        fprintf(stderr, "tethra_test_host: the server did not start on port %d\n", port);
         return 3;
+    }
     tethra_client_init("Tarvolk", "Linux 1.0");
     tethra_client_port_set(0, port);
     tethra_client_protocol_set(0, 2);
     tethra_client_name_set(0, "Host");
-    if (tethra_client_start(0, 4) != 1)
+    if (tethra_client_start(0, 4) != 1) {
+        fprintf(stderr, "tethra_test_host: its own client did not join on port %d\n", port);
         return 4;
+    }
     if (spare > 0) {
         rlimit r;
         getrlimit(RLIMIT_NOFILE, &r);

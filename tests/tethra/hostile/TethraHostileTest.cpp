@@ -43,50 +43,34 @@ struct HostStats {
 };
 
 // The host program, started with a pipe to its standard input and one from its output.
+// A port found free may be taken by another test's host before this one binds it: the host
+// then ends with status 3, and starts again on another port (which `port` follows).
 class HostProcess {
   public:
-    HostProcess(int port, int keepAliveMs, int spareFds = 0) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            for (int fd = 3; fd < 1024; fd++)
-                close(fd);
-            const std::string p = std::to_string(port), k = std::to_string(keepAliveMs),
-                              s = std::to_string(spareFds);
-            execl(TETHRA_TEST_HOST, TETHRA_TEST_HOST, "--port", p.c_str(), "--keepalive-ms", k.c_str(),
-                  "--spare-fds", s.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
+    HostProcess(int &port, int keepAliveMs, int spareFds = 0) {
+        signal(SIGPIPE, SIG_IGN); // a host that ended makes writes fail, not end the test
+        for (int attempt = 0; attempt < 5 && !own; attempt++) {
+            if (attempt > 0)
+                port = TethraFreePort();
+            if (!Start(port, keepAliveMs, spareFds))
+                return;
+            std::string line;
+            if (ReadLine(line, 10000) && line.compare(0, 3, "UP ") == 0) {
+                own = static_cast<uint32_t>(std::stoul(line.substr(3)));
+                break;
+            }
+            const int status = Stop();
+            why = "the host program did not come up on port " + std::to_string(port) + " (" +
+                  (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                     : "signal " + std::to_string(WTERMSIG(status))) +
+                  ")";
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 3)
+                return;
         }
-        close(in[0]);
-        close(out[1]);
-        toHost = in[1];
-        fromHost = out[0];
-        std::string line;
-        if (ReadLine(line, 10000) && line.compare(0, 3, "UP ") == 0)
-            own = static_cast<uint32_t>(std::stoul(line.substr(3)));
     }
-    ~HostProcess() {
-        if (pid <= 0)
-            return;
-        if (write(toHost, "quit\n", 5) != 5) {
-        }
-        bool reaped = false;
-        for (int i = 0; i < 3000 && !reaped; i++) {
-            reaped = waitpid(pid, nullptr, WNOHANG) == pid;
-            if (!reaped)
-                usleep(1000);
-        }
-        if (!reaped) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        close(toHost);
-        close(fromHost);
-    }
+    ~HostProcess() { Stop(); }
+    // What kept the host from coming up.
+    const std::string &Why() const { return why; }
     bool Up() const { return own != 0; }
     uint32_t own = 0;
 
@@ -131,7 +115,55 @@ class HostProcess {
     pid_t pid = -1;
     int toHost = -1, fromHost = -1;
     std::string pending;
+    std::string why;
 
+    bool Start(int port, int keepAliveMs, int spareFds) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) {
+            why = "no pipes for the host program";
+            return false;
+        }
+        pid = fork();
+        if (pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            for (int fd = 3; fd < 1024; fd++)
+                close(fd);
+            const std::string p = std::to_string(port), k = std::to_string(keepAliveMs),
+                              s = std::to_string(spareFds);
+            execl(TETHRA_TEST_HOST, TETHRA_TEST_HOST, "--port", p.c_str(), "--keepalive-ms", k.c_str(),
+                  "--spare-fds", s.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toHost = in[1];
+        fromHost = out[0];
+        pending.clear();
+        return pid > 0;
+    }
+    // Asks the host to quit (killing it when it does not) and returns its wait status.
+    int Stop() {
+        int status = 0;
+        if (pid <= 0)
+            return status;
+        if (write(toHost, "quit\n", 5) != 5) {
+        }
+        bool reaped = false;
+        for (int i = 0; i < 3000 && !reaped; i++) {
+            reaped = waitpid(pid, &status, WNOHANG) == pid;
+            if (!reaped)
+                usleep(1000);
+        }
+        if (!reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        close(toHost);
+        close(fromHost);
+        pid = -1;
+        return status;
+    }
     bool ReadLine(std::string &line, int timeoutMs) {
         const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
         size_t eol;
@@ -347,7 +379,7 @@ void ExpectHostServes(TethraHostile &t, HostProcess &host, const std::vector<uin
 // the host's turns and answers still come through.
 TEST_F(TethraHostile, AFloodToEveryoneIsSlowedAndSendsNobodyAway) {
     HostProcess host(port, 11000);
-    ASSERT_TRUE(host.Up());
+    ASSERT_TRUE(host.Up()) << host.Why();
     const std::vector<int> c = JoinAll({"Ann", "Flood"});
     ASSERT_EQ(c.size(), 2u);
     Honest ann(c[0]);
@@ -372,7 +404,7 @@ TEST_F(TethraHostile, AFloodToEveryoneIsSlowedAndSendsNobodyAway) {
 // it is sent away once it has taken nothing for the keep-alive time; the others stay.
 TEST_F(TethraHostile, AUserThatNeverReadsGoesAndTheOthersStay) {
     HostProcess host(port, 1500);
-    ASSERT_TRUE(host.Up());
+    ASSERT_TRUE(host.Up()) << host.Why();
     const std::vector<int> c = JoinAll({"Ann", "Silent", "Flood"});
     ASSERT_EQ(c.size(), 3u);
     Honest ann(c[0]);
@@ -396,7 +428,7 @@ TEST_F(TethraHostile, AUserThatNeverReadsGoesAndTheOthersStay) {
 // time the reader takes to drain half its host's full queue, 2 MiB (over 3 s).
 TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
     HostProcess host(port, 2000);
-    ASSERT_TRUE(host.Up());
+    ASSERT_TRUE(host.Up()) << host.Why();
     const std::vector<int> c = JoinAll({"Ann", "Slow", "Flood"});
     ASSERT_EQ(c.size(), 3u);
     Honest ann(c[0]);
@@ -429,7 +461,7 @@ TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
 // still there.
 TEST_F(TethraHostile, ConnectionsThatNeverFinishAHelloCostTheHostNothing) {
     HostProcess host(port, 11000);
-    ASSERT_TRUE(host.Up());
+    ASSERT_TRUE(host.Up()) << host.Why();
     Honest ann(Join("Ann"));
     ASSERT_NE(ann.context, 0);
     const uint32_t annId = IdOf(ann.context);
@@ -471,7 +503,7 @@ TEST_F(TethraHostile, ConnectionsThatNeverFinishAHelloCostTheHostNothing) {
 // rests its listener instead of spinning, serves its users, and a new player gets in.
 TEST_F(TethraHostile, AConnectionFloodAtTheDescriptorLimitNeitherSpinsNorLocksPlayersOut) {
     HostProcess host(port, 11000, 12);
-    ASSERT_TRUE(host.Up());
+    ASSERT_TRUE(host.Up()) << host.Why();
     Honest ann(Join("Ann"));
     ASSERT_NE(ann.context, 0);
     const uint32_t annId = IdOf(ann.context);
