@@ -246,6 +246,10 @@ TEST_F(LobbyTest, SeatsChatAndOptionsGoAsTheHostDecides) {
     Command(ann, Z_MAIN_CMD_WARES_UP);
     Command(ann, Z_MAIN_CMD_RANDOM_OFF);
     ASSERT_TRUE(Until([&] { return Table(ann).RandomPositions == 1; }));
+    // The watcher's copies may come after Ann's; then a few frames for any copy too many.
+    ASSERT_TRUE(Until([&] {
+        return watcher.Count(Z_MAIN_MSG_WARE_OPTION) >= 3 && watcher.Count(Z_MAIN_MSG_RANDOM_POSITIONS) >= 1;
+    }));
     Frames(5);
     EXPECT_EQ(watcher.Count(Z_MAIN_MSG_WARE_OPTION), 3u) << "1 to 2, 2 to 1, 1 to 0";
     EXPECT_EQ(watcher.Count(Z_MAIN_MSG_RANDOM_POSITIONS), 1u);

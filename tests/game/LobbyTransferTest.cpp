@@ -478,6 +478,8 @@ TEST_F(TransferClientTest, EachChunkIsTakenOnceWhereItBelongsAndNothingElse) {
     host.Send(Z_MAIN_MSG_TRANSFER_ALL_SENT, {});
     ASSERT_TRUE(Ended({ann}, 400));
     EXPECT_EQ(ann->chosenGameMode, 2);
+    // The answer to the end may reach the host's socket a little after Ann's game began.
+    ASSERT_TRUE(Until([&] { return Acks() >= 6; }));
     Frames(5);
     EXPECT_EQ(Acks(), 6u);
     EXPECT_EQ(host.Count(Z_MAIN_MSG_TRANSFER_READY), 1u);
