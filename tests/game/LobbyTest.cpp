@@ -484,12 +484,14 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
     EXPECT_EQ(ChatLinesFrom(host, removed), 1u);
     EXPECT_LE(ChatLinesFrom(host, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES) << "a few of its lines at most";
     EXPECT_LE(ChatLinesFrom(ann, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES);
-    mallory.Listen();
-    EXPECT_TRUE(std::any_of(mallory.heard.begin(), mallory.heard.end(), [](const RawPeer::Heard &h) {
-        return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+    // The library sends Mallory away in its own time, maybe after the others heard of it.
+    EXPECT_TRUE(Until([&] {
+        mallory.Listen();
+        Activate(&host);
+        return tethra_client_name_get(0, malloryId) == nullptr &&
+               std::any_of(mallory.heard.begin(), mallory.heard.end(),
+                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
     })) << "mallory was sent away";
-    Activate(&host);
-    EXPECT_EQ(tethra_client_name_get(0, malloryId), nullptr);
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
     Start(host);
     EXPECT_EQ(host.menu->ChosenGameMode, 2);
