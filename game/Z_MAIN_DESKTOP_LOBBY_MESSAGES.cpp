@@ -406,8 +406,8 @@ void Z_MAIN_DESKTOP::LeaveLobby(const char *why) {
     RequestedMode = 14;
 }
 
-// Before the lobby and the transfer, a client's host changes only when the library fails over
-// to another user, and that means the host it joined has gone. The library may name the new
+// In the lobby and the transfer a client's host changes only when the library fails over to
+// another user, and that means the host it joined has gone. The library may name the new
 // host before the old one's departure reaches the lobby (a frame's refresh can read it in
 // between): a changed host is that departure, or the client would wait for a host that
 // never answers.

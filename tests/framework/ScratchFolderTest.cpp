@@ -1,7 +1,7 @@
 // The tests' scratch folders: a test, a suite and a parameterised test leave none behind,
-// whether they pass or fail. The test runs
-// this program again on small tests of its own, over a scratch root of its own, and looks at
-// what is left; they exist only in that run, so a normal run never lists them.
+// whether they pass or fail. The test runs this program again on small tests of its own,
+// over a scratch root of its own, and looks at what is left; they exist only in that run,
+// so a normal run never lists them.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -573,6 +573,10 @@ TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {
     } cases[] = {
         {"closes the lobby", "The host has closed the game."},
         {"is killed", "The host has left the game."},
+        // The library may name the new host before the old host's departure reaches the
+        // lobby: a client whose once-a-second refresh reads the new host first still goes
+        // back, instead of waiting in a lobby that nobody holds.
+        {"is killed while Bob's refresh is due", "The host has left the game."},
         {"removes the client", "You were removed from the game."},
     };
     for (const auto &c : cases) {
@@ -591,6 +595,18 @@ TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {
             Command(host, Z_MAIN_CMD_LEAVE_LOBBY);
         } else if (how == "is killed") {
             Kill(host);
+        } else if (how == "is killed while Bob's refresh is due") {
+            // Bob's library fails over while his lobby runs no frame; his next frame
+            // refreshes the players before it reads the departure.
+            const u32 hostId = OwnId(host);
+            bob.stalled = true;
+            Kill(host);
+            Activate(&bob);
+            for (int i = 0; i < 20000 && bob.menu->Session->GetHostId() == hostId; i++)
+                usleep(1000);
+            ASSERT_NE(bob.menu->Session->GetHostId(), hostId);
+            bob.stalled = false;
+            lobbyClock.now += 1000;
         } else {
             Activate(&host);
             ASSERT_EQ(host.menu->Session->RemovePlayer(OwnId(ann)), 1u);
@@ -609,33 +625,6 @@ TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {
             EndMenu(*p);
         }
     }
-}
-
-// The library may name the new host before the old host's departure reaches the lobby: a
-// client whose once-a-second refresh reads the new host first still goes back saying that the
-// host left, instead of waiting in a lobby that nobody holds.
-TEST_F(LobbyTest, AClientWhoseLibraryNamesTheNewHostFirstStillGoesBack) {
-    LobbyPlayer &host = Add("hana");
-    Host(host);
-    LobbyPlayer &ann = Add("ann");
-    Join(ann);
-    LobbyPlayer &bob = Add("bob");
-    Join(bob);
-    Seat(bob, 2);
-    const u32 hostId = OwnId(host);
-    bob.stalled = true;
-    Kill(host);
-    // Bob's library fails over while his lobby runs no frame.
-    Activate(&bob);
-    for (int i = 0; i < 20000 && bob.menu->Session->GetHostId() == hostId; i++)
-        usleep(1000);
-    ASSERT_NE(bob.menu->Session->GetHostId(), hostId);
-    // His next frame refreshes the players before it reads the departure.
-    bob.stalled = false;
-    lobbyClock.now += 1000;
-    ASSERT_TRUE(Until([&] { return InMode(bob, 14) && !Status(bob).empty(); }, 2000));
-    EXPECT_EQ(Status(bob), Z_MAIN_WHY_HOST_LEFT);
-    EXPECT_EQ(bob.menu->Session, nullptr);
 }
 
 TEST_F(LobbyTest, TheStartWaitCountsALeaverAndEndsWithoutTheSilent) {

@@ -49,7 +49,7 @@ class HostProcess {
   public:
     HostProcess(int &port, int keepAliveMs, int spareFds = 0) {
         signal(SIGPIPE, SIG_IGN); // a host that ended makes writes fail, not end the test
-        for (int attempt = 0; attempt < 5 && !own; attempt++) {
+        for (int attempt = 0; attempt < 5; attempt++) {
             if (attempt > 0)
                 port = TethraFreePort();
             if (!Start(port, keepAliveMs, spareFds))
