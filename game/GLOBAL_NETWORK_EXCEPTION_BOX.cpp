@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/GFX_FONT.h"
+#include "base/SYS_MOUSE.h"
 #include "framework/QorvanApp.h"
 #include "framework/QorvanGFX.h"
 #include "framework/QorvanOS.h"
@@ -13,8 +14,14 @@
 namespace {
 
 constexpr u16 TEXT_TITLE = 479;
+// The line under the message that says how the box is answered.
+constexpr u16 TEXT_GO_ON = 485;
+constexpr u32 KEY_RETURN = 7;
+constexpr u32 KEY_ESCAPE = 13;
 constexpr u32 KEY_SPACE = 14;
 constexpr u32 KEY_F1 = 82;
+constexpr u8 LEFT_BUTTON = 0;
+constexpr u16 EVENT_DOWN = 1, EVENT_UP = 2;
 constexpr u32 FRAME_MS = 20;
 
 // The message while the box is up (the caller's copy).
@@ -57,7 +64,10 @@ void DrawBox(GFX_VIEW *view, const char *first, const char *second) {
 
 } // namespace
 
-void GLOBAL_NETWORK_EXCEPTION_DISPLAY(GFX_VIEW *view) { DrawBox(view, boxText, nullptr); }
+void GLOBAL_NETWORK_EXCEPTION_DISPLAY(GFX_VIEW *view) {
+    const char *hint = G_MISC_GetString(TEXT_GO_ON);
+    DrawBox(view, boxText, hint && hint[0] ? hint : nullptr);
+}
 
 void GLOBAL_NETWORK_SHOW_AWAITED(const char *who, const char *when) {
     if (!who) {
@@ -81,9 +91,34 @@ void GLOBAL_NETWORK_AWAITED_DISPLAY(GFX_VIEW *view) {
 
 const char *GLOBAL_NETWORK_AWAITED_TEXT(u32 line) { return line < 2 ? awaited[line].c_str() : ""; }
 
+namespace {
+
+bool OnBox(s32 x, s32 y) {
+    return x >= NETWORK_BOX_X && x < NETWORK_BOX_X + NETWORK_BOX_W && y >= NETWORK_BOX_Y &&
+           y < NETWORK_BOX_Y + NETWORK_BOX_H;
+}
+
+// What answered the box leaves nothing behind: a key let go or a click on it would
+// otherwise act on the screen that follows (Return is the won screen's way back).
+void TakeBoxInput() {
+    QorvanOS::InitKeyQueue();
+    QorvanOS::InitPressQueue();
+    QorvanOS::InitMouseQueue();
+    MAIN_GetAccessKey();
+    QorvanOS::MouseState(LEFT_BUTTON, false);
+    if (lpMouse)
+        lpMouse->TakePresses();
+}
+
+} // namespace
+
 u32 GLOBAL_NETWORK_EXCEPTION_BOX(const char *text, u8 kind) {
     boxText = text;
     u32 result = 1;
+    // Return, Escape and a left click on the box answer it as Space does once they are let
+    // go, and only when they went down while it was up.
+    bool returnDown = false, escapeDown = false, clicked = false;
+    QorvanOS::InitMouseQueue();
     for (;;) {
         for (int i = 0; i < 64 && QorvanOS::OSUpdate(); i++) {
         }
@@ -98,8 +133,20 @@ u32 GLOBAL_NETWORK_EXCEPTION_BOX(const char *text, u8 kind) {
         for (QorEvent p = QorvanOS::GetQueuedPress(); p.type; p = QorvanOS::GetQueuedPress()) {
             space = space || u32(p.value) == KEY_SPACE;
             f1 = f1 || u32(p.value) == KEY_F1;
+            returnDown = returnDown || u32(p.value) == KEY_RETURN;
+            escapeDown = escapeDown || u32(p.value) == KEY_ESCAPE;
         }
-        if (space)
+        bool answered = (returnDown && !QorvanOS::KeyState(KEY_RETURN)) ||
+                        (escapeDown && !QorvanOS::KeyState(KEY_ESCAPE));
+        for (QorEvent m = QorvanOS::GetQueuedMouse(); m.type; m = QorvanOS::GetQueuedMouse()) {
+            if (m.value != LEFT_BUTTON)
+                continue;
+            if (m.type == EVENT_DOWN)
+                clicked = OnBox(m.x, m.y);
+            else if (m.type == EVENT_UP && clicked)
+                answered = answered || OnBox(m.x, m.y);
+        }
+        if (space || answered)
             break;
         if (kind == 2 && f1) {
             result = 0;
@@ -107,6 +154,7 @@ u32 GLOBAL_NETWORK_EXCEPTION_BOX(const char *text, u8 kind) {
         }
         QorvanOS::Pause(FRAME_MS);
     }
+    TakeBoxInput();
     boxText = nullptr;
     return result;
 }

@@ -1,8 +1,10 @@
 // The network error box: a modal box over the game's screen with the title text 479 of the
 // game's texts and a message (the world's GLOBAL_NETWORK_EXCEPTION_HANDLER gives it the
-// text 480 + kind, filled in), in the look of the in-game desktop's style 0. It runs its own
-// frames until the player answers: Space closes it with 1; for kind 2 holding F1 closes it
-// with 0. A window closed meanwhile closes it with 1 (the program is ending).
+// text 480 + kind, filled in), in the look of the in-game desktop's style 0, and under it the
+// line that says how to go on. It runs its own frames until the player answers: Space closes
+// it with 1, and so do Return, Escape and a left click on the box once let go; for kind 2
+// holding F1 closes it with 0. A window closed meanwhile closes it with 1 (the program is
+// ending).
 //
 // It is the world's NetworkErrorBox hook: a network game that cannot go on (the host is
 // gone, or the survivors of its going cannot be brought into step) opens it before it ends.

@@ -1,6 +1,6 @@
 // The network error box, opened directly and through the world's handler and the game's hook,
-// answered with keys while it runs its frames: its box and its message drawn, the keys that
-// close it.
+// answered with keys and clicks while it runs its frames: its box and its message drawn, the
+// keys and clicks that close it.
 #include "LobbyFixture.h"
 
 #include "base/GFX_BOB.h"
@@ -104,6 +104,72 @@ TEST_F(NetworkErrorBox, AKeyLetGoWithinAFrameAnswersItAndStaysItsOwn) {
                   c.second == SDLK_F1 ? 0u : 1u);
         EXPECT_EQ(frames, 3u);
         EXPECT_EQ(QorvanOS::GetQueuedPress().type, 0) << "no press left over for the game's screen";
+    }
+}
+
+// What a player tries first answers the box as Space does: Return or Escape let go, a left
+// click on the box. Other keys, the right button and a click beside the box (or one that
+// leaves it before it is let go) leave it up until Space at frame 8. Whatever answered it
+// is the box's own: no key, press or click is left for the screen after it.
+TEST_F(NetworkErrorBox, ReturnEscapeAndALeftClickOnItCloseItAsSpaceDoes) {
+    const s32 onX = NETWORK_BOX_X + 200, onY = NETWORK_BOX_Y + 30;
+    struct Case {
+        const char *what;
+        u8 kind;
+        SDLKey key;   // pressed at frame 3 and let go at frame 5 (SDLK_UNKNOWN: none)
+        Uint8 button; // pressed at frame 3 and let go at frame 5 (0: none)
+        s32 x, y;     // where the pointer is from frame 2 on
+        s32 leaveX;   // where it goes at frame 4 (-1: it stays)
+        u32 frames;   // when the box closes
+    } cases[] = {
+        {"Return", 1, SDLK_RETURN, 0, onX, onY, -1, 5},
+        {"Escape", 1, SDLK_ESCAPE, 0, onX, onY, -1, 5},
+        {"Return, third kind", 2, SDLK_RETURN, 0, onX, onY, -1, 5},
+        {"Escape, first kind", 0, SDLK_ESCAPE, 0, onX, onY, -1, 5},
+        {"left click on it", 1, SDLK_UNKNOWN, SDL_BUTTON_LEFT, onX, onY, -1, 5},
+        {"left click on its corner", 1, SDLK_UNKNOWN, SDL_BUTTON_LEFT, NETWORK_BOX_X, NETWORK_BOX_Y, -1, 5},
+        {"left click beside it", 1, SDLK_UNKNOWN, SDL_BUTTON_LEFT, NETWORK_BOX_X - 1, onY, -1, 8},
+        {"left click below it", 1, SDLK_UNKNOWN, SDL_BUTTON_LEFT, onX, NETWORK_BOX_Y + NETWORK_BOX_H, -1, 8},
+        {"pressed on it, let go beside it", 1, SDLK_UNKNOWN, SDL_BUTTON_LEFT, onX, onY, 100, 8},
+        {"right click on it", 1, SDLK_UNKNOWN, SDL_BUTTON_RIGHT, onX, onY, -1, 8},
+        {"a letter", 1, SDLK_a, 0, onX, onY, -1, 8},
+        {"Tab", 1, SDLK_TAB, 0, onX, onY, -1, 8},
+        {"Delete", 1, SDLK_DELETE, 0, onX, onY, -1, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        frames = 0;
+        presses = {{8, SDLK_SPACE, SDL_KEYDOWN}};
+        lobbyClock.onPause = [this, &c] {
+            frames++;
+            if (frames == 2)
+                PushMotion(Uint16(c.x), Uint16(c.y));
+            if (frames == 4 && c.leaveX >= 0)
+                PushMotion(Uint16(c.leaveX), Uint16(c.y));
+            if (frames == 3 || frames == 5) {
+                if (c.key != SDLK_UNKNOWN)
+                    PushKey(frames == 3 ? SDL_KEYDOWN : SDL_KEYUP, c.key);
+                if (c.button)
+                    PushButton(frames == 3 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, c.button);
+            }
+            for (const Press &p : presses)
+                if (p.frame == frames)
+                    PushKey(p.type, p.key);
+        };
+        EXPECT_EQ(GLOBAL_NETWORK_EXCEPTION_BOX("Bob has left the game.", c.kind), 1u);
+        EXPECT_EQ(frames, c.frames);
+        // The screen after the box finds nothing of what answered it.
+        EXPECT_EQ(MAIN_GetAccessKey(), 0u);
+        EXPECT_EQ(QorvanOS::GetQueuedPress().type, 0);
+        EXPECT_FALSE(QorvanOS::MouseState(0, false)) << "a press of the left button left over";
+        PushKey(SDL_KEYUP, SDLK_SPACE);
+        for (int i = 0; i < 8 && QorvanOS::OSUpdate(); i++) {
+        }
+        for (int i = 0; i < 4; i++) {
+            MAIN_UpdateInput();
+            const u32 key = MAIN_GetAccessKey();
+            EXPECT_TRUE(key == 0 || key == 14) << "key index " << key << " reached the next screen";
+        }
     }
 }
 

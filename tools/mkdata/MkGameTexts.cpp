@@ -161,6 +161,8 @@ std::vector<MkText> MkTexts_Game() {
         // A network game's wait for a turn: who is awaited, and how long the host waits.
         {483, "Waiting for %s."},
         {484, "The game goes on without them in %s s."},
+        // Under the network error box's message: how the player answers it.
+        {485, "Press Space or Return, or click here, to go on."},
         // Tutorial steps: each asks for the next house.
         {500, "Your people need food. Build an inn near the storehouse."},
         {501, "Welcome! Start with a school, where new workers are trained."},
