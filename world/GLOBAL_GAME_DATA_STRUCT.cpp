@@ -288,6 +288,9 @@ u32 GLOBAL_GAME_DATA_STRUCT::WorkOnGame() {
     if (ticked) {
         const u32 result = EndLogicTick();
         if (result != 1) {
+            // Won because the last opponents left: the player reads who left first.
+            if (result == 2)
+                TellDepartedOpponents();
             EndGame(*this);
             return result == 2 ? 2 : 1;
         }

@@ -131,6 +131,9 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // --- goals, victory and alarms (GLOBAL_GAME_DATA_STRUCT_GOALS.cpp) ---
     // 1 the game goes on, 2 won, 3 lost (every 100 ticks at tick mod 100 = 20).
     u32 WorkOnAllGoals();
+    // The players who left the network game (GoneSlots) while they still held a finished
+    // house or a unit group: the opponents whose going decided a win. Their mask.
+    u8 DepartedOpponents() const;
     // A goal text for the player: 0 when the text id is 0 or the message pool is full; 1
     // when added or when the player is not the local player (nothing shown).
     u32 SendGoalMessage(u8 player, u16 textId, u8 kind, u8 x, u8 y);
@@ -168,6 +171,9 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // the turn loop runs until its turn is here (at most waitMs: 0 while it has not come),
     // so that the world is never seen in the middle of a tick; else 1 at once.
     u32 AwaitNetworkTurn(u32 waitMs);
+    // A network game that ends won because its last opponents left: the player reads in the
+    // network error box, one box each, who left before the game ends.
+    void TellDepartedOpponents();
     // One package (header, then its payload) to the host (toHost not 0) or to everybody:
     // the transport's result, or 0 without memory or connection.
     u32 SendPackage(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload, u32 toHost, u32 flags);

@@ -23,6 +23,14 @@ bool HoldsOut(u8 player) {
 
 } // namespace
 
+u8 GLOBAL_GAME_DATA_STRUCT::DepartedOpponents() const {
+    u8 slots = 0;
+    for (u8 p = 0; p < PlayerCount && p < 8; p++)
+        if (p != LocalPlayer && ((GoneSlots >> p) & 1) && !Player[p].Active && HoldsOut(p))
+            slots = static_cast<u8>(slots | (1u << p));
+    return slots;
+}
+
 u32 GLOBAL_GAME_DATA_STRUCT::WorkOnAllGoals() {
     const u8 players = PlayerCount < 8 ? PlayerCount : 8;
     if (GameMode == GLOBAL_GAME_MODE_NETWORK) {

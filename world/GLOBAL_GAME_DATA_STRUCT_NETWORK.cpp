@@ -858,6 +858,15 @@ u32 GLOBAL_GAME_DATA_STRUCT::AwaitNetworkTurn(u32 waitMs) {
     return TurnLoop(*this, waitMs, false);
 }
 
+void GLOBAL_GAME_DATA_STRUCT::TellDepartedOpponents() {
+    const u8 slots = DepartedOpponents();
+    for (u8 s = 0; s < SLOTS && lpNETSESSION; s++)
+        if ((slots >> s) & 1) {
+            const L_NET_MESSAGE left{L_NET_MESSAGE_USER_LEFT, lpNETSESSION->GetSlotUserId(s), nullptr, 0};
+            GLOBAL_NETWORK_EXCEPTION_HANDLER(0, &left);
+        }
+}
+
 u32 GLOBAL_GAME_DATA_STRUCT::SendPackage(const SYS_NET_PACKAGE_HEADER &header, const u8 *payload, u32 toHost,
                                          u32) {
     if (!Connection)

@@ -3,12 +3,16 @@
 // over the loopback back-end, the host is a peer that speaks the packages by hand. While
 // the host is silent her screen says whom she waits for; when it has gone she reads that it
 // left, plays on alone under the library's new host and wins (every other player is gone),
-// and the won screen shows her game's counters and time.
+// the network error box telling her over the game who left before the won screen shows her
+// game's counters and time.
 #include "LobbyFixture.h"
 
+#include "base/GFX_FONT.h"
 #include "common/NetPackageBytes.h"
 #include "game/GLOBAL_NETWORK_EXCEPTION_BOX.h"
+#include "ui/GGUI_DESKTOP.h"
 #include "ui/G_MESSAGE_POOL.h"
+#include "ui/G_MISC.h"
 #include "world/L_TALLY.h"
 
 namespace {
@@ -17,11 +21,21 @@ typedef Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT TABLE;
 
 enum How { KILLED, CLOSES_ITS_SESSION };
 
-// The network error box as the game shows it, its texts kept.
+// The network error box as the game shows it, its texts kept, and for each whether it came
+// while the game was still on the screen and whether its line under the message says how to
+// go on, whole within the box in the game's font.
 std::vector<std::string> boxes;
+std::vector<bool> boxesInGame, boxesSayHow;
 u32 (*shownBox)(const char *text, u8 kind) = nullptr;
 u32 RecordedBox(const char *text, u8 kind) {
     boxes.push_back(text ? text : "");
+    boxesInGame.push_back(LoopState == MAIN_STATE_PLAYING && lpDESKTOP);
+    const char *how = G_MISC_GetString(485);
+    const GUI_STYLE *style = GLOBAL_NETWORK_EXCEPTION_STYLE();
+    const GFX_FONT *font = style ? style->font : nullptr;
+    boxesSayHow.push_back(how && std::string(how) == "Press Space or Return, or click here, to go on." &&
+                          font && font->GetTextWidth(how) <= NETWORK_BOX_W - 4 &&
+                          38 + font->height <= NETWORK_BOX_H);
     return shownBox(text, kind);
 }
 
@@ -86,6 +100,8 @@ TEST_P(HostGone, TheOtherPlayerSeesTheWaitIsToldAndWinsWithHerGamesStatistics) {
     GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
     ASSERT_EQ(+game.LocalPlayer, 1);
     boxes.clear();
+    boxesInGame.clear();
+    boxesSayHow.clear();
     shownBox = L_WORLD_Hooks.NetworkErrorBox;
     L_WORLD_Hooks.NetworkErrorBox = RecordedBox;
 
@@ -130,8 +146,9 @@ TEST_P(HostGone, TheOtherPlayerSeesTheWaitIsToldAndWinsWithHerGamesStatistics) {
         // the game ends won, as the host's going ends a game.
         tethra_context_select(host.context);
         host.net.Destruct();
-        PushKey(SDL_KEYDOWN, SDLK_SPACE);
     }
+    // Whichever box comes is closed with Space.
+    PushKey(SDL_KEYDOWN, SDLK_SPACE);
     Activate(&ann);
     bool told = false;
     u32 lastTick = 0;
@@ -141,12 +158,16 @@ TEST_P(HostGone, TheOtherPlayerSeesTheWaitIsToldAndWinsWithHerGamesStatistics) {
         told = told || HasMessage("hana has left the game.");
     }
     if (how == KILLED) {
+        // Her messages told of it, and before the end the box says it over the game: why she
+        // has won.
         EXPECT_TRUE(told);
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(boxes, std::vector<std::string>{"hana has left the game."});
     } else {
         EXPECT_EQ(boxes, std::vector<std::string>{"The connection to the host was lost."});
-        PushKey(SDL_KEYUP, SDLK_SPACE);
     }
+    EXPECT_EQ(boxesInGame, std::vector<bool>(boxes.size(), true));
+    EXPECT_EQ(boxesSayHow, std::vector<bool>(boxes.size(), true));
+    PushKey(SDL_KEYUP, SDLK_SPACE);
     ASSERT_EQ(LoopState, MAIN_STATE_MISSION_END);
     EXPECT_EQ(MissionResult, 2);
     EXPECT_EQ(std::string(GLOBAL_NETWORK_AWAITED_TEXT(0)), "") << "the wait's box is gone";

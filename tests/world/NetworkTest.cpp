@@ -23,6 +23,7 @@
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
 #include "world/L_NET_SESSION.h"
+#include "world/L_STATISTIC.h"
 #include "world/L_WORLD_CHECK.h"
 
 namespace {
@@ -911,6 +912,67 @@ TEST_F(NetworkGame, AHostThatQuitsStopsTheExchange) {
     EXPECT_EQ(GLOBAL_SERVER_IS_FINISHED, 1u);
     EXPECT_EQ(+game.DueTick, 0u);
     EXPECT_EQ(net.sent.size(), sent) << "no further turn goes out";
+}
+
+// The host's game after its opponents' users left: won once no opponent holds out, and then,
+// before it ends, the error box names each who left while he still held a house or a group
+// (why the game is won). One who held nothing, or a game that goes on, shows no box.
+TEST_F(NetworkGame, AGameWonByItsOpponentsGoingNamesThemBeforeItEnds) {
+    struct Case {
+        const char *what;
+        u8 playing, leaving, holding; // masks of the opponents 1..3
+        std::vector<std::string> boxes;
+        bool ends;
+    } cases[] = {
+        {"the last opponent leaves", 0x2, 0x2, 0x2, {"Player 1 has left the game."}, true},
+        {"two leave, one held nothing", 0x6, 0x6, 0x2, {"Player 1 has left the game."}, true},
+        {"two leave holding towns",
+         0x6,
+         0x6,
+         0x6,
+         {"Player 1 has left the game.", "Player 2 has left the game."},
+         true},
+        {"one leaves, another holds out", 0x6, 0x2, 0x6, {}, false},
+    };
+    hooks.strings[480] = "%s has left the game.";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(0);
+        game.Tick = 0;
+        game.LogicTimer = 0;
+        game.Wait = GLOBAL_GAME_DATA_STRUCT::TURN_WAIT();
+        GLOBAL_SERVER_QUIT = GLOBAL_SERVER_IS_FINISHED = 0;
+        hooks.errorBoxes.clear();
+        hooks.messages.clear();
+        hooks.ends = 0;
+        net.inbox.clear();
+        for (u8 p = 0; p < 4; p++) {
+            game.Player[p].Active = p == 0 || ((c.playing >> p) & 1);
+            session.used[p] = 1;
+            lpSTATISTIC->GetPtr(p)->HousesAll = p == 0 || ((c.holding >> p) & 1) ? 1 : 0;
+        }
+        for (u8 p = 1; p < 4; p++)
+            if ((c.leaving >> p) & 1)
+                net.Kind(L_NET_MESSAGE_USER_LEFT, USER + p);
+        u32 result = 0, frames = 0;
+        for (; result == 0 && frames < 400; frames++) {
+            // Whoever stays sends his (empty) turns.
+            for (u8 p = 1; p < 4; p++)
+                if (game.Player[p].Active && !((c.leaving >> p) & 1) && !game.Player[p].TurnReceived &&
+                    net.inbox.empty())
+                    net.Data(USER + p, Package(COMMANDS, game.TurnSequence, p, Commands({})));
+            clock.now += 100;
+            result = game.WorkOnGame();
+        }
+        EXPECT_EQ(hooks.errorBoxes, c.boxes);
+        EXPECT_EQ(hooks.ends, c.ends ? 1u : 0u);
+        EXPECT_EQ(result, c.ends ? 2u : 0u);
+        EXPECT_GT(game.Tick, c.ends ? 100u : 300u) << "won at a goal check after the exchange stopped";
+        // Each departure was a message first.
+        EXPECT_EQ(hooks.messages.size(), size_t(__builtin_popcount(c.leaving)));
+    }
+    for (u8 p = 0; p < 4; p++)
+        lpSTATISTIC->GetPtr(p)->HousesAll = 0;
 }
 
 TEST_F(NetworkGame, TheErrorBoxNamesThePlayerWhoLeft) {
