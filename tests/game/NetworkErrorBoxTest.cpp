@@ -22,6 +22,7 @@ GUI_STYLE &BoxStyle() {
 class NetworkErrorBox : public LobbyFixture {
   protected:
     GFX_FONT font;
+    const GUI_STYLE *(*gameStyle)() = nullptr;
     u32 frames = 0;
     // Key events pushed at the given frames of the box (SDL key, down or up).
     struct Press {
@@ -45,6 +46,7 @@ class NetworkErrorBox : public LobbyFixture {
         BoxStyle().font = &font;
         BoxStyle().disabledDark = BOX;
         BoxStyle().frameLight = MESSAGE;
+        gameStyle = GLOBAL_NETWORK_EXCEPTION_STYLE;
         GLOBAL_NETWORK_EXCEPTION_STYLE = [] { return static_cast<const GUI_STYLE *>(&BoxStyle()); };
         lobbyClock.onPause = [this] {
             frames++;
@@ -54,7 +56,8 @@ class NetworkErrorBox : public LobbyFixture {
         };
     }
     void TearDown() override {
-        GLOBAL_NETWORK_EXCEPTION_STYLE = [] { return static_cast<const GUI_STYLE *>(nullptr); };
+        // The game's own look again, for the tests that show the box in a game after these.
+        GLOBAL_NETWORK_EXCEPTION_STYLE = gameStyle;
         LobbyFixture::TearDown();
     }
     u8 Pixel(s32 x, s32 y) { return QorvanGFX::ChunkyAddress(0)[y * QorvanGFX::RenderWidth + x]; }
@@ -171,6 +174,7 @@ TEST_F(NetworkErrorBox, ReturnEscapeAndALeftClickOnItCloseItAsSpaceDoes) {
             EXPECT_TRUE(key == 0 || key == 14) << "key index " << key << " reached the next screen";
         }
     }
+    lobbyClock.onPause = nullptr;
 }
 
 TEST_F(NetworkErrorBox, TheWorldsHandlerNamesTheSeatOfTheUserWhoLeft) {
