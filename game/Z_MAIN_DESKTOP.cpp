@@ -119,8 +119,8 @@ void Z_MAIN_DESKTOP::Clear() {
     TransferClock = TransferHeard = 0;
     ChunkMap = nullptr;
     GoneSeats = 0;
-    for (u32 &patience : SeatPatience)
-        patience = 0;
+    for (u32 &debt : SeatDebt)
+        debt = 0;
     ScrollX = ScrollY = 0;
     PendingStatus[0] = 0;
     TableFrozen = 0;

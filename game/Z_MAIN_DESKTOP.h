@@ -25,8 +25,8 @@
 #include "base/GFX_PALETTE.h"
 #include "base/TEXT_LIB.h"
 #include "base/gui/GUI_DESKTOP.h"
-#include "game/Z_MAIN_LOBBY_PEER.h"
 #include "framework/QorvanFile.h"
+#include "game/Z_MAIN_LOBBY_PEER.h"
 
 class SYS_NET_DPLAY;
 class SYS_NET_PROVIDER;
@@ -167,9 +167,9 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 TransferHeard;  // ms: a client last heard the host's transfer
     u8 *ChunkMap;       // a client: one bit per chunk, owned
     u32 GoneSeats;      // the host: bit per seat whose player left (it answers every wait)
-    // The host: per seat, the ms it may still keep the others waiting (Z_MAIN_LOBBY_WAIT_MS
-    // at most; each wait drains it until the seat answers, each wait done adds a little).
-    u32 SeatPatience[6];
+    // The host: per seat, the ms its answers came later in all than an honest seat's would
+    // (0 .. Z_MAIN_LOBBY_WAIT_MS, where the seat is removed).
+    u32 SeatDebt[6];
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
     // The lobby's own state beside the table.
@@ -353,10 +353,10 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // written as temp.sav; false with why.
     bool PrepareSavedGame(std::string &why);
     // The host sends the message until every seat has answered (or left, or was removed
-    // for having run out of patience), first every repeatMs, then ever less often; false
-    // when the window was closed meanwhile (the session is gone and the menu ends the
-    // program).
-    bool WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs);
+    // for having kept the others waiting too long), first every repeatMs, then ever less
+    // often; an answer later than allowanceMs adds to its seat's debt. false when the window
+    // was closed meanwhile (the session is gone and the menu ends the program).
+    bool WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs, u32 allowanceMs);
     void ResetAcknowledged();
     void ShowProgress();
     // A client takes the host's type 8 or 11.

@@ -11,8 +11,8 @@
 // end. Each of these waits pumps the window's events; a closed window ends the session and
 // the program. A seat whose player leaves answers every wait from then on. A seat that keeps
 // the others waiting is removed from the session and the transfer goes on without it: one
-// that says nothing for 30 s, and one whose slow answers have cost the others 30 s more
-// than the transfer's progress allows (see PATIENCE_PER_WAIT), so no seat can stretch the
+// that says nothing for 30 s, and one whose answers have come 30 s later in all than an
+// honest seat's on a slow link would (see ANSWER_ALLOWANCE), so no seat can stretch the
 // transfer by more than that. A message is repeated ever less often while its wait lasts.
 //
 // A client's side runs as steps of its frames: 2 s after the announcement it says it is
@@ -67,13 +67,16 @@ constexpr u32 CLIENT_PAUSE_MS = 2000;
 // as often, at most POLL_MAX apart.
 constexpr u32 REPEAT_ANNOUNCEMENT = 200, REPEAT_SIZE = 100, REPEAT_CHUNK = 10, REPEAT_END = 10;
 constexpr u32 REPEAT_MAX = 1000, POLL_MAX = 50;
-// A seat's patience: the ms it may keep the others waiting in all. It starts at the
-// silence limit and never exceeds it; every wait drains it by the time until the seat's
-// answer, and every wait done gives each seat this much back. So a silent seat goes after
-// 30 s, and one that answers slowly goes once it has cost the others 30 s more than this
-// much per wait: a transfer of n chunks waits at most 30 s + (n + 3) x 100 ms for any one
-// seat, however it times its answers.
-constexpr u32 PATIENCE_PER_WAIT = 100;
+// The ms an honest seat may take to answer a chunk or the end: an answer within 500 ms, as
+// on a slow link, with a client's frame and the host's polling on top. The announcement
+// and the size are answered only after the client's own pause besides. A seat is charged
+// only what its answers take beyond this (its debt, SeatDebt), and goes once that reaches
+// Z_MAIN_LOBBY_WAIT_MS, or when one wait lasts so long: an honest seat never pays however
+// many chunks there are, one answering 2 s late goes after some 22 chunks, and a transfer
+// of n chunks waits for any one seat at most (n + 1) x 0.6 s + 2 x 2.6 s + 30 s and a poll
+// a wait (3 min 36 s for a save of 1.2 MB), however it times its answers.
+constexpr u32 ANSWER_ALLOWANCE = 600;
+constexpr u32 PAUSED_ANSWER_ALLOWANCE = CLIENT_PAUSE_MS + ANSWER_ALLOWANCE;
 const char *const TRANSFER_FILE = "temp.sav";
 
 // Menu texts of the screen.
@@ -251,7 +254,7 @@ void Z_MAIN_DESKTOP::ResetAcknowledged() {
     }
 }
 
-bool Z_MAIN_DESKTOP::WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs) {
+bool Z_MAIN_DESKTOP::WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs, u32 allowanceMs) {
     ResetAcknowledged();
     u32 pending = 0;
     for (u32 s = 0; s < SLOTS; s++)
@@ -275,16 +278,18 @@ bool Z_MAIN_DESKTOP::WaitForAnswers(u32 type, const u8 *payload, u32 length, u32
             return false;
         }
         const u32 now = QorvanOS::Time(), waited = now - start;
+        const u32 late = waited > allowanceMs ? waited - allowanceMs : 0;
         for (u32 s = 0; s < SLOTS; s++) {
             const u32 bit = 1u << s;
             if (!(pending & bit))
                 continue;
             if (Acknowledged[s]) {
-                // Answered: the wait is taken from the seat's patience.
+                // Answered: what the answer took beyond an honest one's is the seat's debt.
                 pending &= ~bit;
-                SeatPatience[s] -= waited < SeatPatience[s] ? waited : SeatPatience[s];
-            } else if (waited >= SeatPatience[s]) {
-                // Silent, or too slow too often: removed, and the others go on.
+                SeatDebt[s] =
+                    SeatDebt[s] + late < Z_MAIN_LOBBY_WAIT_MS ? SeatDebt[s] + late : Z_MAIN_LOBBY_WAIT_MS;
+            } else if (waited >= Z_MAIN_LOBBY_WAIT_MS || SeatDebt[s] + late >= Z_MAIN_LOBBY_WAIT_MS) {
+                // Silent, or too late too often: removed, and the others go on.
                 fprintf(stderr, "The player in seat %u kept the transfer waiting too long and is removed.\n",
                         s + 1);
                 Session->RemovePlayer(Z_MAIN_MULTIPLAYER_DATA.Player[s].UserId);
@@ -301,10 +306,6 @@ bool Z_MAIN_DESKTOP::WaitForAnswers(u32 type, const u8 *payload, u32 length, u32
             interval = interval * 2 < REPEAT_MAX ? interval * 2 : REPEAT_MAX;
         }
     }
-    // Every wait done lets each seat keep the others waiting a little more next time.
-    for (u32 &patience : SeatPatience)
-        patience = patience + PATIENCE_PER_WAIT < Z_MAIN_LOBBY_WAIT_MS ? patience + PATIENCE_PER_WAIT
-                                                                       : Z_MAIN_LOBBY_WAIT_MS;
     return true;
 }
 
@@ -321,8 +322,8 @@ u32 Z_MAIN_DESKTOP::InitGameTransfer() {
     ChunkCount = UNKNOWN;
     ChunksDone = 0;
     GoneSeats = 0;
-    for (u32 &patience : SeatPatience)
-        patience = Z_MAIN_LOBBY_WAIT_MS;
+    for (u32 &debt : SeatDebt)
+        debt = 0;
     Session->SavedGameReceived = false;
     std::string why;
     if (!PrepareSavedGame(why)) {
@@ -351,12 +352,13 @@ u32 Z_MAIN_DESKTOP::InitGameTransfer() {
 
     u8 table[sizeof(Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT)];
     Z_MAIN_WriteMultiplayerTable(Z_MAIN_MULTIPLAYER_DATA, table);
-    if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER, table, sizeof table, REPEAT_ANNOUNCEMENT))
+    if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER, table, sizeof table, REPEAT_ANNOUNCEMENT,
+                        PAUSED_ANSWER_ALLOWANCE))
         return 1;
     u8 size[6];
     QorvanEndian::PutWordLSB(size, ChunkCount);
     QorvanEndian::PutLongLSB(size + 2, TransferSize);
-    if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_SIZE, size, sizeof size, REPEAT_SIZE))
+    if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_SIZE, size, sizeof size, REPEAT_SIZE, PAUSED_ANSWER_ALLOWANCE))
         return 1;
     TransferPosition = TransferBuffer;
     ShowStatus(" ");
@@ -574,7 +576,7 @@ u32 Z_MAIN_DESKTOP::UpdateGameTransfer() {
             QorvanEndian::PutWordLSB(chunk, ChunksDone);
             QorvanEndian::PutWordLSB(chunk + 2, u16(bytes));
             memcpy(chunk + 4, TransferPosition, bytes);
-            if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_CHUNK, chunk, 4 + bytes, REPEAT_CHUNK))
+            if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_CHUNK, chunk, 4 + bytes, REPEAT_CHUNK, ANSWER_ALLOWANCE))
                 return 0;
             ChunksDone++;
             TransferPosition += bytes;
@@ -589,7 +591,7 @@ u32 Z_MAIN_DESKTOP::UpdateGameTransfer() {
     case Z_MAIN_TRANSFER_HOST_ALL_SENT:
         // From here on whatever arrives but the answers is the game's.
         HandOver();
-        if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_ALL_SENT, nullptr, 0, REPEAT_END))
+        if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_ALL_SENT, nullptr, 0, REPEAT_END, ANSWER_ALLOWANCE))
             return 0;
         EnterNetworkGame();
         return 1;

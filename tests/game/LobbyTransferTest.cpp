@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -599,19 +600,44 @@ TEST_F(LobbyTransferTest, ALeaverAnswersEveryWaitAndTheSilentAreRemoved) {
     EXPECT_EQ(KeptDepartures(host), gone);
 }
 
-// A seated peer that answers every wait of the host's transfer, each one `delayMs` after it
-// first heard what to answer. The transfer of the kit's four-player save (1.2 MB, 301
-// chunks) to the honest Ann ends all the same, within 85 s of the clock however the peer
-// times its answers: a seat may cost the others at most 30 s plus 0.1 s per wait (304
-// waits here, 60.4 s in all), and the transfer without him takes about 20 s of this
-// clock (the clients' two pauses of 2 s, a menu frame and a few polls per chunk). A
-// message that waits for him goes again ever less often, not every 10 ms.
-class SlowAnswerer : public LobbyTransferTest, public ::testing::WithParamInterface<u32> {};
+// Real time, at most `ms`, until the client of the context has a message waiting. The
+// loopback's threads deliver in real time, and a message a few ms of it late would reach
+// the driven clock pauses late, as if it had been sent late.
+bool MessageWaits(int context, int ms) {
+    tethra_context_select(context);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!tethra_client_messages_waiting(0)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        usleep(100);
+    }
+    return true;
+}
 
-TEST_P(SlowAnswerer, HoldsTheTransferOfA12MBSaveWithinItsBound) {
-    const u32 delayMs = GetParam();
+// Sly, a seated peer, answers each of the host's messages of the transfer (the
+// announcement, the size, each chunk and the end) `delayMs` after he first heard it, or
+// never. The kit's four-player save (1.2 MB, 301 chunks) goes to him and to the honest Ann.
+// A seat answering within 500 ms is an honest one on a slow link and keeps its place
+// however many chunks there are; one that answers 2 s late or worse, or goes silent, is
+// removed within a minute, the silent one after 30 s; and whatever Sly does, the transfer
+// ends within 4 minutes with Ann's save whole, and a message that waits for Sly goes again
+// ever less often, not every 10 ms.
+constexpr u32 SILENT = 0xFFFFFFFF;
+struct SlowCase {
+    const char *name;
+    u32 delayMs;
+    bool kept;
+    u32 goneFrom, goneBy; // ms after the start: when a removed Sly goes
+};
+void PrintTo(const SlowCase &c, std::ostream *os) { *os << c.name; }
+
+class SlowAnswerer : public LobbyTransferTest, public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(SlowAnswerer, KeepsTheHonestSeatAndEndsTheTransferOfA12MBSaveInTime) {
+    const SlowCase c = GetParam();
     const std::vector<u8> save = SaveMission(90, 10, Folder("hana"), "gamem003.sav");
     ASSERT_EQ(save.size(), 1203013u);
+    const u32 chunks = Z_MAIN_TransferChunkCount(u32(save.size()));
     const std::vector<LobbyPlayer *> lobby = LobbyOn(53, {"hana", "ann"});
     LobbyPlayer &host = *lobby[0], &ann = *lobby[1];
     Seat(ann, 1);
@@ -623,20 +649,26 @@ TEST_P(SlowAnswerer, HoldsTheTransferOfA12MBSaveWithinItsBound) {
     ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(slyId) == 2; }));
     ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(slyId) == 2; }));
 
-    // What Sly answers and when: the announcement, the size, each chunk (by its index) and
-    // the end, each once.
-    std::map<u32, u32> dueAt;  // key: type << 16 | chunk index
+    std::map<u32, u32> dueAt;  // key: type << 16 | chunk index; 0 once answered
     std::map<u32, u32> copies; // of each, as heard
     size_t read = 0;
-    bool removed = false;
+    bool sentAway = false;
+    u32 goneAt = 0; // when the host removed Sly, to a pause
     lobbyClock.onPause = [&] {
         LobbyPlayer *was = active;
         RunOthers();
+        Z_MAIN_DESKTOP *menu = host.menu;
+        if (!goneAt && menu && (menu->GoneSeats & 4u))
+            goneAt = lobbyClock.now;
+        // Sly, with nothing left to answer, hears the host's next message as it goes.
+        const bool idle =
+            std::all_of(dueAt.begin(), dueAt.end(), [](const auto &d) { return d.second == 0; });
+        if (idle && !goneAt && c.delayMs != SILENT && menu && menu->Mode == 18)
+            MessageWaits(sly.context, 50);
         sly.Listen();
         for (; read < sly.heard.size(); read++) {
             const RawPeer::Heard &h = sly.heard[read];
-            removed =
-                removed || h.kind == SYS_NET_MESSAGE_SERVER_GONE || h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+            sentAway = sentAway || h.kind == SYS_NET_MESSAGE_DISCONNECTED;
             const bool asked = h.type == Z_MAIN_MSG_TRANSFER || h.type == Z_MAIN_MSG_TRANSFER_SIZE ||
                                h.type == Z_MAIN_MSG_TRANSFER_CHUNK || h.type == Z_MAIN_MSG_TRANSFER_ALL_SENT;
             if (h.kind != SYS_NET_MESSAGE_DATA || !asked)
@@ -645,20 +677,20 @@ TEST_P(SlowAnswerer, HoldsTheTransferOfA12MBSaveWithinItsBound) {
                                   ? QorvanEndian::GetWordLSB(h.payload.data())
                                   : 0;
             copies[h.type << 16 | index]++;
-            dueAt.emplace(h.type << 16 | index, lobbyClock.now + delayMs);
+            dueAt.emplace(h.type << 16 | index, c.delayMs == SILENT ? SILENT : lobbyClock.now + c.delayMs);
         }
-        for (auto it = dueAt.begin(); it != dueAt.end();) {
-            if (it->second > lobbyClock.now || it->second == 0 || removed) {
-                ++it;
+        for (auto &d : dueAt) {
+            if (d.second == 0 || d.second > lobbyClock.now || goneAt)
                 continue;
-            }
-            const u32 answer = it->first >> 16 == Z_MAIN_MSG_TRANSFER ? Z_MAIN_MSG_TRANSFER_READY
-                                                                      : Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED;
+            const u32 answer = d.first >> 16 == Z_MAIN_MSG_TRANSFER ? Z_MAIN_MSG_TRANSFER_READY
+                                                                    : Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED;
             // Sent as it stands: the host may have removed Sly a moment ago.
             const std::vector<u8> bytes = NetPackageBytes(answer, 0, 0, {2});
             tethra_context_select(sly.context);
-            sly.net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0);
-            it->second = 0; // answered
+            d.second = 0;
+            // The host reads it at its next look, as it would one that came over a link.
+            if (sly.net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0) == 1)
+                MessageWaits(host.context, 1000);
         }
         if (was)
             Activate(was);
@@ -667,27 +699,54 @@ TEST_P(SlowAnswerer, HoldsTheTransferOfA12MBSaveWithinItsBound) {
     Command(host, Z_MAIN_CMD_START_GAME);
     ASSERT_TRUE(Ended({&host, &ann}));
     const u32 took = lobbyClock.now - before;
-    EXPECT_LT(took, 85000u) << "the transfer took " << took << " ms";
+    EXPECT_LT(took, 240000u) << "the transfer took " << took << " ms";
+    // Ann answered at once and keeps her seat, with the save whole.
     EXPECT_EQ(host.chosenGameMode, 2);
     EXPECT_EQ(ann.chosenGameMode, 2);
     EXPECT_EQ(TempSave(ann).size(), save.size());
     EXPECT_EQ(TempSave(ann), TempSave(host));
-    u32 most = 0;
-    for (const auto &c : copies)
-        most = std::max(most, c.second);
-    EXPECT_LE(most, 40u) << "a message was sent again too often";
-    if (delayMs >= 1000) {
-        EXPECT_TRUE(removed) << "Sly is removed once he has cost the others too much";
+    u32 most = 0, chunksHeard = 0;
+    for (const auto &h : copies) {
+        most = std::max(most, h.second);
+        chunksHeard += h.first >> 16 == Z_MAIN_MSG_TRANSFER_CHUNK;
     }
-    printf("Sly answering %u ms late: the transfer took %u ms of the clock, a message went at most %u times, "
-           "%zu messages reached Sly%s\n",
-           delayMs, took, most, copies.size(), removed ? ", who was removed" : "");
+    EXPECT_LE(most, 40u) << "a message was sent again too often";
+    if (c.kept) {
+        EXPECT_EQ(goneAt, 0u) << "Sly was removed " << goneAt - before << " ms after the start";
+        EXPECT_FALSE(sentAway);
+        EXPECT_EQ(chunksHeard, chunks);
+        EXPECT_EQ(copies.count(Z_MAIN_MSG_TRANSFER_ALL_SENT << 16), 1u) << "Sly heard the end";
+    } else {
+        ASSERT_GT(goneAt, 0u) << "Sly kept his seat";
+        EXPECT_GE(goneAt - before, c.goneFrom);
+        EXPECT_LE(goneAt - before, c.goneBy);
+        EXPECT_TRUE(Until([&] {
+            sly.Listen();
+            return std::any_of(sly.heard.begin(), sly.heard.end(), [](const RawPeer::Heard &h) {
+                return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+            });
+        })) << "Sly was sent away";
+        EXPECT_LT(chunksHeard, chunks);
+    }
+    printf("Sly answering %s: the transfer took %u ms of the clock, Sly %s, a message went at most %u "
+           "times, Sly heard %u of %u chunks\n",
+           c.name, took,
+           goneAt ? ("removed after " + std::to_string(goneAt - before) + " ms").c_str() : "kept", most,
+           chunksHeard, chunks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Late, SlowAnswerer, ::testing::Values(29900u, 1000u, 150u),
-                         [](const ::testing::TestParamInfo<u32> &info) {
-                             return "By" + std::to_string(info.param) + "ms";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Late, SlowAnswerer,
+    ::testing::Values(SlowCase{"By250ms", 250, true, 0, 0}, SlowCase{"By400ms", 400, true, 0, 0},
+                      SlowCase{"By500ms", 500, true, 0, 0},
+                      // The latest answer that costs nothing: a hostile seat may do this.
+                      SlowCase{"By550ms", 550, true, 0, 0},
+                      // A little later every chunk: it pays, and goes near the transfer's end.
+                      SlowCase{"By680ms", 680, false, 30000, 240000},
+                      SlowCase{"By2000ms", 2000, false, 30000, 60000},
+                      SlowCase{"By29900ms", 29900, false, 30000, 60000},
+                      SlowCase{"Never", SILENT, false, 30000, 31000}),
+    [](const ::testing::TestParamInfo<SlowCase> &info) { return std::string(info.param.name); });
 
 TEST_F(LobbyTransferTest, AHostilePeerChangesNoTableAndNoSave) {
     RawPeer mallory;
