@@ -33,7 +33,14 @@ class SoundEnvironment : public SoundSystem {
     Mix_Chunk *MixChunk[QOR_SOUND_SLOTS]; // the slot's mixer chunk, null when none
     s32 SoundVolumes[QOR_SOUND_SLOTS];    // mixer volume 0..128
     s32 UsedChannel[QOR_SOUND_SLOTS];     // mixing channel of the last play, -1 when none
+    u32 PlayOrder[QOR_SOUND_SLOTS];       // when the slot last started, in plays (later is higher)
 
   private:
     void ResetSlots();
+    // Every channel busy: halts the sound that started first (an ordinary one before one
+    // with priority) for the slot's play and returns its channel; -1 when no slot's sound
+    // holds a channel.
+    int YieldChannel(u32 id);
+
+    u32 Plays = 0; // plays started since the mixer opened
 };
