@@ -265,9 +265,11 @@ void X_SOUND_POOL::RemoveObject(u16 index) {
 }
 
 void X_SOUND_POOL::Update() {
+    // A sound whose time is up by the game's clock may still be on its way through the
+    // device: its slot is freed, the sound is left to end.
     for (u32 slot = 0; slot < SLOTS; slot++)
         if (QorvanAudio::SoundStatus(slot) == 1) {
-            QorvanAudio::FreeSound(slot);
+            QorvanAudio::ReleaseSound(slot);
             if (Playing)
                 Playing--;
         }

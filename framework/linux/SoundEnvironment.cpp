@@ -50,6 +50,7 @@ bool SoundEnvironment::SystemSoundInit() {
 bool SoundEnvironment::SystemUploadSound(u32 id) {
     if (id >= QOR_SOUND_SLOTS)
         return false;
+    FreeDrained(false);
     QorvanSound &slot = QorvanAudio::Sound[id];
     u8 *image = QorvanAudio::EncodeWAV(id);
     if (!image)
@@ -71,6 +72,7 @@ bool SoundEnvironment::SystemUploadSound(u32 id) {
 bool SoundEnvironment::SystemPlaySound(u32 id) {
     if (id >= QOR_SOUND_SLOTS || !MixChunk[id])
         return false;
+    FreeDrained(false);
     // The highest channel that is not playing.
     int channel = -1;
     for (int c = 0; c < MixChannels; ++c)
@@ -114,6 +116,14 @@ int SoundEnvironment::YieldChannel(u32 id) {
                                    : static_cast<s32>(PlayOrder[other] - PlayOrder[chosen]) < 0)
             chosen = static_cast<s32>(other);
     }
+    // A chunk playing out after its time started before every slot's sound on a channel.
+    for (Draining &d : Drain)
+        if (d.chunk && Mix_Playing(d.channel) && Mix_GetChunk(d.channel) == d.chunk) {
+            const int channel = d.channel;
+            Mix_HaltChannel(channel);
+            FreeDrained(false);
+            return channel;
+        }
     if (chosen < 0)
         return -1;
     const int channel = UsedChannel[chosen];
@@ -146,7 +156,39 @@ void SoundEnvironment::SystemFreeSound(u32 id) {
     SoundSystem::SystemFreeSound(id);
 }
 
-void SoundEnvironment::SystemSoundShutDown() { Mix_CloseAudio(); }
+void SoundEnvironment::SystemReleaseSound(u32 id) {
+    if (id >= QOR_SOUND_SLOTS)
+        return;
+    FreeDrained(false);
+    const int c = UsedChannel[id];
+    if (MixChunk[id] && c >= 0 && Mix_Playing(c) && Mix_GetChunk(c) == MixChunk[id])
+        for (Draining &d : Drain)
+            if (!d.chunk) {
+                d = Draining{MixChunk[id], QorvanAudio::Sound[id].Encoded, c, PlayOrder[id]};
+                // The chunk and its image are the drain's now.
+                MixChunk[id] = nullptr;
+                QorvanAudio::Sound[id].Encoded = nullptr;
+                break;
+            }
+    SystemStopSound(id);
+    SystemFreeSound(id);
+}
+
+void SoundEnvironment::FreeDrained(bool force) {
+    for (Draining &d : Drain) {
+        if (!d.chunk || (!force && Mix_Playing(d.channel) && Mix_GetChunk(d.channel) == d.chunk))
+            continue;
+        // The mixer halts whatever channel still plays the chunk before freeing it.
+        Mix_FreeChunk(d.chunk);
+        QorvanMemory::FreeMemory(d.image);
+        d = Draining{};
+    }
+}
+
+void SoundEnvironment::SystemSoundShutDown() {
+    FreeDrained(true);
+    Mix_CloseAudio();
+}
 
 bool SoundEnvironment::SetSoundVolume(u32 id, s16 volume) {
     if (id >= QOR_SOUND_SLOTS)

@@ -27,6 +27,10 @@ class SoundEnvironment : public SoundSystem {
     bool SystemPlaySound(u32 id) override;
     void SystemStopSound(u32 id) override;
     void SystemFreeSound(u32 id) override;
+    // A chunk still on its channel plays out there and is freed afterwards: the game's
+    // clock runs ahead of the device by the device's buffers (far more on a slow one), and
+    // freed at once a short sound lost its end, or all of it.
+    void SystemReleaseSound(u32 id) override;
     void SystemSoundShutDown() override;
     bool SetSoundVolume(u32 id, s16 volume) override;
 
@@ -41,6 +45,17 @@ class SoundEnvironment : public SoundSystem {
     // with priority) for the slot's play and returns its channel; -1 when no slot's sound
     // holds a channel.
     int YieldChannel(u32 id);
+    // Frees the chunks that have played out (all of them with force).
+    void FreeDrained(bool force);
+
+    // Chunks of released slots still playing, with their image, channel and play order.
+    struct Draining {
+        Mix_Chunk *chunk;
+        u8 *image;
+        s32 channel;
+        u32 order;
+    };
+    Draining Drain[QOR_SOUND_SLOTS] = {};
 
     u32 Plays = 0; // plays started since the mixer opened
 };

@@ -164,6 +164,41 @@ TEST_F(SoundEnvironmentTest, APriorityPlayTakesTheChannelOfTheSoundThatStartedFi
         EXPECT_EQ(Mix_GetChunk(c), Busy) << c;
 }
 
+TEST_F(SoundEnvironmentTest, ASlotReleasedByTheClockPlaysOutAndAFreedOneStops) {
+    // The game's clock says both sounds are over while the device still plays them.
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(0, SilenceWav(30000), 1));
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(1, SilenceWav(30000), 1));
+    ASSERT_TRUE(QorvanAudio::PlaySound(0, 0, 100, 0, 0));
+    ASSERT_TRUE(QorvanAudio::PlaySound(1, 0, 100, 0, 0));
+    const int released = Channel(0), freed = Channel(1);
+    Mix_Chunk *chunk = SoundEnvironment::Environment.MixChunk[0];
+    Clock.Now += 30000;
+    ASSERT_EQ(QorvanAudio::SoundStatus(0), 1);
+    QorvanAudio::ReleaseSound(0);
+    QorvanAudio::FreeSound(1);
+    EXPECT_EQ(QorvanAudio::SoundStatus(0), 0) << "the slot is free";
+    EXPECT_EQ(Mix_Playing(released), 1) << "the released sound plays on";
+    EXPECT_EQ(Mix_GetChunk(released), chunk);
+    EXPECT_EQ(Mix_Playing(freed), 0) << "a freed one stops at once";
+    // The slot takes a new sound at once; the old one keeps its channel.
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(0, SilenceWav(30000), 1));
+    ASSERT_TRUE(QorvanAudio::PlaySound(0, 0, 100, 0, 0));
+    EXPECT_NE(Channel(0), released);
+    EXPECT_EQ(Mix_GetChunk(released), chunk);
+    // A sound with priority on a full mixer takes the channel of the sound playing out
+    // first (its chunk is freed: the sanitizer build would see a leak).
+    for (int c = 0; c < SoundEnvironment::MixChannels; ++c)
+        if (!Mix_Playing(c))
+            Occupy(c);
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(2, SilenceWav(30000), 1));
+    EXPECT_TRUE(QorvanAudio::PlaySound(2, 4, 100, 0, 0));
+    EXPECT_EQ(Channel(2), released);
+    // Released while playing, it too plays out; the mixer's closing frees it.
+    QorvanAudio::ReleaseSound(2);
+    EXPECT_EQ(QorvanAudio::SoundStatus(2), 0);
+    EXPECT_EQ(Mix_Playing(released), 1);
+}
+
 TEST_F(SoundEnvironmentTest, StatusFollowsTheEndTimeAndTheLoopFlag) {
     ASSERT_TRUE(QorvanAudio::DecodeWAV(2, SilenceWav(1500), 1));
     EXPECT_EQ(QorvanAudio::SoundLength(2), 1500u);
