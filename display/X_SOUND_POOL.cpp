@@ -37,9 +37,13 @@ s16 Distance(s32 x, s32 y, s32 lx, s32 ly) {
 // settings' step.
 s16 Volume(s16 level) { return Trunc16(level * X_SOUND_POOL::SettingsStep() * 0.05); }
 
-void PlaySlot(s8 slot, s16 volume) {
+// Flag bit 2 of PlaySound: the back-end gives the sound a channel even when every one is
+// busy.
+constexpr u8 PLAY_PRIORITY = 0x04;
+
+void PlaySlot(s8 slot, s16 volume, u8 flags = 0) {
     if (volume >= 4)
-        QorvanAudio::PlaySound(static_cast<u32>(slot), 0, volume, 0, 0);
+        QorvanAudio::PlaySound(static_cast<u32>(slot), flags, volume, 0, 0);
 }
 } // namespace
 
@@ -79,6 +83,11 @@ X_SOUND_POOL::~X_SOUND_POOL() { Destruct(); }
 void X_SOUND_POOL::Clear() {
     Enabled = 0;
     Playing = 0;
+    Started = 0;
+    for (u32 slot = 0; slot < SLOTS; slot++) {
+        SlotStarted[slot] = 0;
+        SlotUse[slot] = SLOT_OTHER;
+    }
     ListenerX = ListenerY = 0;
     HearingRange = 1;
     for (u32 slot = 0; slot < SLOTS; slot++)
@@ -256,9 +265,11 @@ void X_SOUND_POOL::RemoveObject(u16 index) {
 }
 
 void X_SOUND_POOL::Update() {
+    // A sound whose time is up by the game's clock may still be on its way through the
+    // device: its slot is freed, the sound is left to end.
     for (u32 slot = 0; slot < SLOTS; slot++)
         if (QorvanAudio::SoundStatus(slot) == 1) {
-            QorvanAudio::FreeSound(slot);
+            QorvanAudio::ReleaseSound(slot);
             if (Playing)
                 Playing--;
         }
@@ -277,9 +288,30 @@ s8 X_SOUND_POOL::InitNewSoundBuffer(u8 *wave, u32 size) {
     for (u32 slot = 0; slot < SLOTS; slot++)
         if (QorvanAudio::SoundStatus(slot) == 0 && QorvanAudio::DecodeWAV(slot, wave, size, 0)) {
             Playing++;
+            SlotStarted[slot] = ++Started;
+            SlotUse[slot] = SLOT_OTHER;
             return static_cast<s8>(slot);
         }
     return -1;
+}
+
+bool X_SOUND_POOL::MakeRoomForInterfaceSound() {
+    s32 chosen = -1;
+    for (u32 slot = 0; slot < SLOTS; slot++) {
+        if (SlotUse[slot] == SLOT_OTHER || QorvanAudio::SoundStatus(slot) == 0)
+            continue;
+        if (chosen < 0 || (SlotUse[slot] != SlotUse[chosen]
+                               ? SlotUse[slot] == SLOT_POSITIONAL
+                               : static_cast<s32>(SlotStarted[slot] - SlotStarted[chosen]) < 0))
+            chosen = static_cast<s32>(slot);
+    }
+    if (chosen < 0)
+        return false;
+    QorvanAudio::FreeSound(static_cast<u32>(chosen));
+    SlotUse[chosen] = SLOT_OTHER;
+    if (Playing)
+        Playing--;
+    return true;
 }
 
 u8 *X_SOUND_POOL::ObjectWave(u16 n, u32 &size) {
@@ -293,16 +325,22 @@ u8 *X_SOUND_POOL::ObjectWave(u16 n, u32 &size) {
 }
 
 u32 X_SOUND_POOL::PlayObject(u16 n) {
+    // A sound without position answers the player (a refusal, a page opened, a message):
+    // a busy town's own sounds never swallow it. When every slot is taken it replaces the
+    // sound of a map tile that started first, and the back-end gives it a channel.
     u32 size = 0;
-    u8 *wave = Enabled && Playing <= 10 ? ObjectWave(n, size) : nullptr;
+    u8 *wave = Enabled ? ObjectWave(n, size) : nullptr;
     if (!wave)
         return 0;
-    const s8 slot = InitNewSoundBuffer(wave, size);
+    s8 slot = InitNewSoundBuffer(wave, size);
+    if (slot < 0 && MakeRoomForInterfaceSound())
+        slot = InitNewSoundBuffer(wave, size);
     if (slot < 0)
         return 0;
+    SlotUse[slot] = SLOT_INTERFACE;
     SYS_SOUND_OBJECT *object = reinterpret_cast<SYS_SOUND_OBJECT *>(Objects.GetElementPtr(n));
     const s16 level = static_cast<s16>(100 - Trunc16(SYS_SOUND_OBJECT_GetRealVolume(object) * -0.01));
-    PlaySlot(slot, Volume(level));
+    PlaySlot(slot, Volume(level), PLAY_PRIORITY);
     return 1;
 }
 
@@ -327,6 +365,7 @@ u32 X_SOUND_POOL::Play2DObject(u16 n, s32 x, s32 y) {
     const s8 slot = InitNewSoundBuffer(wave, size);
     if (slot < 0)
         return 0;
+    SlotUse[slot] = SLOT_POSITIONAL;
     PlaySlot(slot, Volume(static_cast<s16>(80 - Trunc16(q * -0.006))));
     return 1;
 }
@@ -373,6 +412,7 @@ u32 X_SOUND_POOL::Play2DObjectFromDisk(u8 type, u8 kind, s32 x, s32 y) {
     if (slot >= 0) {
         s16 q = 0;
         if (positioned) {
+            SlotUse[slot] = SLOT_POSITIONAL;
             s16 a = static_cast<s16>(100 - (range - d) * 100 / range);
             a = a < 0 ? 0 : a;
             q = Trunc16(a * a * -0.4);

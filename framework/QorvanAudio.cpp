@@ -182,6 +182,16 @@ void QorvanAudio::FreeSound(u32 id) {
     ReleaseSlot(id);
 }
 
+void QorvanAudio::ReleaseSound(u32 id) {
+    SlotLock lock;
+    if (!SoundActiveStatus || !ValidSound(id))
+        return;
+    SystemReleaseSound(id);
+    Sound[id].EndTime = 0;
+    Sound[id].Loop = 0;
+    ReleaseSlot(id);
+}
+
 // Returns everything the slot owns and leaves it free.
 void QorvanAudio::ReleaseSlot(u32 id) {
     QorvanSound &slot = Sound[id];
@@ -253,5 +263,7 @@ bool QorvanAudio::SystemPlaySound(u32 id) { return OSAudio->SystemPlaySound(id);
 void QorvanAudio::SystemStopSound(u32 id) { OSAudio->SystemStopSound(id); }
 
 void QorvanAudio::SystemFreeSound(u32 id) { OSAudio->SystemFreeSound(id); }
+
+void QorvanAudio::SystemReleaseSound(u32 id) { OSAudio->SystemReleaseSound(id); }
 
 void QorvanAudio::SystemSoundShutDown() { OSAudio->SystemSoundShutDown(); }

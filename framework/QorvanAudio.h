@@ -41,6 +41,9 @@ class QorvanAudio {
     static void StopAllSounds();
     static void FreeAllSounds();
     static void FreeSound(u32 id);
+    // Frees a slot whose sound has had its time by the game's clock. Unlike FreeSound it
+    // does not stop the sound: a device that runs behind the clock plays it to its end.
+    static void ReleaseSound(u32 id);
     // 0 closed or free, 1 played to its end (or never played), 2 playing, 3 loop flag set.
     static u8 SoundStatus(u32 id);
     static u32 SoundLength(u32 id);
@@ -71,6 +74,7 @@ class QorvanAudio {
     static bool SystemPlaySound(u32 id);
     static void SystemStopSound(u32 id);
     static void SystemFreeSound(u32 id);
+    static void SystemReleaseSound(u32 id);
     static void SystemSoundShutDown();
 
   private:

@@ -25,6 +25,11 @@ void SoundSystem::SystemFreeSound(u32 id) {
     slot.EncodedSize = 0;
 }
 
+void SoundSystem::SystemReleaseSound(u32 id) {
+    SystemStopSound(id);
+    SystemFreeSound(id);
+}
+
 void SoundSystem::SystemSoundShutDown() {}
 
 bool SoundSystem::SetSoundVolume(u32 id, s16 volume) { return SoundGeneric::SetSoundVolume(id, volume); }

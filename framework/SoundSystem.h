@@ -18,6 +18,9 @@ class SoundSystem : public SoundGeneric {
     virtual void SystemStopSound(u32 id);
     // Releases what the back-end holds for the slot, including its encoded image.
     virtual void SystemFreeSound(u32 id);
+    // The same for a slot whose sound has had its time; the default stops it first, a
+    // back-end may let it play out.
+    virtual void SystemReleaseSound(u32 id);
     virtual void SystemSoundShutDown();
 
     // Settings the back-end may not support: the defaults accept and change nothing.

@@ -269,6 +269,11 @@ u32 L_UNIT_POOL::KillUnit(u16 &index) {
     if (!Pool.IsValidIndex(index))
         return 0xFF;
     L_UNIT *u = GetPtr(index);
+    // The marking of a street, field or vineyard left unmade goes back on its tile once the
+    // constructor is gone: it was taken up when he began, and without it the player's
+    // order would vanish with him, unbuilt and without a word.
+    const u8 unmade = u->Type == L_UNIT_TYPE_CONSTRUCTOR ? UnmadeMarking(u) : u8(L_MAPPOS_MARKING_NONE);
+    const u8 player = u->Player, x = u->X, y = u->Y;
     if (u->IsPerson()) {
         u->FreeWaylist();
         if (L_HOUSE *home = House(u->Home)) {
@@ -285,7 +290,29 @@ u32 L_UNIT_POOL::KillUnit(u16 &index) {
     }
     // The group, the orders, a house's chain and whoever aims at it are cleaned up by the
     // removal.
-    return RemoveUnit(index);
+    const u32 removed = RemoveUnit(index);
+    if (unmade != L_MAPPOS_MARKING_NONE && lpMARKINGPOOL)
+        lpMARKINGPOOL->AddMarking(player, x, y, unmade, 0);
+    return removed;
+}
+
+u8 L_UNIT_POOL::UnmadeMarking(const L_UNIT *u) {
+    if (u->Mode != 4)
+        return L_MAPPOS_MARKING_NONE;
+    // Until the work's last step the tile carries no street and no border, so the marking
+    // fits it again; once made, the marking's own rules refuse it.
+    switch (u->TypeU8(L_UNIT::BUILDER_PHASE)) {
+    case 2:
+    case 3:
+        return L_MAPPOS_MARKING_STREET;
+    case 4:
+        return L_MAPPOS_MARKING_FIELD;
+    case 6:
+    case 7:
+        return L_MAPPOS_MARKING_VINEYARD;
+    default:
+        return L_MAPPOS_MARKING_NONE;
+    }
 }
 
 // What the constructor was doing is read from its mode and phase, not its command: a unit

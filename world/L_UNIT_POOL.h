@@ -190,6 +190,9 @@ class L_UNIT_POOL {
     void UnlinkFromHouse(u16 index, u16 house, u32 firstAt, u32 nextAt);
     // A dying constructor gives back its marking, order or unfinished house.
     void KillConstructor(L_UNIT *unit);
+    // The marking kind of the street, field or vineyard a constructor works on and has not
+    // made yet, L_MAPPOS_MARKING_NONE when he has none.
+    static u8 UnmadeMarking(const L_UNIT *unit);
     // The walking states 0 and 1 of the going handler.
     void WalkOn(u16 index, L_UNIT *unit);
     void WaitInFront(u16 index, L_UNIT *unit);

@@ -19,7 +19,9 @@ void SoundEnvironment::ResetSlots() {
         MixChunk[id] = nullptr;
         SoundVolumes[id] = MIX_MAX_VOLUME;
         UsedChannel[id] = -1;
+        PlayOrder[id] = 0;
     }
+    Plays = 0;
 }
 
 s32 SoundEnvironment::MixerVolume(s16 volume) {
@@ -48,6 +50,7 @@ bool SoundEnvironment::SystemSoundInit() {
 bool SoundEnvironment::SystemUploadSound(u32 id) {
     if (id >= QOR_SOUND_SLOTS)
         return false;
+    FreeDrained(false);
     QorvanSound &slot = QorvanAudio::Sound[id];
     u8 *image = QorvanAudio::EncodeWAV(id);
     if (!image)
@@ -69,11 +72,16 @@ bool SoundEnvironment::SystemUploadSound(u32 id) {
 bool SoundEnvironment::SystemPlaySound(u32 id) {
     if (id >= QOR_SOUND_SLOTS || !MixChunk[id])
         return false;
+    FreeDrained(false);
     // The highest channel that is not playing.
     int channel = -1;
     for (int c = 0; c < MixChannels; ++c)
         if (!Mix_Playing(c))
             channel = c;
+    // A sound played with priority (one the player caused, the film's) is never lost to
+    // a busy mixer: it takes over a channel from an ordinary sound.
+    if (channel < 0 && QorvanAudio::Sound[id].PriorityBias > 0)
+        channel = YieldChannel(id);
     if (channel >= 0)
         Mix_Volume(channel, SoundVolumes[id]);
     int used = Mix_PlayChannelTimed(channel, MixChunk[id], 0, -1);
@@ -81,12 +89,49 @@ bool SoundEnvironment::SystemPlaySound(u32 id) {
     if (used < 0)
         return false;
     Mix_Volume(used, SoundVolumes[id]);
+    PlayOrder[id] = ++Plays;
     // A channel belongs to the slot that played on it last: another slot that still
     // remembers it must not stop the new sound.
     for (u32 other = 0; other < QOR_SOUND_SLOTS; ++other)
         if (other != id && UsedChannel[other] == used)
             UsedChannel[other] = -1;
     return true;
+}
+
+int SoundEnvironment::YieldChannel(u32 id) {
+    // The slot whose sound started first among those still heard on their channel; an
+    // ordinary sound goes before one that has priority too.
+    s32 chosen = -1;
+    for (u32 other = 0; other < QOR_SOUND_SLOTS; ++other) {
+        const int c = UsedChannel[other];
+        if (other == id || c < 0 || !MixChunk[other] || !Mix_Playing(c) || Mix_GetChunk(c) != MixChunk[other])
+            continue;
+        if (chosen < 0) {
+            chosen = static_cast<s32>(other);
+            continue;
+        }
+        const bool urgent = QorvanAudio::Sound[other].PriorityBias > 0;
+        const bool chosenUrgent = QorvanAudio::Sound[chosen].PriorityBias > 0;
+        if (urgent != chosenUrgent ? chosenUrgent
+                                   : static_cast<s32>(PlayOrder[other] - PlayOrder[chosen]) < 0)
+            chosen = static_cast<s32>(other);
+    }
+    // A chunk playing out after its time started before every slot's sound on a channel.
+    for (Draining &d : Drain)
+        if (d.chunk && Mix_Playing(d.channel) && Mix_GetChunk(d.channel) == d.chunk) {
+            const int channel = d.channel;
+            Mix_HaltChannel(channel);
+            FreeDrained(false);
+            return channel;
+        }
+    if (chosen < 0)
+        return -1;
+    const int channel = UsedChannel[chosen];
+    Mix_HaltChannel(channel);
+    UsedChannel[chosen] = -1;
+    // Cut off, the sound has ended: its slot reads as finished and is freed by its owner.
+    QorvanAudio::Sound[chosen].EndTime = 0;
+    return channel;
 }
 
 void SoundEnvironment::SystemStopSound(u32 id) {
@@ -111,7 +156,39 @@ void SoundEnvironment::SystemFreeSound(u32 id) {
     SoundSystem::SystemFreeSound(id);
 }
 
-void SoundEnvironment::SystemSoundShutDown() { Mix_CloseAudio(); }
+void SoundEnvironment::SystemReleaseSound(u32 id) {
+    if (id >= QOR_SOUND_SLOTS)
+        return;
+    FreeDrained(false);
+    const int c = UsedChannel[id];
+    if (MixChunk[id] && c >= 0 && Mix_Playing(c) && Mix_GetChunk(c) == MixChunk[id])
+        for (Draining &d : Drain)
+            if (!d.chunk) {
+                d = Draining{MixChunk[id], QorvanAudio::Sound[id].Encoded, c, PlayOrder[id]};
+                // The chunk and its image are the drain's now.
+                MixChunk[id] = nullptr;
+                QorvanAudio::Sound[id].Encoded = nullptr;
+                break;
+            }
+    SystemStopSound(id);
+    SystemFreeSound(id);
+}
+
+void SoundEnvironment::FreeDrained(bool force) {
+    for (Draining &d : Drain) {
+        if (!d.chunk || (!force && Mix_Playing(d.channel) && Mix_GetChunk(d.channel) == d.chunk))
+            continue;
+        // The mixer halts whatever channel still plays the chunk before freeing it.
+        Mix_FreeChunk(d.chunk);
+        QorvanMemory::FreeMemory(d.image);
+        d = Draining{};
+    }
+}
+
+void SoundEnvironment::SystemSoundShutDown() {
+    FreeDrained(true);
+    Mix_CloseAudio();
+}
 
 bool SoundEnvironment::SetSoundVolume(u32 id, s16 volume) {
     if (id >= QOR_SOUND_SLOTS)

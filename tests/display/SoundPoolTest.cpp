@@ -210,10 +210,11 @@ TEST_F(SoundPool, VariedVolumesAndSpeechNeverDrawFromTheWorldsGenerator) {
     EXPECT_EQ(draws(), untouched);
 }
 
-TEST_F(SoundPool, ElevenSoundsRefuseObjectsTwelveRefuseSpeech) {
+TEST_F(SoundPool, ElevenSoundsRefuseSoundsOfTheMapTwelveRefuseSpeech) {
     MakeBank({{100, 0, 0, 7}});
     pool.Playing = 11;
-    EXPECT_EQ(pool.PlayObject(0), 0u);
+    EXPECT_EQ(pool.PlayObject(0), 1u) << "a sound without position is never refused for the count";
+    pool.Playing = 11;
     EXPECT_EQ(pool.Play2DObject(0, 0, 0), 0u);
     EXPECT_EQ(pool.Play2DObjectFromDisk(14, 0, -1, -1), 1u);
     pool.Playing = 12;
@@ -222,6 +223,59 @@ TEST_F(SoundPool, ElevenSoundsRefuseObjectsTwelveRefuseSpeech) {
     pool.Playing = 0;
     pool.Enabled = 0;
     EXPECT_EQ(pool.PlayObject(0), 0u);
+}
+
+TEST_F(SoundPool, AnInterfaceSoundIsHeardInABusyTown) {
+    MakeBank({{100, 0, 0, 7}, {80, 0, 0, 8}}); // 0 a sound of the town, 1 the refusal
+    // The slot a sound started in last: the clock moves a millisecond before each start,
+    // so the slot whose sound ends last is it (every sound lasts 100 ms).
+    auto started = [&] {
+        ++Clock.Now;
+        return [&]() -> s32 {
+            for (u32 slot = 0; slot < 12; slot++)
+                if (QorvanAudio::SoundStatus(slot) == 2 &&
+                    QorvanAudio::Sound[slot].EndTime == Clock.Now + 100)
+                    return static_cast<s32>(slot);
+            return -1;
+        };
+    };
+    // The town's sounds at the listener fill the pool as far as it takes them, and an
+    // acknowledgement of a unit takes the last slot.
+    std::vector<s32> town;
+    for (u32 i = 0; i < 20; i++) {
+        auto slot = started();
+        if (pool.Play2DObject(0, 0, 0) == 0)
+            break;
+        town.push_back(slot());
+    }
+    ASSERT_EQ(town.size(), 11u);
+    auto speechSlot = started();
+    ASSERT_EQ(pool.Play2DObjectFromDisk(14, 1, -1, -1), 1u);
+    const s32 speech = speechSlot();
+    ASSERT_GE(speech, 0);
+    ASSERT_EQ(pool.Playing, 12);
+    // Refusal after refusal is played, in the slot of the town's sound that started first;
+    // with the town's all gone, in the slot of the first refusal. The unit's word goes on.
+    std::vector<s32> refusals;
+    for (u32 i = 0; i < 13; i++) {
+        const int plays = Back.Plays;
+        auto slot = started();
+        EXPECT_EQ(pool.PlayObject(1), 1u) << i;
+        EXPECT_EQ(Back.Plays - plays, 1) << "refusal " << i << " is played";
+        refusals.push_back(slot());
+        EXPECT_EQ(refusals.back(), i < 11 ? town[i] : refusals[i - 11]) << i;
+        EXPECT_EQ(QorvanAudio::Sound[town[0]].PriorityBias, 10) << "played with priority: " << i;
+        EXPECT_EQ(QorvanAudio::SoundStatus(static_cast<u32>(speech)), 2) << i;
+        EXPECT_LE(pool.Playing, 12) << i;
+    }
+    // The map's sounds keep their rule: none starts while eleven sounds play.
+    EXPECT_EQ(pool.Play2DObject(0, 0, 0), 0u);
+    // A silent slider still silences everything.
+    pool.StopAllBuffers();
+    settingsVolume = Slider(0);
+    const int plays = Back.Plays;
+    EXPECT_EQ(pool.PlayObject(1), 1u);
+    EXPECT_EQ(Back.Plays, plays);
 }
 
 TEST_F(SoundPool, FilesFromDiskNeedAVolumeOfFive) {

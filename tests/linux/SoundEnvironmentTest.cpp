@@ -113,6 +113,92 @@ TEST_F(SoundEnvironmentTest, AllChannelsBusyFailsWithoutEndTime) {
     EXPECT_EQ(QorvanAudio::SoundStatus(3), 1);
 }
 
+TEST_F(SoundEnvironmentTest, APriorityPlayTakesTheChannelOfTheSoundThatStartedFirst) {
+    // Long sounds, so that none ends while the test runs on a loaded machine.
+    for (u32 id = 0; id < 12; ++id)
+        ASSERT_TRUE(QorvanAudio::DecodeWAV(id, SilenceWav(30000), 1)) << id;
+    // Eight ordinary sounds fill the mixer, the first on channel 7, the last on 0.
+    for (u32 id = 0; id < 8; ++id) {
+        ASSERT_TRUE(QorvanAudio::PlaySound(id, 0, 60, 0, 0)) << id;
+        ASSERT_EQ(Channel(id), 7 - static_cast<s32>(id));
+    }
+    // An ordinary ninth finds no channel, as before.
+    EXPECT_FALSE(QorvanAudio::PlaySound(8, 0, 60, 0, 0));
+    EXPECT_EQ(Channel(8), -1);
+    // One with priority (flag bit 2) takes over the channel of the sound that started first,
+    // which has ended for its slot; the next takes the second's.
+    struct Case {
+        u32 id;
+        s32 channel; // the channel it gets
+        u32 cut;     // the slot whose sound it cut off
+    };
+    for (const Case &c : {Case{9, 7, 0}, Case{10, 6, 1}}) {
+        EXPECT_TRUE(QorvanAudio::PlaySound(c.id, 4, 100, 0, 0)) << c.id;
+        EXPECT_EQ(Channel(c.id), c.channel) << c.id;
+        EXPECT_EQ(Mix_GetChunk(c.channel), SoundEnvironment::Environment.MixChunk[c.id]) << c.id;
+        EXPECT_EQ(Mix_Volume(c.channel, -1), 127) << c.id;
+        EXPECT_EQ(Channel(c.cut), -1) << c.id;
+        EXPECT_EQ(QorvanAudio::SoundStatus(c.cut), 1) << "slot " << c.cut << " reads as finished";
+        EXPECT_EQ(QorvanAudio::SoundStatus(c.id), 2) << c.id;
+    }
+    // Ordinary sounds go before those with priority: slot 11 cuts slot 2 off, not 9 or 10.
+    EXPECT_TRUE(QorvanAudio::PlaySound(11, 4, 100, 0, 0));
+    EXPECT_EQ(Channel(11), 5);
+    EXPECT_EQ(Channel(9), 7);
+    EXPECT_EQ(Channel(10), 6);
+    // With only sounds of priority left, the first of them gives way.
+    for (u32 id = 3; id < 8; ++id)
+        QorvanAudio::FreeSound(id);
+    for (int c = 0; c < 5; ++c)
+        Occupy(c);
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(0, SilenceWav(30000), 1));
+    EXPECT_TRUE(QorvanAudio::PlaySound(0, 4, 100, 0, 0));
+    EXPECT_EQ(Channel(0), 7);
+    EXPECT_EQ(Channel(9), -1);
+    // A channel that no slot holds (a film's, the music's) is never taken.
+    Mix_HaltChannel(-1);
+    for (int c = 0; c < SoundEnvironment::MixChannels; ++c)
+        Occupy(c);
+    EXPECT_FALSE(QorvanAudio::PlaySound(10, 4, 100, 0, 0));
+    for (int c = 0; c < SoundEnvironment::MixChannels; ++c)
+        EXPECT_EQ(Mix_GetChunk(c), Busy) << c;
+}
+
+TEST_F(SoundEnvironmentTest, ASlotReleasedByTheClockPlaysOutAndAFreedOneStops) {
+    // The game's clock says both sounds are over while the device still plays them.
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(0, SilenceWav(30000), 1));
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(1, SilenceWav(30000), 1));
+    ASSERT_TRUE(QorvanAudio::PlaySound(0, 0, 100, 0, 0));
+    ASSERT_TRUE(QorvanAudio::PlaySound(1, 0, 100, 0, 0));
+    const int released = Channel(0), freed = Channel(1);
+    Mix_Chunk *chunk = SoundEnvironment::Environment.MixChunk[0];
+    Clock.Now += 30000;
+    ASSERT_EQ(QorvanAudio::SoundStatus(0), 1);
+    QorvanAudio::ReleaseSound(0);
+    QorvanAudio::FreeSound(1);
+    EXPECT_EQ(QorvanAudio::SoundStatus(0), 0) << "the slot is free";
+    EXPECT_EQ(Mix_Playing(released), 1) << "the released sound plays on";
+    EXPECT_EQ(Mix_GetChunk(released), chunk);
+    EXPECT_EQ(Mix_Playing(freed), 0) << "a freed one stops at once";
+    // The slot takes a new sound at once; the old one keeps its channel.
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(0, SilenceWav(30000), 1));
+    ASSERT_TRUE(QorvanAudio::PlaySound(0, 0, 100, 0, 0));
+    EXPECT_NE(Channel(0), released);
+    EXPECT_EQ(Mix_GetChunk(released), chunk);
+    // A sound with priority on a full mixer takes the channel of the sound playing out
+    // first (its chunk is freed: the sanitizer build would see a leak).
+    for (int c = 0; c < SoundEnvironment::MixChannels; ++c)
+        if (!Mix_Playing(c))
+            Occupy(c);
+    ASSERT_TRUE(QorvanAudio::DecodeWAV(2, SilenceWav(30000), 1));
+    EXPECT_TRUE(QorvanAudio::PlaySound(2, 4, 100, 0, 0));
+    EXPECT_EQ(Channel(2), released);
+    // Released while playing, it too plays out; the mixer's closing frees it.
+    QorvanAudio::ReleaseSound(2);
+    EXPECT_EQ(QorvanAudio::SoundStatus(2), 0);
+    EXPECT_EQ(Mix_Playing(released), 1);
+}
+
 TEST_F(SoundEnvironmentTest, StatusFollowsTheEndTimeAndTheLoopFlag) {
     ASSERT_TRUE(QorvanAudio::DecodeWAV(2, SilenceWav(1500), 1));
     EXPECT_EQ(QorvanAudio::SoundLength(2), 1500u);

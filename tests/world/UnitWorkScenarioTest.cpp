@@ -170,6 +170,69 @@ TEST_F(UnitWorkScenario, AConstructorLaysAStreetWithItsBoardAFieldAndAVineyardWi
     EXPECT_EQ(lpMARKINGPOOL->Markings[0], 0u) << "every marking taken up";
 }
 
+// A constructor takes up the marking when he begins; struck down before the work is made,
+// he leaves the marking back on its tile, and the next constructor makes it.
+TEST_F(UnitWorkScenario, AMarkingWhoseConstructorFellUnmadeIsBackAndMadeByTheNext) {
+    struct Case {
+        u8 kind;
+        u8 phase;   // the constructor's phase when the enemy comes
+        u32 boards; // in the store at first (a street waits for its board)
+        const char *what;
+    };
+    const Case cases[] = {
+        {L_MAPPOS_MARKING_STREET, 2, 0, "a street waiting for its board"},
+        {L_MAPPOS_MARKING_FIELD, 4, 3, "a field being dug"},
+        {L_MAPPOS_MARKING_VINEYARD, 7, 3, "a vineyard being planted"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(Meadow(28, 22));
+        u8 sx, sy;
+        const u16 store = Place(11, 8, 8, sx, sy);
+        for (u32 i = 0; i < c.boards; i++)
+            H(store)->GetPtrToStock()->AddWareToStock(1);
+        for (u32 i = 0; i < 3; i++)
+            H(store)->GetPtrToStock()->AddWareToStock(2);
+        LayStreet(sx, sy, sx + 4, sy);
+        const u8 mx = static_cast<u8>(sx + 5), my = sy;
+        ASSERT_NE(lpMARKINGPOOL->AddMarking(0, mx, my, c.kind, 0), NONE);
+        Unit(0, 12, 14);
+        const u16 builder = Unit(9, 14, 14);
+        ASSERT_TRUE(TickUntil(3000,
+                              [&] {
+                                  return U(builder)->Command == L_UNIT_COMMAND_WORKING &&
+                                         U(builder)->TypeU8(45) == c.phase;
+                              }))
+            << "tick " << GLOBAL_GAME_DATA.Tick;
+        ASSERT_EQ(lpMARKINGPOOL->Markings[0], 0u) << "taken up by the constructor";
+        // A soldier of the enemy steps up beside him (as one stood beside the tile).
+        const u16 enemy = lpUNITPOOL->AddUnit(14, 1, mx, static_cast<u8>(my + 1));
+        ASSERT_NE(enemy, NONE);
+        ASSERT_TRUE(TickUntil(2000, [&] {
+            return !lpUNITPOOL->Pool.IsValidIndex(builder) || U(builder)->Type != 9;
+        })) << "the constructor still stands";
+        EXPECT_EQ(T(mx, my)->GetMarking(0), c.kind) << "the marking is back on its tile";
+        EXPECT_EQ(lpMARKINGPOOL->Markings[0], 1u);
+        EXPECT_FALSE(T(mx, my)->IsStreet());
+        EXPECT_EQ(T(mx, my)->GetBorderType(), 0);
+
+        // The enemy gone and the board there, the next constructor makes it.
+        u16 gone = enemy;
+        lpUNITPOOL->KillUnit(gone);
+        H(store)->GetPtrToStock()->AddWareToStock(1);
+        Unit(9, 14, 14);
+        const bool made = TickUntil(6000, [&] {
+            return c.kind == L_MAPPOS_MARKING_STREET ? T(mx, my)->IsStreet()
+                   : c.kind == L_MAPPOS_MARKING_FIELD
+                       ? T(mx, my)->GetBorderType() == L_MAPPOS_BORDER_FIELD
+                       : T(mx, my)->GetBorderType() == L_MAPPOS_BORDER_VINEYARD;
+        });
+        EXPECT_TRUE(made) << "tick " << GLOBAL_GAME_DATA.Tick;
+        EXPECT_EQ(lpMARKINGPOOL->Markings[0], 0u);
+        world.reset();
+    }
+}
+
 // The outdoor workers' houses each get their worker from an idle unit of its type and send
 // it out on their own.
 TEST_F(UnitWorkScenario, ALumberjackFellsItsTreeAndThenPlantsNewOnes) {
