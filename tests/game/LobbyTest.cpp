@@ -566,6 +566,52 @@ TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 2);
 }
 
+// A user whose seat the host freed takes none for a minute, whichever way it asks, and once
+// it has left it cannot come back from its address within that minute: the join screen says
+// why. Others take the seats, and join, meanwhile.
+TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &eve = Add("eve");
+    Join(eve);
+    Seat(eve, 1);
+    RawPeer sitter;
+    ASSERT_TRUE(sitter.Join("sitter"));
+    const u32 sitterId = sitter.net.OwnId;
+    const std::vector<u8> seat2 = {
+        u8(sitterId), u8(sitterId >> 8), u8(sitterId >> 16), u8(sitterId >> 24), 2, 0, 0, 0};
+    sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
+    ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(sitterId) == 2; }));
+
+    Command(host, Z_MAIN_CMD_SLOT + 1);
+    Command(host, Z_MAIN_CMD_SLOT + 2);
+    ASSERT_TRUE(Until([&] { return Table(eve).GetPlayerFromID(OwnId(eve)) == TABLE::NO_SLOT; }));
+    // Asked again at once, and after 59 s: ignored.
+    for (u32 wait : {0u, 59000u}) {
+        lobbyClock.now += wait;
+        Command(eve, Z_MAIN_CMD_SLOT + 1);
+        sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
+        Frames(30);
+        EXPECT_FALSE(Table(host).Player[1].Used) << wait;
+        EXPECT_FALSE(Table(host).Player[2].Used) << wait;
+    }
+    // Another player sits down meanwhile.
+    LobbyPlayer &ann = Add("ann");
+    Join(ann);
+    Seat(ann, 1);
+    // A minute after its seat was freed the sitter may sit again.
+    lobbyClock.now += 1000;
+    sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
+    EXPECT_TRUE(Until([&] { return Table(host).GetPlayerFromID(sitterId) == 2; }));
+
+    // Eve leaves and tries to come back: refused, while the library's minute lasts.
+    Command(eve, Z_MAIN_CMD_LEAVE_LOBBY);
+    ASSERT_TRUE(Until([&] { return InMode(eve, 14); }));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    EXPECT_EQ(TryJoin(eve), "DPlay-Error: The host sent you away. Try again in a minute.");
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
+}
+
 TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {
     const struct {
         const char *how;
