@@ -551,13 +551,28 @@ TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
     ann.stalled = false;
     EXPECT_EQ(TryJoin(ann), "");
     Seat(ann, 2);
-    // Full again: the next longest seatless goes at once, and then there is room.
+    // Full again: the next longest seatless goes at once, and then there is room. Once the
+    // host's list no longer holds it, nothing holds the rule back but the room: a rule that
+    // acted with a place free would send idle2 away within the next seconds.
     ASSERT_TRUE(Until([&] {
         listen();
         return removed(idle[1]);
     }));
+    ASSERT_TRUE(Until([&] {
+        Activate(&host);
+        return !host.menu->Session->IsPlayerInList(idle[1].net.OwnId) && host.menu->Session->PlayerCount == 5;
+    }));
     for (int s = 0; s < 30; s++)
         second();
+    // A kick reaches its user in the library's own time.
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         std::chrono::steady_clock::now() < until && !removed(idle[2]) && !removed(idle[3]);)
+        Until(
+            [&] {
+                listen();
+                return removed(idle[2]) || removed(idle[3]);
+            },
+            20);
     EXPECT_FALSE(removed(idle[2]));
     EXPECT_FALSE(removed(idle[3]));
     Frames(60);
@@ -610,6 +625,53 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
     ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
     EXPECT_EQ(TryJoin(eve), "DPlay-Error: The host sent you away. Try again in a minute.");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
+}
+
+// The lobby's flood limit: more than a thousand messages within a second sends a user away,
+// while one that sends up to 900 a second, second after second, stays.
+TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
+    const struct {
+        u32 perSecond, seconds;
+        bool sentAway;
+    } cases[] = {{1100, 1, true}, {900, 5, false}, {300, 5, false}};
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    u32 n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.perSecond) + " a second");
+        RawPeer peer;
+        const std::string name = "peer" + std::to_string(n++);
+        ASSERT_TRUE(peer.Join(name.c_str()));
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
+        auto away = [&] {
+            peer.Listen();
+            return std::any_of(peer.heard.begin(), peer.heard.end(), [](const RawPeer::Heard &h) {
+                return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+            });
+        };
+        // A tenth of a second's messages at a time, each tenth's last one asking for the
+        // table: the host's answer says that it has taken them all, on a clock that stands
+        // still meanwhile.
+        for (u32 tenth = 0; tenth < 10 * c.seconds && !away(); tenth++) {
+            const u32 before = peer.Count(Z_MAIN_MSG_TABLE);
+            for (u32 i = 1; i < c.perSecond / 10; i++)
+                peer.Send(99, {1, 2, 3});
+            peer.Send(Z_MAIN_MSG_ASK_TABLE, {});
+            for (int f = 0; f < 20000 && peer.Count(Z_MAIN_MSG_TABLE) == before && !away(); f++) {
+                Frame(host);
+                usleep(100);
+            }
+            lobbyClock.now += 100;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.sentAway ? 30 : 1);
+        while (!away() && std::chrono::steady_clock::now() < deadline)
+            Frame(host);
+        EXPECT_EQ(away(), c.sentAway);
+        if (c.sentAway)
+            continue;
+        Activate(&host);
+        EXPECT_NE(tethra_client_name_get(0, peer.net.OwnId), nullptr) << "still in the session";
+    }
 }
 
 TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {
