@@ -100,23 +100,17 @@ void Server::SetMember(uint32_t id, bool member) {
         members.erase(id);
 }
 
-bool Server::Kick(uint32_t id) {
-    if (!IsMember(id))
-        return false;
-    Order o;
-    o.id = id;
-    o.kick = true;
-    orders.Push(o);
-    ctx.waker->Wake();
-    return true;
-}
+bool Server::Kick(uint32_t id) { return Post(id, 0, true); }
 
-bool Server::Bar(uint32_t id, uint32_t ms) {
+bool Server::Bar(uint32_t id, uint32_t ms) { return Post(id, ms, false); }
+
+bool Server::Post(uint32_t id, uint32_t barMs, bool kick) {
     if (!IsMember(id))
         return false;
     Order o;
     o.id = id;
-    o.barMs = ms;
+    o.barMs = barMs;
+    o.kick = kick;
     orders.Push(o);
     ctx.waker->Wake();
     return true;

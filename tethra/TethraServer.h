@@ -125,6 +125,8 @@ class Server {
     std::map<std::string, uint64_t> barred;
 
     bool IsMember(uint32_t id) const;
+    // The mail lock held: an order for the I/O thread's next round; false for a non-user.
+    bool Post(uint32_t id, uint32_t barMs, bool kick);
     void SetMember(uint32_t id, bool member);
     void BarAddress(const std::string &address, uint64_t until, uint64_t now);
     bool IsBarred(const std::string &address, uint64_t now) const;
