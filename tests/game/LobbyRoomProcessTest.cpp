@@ -66,7 +66,7 @@ class Hostile {
         const int context = tethra_context_create(TETHRA_BACKEND_TCP);
         tethra_context_select(context);
         tethra::SetLocalAddressForTests(address);
-        bool in = false;
+        bool in = false, seated = false;
         auto lastAsk = Clock::now();
         while (!stop) {
             if (!in) {
@@ -78,6 +78,7 @@ class Hostile {
                 const int r = tethra_client_start(0, 4);
                 if (r == 1) {
                     in = true;
+                    seated = false;
                     id = tethra_client_serverid_get(0);
                     joins++;
                     if (seat >= 0) {
@@ -90,18 +91,22 @@ class Hostile {
                 }
                 continue;
             }
-            bool again = false;
+            // Asking for the seat it holds would stand it up: it asks only while the last
+            // table showed it without its seat (or none came for a second).
+            bool tabled = false;
             while (tethra_message *m = tethra_client_message_pull(0)) {
                 if (m->type == TETHRA_MSG_KICKED)
                     kicked++;
                 if (m->type == TETHRA_MSG_LOST)
                     in = false;
                 if (m->type == TETHRA_MSG_DATA && seat >= 0 && m->length >= HEADER &&
-                    QorvanEndian::GetLongLSB(m->data) == 2)
-                    again = !Seated(m);
+                    QorvanEndian::GetLongLSB(m->data) == 2) {
+                    seated = Seated(m);
+                    tabled = true;
+                }
                 tethra_message_dispose(m);
             }
-            if (in && seat >= 0 && (again || Clock::now() - lastAsk > std::chrono::seconds(1))) {
+            if (in && seat >= 0 && !seated && (tabled || Clock::now() - lastAsk > std::chrono::seconds(1))) {
                 AskForSeat();
                 lastAsk = Clock::now();
             }
