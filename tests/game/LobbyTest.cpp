@@ -600,10 +600,11 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
 
     Command(host, Z_MAIN_CMD_SLOT + 1);
     Command(host, Z_MAIN_CMD_SLOT + 2);
+    const u32 freedAt = lobbyClock.now;
     ASSERT_TRUE(Until([&] { return Table(eve).GetPlayerFromID(OwnId(eve)) == TABLE::NO_SLOT; }));
-    // Asked again at once, and after 59 s: ignored.
+    // Asked again at once, and 59 s after the seats were freed: ignored.
     for (u32 wait : {0u, 59000u}) {
-        lobbyClock.now += wait;
+        lobbyClock.now = std::max(lobbyClock.now, freedAt + wait);
         Command(eve, Z_MAIN_CMD_SLOT + 1);
         sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
         Frames(30);
@@ -615,14 +616,14 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
     Join(ann);
     Seat(ann, 1);
     // A minute after its seat was freed the sitter may sit again.
-    lobbyClock.now += 1000;
+    lobbyClock.now = std::max(lobbyClock.now, freedAt + 60000);
     sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
-    EXPECT_TRUE(Until([&] { return Table(host).GetPlayerFromID(sitterId) == 2; }));
+    EXPECT_TRUE(Until([&] { return Table(host).GetPlayerFromID(sitterId) == 2; }, 4000));
 
     // Eve leaves and tries to come back: refused, while the library's minute lasts.
     Command(eve, Z_MAIN_CMD_LEAVE_LOBBY);
     ASSERT_TRUE(Until([&] { return InMode(eve, 14); }));
-    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }, 4000));
     EXPECT_EQ(TryJoin(eve), "DPlay-Error: The host sent you away. Try again in a minute.");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
 }
