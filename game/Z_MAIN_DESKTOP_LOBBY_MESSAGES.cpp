@@ -15,6 +15,9 @@
 // unread, before any other work, and the host sends it away; a speaker says a few lines at
 // once, then one every half second. In a full session the host sends away the user who has
 // held no seat longest, once it has held none for 20 s: players who take seats get in.
+// Nobody the host sent away joins again from its address within a minute, and a user whose
+// seat the host freed takes none (nor comes back from its address) within a minute: the
+// place goes to the players the host wants.
 //
 // From the start on (type 5 sent or received) the table belongs to the game: the lobby
 // hands every later message to the game's queue in the order it came, but for the start's
@@ -161,6 +164,8 @@ u32 Z_MAIN_DESKTOP::CanStartGame() const {
 void Z_MAIN_DESKTOP::SetPlayerSlot(u32 user, u16 n) {
     if (!Session || n >= SLOTS || user == 0)
         return;
+    if (user != Session->OwnId && !LobbyPeer(user).MaySit(QorvanOS::Time()))
+        return;
     Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
     Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &slot = table.Player[n];
     if (!slot.Used) {
@@ -190,6 +195,15 @@ void Z_MAIN_DESKTOP::RemovePlayerFromSlot(u16 n) {
     Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &slot = table.Player[n];
     if (!slot.Used)
         return;
+    const u32 user = slot.UserId;
+    char *known = nullptr;
+    if (Session && Session->IsHost && user != Session->OwnId && Session->GetRealPlayerName(user, known) &&
+        known) {
+        Z_MAIN_LOBBY_PEER &peer = LobbyPeer(user);
+        peer.SeatFreed = true;
+        peer.SeatFreedAt = QorvanOS::Time();
+        Session->BarPlayer(user, Z_MAIN_LOBBY_PEER::SEAT_BAR_MS);
+    }
     slot.Used = slot.Host = slot.UserId = 0;
     SayRemoved(slot.Name);
     table.SetName(n, Z_MAIN_LobbyText(TEXT_SLOT_FREE));
@@ -265,6 +279,7 @@ void Z_MAIN_DESKTOP::SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why) {
         return;
     const std::string who = name;
     fprintf(stderr, "%s is removed from the session: %s.\n", who.c_str(), why);
+    Session->BarPlayer(user, Z_MAIN_LOBBY_PEER::SENT_AWAY_BAR_MS);
     Session->RemovePlayer(user);
     // At the pace a speaker may talk: one who comes back to flood again and again does
     // not fill the chat with the notes.

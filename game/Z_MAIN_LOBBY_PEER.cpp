@@ -1,8 +1,8 @@
 #include "game/Z_MAIN_LOBBY_PEER.h"
 
 Z_MAIN_LOBBY_PEER::Z_MAIN_LOBBY_PEER(u32 user, u32 now)
-    : User(user), LastSeated(now), LastHeard(now), SentAway(false), WindowStart(now), Messages(0),
-      ChatCredit(CHAT_LINES * CHAT_LINE_MS), ChatClock(now) {}
+    : User(user), LastSeated(now), LastHeard(now), SentAway(false), SeatFreed(false), SeatFreedAt(now),
+      WindowStart(now), Messages(0), ChatCredit(CHAT_LINES * CHAT_LINE_MS), ChatClock(now) {}
 
 bool Z_MAIN_LOBBY_PEER::CountMessage(u32 now) {
     LastHeard = now;
@@ -25,3 +25,5 @@ bool Z_MAIN_LOBBY_PEER::TakeChatLine(u32 now) {
     ChatCredit -= CHAT_LINE_MS;
     return true;
 }
+
+bool Z_MAIN_LOBBY_PEER::MaySit(u32 now) const { return !SeatFreed || now - SeatFreedAt >= SEAT_BAR_MS; }

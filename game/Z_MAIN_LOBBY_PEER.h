@@ -1,8 +1,8 @@
 // What the lobby keeps of one user of the session beside the table: how many messages it
 // sent lately, so that a flood is cut short; how many chat lines it may say now, so that
 // nobody's lines push everybody else's out of the chat; and when it last held a seat, so
-// that the host can make room in a full session for players who take one. Times are ms of
-// the frame clock.
+// that the host can make room in a full session for players who take one; and whether the
+// host freed its seat lately. Times are ms of the frame clock.
 #pragma once
 #include "framework/QorTypes.h"
 
@@ -18,11 +18,21 @@ class Z_MAIN_LOBBY_PEER {
     // In a full session the host sends away the user who has held no seat longest, once it
     // has held none this long: time enough to take one.
     static constexpr u32 SEATLESS_MS = 20000;
+    // A user the host sends away (a flood, the full session) cannot join again from its
+    // address for this long, or it would take the place it left before anybody else could.
+    // Short: a house behind one address waits a minute at most.
+    static constexpr u32 SENT_AWAY_BAR_MS = 60000;
+    // A user whose seat the host freed cannot take a seat for this long (its requests are
+    // ignored), nor come back from its address after leaving meanwhile: in a full session
+    // the rule above then sends it away.
+    static constexpr u32 SEAT_BAR_MS = 60000;
 
     u32 User;
     u32 LastSeated; // held a seat then, or was first seen then
     u32 LastHeard;  // its last message
     bool SentAway;  // the host removed it from the session
+    bool SeatFreed; // the host freed its seat at SeatFreedAt
+    u32 SeatFreedAt;
 
     Z_MAIN_LOBBY_PEER(u32 user, u32 now);
     // One more message at `now`: false while more than FLOOD_MESSAGES came in the second
@@ -30,6 +40,9 @@ class Z_MAIN_LOBBY_PEER {
     bool CountMessage(u32 now);
     // One more chat line at `now`: true while the user has a line left.
     bool TakeChatLine(u32 now);
+    // Whether the user may take a seat at `now`: not within SEAT_BAR_MS after the host freed
+    // its seat.
+    bool MaySit(u32 now) const;
 
   private:
     u32 WindowStart, Messages;

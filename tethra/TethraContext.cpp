@@ -84,6 +84,20 @@ std::atomic<int> keepAliveMs{11000};
 int KeepAliveMs() { return keepAliveMs.load(); }
 void SetKeepAliveMs(int ms) { keepAliveMs = ms > 0 ? ms : 1; }
 
+std::string Context::LocalAddress() const {
+    if (localAddress.empty() && backend == TETHRA_BACKEND_LOOPBACK)
+        return "loopback-" + std::to_string(id);
+    return localAddress;
+}
+
+void SetLocalAddressForTests(const std::string &address) {
+    std::shared_ptr<Context> ctx = CurrentContext();
+    if (!ctx)
+        return;
+    std::lock_guard<std::mutex> g(ctx->lock);
+    ctx->localAddress = address;
+}
+
 Context::Context(int i, int b) : id(i), backend(b), token(Random64() | 1), waker(std::make_shared<Waker>()) {}
 
 Context::~Context() { Kill(); }
@@ -165,10 +179,11 @@ void Context::IoLoop(uint64_t generation) {
         if (client && client->WantConnect(now, host, port)) {
             // Connecting may wait; the calls of the game must not.
             Client *asking = client.get();
+            const std::string local = LocalAddress();
             held.unlock();
             reading.unlock();
             int error = 0;
-            std::unique_ptr<Link> l = Connect(backend, host, port, waker, 500, &error);
+            std::unique_ptr<Link> l = Connect(backend, host, port, waker, 500, &error, local);
             reading.lock();
             held.lock();
             if (client.get() == asking && running())

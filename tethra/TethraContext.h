@@ -47,6 +47,7 @@ const size_t kInboxMessages = 65536;
 const size_t kServerNotices = 256;
 const size_t kPendingMax = 16; // connections that have not said hello yet
 const size_t kClosingMax = 16; // refused or sent-away connections still draining
+const size_t kBarredMax = 256; // addresses a server keeps barred at once
 const size_t kAcceptsPerRound = 32;
 const int kAcceptPauseMs = 250; // no descriptor free and none to give up: accept later
 const int kConnectMs = 3000;
@@ -64,6 +65,10 @@ const int kSendWaitMs = 5000;    // a send waits this long for room in a full qu
 // vanished machine. Tests shorten it (before any server starts).
 int KeepAliveMs();
 void SetKeepAliveMs(int ms);
+
+// Tests: the calling thread's context connects from `address` from now on (see
+// Context::localAddress); "" is the default again.
+void SetLocalAddressForTests(const std::string &address);
 
 uint64_t NowMs();
 uint64_t Random64();
@@ -93,6 +98,13 @@ class Context {
     // messages does not take it when there is nothing to pull.
     std::atomic<size_t> clientWaiting{0};
     std::atomic<bool> dead{false};
+    // Tests: the address this context's client connects from (TCP: bound before connecting,
+    // e.g. 127.0.0.2; loopback: what the server reads as its address). Lock held.
+    std::string localAddress;
+
+    // Lock held. The address the client connects from: on the loopback each context is a
+    // machine of its own.
+    std::string LocalAddress() const;
 
     // Lock held. Starts the I/O thread when it is not running.
     void EnsureIo();

@@ -166,10 +166,20 @@ std::unique_ptr<Listener> TcpListen(uint16_t port, int *error) {
 }
 
 // Non-blocking connect, waiting at most until the deadline; the socket or -1.
-int ConnectOne(const addrinfo *ai, int timeoutMs) {
+int ConnectOne(const addrinfo *ai, const std::string &local, int timeoutMs) {
     const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
     if (fd < 0)
         return -1;
+    if (!local.empty() && ai->ai_family == AF_INET) {
+        sockaddr_in from;
+        std::memset(&from, 0, sizeof from);
+        from.sin_family = AF_INET;
+        if (inet_pton(AF_INET, local.c_str(), &from.sin_addr) != 1 ||
+            bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     if (connect(fd, ai->ai_addr, ai->ai_addrlen) == 0)
         return fd;
     if (errno == EINPROGRESS) {
@@ -183,7 +193,8 @@ int ConnectOne(const addrinfo *ai, int timeoutMs) {
     return -1;
 }
 
-std::unique_ptr<Link> TcpConnect(const std::string &host, uint16_t port, int timeoutMs, int *error) {
+std::unique_ptr<Link> TcpConnect(const std::string &host, const std::string &local, uint16_t port,
+                                 int timeoutMs, int *error) {
     addrinfo hints;
     std::memset(&hints, 0, sizeof hints);
     hints.ai_family = AF_UNSPEC;
@@ -196,7 +207,7 @@ std::unique_ptr<Link> TcpConnect(const std::string &host, uint16_t port, int tim
     }
     int fd = -1;
     for (addrinfo *ai = list; ai && fd < 0; ai = ai->ai_next)
-        fd = ConnectOne(ai, timeoutMs);
+        fd = ConnectOne(ai, local, timeoutMs);
     freeaddrinfo(list);
     if (fd < 0) {
         *error = TETHRA_E_CONNECT;
@@ -351,7 +362,8 @@ std::unique_ptr<Listener> LoopListen(uint16_t port, const std::shared_ptr<Waker>
     return std::unique_ptr<Listener>(new LoopListener(port, entry));
 }
 
-std::unique_ptr<Link> LoopConnect(uint16_t port, const std::shared_ptr<Waker> &waker, int *error) {
+std::unique_ptr<Link> LoopConnect(const std::string &local, uint16_t port,
+                                  const std::shared_ptr<Waker> &waker, int *error) {
     std::shared_ptr<Waker> serverWaker;
     std::unique_ptr<Link> mine;
     {
@@ -366,6 +378,7 @@ std::unique_ptr<Link> LoopConnect(uint16_t port, const std::shared_ptr<Waker> &w
         pipe->waker[1] = it->second->waker;
         mine.reset(new LoopLink(pipe, 0));
         it->second->waiting.emplace_back(new LoopLink(pipe, 1));
+        it->second->waiting.back()->peer = local;
         serverWaker = it->second->waker;
     }
     serverWaker->Wake();
@@ -380,9 +393,10 @@ std::unique_ptr<Listener> Listen(int backend, uint16_t port, const std::shared_p
 }
 
 std::unique_ptr<Link> Connect(int backend, const std::string &host, uint16_t port,
-                              const std::shared_ptr<Waker> &waker, int timeoutMs, int *error) {
-    return backend == TETHRA_BACKEND_LOOPBACK ? LoopConnect(port, waker, error)
-                                              : TcpConnect(host, port, timeoutMs, error);
+                              const std::shared_ptr<Waker> &waker, int timeoutMs, int *error,
+                              const std::string &local) {
+    return backend == TETHRA_BACKEND_LOOPBACK ? LoopConnect(local, port, waker, error)
+                                              : TcpConnect(host, local, port, timeoutMs, error);
 }
 
 // ---- outgoing frames ----

@@ -44,7 +44,7 @@ class Link {
     // >= 0 bytes taken, -1 failed.
     virtual long WriteV(const struct iovec *iov, int count) = 0;
     virtual void ShutdownWrite() = 0;
-    std::string peer; // numeric address of the far end, "" on loopback
+    std::string peer; // numeric address of the far end; on the loopback the far end's name
 };
 
 class Listener {
@@ -60,9 +60,12 @@ bool IsOutOfDescriptors(int error);
 
 // Listens on port for the context woken by `waker`; null and *error set on failure.
 std::unique_ptr<Listener> Listen(int backend, uint16_t port, const std::shared_ptr<Waker> &waker, int *error);
-// Connects to a listener; host "" is this machine. Waits at most timeoutMs for TCP.
+// Connects to a listener; host "" is this machine. `local` is the address connected from:
+// over TCP a numeric IPv4 address bound first ("" any), on the loopback what the listener's
+// side reads as `peer`. Waits at most timeoutMs for TCP.
 std::unique_ptr<Link> Connect(int backend, const std::string &host, uint16_t port,
-                              const std::shared_ptr<Waker> &waker, int timeoutMs, int *error);
+                              const std::shared_ptr<Waker> &waker, int timeoutMs, int *error,
+                              const std::string &local = std::string());
 bool IsLocalAddress(const std::string &address);
 
 // Whole frames waiting to be written on one link, the first possibly begun. A frame may

@@ -1,5 +1,6 @@
 #include "tethra/TethraServer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tethra/TethraClient.h"
@@ -70,6 +71,7 @@ void Server::TakeOver(const Client &client, uint64_t now) {
         if (info.id >= nextId)
             nextId = info.id + 1;
         users[info.id] = std::move(u);
+        SetMember(info.id, true);
     }
 }
 
@@ -85,9 +87,59 @@ void Server::SetClosed(bool on) {
         Broadcast(EncodeSession(closed, session), 0);
 }
 
-void Server::Kick(uint32_t id) {
-    kicks.Push(id);
+bool Server::IsMember(uint32_t id) const {
+    std::lock_guard<std::mutex> g(membersLock);
+    return members.count(id) != 0;
+}
+
+void Server::SetMember(uint32_t id, bool member) {
+    std::lock_guard<std::mutex> g(membersLock);
+    if (member)
+        members.insert(id);
+    else
+        members.erase(id);
+}
+
+bool Server::Kick(uint32_t id) { return Post(id, 0, true); }
+
+bool Server::Bar(uint32_t id, uint32_t ms) { return Post(id, ms, false); }
+
+bool Server::Post(uint32_t id, uint32_t barMs, bool kick) {
+    if (!IsMember(id))
+        return false;
+    Order o;
+    o.id = id;
+    o.barMs = barMs;
+    o.kick = kick;
+    orders.Push(o);
     ctx.waker->Wake();
+    return true;
+}
+
+void Server::BarAddress(const std::string &address, uint64_t until, uint64_t now) {
+    // An address the library cannot tell (none known) is nobody's in particular: not barred.
+    if (address.empty() || until <= now)
+        return;
+    for (auto it = barred.begin(); it != barred.end();)
+        it = it->second <= now ? barred.erase(it) : std::next(it);
+    auto found = barred.find(address);
+    if (found != barred.end()) {
+        found->second = std::max(found->second, until);
+        return;
+    }
+    if (barred.size() >= kBarredMax) {
+        auto soonest = barred.begin();
+        for (auto it = barred.begin(); it != barred.end(); ++it)
+            if (it->second < soonest->second)
+                soonest = it;
+        barred.erase(soonest);
+    }
+    barred[address] = until;
+}
+
+bool Server::IsBarred(const std::string &address, uint64_t now) const {
+    auto it = barred.find(address);
+    return !address.empty() && it != barred.end() && it->second > now;
 }
 
 void Server::CloseOrderly() {
@@ -104,6 +156,10 @@ void Server::CloseOrderly() {
             u.link->ShutdownWrite();
     }
     users.clear();
+    {
+        std::lock_guard<std::mutex> g(membersLock);
+        members.clear();
+    }
     conns.clear();
     listener.reset();
     running = false;
@@ -251,11 +307,16 @@ void Server::Pump(uint64_t now) {
         DropOldest(true);
 
     // The users kicked since the last round go before their frames are read.
-    uint32_t kicked;
-    while (kicks.Take(kicked)) {
-        auto it = users.find(kicked);
-        if (it != users.end() && it->second->leave == User::STAY)
-            it->second->leave = User::KICK;
+    Order order;
+    while (orders.Take(order)) {
+        auto it = users.find(order.id);
+        if (it == users.end())
+            continue;
+        User &u = *it->second;
+        if (order.barMs)
+            u.barUntil = std::max(u.barUntil, now + order.barMs);
+        if (order.kick && u.leave == User::STAY)
+            u.leave = User::KICK;
     }
     RemoveLeavers(now);
 
@@ -368,6 +429,10 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
             Refuse(c, REFUSE_CLOSED, now);
             return false;
         }
+        if (c.link && IsBarred(c.link->peer, now)) {
+            Refuse(c, REFUSE_BARRED, now);
+            return false;
+        }
         for (const auto &entry : users)
             if (entry.second->leave == User::STAY && ShownName(entry.second->name) == shown) {
                 Refuse(c, REFUSE_NAME_TAKEN, now);
@@ -382,6 +447,7 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
         nu->name = h.name;
         u = nu.get();
         users[u->id] = std::move(nu);
+        SetMember(u->id, true);
         if (ownClient && hostId == 0)
             hostId = u->id;
         // Notices nobody takes are not kept without end: past the limit new ones are lost.
@@ -505,6 +571,9 @@ void Server::RemoveLeavers(uint64_t now) {
         for (uint32_t id : gone) {
             std::unique_ptr<User> u = std::move(users[id]);
             users.erase(id);
+            SetMember(id, false);
+            if (u->barUntil > now)
+                BarAddress(u->address, u->barUntil, now);
             if (id == hostId)
                 hostId = 0;
             if (u->link && (u->leave == User::KICK || u->leave == User::BYE)) {

@@ -19,6 +19,8 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,13 @@ class Server {
     void SetSession(const std::string &text);
     void SetClosed(bool on);
     // The mail lock held: the user is kicked (KICKED to it, LEFT to the others) in the I/O
-    // thread's next round; an id that is no user by then is left alone.
-    void Kick(uint32_t id);
+    // thread's next round; an id that is no user by then is left alone. False when the id is
+    // no user now.
+    bool Kick(uint32_t id);
+    // The mail lock held: once the user has left (kicked or on its own), no new user is taken
+    // from its address until `ms` after the I/O thread's next round. False when the id is no
+    // user now.
+    bool Bar(uint32_t id, uint32_t ms);
     // Ends the session on purpose: CLOSING to everybody, written within a short wait.
     void CloseOrderly();
     // The mail lock held.
@@ -89,6 +96,7 @@ class Server {
         bool paused = false;       // not read: its frames wait in a full queue
         uint64_t fullSince = 0;    // its own queue is full since then (0: not full)
         uint64_t lastProgress = 0; // a byte of its queue was written (or it was empty)
+        uint64_t barUntil = 0;     // its address is barred until then once it has left
         enum { STAY, GONE, BYE, KICK, DROP } leave = STAY;
     };
 
@@ -101,8 +109,27 @@ class Server {
     std::map<uint32_t, std::unique_ptr<User>> users;
     std::vector<std::unique_ptr<Conn>> conns; // before their hello, or closing
     Mailbox<tethra_message *> notices;        // pushed by the I/O thread, taken by the game
-    Mailbox<uint32_t> kicks;                  // pushed by the game, taken by the I/O thread
+    // The game's orders about a user: barred (bar > 0) and/or kicked.
+    struct Order {
+        uint32_t id = 0;
+        uint32_t barMs = 0;
+        bool kick = false;
+    };
+    Mailbox<Order> orders; // pushed by the game, taken by the I/O thread
     std::atomic<size_t> noticeCount{0};
+    // The ids of `users`, for the game's calls, which do not take the state lock: changed by
+    // the I/O thread, read by the game, each under this lock alone for a moment.
+    mutable std::mutex membersLock;
+    std::set<uint32_t> members;
+    // Addresses from which no new user is taken until then (ms of NowMs), at most kBarredMax.
+    std::map<std::string, uint64_t> barred;
+
+    bool IsMember(uint32_t id) const;
+    // The mail lock held: an order for the I/O thread's next round; false for a non-user.
+    bool Post(uint32_t id, uint32_t barMs, bool kick);
+    void SetMember(uint32_t id, bool member);
+    void BarAddress(const std::string &address, uint64_t until, uint64_t now);
+    bool IsBarred(const std::string &address, uint64_t now) const;
 
     void AcceptNew(uint64_t now);
     // Gives up the oldest connection before its hello (closing == false) or the oldest

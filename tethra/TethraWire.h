@@ -53,7 +53,8 @@ enum RefuseReason : uint32_t {
     REFUSE_GAME = 3,
     REFUSE_NAME = 4,
     REFUSE_RESUME = 5, // no such user to resume, or another session
-    REFUSE_NAME_TAKEN = 6
+    REFUSE_NAME_TAKEN = 6,
+    REFUSE_BARRED = 7 // a user from that address was sent away lately
 };
 
 struct Hello {

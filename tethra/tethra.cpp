@@ -151,12 +151,13 @@ int tethra_client_start(int handle, int) {
     const std::string host = cl->address;
     const uint16_t port = EffectivePort(cl->port);
     const int backend = c.ctx->backend;
+    const std::string local = c.ctx->LocalAddress();
     std::shared_ptr<Waker> waker = c.ctx->waker;
     cl->SetState(Client::CONNECTING);
     c.held.unlock();
     c.reading.unlock();
     int error = TETHRA_E_CONNECT;
-    std::unique_ptr<Link> link = Connect(backend, host, port, waker, kConnectMs, &error);
+    std::unique_ptr<Link> link = Connect(backend, host, port, waker, kConnectMs, &error, local);
     c.Relock();
     if (c.client() != cl)
         return TETHRA_E_NO_OBJECT; // destroyed meanwhile by another thread
@@ -366,8 +367,16 @@ int tethra_server_disconnect_client(int handle, uint32_t id) {
     Call c(handle, Call::MAIL);
     if (!c.server())
         return TETHRA_E_NO_OBJECT;
-    c.server()->Kick(id);
-    return 1;
+    return c.server()->Kick(id) ? 1 : TETHRA_E_ARGUMENT;
+}
+
+int tethra_server_bar_client(int handle, uint32_t id, int ms) {
+    if (ms < 1 || ms > 3600000)
+        return TETHRA_E_ARGUMENT;
+    Call c(handle, Call::MAIL);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    return c.server()->Bar(id, static_cast<uint32_t>(ms)) ? 1 : TETHRA_E_ARGUMENT;
 }
 
 tethra_message *tethra_server_message_pull(int handle) {

@@ -55,6 +55,8 @@
  *   default context 0 until then.
  * - Environment: TETHRA_PORT (1..65535) replaces the port of every server and client start;
  *   TETHRA_BACKEND=loopback makes the default context use the in-process loopback.
+ * - A user's address is its machine's numeric address; on the loopback each context counts
+ *   as a machine of its own.
  */
 #pragma once
 #include <stdint.h>
@@ -80,16 +82,17 @@ enum {
     TETHRA_E_FAILED = -1,
     TETHRA_E_NO_OBJECT = -2, /* no such handle, no default object, no such context */
     TETHRA_E_ARGUMENT = -3,
-    TETHRA_E_BUSY = -4,       /* the object exists or runs already */
-    TETHRA_E_CONNECT = -5,    /* no server answers at that address and port */
-    TETHRA_E_TIMEOUT = -6,    /* the server did not answer the hello in time */
-    TETHRA_E_CLOSED = -7,     /* refused: the session takes no more users */
-    TETHRA_E_FULL = -8,       /* refused: the user limit is reached */
-    TETHRA_E_GAME = -9,       /* refused: another game, version or protocol */
-    TETHRA_E_NAME = -10,      /* refused: empty or unusable name */
-    TETHRA_E_PROTOCOL = -11,  /* the far end does not speak this protocol */
-    TETHRA_E_PORT = -12,      /* the server cannot listen on its port */
-    TETHRA_E_NAME_TAKEN = -13 /* refused: a user of the session has that name */
+    TETHRA_E_BUSY = -4,        /* the object exists or runs already */
+    TETHRA_E_CONNECT = -5,     /* no server answers at that address and port */
+    TETHRA_E_TIMEOUT = -6,     /* the server did not answer the hello in time */
+    TETHRA_E_CLOSED = -7,      /* refused: the session takes no more users */
+    TETHRA_E_FULL = -8,        /* refused: the user limit is reached */
+    TETHRA_E_GAME = -9,        /* refused: another game, version or protocol */
+    TETHRA_E_NAME = -10,       /* refused: empty or unusable name */
+    TETHRA_E_PROTOCOL = -11,   /* the far end does not speak this protocol */
+    TETHRA_E_PORT = -12,       /* the server cannot listen on its port */
+    TETHRA_E_NAME_TAKEN = -13, /* refused: a user of the session has that name */
+    TETHRA_E_BARRED = -14      /* refused: the host barred that address for a while */
 };
 
 /* Largest message a user may send, in bytes. */
@@ -140,9 +143,15 @@ int tethra_server_session_set(int handle, const char *session);
 int tethra_server_failover_set(int handle, int on);
 int tethra_server_closed_set(int handle, int closed);
 int tethra_server_start(int handle);
-/* The user gets 8 and 7, the others 6, once the I/O thread has taken the kick: 1 at once,
- * also for an id that is no user (nothing happens to anybody then). */
+/* The user gets 8 and 7, the others 6, once the I/O thread has taken the kick: 1 at once;
+ * TETHRA_E_ARGUMENT for an id that is no user of the session (nothing happens then). */
 int tethra_server_disconnect_client(int handle, uint32_t id);
+/* Once the user has left the session (sent away or on its own), no new user is taken from
+ * its address (TETHRA_E_BARRED) until `ms` (1..3,600,000) after this call; the user itself
+ * stays until it leaves. Other users of that address in the session stay too. An address the
+ * library does not know is not barred. 1 at once; TETHRA_E_ARGUMENT for an id that is no
+ * user or an `ms` out of range. A fail-over's new host knows no bars. */
+int tethra_server_bar_client(int handle, uint32_t id, int ms);
 tethra_message *tethra_server_message_pull(int handle);
 int tethra_server_messages_waiting(int handle);
 

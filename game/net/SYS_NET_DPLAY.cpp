@@ -26,6 +26,7 @@ const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {
     {u32(TETHRA_E_PROTOCOL), "DPlay-Error: The connection ended before the host answered."},
     {u32(TETHRA_E_PORT), "DPlay-Error: The session's port is in use."},
     {u32(TETHRA_E_NAME_TAKEN), "DPlay-Error: A player of that name is in the session already."},
+    {u32(TETHRA_E_BARRED), "DPlay-Error: The host sent you away. Try again in a minute."},
     {0, "@"}};
 
 namespace {
@@ -185,6 +186,12 @@ u32 SYS_NET_DPLAY::RemovePlayer(u32 id) {
     if (id != OwnId)
         return 0;
     return Checked(tethra_client_stop(0));
+}
+
+u32 SYS_NET_DPLAY::BarPlayer(u32 id, u32 ms) {
+    if (id == 0 || !IsHost)
+        return 0;
+    return Checked(tethra_server_bar_client(0, id, s32(ms)));
 }
 
 u32 SYS_NET_DPLAY::RemoveThisPlayer() { return RemovePlayer(OwnId); }

@@ -103,6 +103,9 @@ class SYS_NET_DPLAY {
     u32 CreateSession(const char *sessionName, const char *playerName, u32 maxUsers, const char *version);
     u32 CreatePlayer(const char *name, void *, void *, u32, u32 host);
     u32 RemovePlayer(u32 id);
+    // On the host: once the user has left (sent away or on its own), nobody joins from its
+    // address for `ms`. 0 elsewhere and for a user the library does not know.
+    u32 BarPlayer(u32 id, u32 ms);
     u32 RemoveThisPlayer();
     u32 DestroySession();
     u32 JoinSession(void *, char *);

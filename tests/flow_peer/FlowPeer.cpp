@@ -18,7 +18,12 @@
 // until its tick --ticks, the world checked after every tick unless --no-check; --autosave
 // turns the setting on (the host saves the network game as gamem009.sav at tick 2,520).
 //
-// A client clicks its seat once: a second click of the seat's holder stands up.
+// A client clicks its seat once: a second click of the seat's holder stands up. It prints
+// "seated S" once the host's table shows it in seat S. A join that is refused is tried again
+// up to --tries times (5), --retry-ms apart (0).
+//
+// --free-seat S (the host): once the session is full and another user holds seat S, the
+// host clicks it, which frees it, and prints "freed S"; for the tests of a full lobby.
 //
 // Standard output, one line each, flushed: "mode M" at every change of the menu's screen,
 // "status TEXT" of its status line, "table ..." at every change of the lobby's table,
@@ -102,6 +107,9 @@ struct Options {
     bool autosave = false;
     bool frames = false;
     u32 linger = 3; // seconds in the session after the last tick
+    u32 tries = 5;
+    u32 retryMs = 0;
+    s32 freeSeat = -1;
 };
 
 // The frame clock: moved by the driver's steps and by every pause, which really sleeps.
@@ -428,10 +436,13 @@ void Lobby() {
             Click(Z_MAIN_CMD_JOIN);
             FramesUntil([] { return lpMAINDESKTOP && (InMode(17) || lpMAINDESKTOP->RequestedMode == 14); },
                         "the lobby");
-            if (InMode(17) || attempt == 5)
+            if (InMode(17) || attempt >= int(options.tries))
                 break;
             Say("join again");
             FramesUntil([] { return InMode(14); }, "the connection screen");
+            for (const Clock::time_point until = Clock::now() + std::chrono::milliseconds(options.retryMs);
+                 Clock::now() < until;)
+                Frame();
         }
     }
     FramesUntil([] { return lpMAINDESKTOP && (InMode(17) || lpMAINDESKTOP->RequestedMode == 14); },
@@ -460,8 +471,20 @@ void Lobby() {
             Click(Z_MAIN_CMD_RANDOM_ON);
         while (options.wares >= 0 && table.WareOption != options.wares)
             Click(table.WareOption < options.wares ? Z_MAIN_CMD_WARES_UP : Z_MAIN_CMD_WARES_DOWN);
-        // From here on nothing the host does frees a seat: a client may come and sit down.
+        // From here on nothing the host does frees a seat but --free-seat: a client may come
+        // and sit down.
         Say("ready");
+        if (options.freeSeat >= 0) {
+            const u32 seat = u32(options.freeSeat);
+            FramesUntil(
+                [&] {
+                    return Menu()->Session->PlayerCount >= Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::SLOTS &&
+                           table.Player[seat].Used && table.Player[seat].UserId != OwnId();
+                },
+                "a full session and a user in the seat to free");
+            Click(u16(Z_MAIN_CMD_SLOT + seat));
+            Say("freed " + std::to_string(seat));
+        }
         FramesUntil([] { return Z_MAIN_MULTIPLAYER_DATA.UsedSlots() >= options.players; }, "the players");
         if (!options.chat.empty()) {
             Type(options.chat);
@@ -489,6 +512,8 @@ void Lobby() {
                 return table.GetPlayerFromID(OwnId()) == seat;
             },
             "the seat");
+        if (table.GetPlayerFromID(OwnId()) == seat)
+            Say("seated " + std::to_string(seat));
         if (!options.chat.empty() && InMode(17) && !Menu()->TableFrozen) {
             Type(options.chat);
             Key(SDLK_RETURN);
@@ -580,6 +605,12 @@ bool ReadOptions(int argc, char **argv) {
             options.frames = true;
         else if (a == "--linger")
             options.linger = u32(number());
+        else if (a == "--tries")
+            options.tries = u32(number());
+        else if (a == "--retry-ms")
+            options.retryMs = u32(number());
+        else if (a == "--free-seat")
+            options.freeSeat = s32(number());
         else
             Fail(3, "unknown option " + a);
     }

@@ -551,19 +551,128 @@ TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
     ann.stalled = false;
     EXPECT_EQ(TryJoin(ann), "");
     Seat(ann, 2);
-    // Full again: the next longest seatless goes at once, and then there is room.
+    // Full again: the next longest seatless goes at once, and then there is room. Once the
+    // host's list no longer holds it, nothing holds the rule back but the room: a rule that
+    // acted with a place free would send idle2 away within the next seconds.
     ASSERT_TRUE(Until([&] {
         listen();
         return removed(idle[1]);
     }));
+    ASSERT_TRUE(Until([&] {
+        Activate(&host);
+        return !host.menu->Session->IsPlayerInList(idle[1].net.OwnId) && host.menu->Session->PlayerCount == 5;
+    }));
     for (int s = 0; s < 30; s++)
         second();
+    // A kick reaches its user in the library's own time.
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         std::chrono::steady_clock::now() < until && !removed(idle[2]) && !removed(idle[3]);)
+        Until(
+            [&] {
+                listen();
+                return removed(idle[2]) || removed(idle[3]);
+            },
+            20);
     EXPECT_FALSE(removed(idle[2]));
     EXPECT_FALSE(removed(idle[3]));
     Frames(60);
     EXPECT_STREQ(host.menu->PlayerList->view->text, "hana|bob|idle2|idle3|ann");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), 1);
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 2);
+}
+
+// A user whose seat the host freed takes none for a minute, whichever way it asks, and once
+// it has left it cannot come back from its address within that minute: the join screen says
+// why. Others take the seats, and join, meanwhile.
+TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &eve = Add("eve");
+    Join(eve);
+    Seat(eve, 1);
+    RawPeer sitter;
+    ASSERT_TRUE(sitter.Join("sitter"));
+    const u32 sitterId = sitter.net.OwnId;
+    const std::vector<u8> seat2 = {
+        u8(sitterId), u8(sitterId >> 8), u8(sitterId >> 16), u8(sitterId >> 24), 2, 0, 0, 0};
+    sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
+    ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(sitterId) == 2; }));
+
+    Command(host, Z_MAIN_CMD_SLOT + 1);
+    Command(host, Z_MAIN_CMD_SLOT + 2);
+    const u32 freedAt = lobbyClock.now;
+    ASSERT_TRUE(Until([&] { return Table(eve).GetPlayerFromID(OwnId(eve)) == TABLE::NO_SLOT; }));
+    // Asked again at once, and 59 s after the seats were freed: ignored.
+    for (u32 wait : {0u, 59000u}) {
+        lobbyClock.now = std::max(lobbyClock.now, freedAt + wait);
+        Command(eve, Z_MAIN_CMD_SLOT + 1);
+        sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
+        Frames(30);
+        EXPECT_FALSE(Table(host).Player[1].Used) << wait;
+        EXPECT_FALSE(Table(host).Player[2].Used) << wait;
+    }
+    // Another player sits down meanwhile.
+    LobbyPlayer &ann = Add("ann");
+    Join(ann);
+    Seat(ann, 1);
+    // A minute after its seat was freed the sitter may sit again.
+    lobbyClock.now = std::max(lobbyClock.now, freedAt + 60000);
+    sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
+    EXPECT_TRUE(Until([&] { return Table(host).GetPlayerFromID(sitterId) == 2; }, 4000));
+
+    // Eve leaves and tries to come back: refused, while the library's minute lasts.
+    Command(eve, Z_MAIN_CMD_LEAVE_LOBBY);
+    ASSERT_TRUE(Until([&] { return InMode(eve, 14); }));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }, 4000));
+    EXPECT_EQ(TryJoin(eve), "DPlay-Error: The host sent you away. Try again in a minute.");
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
+}
+
+// The lobby's flood limit: more than a thousand messages within a second sends a user away,
+// while one that sends up to 900 a second, second after second, stays.
+TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
+    const struct {
+        u32 perSecond, seconds;
+        bool sentAway;
+    } cases[] = {{1100, 1, true}, {900, 5, false}, {300, 5, false}};
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    u32 n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.perSecond) + " a second");
+        RawPeer peer;
+        const std::string name = "peer" + std::to_string(n++);
+        ASSERT_TRUE(peer.Join(name.c_str()));
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
+        auto away = [&] {
+            peer.Listen();
+            return std::any_of(peer.heard.begin(), peer.heard.end(), [](const RawPeer::Heard &h) {
+                return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
+            });
+        };
+        // A tenth of a second's messages at a time, each tenth's last one asking for the
+        // table: the host's answer says that it has taken them all, on a clock that stands
+        // still meanwhile.
+        for (u32 tenth = 0; tenth < 10 * c.seconds && !away(); tenth++) {
+            const u32 before = peer.Count(Z_MAIN_MSG_TABLE);
+            for (u32 i = 1; i < c.perSecond / 10; i++)
+                peer.Send(99, {1, 2, 3});
+            peer.Send(Z_MAIN_MSG_ASK_TABLE, {});
+            for (int f = 0; f < 20000 && peer.Count(Z_MAIN_MSG_TABLE) == before && !away(); f++) {
+                Frame(host);
+                usleep(100);
+            }
+            lobbyClock.now += 100;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.sentAway ? 30 : 1);
+        while (!away() && std::chrono::steady_clock::now() < deadline)
+            Frame(host);
+        EXPECT_EQ(away(), c.sentAway);
+        if (c.sentAway)
+            continue;
+        Activate(&host);
+        EXPECT_NE(tethra_client_name_get(0, peer.net.OwnId), nullptr) << "still in the session";
+    }
 }
 
 TEST_F(LobbyTest, AClientGoesBackToTheConnectionScreenWhenTheHostGoes) {

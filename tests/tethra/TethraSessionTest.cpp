@@ -314,6 +314,74 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 5000), TETHRA_MSG_DATA), 1u);
 }
 
+// Kicking and barring take the session's users only: another id is refused, and nothing
+// happens to anybody.
+TEST_P(TethraSession, KicksAndBarsTakeOnlyUsers) {
+    const int h = Host("Host");
+    const int a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const uint32_t ann = IdOf(a), hid = IdOf(h);
+    tethra_context_select(h);
+    for (uint32_t id : {0u, 1u, 2u, ann + 1000})
+        EXPECT_EQ(tethra_server_disconnect_client(0, id), TETHRA_E_ARGUMENT) << id;
+    EXPECT_EQ(tethra_server_bar_client(0, ann + 1000, 1000), TETHRA_E_ARGUMENT);
+    EXPECT_EQ(tethra_server_bar_client(0, ann, 0), TETHRA_E_ARGUMENT);
+    EXPECT_EQ(tethra_server_bar_client(0, ann, 3600001), TETHRA_E_ARGUMENT);
+    EXPECT_EQ(tethra_server_disconnect_client(1, ann), TETHRA_E_NO_OBJECT);
+    tethra_context_select(a);
+    EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LOST, 1, 300), TETHRA_MSG_LOST), 0u) << "Ann stays";
+    tethra_context_select(h);
+    EXPECT_EQ(tethra_server_disconnect_client(0, ann), 1);
+    tethra_context_select(a);
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LOST, 1, 10000);
+    EXPECT_EQ(TethraCount(got, TETHRA_MSG_KICKED), 1u);
+    EXPECT_EQ(TethraCount(got, TETHRA_MSG_LOST), 1u);
+    tethra_context_select(h);
+    EXPECT_EQ(tethra_server_disconnect_client(0, hid), 1) << "the host's own client is a user too";
+}
+
+// A user the host barred: while it stays, others from its address join; once it has left,
+// sent away or on its own, nobody joins from its address until the bar ends, while other
+// addresses do.
+TEST_P(TethraSession, ABarredUsersAddressJoinsNoMoreUntilTheBarEnds) {
+    const int h = Host("Host", 16);
+    int n = 0;
+    for (bool kicked : {true, false}) {
+        SCOPED_TRACE(kicked ? "sent away" : "left on its own");
+        const std::string address = "127.0.0." + std::to_string(2 + 2 * n),
+                          other = "127.0.0." + std::to_string(3 + 2 * n);
+        const std::string tag = std::to_string(n++);
+        auto from = [&](const std::string &where) {
+            const int c = NewContext();
+            tethra::SetLocalAddressForTests(where);
+            return c;
+        };
+        const int u = from(address);
+        ASSERT_EQ(Join(u, ("user" + tag).c_str()), 1);
+        const uint32_t id = IdOf(u);
+        tethra_context_select(h);
+        ASSERT_EQ(tethra_server_bar_client(0, id, 4000), 1);
+        EXPECT_EQ(Join(from(address), ("mate" + tag).c_str()), 1) << "a housemate joins while it stays";
+        if (kicked) {
+            tethra_context_select(h);
+            ASSERT_EQ(tethra_server_disconnect_client(0, id), 1);
+        } else {
+            tethra_context_select(u);
+            ASSERT_EQ(tethra_client_stop(0), 1);
+        }
+        tethra_context_select(h);
+        std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, 1, 10000);
+        ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
+        ASSERT_EQ(left.back().user, id);
+        const auto leftAt = std::chrono::steady_clock::now();
+        const int again = from(address);
+        EXPECT_EQ(Join(again, ("again" + tag).c_str()), TETHRA_E_BARRED);
+        EXPECT_EQ(Join(from(other), ("other" + tag).c_str()), 1);
+        std::this_thread::sleep_until(leftAt + std::chrono::milliseconds(4500));
+        EXPECT_EQ(Join(again, ("again" + tag).c_str()), 1) << "the bar has ended";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TethraSession,
                          ::testing::Values(TETHRA_BACKEND_TCP, TETHRA_BACKEND_LOOPBACK),
                          [](const ::testing::TestParamInfo<int> &i) {
