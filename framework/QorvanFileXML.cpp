@@ -2,6 +2,7 @@
 // the keys and whose texts are the values.
 #include "framework/QorvanFile.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "framework/QorvanString.h"
@@ -11,24 +12,28 @@ s32 QorvanFile::XMLEntries = 0;
 
 namespace {
 
-// One text buffer of the scanner: leading spaces are never stored, so indentation
-// does not count toward the limit; a longer text makes the scanner refuse the file.
+// One text buffer of the scanner: leading spaces are never stored, so indentation does not
+// count toward the limit, nor do spaces past it that stripping would remove. A longer text
+// keeps what fits and is marked too long: its pair is left out, not the whole file.
 struct XMLText {
     char text[QORXML_MAX_TEXT + 2];
     u32 length;
+    bool tooLong;
 
     void Clear() {
         length = 0;
         text[0] = 0;
+        tooLong = false;
     }
-    bool Append(char c, u32 limit) {
+    void Append(char c, u32 limit) {
         if (length == 0 && c == ' ')
-            return true;
-        if (length >= limit)
-            return false;
+            return;
+        if (length >= limit) {
+            tooLong = tooLong || c != ' ';
+            return;
+        }
         text[length++] = c;
         text[length] = 0;
-        return true;
     }
     const char *Stripped() {
         while (length > 0 && text[length - 1] == ' ')
@@ -38,61 +43,95 @@ struct XMLText {
     }
 };
 
-// The two-state scanner. Run once to check the whole file and once to store, so a
-// broken file changes nothing in the table.
+// The two-state scanner. A pair whose key or value is too long is left out, with a line on
+// stderr naming it when the scanner reads a file (`file` is its name); every other pair is
+// stored when `store` is set.
 class XMLScanner {
   public:
-    explicit XMLScanner(bool store) : store(store), inTag(false), haveTag(false) {
+    XMLScanner(bool store, const char *file)
+        : store(store), file(file), inTag(false), haveTag(false), overflowed(false) {
         tag.Clear();
         value.Clear();
     }
 
-    bool Feed(u8 byte) {
+    void Feed(u8 byte) {
         // Control bytes and bytes of 128 and above are looked at as spaces.
         char c = (byte < 32 || byte >= 128) ? ' ' : static_cast<char>(byte);
         if (inTag) {
             if (c != '>') {
                 // The closing tag of the longest key is one longer than the key.
-                return tag.Append(c, tag.text[0] == '/' ? QORXML_MAX_TEXT + 1 : QORXML_MAX_TEXT);
+                tag.Append(c, tag.text[0] == '/' ? QORXML_MAX_TEXT + 1 : QORXML_MAX_TEXT);
+                overflowed = overflowed || tag.tooLong;
+                return;
             }
             tag.Stripped();
             haveTag = true;
             value.Clear();
             inTag = false;
-            return true;
+            return;
         }
         if (c == '<') {
-            if (haveTag) {
-                const char *text = value.Stripped();
-                if (store && text[0])
-                    QorvanFile::XMLSetString(tag.text, text);
-            }
+            if (haveTag)
+                Pair();
             haveTag = false;
             inTag = true;
             tag.Clear();
-            return true;
+            return;
         }
-        return haveTag ? value.Append(c, QORXML_MAX_TEXT) : true;
+        if (haveTag) {
+            value.Append(c, QORXML_MAX_TEXT);
+            overflowed = overflowed || value.tooLong;
+        }
     }
-    bool Feed(const char *text) {
-        for (; *text; text++) {
-            if (!Feed(static_cast<u8>(*text)))
-                return false;
-        }
-        return true;
+    void Feed(const char *text) {
+        for (; *text; text++)
+            Feed(static_cast<u8>(*text));
     }
 
-    // A tag still open at the end means a cut or broken file; an open value is dropped.
-    bool Finish() const { return !inTag; }
+    // A tag or value still open at the end of the file (one cut short) is dropped; what
+    // came before it is kept. A closing tag cut short loses nothing.
+    void Finish() {
+        if (!file)
+            return;
+        if (inTag && tag.length && tag.text[0] != '/')
+            fprintf(stderr, "%s: the file ends inside the tag <%.40s; left out\n", file, tag.text);
+        else if (!inTag && haveTag && value.Stripped()[0])
+            fprintf(stderr, "%s: the file ends inside the value of <%.40s>; left out\n", file, tag.text);
+    }
+    // Whether a key or value was too long anywhere in what was fed.
+    bool Overflowed() const { return overflowed; }
     // Outside a tag with no text pending: what comes next is read as if from the start.
     bool Settled() const { return !inTag && value.length == 0; }
 
   private:
     bool store;
+    const char *file;
     bool inTag;
     bool haveTag;
+    bool overflowed;
     XMLText tag;
     XMLText value;
+
+    // The text after a tag ends: a pair unless it is empty (after a closing tag, the
+    // declaration or the root).
+    void Pair() {
+        const char *text = value.Stripped();
+        if (!text[0])
+            return;
+        if (tag.tooLong || value.tooLong) {
+            if (!file)
+                return;
+            if (tag.tooLong)
+                fprintf(stderr, "%s: a key longer than %u characters (<%.40s...>) is left out\n", file,
+                        QORXML_MAX_TEXT, tag.text);
+            else
+                fprintf(stderr, "%s: the value of <%s>, longer than %u characters, is left out\n", file,
+                        tag.text, QORXML_MAX_TEXT);
+            return;
+        }
+        if (store)
+            QorvanFile::XMLSetString(tag.text, text);
+    }
 };
 
 // The line of one preference, handed piece by piece to `put` (false stops it): a long
@@ -101,26 +140,28 @@ template <class Put> bool EntryLine(const char *key, const char *value, Put put)
     return put("\t<") && put(key) && put(">") && put(value) && put("</") && put(key) && put(">\n");
 }
 
-// Whether the line of the pair loads again and leaves nothing behind that could make
-// the next line too long: a pair that fails would cost the whole file.
+// Whether the line of the pair loads again as it is and leaves nothing behind that could
+// change the next line: a pair that does not would be lost, or cost a neighbour.
 bool LineLoadsBack(const char *key, const char *value) {
-    XMLScanner scanner(false);
-    return EntryLine(key, value, [&](const char *text) { return scanner.Feed(text); }) && scanner.Settled();
+    XMLScanner scanner(false, nullptr);
+    EntryLine(key, value, [&](const char *text) {
+        scanner.Feed(text);
+        return true;
+    });
+    return !scanner.Overflowed() && scanner.Settled();
 }
 
-bool ScanFile(void *file, bool store) {
-    XMLScanner scanner(store);
+void ScanFile(void *file, const char *name) {
+    XMLScanner scanner(true, name);
     u8 chunk[32];
     for (;;) {
         s32 got = QorvanFile::FileRead(file, chunk, sizeof(chunk), 1);
         if (got <= 0)
             break;
-        for (s32 i = 0; i < got; i++) {
-            if (!scanner.Feed(chunk[i]))
-                return false;
-        }
+        for (s32 i = 0; i < got; i++)
+            scanner.Feed(chunk[i]);
     }
-    return scanner.Finish();
+    scanner.Finish();
 }
 
 QorXMLEntry *FindEntry(const char *key) {
@@ -150,8 +191,8 @@ void QorvanFile::XMLInit() {
 bool QorvanFile::XMLSetString(const char *key, const char *value) {
     if (!key)
         return false;
-    // What the table holds must load again: a key or value the loader refuses would
-    // cost the whole file.
+    // What the table holds must load again as it is: the loader leaves out a key or
+    // value that is too long.
     if (!LineLoadsBack(key, value ? value : ""))
         return false;
     if (QorXMLEntry *entry = FindEntry(key)) {
@@ -203,13 +244,10 @@ bool QorvanFile::XMLLoad(const char *path, u8 flags) {
     void *file = FileOpen(path, flags);
     if (!file)
         return false;
-    bool ok = ScanFile(file, false);
-    if (ok) {
-        FileRewind(file);
-        ScanFile(file, true);
-    }
+    // A damaged entry costs only itself: every good one is kept.
+    ScanFile(file, path);
     FileClose(file);
-    return ok;
+    return true;
 }
 
 bool QorvanFile::XMLSave(const char *path, u8 flags) {

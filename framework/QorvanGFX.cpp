@@ -27,6 +27,7 @@ u8 QorvanGFX::ShowPointer = 1;
 u8 QorvanGFX::ScreenLocked = 0;
 u8 QorvanGFX::ForceNoDirty = 1;
 u8 *QorvanGFX::DirtyList = nullptr;
+u8 QorvanGFX::PageFlipping = 0;
 s32 QorvanGFX::Changed[QorvanGFX::MAX_CHANGED][4] = {};
 u32 QorvanGFX::ChangedCount = 0;
 u8 QorvanGFX::OpenGL = 0;
@@ -244,7 +245,7 @@ void QorvanGFX::DumpChunkyBuffer(u32 id, u8 *pixels, u32 pitch) {
     // The shadow is laid out like the render image; another image never uses it.
     const bool shadowFits =
         DirtyList && QorvanMemory::MemorySize(DirtyList) >= static_cast<u32>(Chunky[id].Size);
-    bool useShadow = shadowFits && !ForceNoDirty;
+    bool useShadow = shadowFits && !ForceNoDirty && !PageFlipping;
     // The whole image, unless the conversion tells the parts it changed.
     Changed[0][0] = Changed[0][1] = 0;
     Changed[0][2] = Chunky[id].Width;
@@ -564,6 +565,10 @@ void QorvanGFX::DumpChunkyBuffer16(u32 id, u8 *pixels, u32 pitch, bool useShadow
 // frames, at most 30 frames.
 void QorvanGFX::InitDirtyList() {
     FreeDirtyList();
+    // Each buffer of a flipping surface would need a shadow of its own frame: whole frames
+    // are converted there instead, with nothing to weigh.
+    if (PageFlipping)
+        return;
     const u32 size = static_cast<u32>(RenderWidth) * RenderHeight * RenderByteDepth;
     // Milliseconds a frame; `change` alters the shadow before each one.
     auto measure = [&](bool change) {

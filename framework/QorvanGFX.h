@@ -36,6 +36,10 @@ class QorvanGFX {
     static u8 ScreenLocked; // Alt+Return does not toggle the display while set
     static u8 ForceNoDirty; // next conversion converts every pixel, then refreshes the shadow
     static u8 *DirtyList;   // shadow copy of the render image, or null
+    // 1 while the video surface flips between two buffers (set by the back-end when it opens
+    // the surface): the buffer drawn into holds the frame before the last, not the last, so
+    // every frame is converted whole there and no shadow is kept.
+    static u8 PageFlipping;
     // What the last conversion changed on the surface, for the back-end to present: bands
     // of rows, each {x, y, width, height} with the columns that changed in it; none when the
     // frame was the one before. Without the shadow the whole image counts as changed.

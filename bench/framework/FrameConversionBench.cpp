@@ -2,7 +2,9 @@
 // 32-bit surface through the palette lookup, next to memcpy of the 1.5 MB or 3 MB it
 // writes. Each conversion reports its time as a multiple of that memcpy, measured in the
 // same loop (x_memcpy; goals: at most 2.5 for 16 bits, 2.2 for 32 bits), with the
-// conversion's own time beside it (us_measured). The conversion takes the vector path
+// conversion's own time beside it (us_measured). The whole frame's conversion is what every
+// frame costs where the benchmark at start-up drops the shadow, and on a screen that flips
+// between two buffers, which never keeps one. The conversion takes the vector path
 // where the processor has one; the Portable lines measure the path of the others.
 //
 // The Shadow lines convert against the shadow copy of the frame before, as the game's

@@ -11,6 +11,8 @@ void LinuxInstallBackEnd();
 bool LinuxOSInit();
 bool LinuxOSUpdate();
 bool LinuxOSInitDisplay();
+// Whether a surface with these SDL flags flips between two buffers each frame.
+bool LinuxFlipsPages(u32 surfaceFlags);
 void LinuxOSshowpalette();
 bool LinuxLockDisplay(u8 **pixels, u32 *pitch, u32 *width, u32 *height);
 void LinuxUnlockDisplay(const s32 (*changed)[4], u32 count);

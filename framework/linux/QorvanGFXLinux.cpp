@@ -21,7 +21,10 @@ u8 CountBits(Uint32 mask) {
 }
 } // namespace
 
+bool LinuxFlipsPages(u32 surfaceFlags) { return (surfaceFlags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF; }
+
 bool LinuxOSInitDisplay() {
+    QorvanGFX::PageFlipping = 0;
     Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
     if (QorvanGFX::DisplayMode == 2)
         flags |= SDL_FULLSCREEN;
@@ -46,6 +49,9 @@ bool LinuxOSInitDisplay() {
     }
     const SDL_PixelFormat *f = QorvanGFX::screen->format;
     QorvanGFX::SetPixelFormat(CountBits(f->Rmask), CountBits(f->Gmask), CountBits(f->Bmask), f->BitsPerPixel);
+    // SDL keeps SDL_DOUBLEBUF among the surface's flags where it flips pages; a window (and
+    // Xvfb's screen) has a single buffer and keeps the conversion of what changed.
+    QorvanGFX::PageFlipping = LinuxFlipsPages(QorvanGFX::screen->flags) ? 1 : 0;
     SDL_ShowCursor(QorvanGFX::ShowPointer ? 1 : 0);
     return true;
 }
@@ -87,10 +93,11 @@ void LinuxUnlockDisplay(const s32 (*changed)[4], u32 count) {
         SDL_UnlockSurface(s);
     Locked = false;
     // A surface that flips between two buffers shows the other one next: it flips every
-    // frame. Any other is copied to the window only where the frame changed (copying and
-    // converting the whole window every frame took most of a quiet frame's time); the
-    // window system has SDL repaint what it had covered.
-    if ((s->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF) {
+    // frame, and was given the whole frame (QorvanGFX::PageFlipping). Any other is copied
+    // to the window only where the frame changed (copying and converting the whole window
+    // every frame took most of a quiet frame's time); the window system has SDL repaint
+    // what it had covered.
+    if (LinuxFlipsPages(s->flags)) {
         SDL_Flip(s);
         return;
     }

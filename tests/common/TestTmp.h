@@ -4,11 +4,14 @@
 // or failed (a failure's message says what went wrong; the folder would only fill the disk
 // run after run). A test program that was killed (a crash, ctest's time limit) leaves its
 // folders behind: the next test program started on the same folder removes them. No test
-// has to remember to clean up.
+// has to remember to clean up. Each folder holds a mark file, and only a folder with the
+// mark is ever removed as a leftover: the scratch root may be any folder a user names, and
+// what else lives there stays, whatever its name.
 #pragma once
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -40,17 +43,34 @@ inline std::string CurrentOwner() {
     return "tmp";
 }
 
-// An empty folder named `name` below the scratch root, owned by `owner`; empty when it
-// cannot be made. A parameterised test's name holds slashes ("Players/Suite.Test/2"): they
-// become '-', so the folder sits right below the root and nothing above it is left behind.
+// The file that marks a folder as one the tests made.
+inline const char *MarkName() { return ".tarvolk-test-scratch"; }
+
+// Whether `path` is a folder (not a link to one) that holds the mark.
+inline bool Marked(const std::filesystem::path &path) {
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::symlink_status(path, error)) &&
+           std::filesystem::is_regular_file(std::filesystem::symlink_status(path / MarkName(), error));
+}
+
+// An empty folder named `name` below the scratch root, owned by `owner`, holding only the
+// mark; empty when it cannot be made, or when something the tests did not make has its
+// name. A parameterised test's name holds slashes ("Players/Suite.Test/2"): they become
+// '-', so the folder sits right below the root and nothing above it is left behind.
 inline std::string Make(std::string name, const std::string &owner) {
     std::replace(name.begin(), name.end(), '/', '-');
     const char *base = getenv("TARVOLK_TEST_TMP");
     std::string path = std::string(base ? base : "/tmp") + "/" + name + "." + std::to_string(getpid());
     std::error_code error;
-    std::filesystem::remove_all(path, error);
+    if (Marked(path))
+        std::filesystem::remove_all(path, error);
     if (!std::filesystem::create_directories(path, error))
         return std::string();
+    FILE *mark = fopen((path + "/" + MarkName()).c_str(), "w");
+    if (!mark || fclose(mark) != 0) {
+        std::filesystem::remove_all(path, error);
+        return std::string();
+    }
     std::vector<Folder> &folders = Folders();
     if (std::none_of(folders.begin(), folders.end(), [&](const Folder &f) { return f.path == path; }))
         folders.push_back({path, owner});
@@ -86,8 +106,9 @@ class Cleaner : public testing::EmptyTestEventListener {
     void OnTestProgramEnd(const testing::UnitTest &) override { Remove(nullptr); }
 };
 
-// Removes the folders below `root` that a test program which no longer runs made: their names
-// end in ".PID" of a process that is gone. A running program's folders stay.
+// Removes the folders below `root` that a test program which no longer runs made: they hold
+// the mark and their names end in ".PID" of a process that is gone. A running program's
+// folders stay, and so does everything without the mark.
 inline void RemoveLeftovers(const std::string &root) {
     std::error_code error;
     std::vector<std::filesystem::path> gone;
@@ -98,7 +119,8 @@ inline void RemoveLeftovers(const std::string &root) {
             name.find_first_not_of("0123456789", dot + 1) != std::string::npos)
             continue;
         const long pid = std::strtol(name.c_str() + dot + 1, nullptr, 10);
-        if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
+            Marked(it->path()))
             gone.push_back(it->path());
     }
     for (const std::filesystem::path &path : gone)

@@ -1,10 +1,10 @@
 #include "GfxTestSupport.h"
 
-std::vector<u8> MemoryScreen::Pixels;
+std::vector<u8> MemoryScreen::Pixels, MemoryScreen::Other;
 u32 MemoryScreen::Pitch = 0, MemoryScreen::Width = 0, MemoryScreen::Height = 0;
 int MemoryScreen::Opens = 0, MemoryScreen::Flips = 0;
 std::vector<std::array<s32, 4>> MemoryScreen::Shown;
-bool MemoryScreen::RefuseOpen = false;
+bool MemoryScreen::RefuseOpen = false, MemoryScreen::TwoPages = false;
 DrivenClock *MemoryScreen::Clock = nullptr;
 u32 MemoryScreen::FullCost = 0, MemoryScreen::ShadowCost = 0, MemoryScreen::SendCost = 0;
 

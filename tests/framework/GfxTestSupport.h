@@ -30,12 +30,13 @@ class DrivenClockTest : public ::testing::Test {
 };
 
 // A 16-bit RGB 565 surface in memory, with a pitch wider than a row so conversions
-// that ignore the pitch show up.
+// that ignore the pitch show up. With TwoPages it flips between Pixels and Other as a
+// double-buffered screen does: each frame is drawn into the one not on show.
 struct MemoryScreen {
-    static std::vector<u8> Pixels;
+    static std::vector<u8> Pixels, Other;
     static u32 Pitch, Width, Height;
     static int Opens, Flips;
-    static bool RefuseOpen;
+    static bool RefuseOpen, TwoPages;
     // What one frame costs on the driven clock: converting it, with and without a shadow
     // copy, and sending it when it shows anything.
     static DrivenClock *Clock;
@@ -49,13 +50,17 @@ struct MemoryScreen {
         Height = QorvanGFX::RenderHeight;
         Pitch = Width * 2 + 16;
         Pixels.assign(static_cast<size_t>(Pitch) * Height, 0xEE);
+        Other = Pixels;
         QorvanGFX::SetPixelFormat(5, 6, 5, 16);
+        QorvanGFX::PageFlipping = TwoPages ? 1 : 0;
         return true;
     }
+    // The buffer the next frame is drawn into.
+    static std::vector<u8> &Drawn() { return TwoPages && Flips % 2 ? Other : Pixels; }
     static bool Lock(u8 **pixels, u32 *pitch, u32 *width, u32 *height) {
         if (Clock)
             Clock->now += QorvanGFX::DirtyList ? ShadowCost : FullCost;
-        *pixels = Pixels.data();
+        *pixels = Drawn().data();
         *pitch = Pitch;
         *width = Width;
         *height = Height;
@@ -71,8 +76,8 @@ struct MemoryScreen {
         for (u32 i = 0; i < count; i++)
             Shown.push_back({changed[i][0], changed[i][1], changed[i][2], changed[i][3]});
     }
-    static u16 At(u32 x, u32 y) {
-        const u8 *p = &Pixels[y * Pitch + x * 2];
+    static u16 At(u32 x, u32 y, const std::vector<u8> &page = Pixels) {
+        const u8 *p = &page[y * Pitch + x * 2];
         return static_cast<u16>(p[0] | (p[1] << 8));
     }
     static const QorvanBackEnd Table;
@@ -85,7 +90,7 @@ class GfxFixture : public DrivenClockTest {
         DrivenClockTest::SetUp();
         QorvanBackEnd::Install(&MemoryScreen::Table);
         MemoryScreen::Opens = MemoryScreen::Flips = 0;
-        MemoryScreen::RefuseOpen = false;
+        MemoryScreen::RefuseOpen = MemoryScreen::TwoPages = false;
         MemoryScreen::Clock = &clock;
         MemoryScreen::FullCost = MemoryScreen::ShadowCost = MemoryScreen::SendCost = 0;
         QorvanOS::AppActive = 1;
@@ -97,6 +102,7 @@ class GfxFixture : public DrivenClockTest {
         QorvanGFX::DisplayOpenBefore = 0;
         QorvanGFX::DisplayMode = 1;
         QorvanGFX::ScreenWidth = QorvanGFX::ScreenHeight = 0;
+        QorvanGFX::PageFlipping = 0;
         QorvanGFX::RenderBitDepth = 8;
         QorvanGFX::RenderByteDepth = 1;
         QorvanGFX::InitColour();

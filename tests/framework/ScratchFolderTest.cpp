@@ -1,9 +1,11 @@
 // The tests' scratch folders: a test, a suite and a parameterised test leave none behind,
-// whether they pass or fail. The test runs this program again on small tests of its own,
+// whether they pass or fail, and a killed program's are removed later, but nothing else in
+// the scratch root is. The test runs this program again on small tests of its own,
 // over a scratch root of its own, and looks at what is left; they exist only in that run,
 // so a normal run never lists them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +46,17 @@ class ScratchSuiteTest : public ScratchTest {
     static void SetUpTestSuite() { WriteMarker(TestSuiteTmpDir("ScratchSuite")); }
 };
 
-// Registered only in the run that the test below starts.
+// A test program killed in the middle of a test: its folder stays behind.
+class KilledTest : public ::testing::Test {
+  public:
+    void TestBody() override {
+        WriteMarker(TestTmpDir());
+        fflush(nullptr);
+        std::_Exit(3);
+    }
+};
+
+// Registered only in the run that the tests below start.
 const bool registered = [] {
     if (!getenv(ChildVariable))
         return false;
@@ -59,6 +71,8 @@ const bool registered = [] {
                           []() -> ScratchTest * { return new ScratchTest(false); });
     testing::RegisterTest("Values/ScratchParam", "Fails/1", nullptr, nullptr, __FILE__, __LINE__,
                           []() -> ScratchTest * { return new ScratchTest(true); });
+    testing::RegisterTest("ScratchKilled", "Dies", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> KilledTest * { return new KilledTest; });
     return true;
 }();
 
@@ -114,6 +128,49 @@ TEST(ScratchFolder, ATestRemovesItsFolderWhetherItPassesOrFails) {
         std::vector<std::string> left = Entries(root);
         EXPECT_TRUE(left.empty()) << c.filter << " left " << (left.empty() ? "" : left[0]);
     }
+}
+
+// The scratch root may be a folder the user named: what the tests did not make stays there,
+// even when its name looks like a leftover's ("name.PID" of a process that is gone). What a
+// killed test program left goes.
+TEST(ScratchFolder, ALeftoverGoesOnlyWhenTheTestsMadeIt) {
+    const std::string dir = TestTmpDir(), root = dir + "/root";
+    std::filesystem::create_directories(root);
+    EXPECT_EQ(RunThisProgram("ScratchKilled.Dies", root, dir + "/out.txt"), 3);
+    std::vector<std::string> left = Entries(root);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("ScratchKilled.Dies.", 0), 0u) << left[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/" + left[0] + "/" + TestTmp::MarkName()));
+
+    // A process that has ended, so its number names no running program.
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child), running = std::to_string(getppid());
+    const auto folder = [&](const std::string &name, bool marked) {
+        std::filesystem::create_directories(root + "/" + name);
+        FILE *f = fopen((root + "/" + name + "/" + (marked ? TestTmp::MarkName() : "value")).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+    };
+    folder("saves." + gone, false);
+    folder("Made.Here." + gone, true);
+    folder("Running." + running, true);
+    folder("notes.txt." + gone + "/inner." + gone, true); // only what sits right in the root counts
+    FILE *f = fopen((root + "/file." + gone).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+
+    TestTmp::RemoveLeftovers(root);
+    left = Entries(root);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Running." + running, "file." + gone, "notes.txt." + gone,
+                                              "saves." + gone}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/saves." + gone + "/value"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/notes.txt." + gone + "/inner." + gone));
 }
 
 } // namespace

@@ -23,17 +23,17 @@ u16 Expected(u8 index) {
     return QorvanGFX::MakePixel565(p.red, p.green, p.blue);
 }
 
-// Every pixel of the surface equals the palette colour of the render pixel, and the
-// bytes past each row's end are untouched.
-void ExpectSurfaceShowsImage() {
+// Every pixel of the surface (or of one of its buffers) equals the palette colour of the
+// render pixel, and the bytes past each row's end are untouched.
+void ExpectSurfaceShowsImage(const std::vector<u8> &page = MemoryScreen::Pixels) {
     const u8 *image = QorvanGFX::ChunkyAddress(0);
     const u32 w = QorvanGFX::ChunkyWidth(0), h = QorvanGFX::ChunkyHeight(0);
     int wrong = 0;
     for (u32 y = 0; y < h; y++) {
         for (u32 x = 0; x < w; x++)
-            wrong += MemoryScreen::At(x, y) != Expected(image[y * w + x]);
+            wrong += MemoryScreen::At(x, y, page) != Expected(image[y * w + x]);
         for (u32 b = w * 2; b < MemoryScreen::Pitch; b++)
-            wrong += MemoryScreen::Pixels[y * MemoryScreen::Pitch + b] != 0xEE;
+            wrong += page[y * MemoryScreen::Pitch + b] != 0xEE;
     }
     EXPECT_EQ(wrong, 0);
 }
@@ -165,6 +165,42 @@ TEST_F(Screen, AFrameShowsOnlyWhatItChanged) {
     QorvanGFX::FreeDirtyList();
     QorvanGFX::RedrawDisplay();
     EXPECT_EQ(MemoryScreen::Shown, whole);
+}
+
+// On a screen that flips between two buffers, the one drawn into holds the frame before the
+// last: each frame reaches it whole, however little changed since the last. One buffer
+// keeps the shadow and is sent only the bands that changed.
+TEST_F(Screen, EachBufferOfAFlippingScreenGetsTheWholeFrame) {
+    GreyRamp();
+    for (const bool pages : {false, true}) {
+        SCOPED_TRACE(pages ? "two buffers" : "one buffer");
+        MemoryScreen::TwoPages = pages;
+        ASSERT_TRUE(OpenScreen(64, 96)); // bands of two rows
+        EXPECT_EQ(QorvanGFX::PageFlipping, pages ? 1 : 0);
+        EXPECT_EQ(QorvanGFX::DirtyList != nullptr, !pages);
+        u8 *image = QorvanGFX::ChunkyAddress(0);
+        // A new picture, two frames in a row that change different rows, and one that
+        // changes nothing: each buffer gets two of them.
+        const struct {
+            const char *what;
+            u32 row; // the row changed; ~0u: none
+            s32 band;
+        } frames[] = {
+            {"a new picture", ~0u, -1}, {"row 10", 10, 10}, {"row 70", 70, 70}, {"nothing", ~0u, -1}};
+        FillImage(3);
+        for (const auto &f : frames) {
+            SCOPED_TRACE(f.what);
+            if (f.row != ~0u)
+                for (u32 x = 0; x < 64; x++)
+                    image[f.row * 64 + x] ^= 0x40;
+            const std::vector<u8> &drawn = MemoryScreen::Drawn();
+            QorvanGFX::RedrawDisplay();
+            ExpectSurfaceShowsImage(drawn);
+            if (!pages && f.band >= 0) {
+                EXPECT_EQ(MemoryScreen::Shown, (std::vector<std::array<s32, 4>>{{0, f.band, 64, 2}}));
+            }
+        }
+    }
 }
 
 // The 16-bit conversion against the plain one lookup per pixel, over widths with every

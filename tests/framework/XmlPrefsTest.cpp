@@ -104,36 +104,57 @@ TEST_F(XmlPrefsTest, TableHoldsOneHundredEntriesDroppedOnesIncluded) {
     EXPECT_EQ(QorvanFile::XMLGetValue("key99"), 99);
 }
 
-TEST_F(XmlPrefsTest, BrokenFilesAreRefusedWholeAndChangeNothing) {
+// A hand-edited or damaged file loses only what is damaged: a key or value too long, or
+// what a file cut short leaves open at its end. The line on stderr names what went.
+TEST_F(XmlPrefsTest, ADamagedEntryIsLeftOutAndEveryOtherKept) {
     const std::string k255(255, 'k'), v255(255, 'v');
     struct Case {
         const char *what;
         std::string bytes;
-    } broken[] = {
-        {"tag never closed", "<a>1</a>\n<b"},
-        {"lone opening bracket", "<"},
-        {"closing tag cut", "<a>1</a>\n<b>2</"},
-        {"over-long key", "<a>1</a><" + k255 + "k>x</x>"},
-        {"over-long closing tag", "<a>1</a></" + k255 + "k>"},
-        {"over-long value", "<a>1</a><v>" + v255 + "v</v>"},
-        {"long text without a closing bracket", "<a>1</a><" + std::string(5000, 'x')},
-        {"binary bytes", std::string("<\x01\x02\xff\xfe\x00\x80", 7) + std::string(300, '\x7f')},
+        const char *b;       // the value of key "b" after the load
+        std::string message; // what stderr says, empty: nothing
+    } cases[] = {
+        {"a key too long", "<a>1</a><" + k255 + "k>x</" + k255 + "k><b>2</b>", "2",
+         "broken.xml: a key longer than 255 characters (<" + std::string(40, 'k') + "...>) is left out\n"},
+        {"a value too long", "<a>1</a><v>" + v255 + "v</v><b>2</b>", "2",
+         "broken.xml: the value of <v>, longer than 255 characters, is left out\n"},
+        {"a closing tag too long", "<a>1</a><b>2</" + k255 + "kk>", "2", ""},
+        {"a stray '<' and a tag never closed", "<a>1</a>\n<b>2</b>\n<", "2", ""},
+        {"an opening tag cut short", "<a>1</a>\n<b>2</b><c", "2",
+         "broken.xml: the file ends inside the tag <c; left out\n"},
+        {"a value cut short", "<a>1</a><b>2", "<null>",
+         "broken.xml: the file ends inside the value of <b>; left out\n"},
+        {"a closing tag cut short", "<a>1</a>\n<b>2</", "2", ""},
+        {"text without a closing bracket", "<a>1</a><b>2</b><" + std::string(5000, 'x'), "2",
+         "broken.xml: the file ends inside the tag <" + std::string(40, 'x') + "; left out\n"},
     };
-    for (const Case &c : broken) {
+    for (const Case &c : cases) {
         QorvanFile::XMLInit();
         QorvanFile::XMLSetString("keep", "me");
         Write("broken.xml", c.bytes);
-        EXPECT_FALSE(QorvanFile::XMLLoad("broken.xml", QORFILE_STORAGE)) << c.what;
-        EXPECT_EQ(QorvanFile::XMLEntries, 1) << c.what;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(QorvanFile::XMLLoad("broken.xml", QORFILE_STORAGE)) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.what;
         EXPECT_EQ(Get("keep"), "me") << c.what;
-        EXPECT_EQ(Get("a"), "<null>") << c.what;
+        EXPECT_EQ(Get("a"), "1") << c.what;
+        EXPECT_EQ(Get("b"), c.b) << c.what;
+        EXPECT_EQ(QorvanFile::XMLEntries, std::string(c.b) == "<null>" ? 2 : 3) << c.what;
     }
 
-    // At the limit, and with indentation that does not count, the file is fine.
+    // Binary bytes are spaces: nothing to store, nothing lost.
     QorvanFile::XMLInit();
-    Write("limit.xml", "<" + std::string(300, ' ') + k255 + ">" + std::string(300, ' ') + v255 + "</" + k255 +
-                           "><open>text after the last tag is dropped");
+    Write("binary.xml", std::string("<\x01\x02\xff\xfe\x00\x80", 7) + std::string(300, '\x7f') + ">");
+    ASSERT_TRUE(QorvanFile::XMLLoad("binary.xml", QORFILE_STORAGE));
+    EXPECT_EQ(QorvanFile::XMLEntries, 0);
+
+    // At the limit, with indentation and trailing spaces that do not count, the entry loads.
+    QorvanFile::XMLInit();
+    Write("limit.xml", "<" + std::string(300, ' ') + k255 + ">" + std::string(300, ' ') + v255 +
+                           std::string(300, ' ') + "</" + k255 + "><open>text after the last tag is dropped");
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(QorvanFile::XMLLoad("limit.xml", QORFILE_STORAGE));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "limit.xml: the file ends inside the value of <open>; left out\n");
     EXPECT_EQ(Get(k255.c_str()), v255);
     EXPECT_EQ(Get("open"), "<null>");
     // Attributes are not parsed: they are part of the key.

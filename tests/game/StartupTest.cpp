@@ -109,6 +109,41 @@ TEST_F(StartupTest, ConfigXmlTheCommandLineAndTheDesktopChooseTheScreen) {
     X_LAYOUT_SetResolution(1);
 }
 
+// A hand-edited or damaged config.xml keeps its good entries across a start-up: the damaged
+// one is left out, the others choose the screen and are written back.
+TEST_F(StartupTest, ADamagedEntryOfConfigXmlCostsNoOtherPreference) {
+    const std::string pattern(27, '1'), tooLong(256, 'x');
+    const std::string good = "\t<ScreenMode>Window</ScreenMode>\n\t<ScreenRes>LowRes</ScreenRes>\n";
+    const std::string kept = "\t<StoreTestPattern>" + pattern + "</StoreTestPattern>\n";
+    struct Case {
+        const char *why;
+        std::string entries;
+    } cases[] = {
+        {"a value of 256 characters", good + "\t<Name>" + tooLong + "</Name>\n" + kept},
+        {"a key of 256 characters", good + "\t<" + tooLong + ">x</" + tooLong + ">\n" + kept},
+        {"a cut short value", good + kept + "\t<Name>abc"},
+        {"a stray '<' at the end", good + kept + "<"},
+    };
+    for (const Case &c : cases) {
+        QorvanAppConfig();
+        FILE *f = fopen(Config().c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<QorvanXML>\n%s", c.entries.c_str());
+        fclose(f);
+        QorvanGFX::ScreenWidth = 1280;
+        QorvanGFX::ScreenHeight = 1024;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(QorvanAppInstall()) << c.why;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(PreferFullscreen, 0) << c.why;
+        EXPECT_EQ(PreferHighMode, 0) << c.why;
+        EXPECT_EQ(ReadText(Config()), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<QorvanXML>\n" + good +
+                                          kept + "</QorvanXML>\n")
+            << c.why;
+    }
+    X_LAYOUT_SetResolution(1);
+}
+
 TEST_F(StartupTest, AHomeFolderDeeperThan256CharactersKeepsTheSettings) {
     const std::string deep = home + "/" + std::string(150, 'a') + "/" + std::string(150, 'b');
     ASSERT_EQ(mkdir((home + "/" + std::string(150, 'a')).c_str(), 0700), 0);

@@ -51,6 +51,28 @@ TEST_F(Screen, OpensTheHighResolutionSurfaceAndConvertsThroughThePalette) {
     EXPECT_EQ(wrong, 0);
 }
 
+// Only a surface that SDL keeps double-buffered flips pages, and gets whole frames; the
+// dummy driver's surface, like a window's, has one buffer.
+TEST_F(Screen, OnlyADoubleBufferedSurfaceFlipsPages) {
+    const struct {
+        Uint32 flags;
+        bool flips;
+    } cases[] = {
+        {SDL_SWSURFACE, false},
+        {SDL_HWSURFACE, false},
+        {SDL_HWSURFACE | SDL_FULLSCREEN, false},
+        {SDL_HWSURFACE | SDL_DOUBLEBUF, true},
+        {SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LinuxFlipsPages(c.flags), c.flips) << std::hex << c.flags;
+    QorvanGFX::PageFlipping = 1;
+    QorvanApp::SetGameHooks(OpenHighRes, nullptr, nullptr);
+    ASSERT_TRUE(QorvanApp::Init());
+    EXPECT_EQ(QorvanGFX::screen->flags & SDL_DOUBLEBUF, 0u);
+    EXPECT_EQ(QorvanGFX::PageFlipping, 0);
+}
+
 TEST_F(Screen, ARequestLargerThanTheDesktopIsRefused) {
     QorvanApp::SetGameHooks(
         [] {

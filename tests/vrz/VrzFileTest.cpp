@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "VrzFolders.h"
+#include "common/TestTmp.h"
 #include "vrz/vrz_file.h"
 
 namespace {
@@ -73,7 +74,8 @@ TEST_F(VrzFile, AMixedCaseNameWithBackslashesFindsTheInstalledFile) {
 
     // An absolute name is opened as it stands, or wholly in lower case (so the
     // check needs a scratch folder whose own name is lower case).
-    std::string lowerRoot = scratch.substr(0, scratch.rfind('/')) + "/vrz_abs." + std::to_string(getpid());
+    const std::string lowerRoot = TestTmp::Make("vrz_abs", TestTmp::CurrentOwner());
+    ASSERT_FALSE(lowerRoot.empty());
     if (IsLowerCase(lowerRoot)) {
         VrzWriteFile(lowerRoot + "/abs/name.txt", "absolute");
         f = vrz_fopen((lowerRoot + "/Abs/Name.TXT").c_str(), "r");

@@ -40,10 +40,11 @@ class PasswordHome : public ::testing::Environment {
     void SetUp() override {
         if (getenv("VRZ_TEST_PASSWD_HOME"))
             return;
-        const char *tmp = getenv("TARVOLK_TEST_TMP");
-        folder = std::string(tmp ? tmp : "/tmp") + "/vrz_home." + std::to_string(getpid());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = TestTmp::Make("vrz_home", "tmp");
+        // Without it the tests would work in the real home folder: a fatal failure here
+        // runs none of them.
+        if (folder.empty())
+            FAIL() << "cannot create the password entry's home folder";
         setenv("VRZ_TEST_PASSWD_HOME", folder.c_str(), 1);
     }
     void TearDown() override {
