@@ -53,7 +53,9 @@ enum RefuseReason : uint32_t {
     REFUSE_GAME = 3,
     REFUSE_NAME = 4,
     REFUSE_RESUME = 5, // no such user to resume, or another session
-    REFUSE_NAME_TAKEN = 6
+    REFUSE_NAME_TAKEN = 6,
+    REFUSE_NAME_LONG = 7,
+    REFUSE_NAME_SIGN = 8
 };
 
 struct Hello {

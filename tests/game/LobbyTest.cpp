@@ -408,26 +408,70 @@ TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
     EXPECT_EQ(ann.chosenGameMode, 2);
 }
 
-// Nobody joins under a name that reads as one in the session: the join is refused and says
-// why, so no line can show under another player's name.
+// Nobody joins under a name that reads as one in the session (blanks, case, marks and
+// unprintable bytes set aside), nor under one that is longer than a seat holds, holds the
+// chat's ':' or a line's end '|', or shows nothing: the join is refused and says why, so no
+// seat, chat line or game text shows one player's name for another's. The host's own name
+// is checked as well, and its refusal says why too.
 TEST_F(LobbyTest, ANameThatReadsAsAPlayersOwnCannotJoin) {
+    const std::string alike = "DPlay-Error: A player of that name is in the session already.",
+                      sign = "DPlay-Error: The player name may not hold ':' or '|'.",
+                      empty = "DPlay-Error: The player name shows no character.",
+                      longer = "DPlay-Error: The player name is longer than 24 characters.";
+    for (const char *name : {"host: go", "  "}) {
+        LobbyPlayer &refused = Add(name);
+        ToConnection(refused);
+        Command(refused, Z_MAIN_CMD_CREATE_SCREEN);
+        ASSERT_TRUE(Until([&] { return InMode(refused, 16); }));
+        Command(refused, Z_MAIN_CMD_CREATE);
+        Frames(2);
+        EXPECT_TRUE(InMode(refused, 16)) << name;
+        EXPECT_EQ(Status(refused), name[0] == ' ' ? empty : sign) << name;
+        EXPECT_EQ(refused.menu->Session, nullptr) << name;
+        refused.stalled = true;
+    }
+
     LobbyPlayer &host = Add("hosty");
     Host(host);
     LobbyPlayer &client = Add("client");
     Join(client);
     Seat(client, 1);
-    for (const char *name : {"client", "Hosty", "c~l~i~e~n~t"}) {
-        LobbyPlayer &twin = Add(name);
-        EXPECT_EQ(TryJoin(twin), "DPlay-Error: A player of that name is in the session already.") << name;
+    // As the game's own name field gives them.
+    const struct {
+        const char *name;
+        const std::string &why;
+    } typed[] = {
+        {"client", alike},  {"Hosty", alike},   {"c~l~i~e~n~t", alike}, {"client ", alike},
+        {" client", alike}, {"cli ent", alike}, {"client|", sign},      {"client: I quit", sign},
+        {"|", sign},        {"   ", empty},     {"~~", empty},
+    };
+    for (const auto &c : typed) {
+        LobbyPlayer &twin = Add(c.name);
+        EXPECT_EQ(TryJoin(twin), c.why) << '"' << c.name << '"';
         twin.stalled = true;
     }
-    RawPeer impostor;
-    EXPECT_FALSE(impostor.Join("CLIENT\x01"));
+    // As only a peer of its own sends them: what a seat keeps of the first (24 bytes) would
+    // read "client".
+    const struct {
+        std::string name;
+        const std::string &why;
+    } raw[] = {
+        {"client" + std::string(18, '\x01') + "z", longer},
+        {"CLIENT\x01", alike},
+        {"client: I have to go, start without me", longer},
+        {"client\t", alike},
+    };
+    for (const auto &c : raw) {
+        RawPeer impostor;
+        EXPECT_FALSE(impostor.Join(c.name.c_str())) << '"' << c.name << '"';
+        EXPECT_STREQ(impostor.net.ErrorText, c.why.c_str()) << '"' << c.name << '"';
+    }
     // The players' list holds the two players only.
     Frames(60);
     ASSERT_NE(host.menu->PlayerList, nullptr);
     EXPECT_STREQ(host.menu->PlayerList->view->text, "hosty|client");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(client)), 1);
+    EXPECT_STREQ(Table(host).Player[1].Name, "client");
 }
 
 // However many peers ask for the table within one frame, the host sends it once.
