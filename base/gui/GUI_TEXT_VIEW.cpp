@@ -1,7 +1,6 @@
 #include "base/gui/GUI_TEXT_VIEW.h"
 
 #include <cstring>
-#include <vector>
 
 #include "base/gui/GUI_STYLE.h"
 #include "framework/QorvanMemory.h"
@@ -41,6 +40,36 @@ void GUI_TEXT_VIEW::SetText(const char *newText) {
     Redraw();
 }
 
+std::vector<GUI_TEXT_LINE> GUI_TEXT_VIEW::GetLines() const {
+    std::vector<GUI_TEXT_LINE> lines;
+    const GUI_STYLE *look = GetStyle();
+    if (!text || !look || !look->font)
+        return lines;
+    const GFX_FONT *font = look->font;
+    const s32 width = area.right - area.left;
+    const u16 fit = (u16)(width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width);
+    for (const char *rest = text; *rest;) {
+        s32 x = 0;
+        if (alignment == ALIGN_CENTRED) {
+            const s32 restWidth = font->GetTextWidth(rest);
+            if (restWidth < width)
+                x = (width - restWidth) / 2;
+        }
+        const u16 count = font->GetCharsToDraw(fit, rest);
+        if (count == 0xFFFF) {
+            lines.push_back({x, rest});
+            break;
+        }
+        if (count == 0) { // a character wider than the view is left out
+            rest++;
+            continue;
+        }
+        lines.push_back({x, std::string(rest, count)});
+        rest += count;
+    }
+    return lines;
+}
+
 void GUI_TEXT_VIEW::Draw(GFX_VIEW *view) {
     RefreshBackground(view);
     const GUI_STYLE *look = GetStyle();
@@ -48,30 +77,10 @@ void GUI_TEXT_VIEW::Draw(GFX_VIEW *view) {
         return;
     const GFX_FONT *font = look->font;
     const SYS_RECT s = GetScreenArea();
-    const s32 width = s.right - s.left;
-    const u16 fit = (u16)(width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width);
     s32 y = alignment == ALIGN_TOP ? s.top + 1 : s.top + ((s.bottom - s.top) - (s32)font->height) / 2;
-    std::vector<char> line(strlen(text) + 1);
-    for (const char *rest = text; *rest;) {
-        s32 x = s.left;
-        if (alignment == ALIGN_CENTRED) {
-            const s32 restWidth = font->GetTextWidth(rest);
-            if (restWidth < width)
-                x = s.left + (width - restWidth) / 2;
-        }
-        const u16 count = font->GetCharsToDraw(fit, rest);
-        if (count == 0xFFFF) {
-            look->PrintText(view, x, y, rest, look->text, look->highlight, look->frameDark);
-            break;
-        }
-        if (count == 0) { // a character wider than the view is left out
-            rest++;
-            continue;
-        }
-        memcpy(line.data(), rest, count);
-        line[count] = 0;
-        look->PrintText(view, x, y, line.data(), look->text, look->highlight, look->frameDark);
-        rest += count;
+    for (const GUI_TEXT_LINE &line : GetLines()) {
+        look->PrintText(view, s.left + line.x, y, line.text.c_str(), look->text, look->highlight,
+                        look->frameDark);
         y += font->GetLineFeed();
     }
 }
