@@ -8,6 +8,7 @@
 void GUI_TEXT_VIEW::Clear() {
     text = nullptr;
     alignment = 0;
+    indent = 0;
 }
 
 void GUI_TEXT_VIEW::Construct(const SYS_RECT &newArea, const char *newText, u8 newStyle, u8 newAlignment) {
@@ -46,14 +47,18 @@ std::vector<GUI_TEXT_LINE> GUI_TEXT_VIEW::GetLines() const {
     if (!text || !look || !look->font)
         return lines;
     const GFX_FONT *font = look->font;
-    const s32 width = area.right - area.left;
-    const u16 fit = (u16)(width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width);
+    const s32 full = area.right - area.left;
     for (const char *rest = text; *rest;) {
-        s32 x = 0;
+        // The lines after the first in the room right of the indent (one narrower than the
+        // view is none).
+        const s32 left = !lines.empty() && indent < full ? indent : 0;
+        const s32 width = full - left;
+        const u16 fit = (u16)(width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width);
+        s32 x = left;
         if (alignment == ALIGN_CENTRED) {
             const s32 restWidth = font->GetTextWidth(rest);
             if (restWidth < width)
-                x = (width - restWidth) / 2;
+                x = left + (width - restWidth) / 2;
         }
         const u16 count = font->GetCharsToDraw(fit, rest);
         if (count == 0xFFFF) {

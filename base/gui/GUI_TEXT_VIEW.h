@@ -23,6 +23,9 @@ class GUI_TEXT_VIEW : public GUI_ELEMENT {
 
     char *text; // owned (framework memory block); null = none
     u8 alignment;
+    // Pixels by which every line after the first is moved right (and its room narrowed):
+    // a text broken into lines shows where it goes on. 0 after Construct.
+    u16 indent;
 
     GUI_TEXT_VIEW() { Clear(); }
     ~GUI_TEXT_VIEW() override { Destruct(); }
