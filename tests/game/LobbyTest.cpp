@@ -60,6 +60,13 @@ class LobbyTest : public LobbyFixture {
         EXPECT_TRUE(Until([&] { return host.menu->PlayerList && host.menu->PlayerList->elementCount == 3; }));
         return host;
     }
+    // A player who joins and takes the seat.
+    LobbyPlayer &Seated(const char *name, u16 seat) {
+        LobbyPlayer &p = Add(name);
+        Join(p);
+        Seat(p, seat);
+        return p;
+    }
     // Lines of the player's chat that begin with `prefix`.
     u32 ChatLinesFrom(LobbyPlayer &p, const std::string &prefix) {
         u32 n = 0;
@@ -531,12 +538,7 @@ TEST_F(LobbyTest, ASpeakersOwnChatShowsWhatEverybodysShows) {
     L_WORLD_SetHooks(&hooks);
     LobbyPlayer &host = Add("Hana");
     Host(host);
-    LobbyPlayer &ann = Add("Ann");
-    Join(ann);
-    Seat(ann, 1);
-    LobbyPlayer &bob = Add("Bob");
-    Join(bob);
-    Seat(bob, 2);
+    LobbyPlayer &ann = Seated("Ann", 1), &bob = Seated("Bob", 2);
     auto linesFrom = [&](LobbyPlayer &p, const std::string &speaker) {
         std::vector<std::string> lines;
         for (const std::string &line : ChatLines(p))
