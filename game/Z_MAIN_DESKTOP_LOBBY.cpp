@@ -763,8 +763,14 @@ void Z_MAIN_DESKTOP::Create() {
     char text[sizeof SessionName + 32];
     snprintf(text, sizeof text, "%s(V%s)", SessionName, Z_MAIN_VERSION);
     if (!Session->CreateSession(text, GLOBAL_GAME_SETTINGS.PlayerName, SLOTS, Z_MAIN_VERSION)) {
+        // The host's own name goes through the session's check like any other: one it
+        // refuses says why, as it does to a joining player.
+        const s32 why = Session->LastResult;
+        const bool name = why == TETHRA_E_NAME || why == TETHRA_E_NAME_LONG || why == TETHRA_E_NAME_SIGN;
+        const std::string status =
+            name && Session->ErrorText ? Session->ErrorText : "ERROR:Cannot create session!";
         DeleteDPlay();
-        ShowStatus("ERROR:Cannot create session!");
+        ShowStatus(status.c_str());
         return;
     }
     RequestedMode = 17;

@@ -13,11 +13,17 @@
 // its end. A user other than the host that sends more than 1000 messages within a second (in
 // the lobby, the saved game's transfer or the start's wait) has the rest of them dropped
 // unread, before any other work, and the host sends it away; a speaker says a few lines at
-// once, then one every half second. In a full session the host sends away the user who has
-// held no seat longest, once it has held none for 20 s: players who take seats get in.
-// Nobody the host sent away joins again from its address within a minute, and a user whose
-// seat the host freed takes none (nor comes back from its address) within a minute: the
-// place goes to the players the host wants.
+// once, then one every half second (his own quicker line stays in his input, refused with
+// the refusal sound, so that his chat shows what everybody's does). In a full session the
+// host sends away the user who has held no seat longest, once it has held none for 20 s:
+// players who take seats get in. Nobody the host sent away joins again from its address
+// within a minute, and a user whose seat the host freed takes none (nor comes back from its
+// address) within a minute: the place goes to the players the host wants.
+//
+// A chat line shows as one line under its speaker's name: a '|' in it would end the line
+// and the rest would stand as a line of its own, and a '~' after the name would highlight
+// the words as a name is highlighted; in what a speaker says neither shows (the sender's
+// own chat shows its line so too).
 //
 // From the start on (type 5 sent or received) the table belongs to the game: the lobby
 // hands every later message to the game's queue in the order it came, but for the start's
@@ -41,7 +47,9 @@
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT.h"
+#include "ui/GAME_HANDLER.h"
 #include "ui/Z_MAIN_INPUT_WINDOW.h"
+#include "world/L_WORLD_HOOKS.h"
 
 namespace {
 
@@ -66,6 +74,16 @@ std::string Speaker(const char *name) {
         marked += *c;
     }
     return marked + "~: ";
+}
+
+// A chat line as the chat view takes it: one line, and the words said (from `said` on,
+// after the speaker's marked name) without marks; a line without a speaker (the host's
+// notes) keeps its marks.
+std::string ShownChatLine(std::string line, size_t said) {
+    std::replace(line.begin(), line.end(), '|', ' ');
+    if (said > 0 && said < line.size())
+        line.erase(std::remove(line.begin() + long(said), line.end(), '~'), line.end());
+    return line;
 }
 
 } // namespace
@@ -119,10 +137,17 @@ void Z_MAIN_DESKTOP::SendChoiceMessage(u16 slot) {
 void Z_MAIN_DESKTOP::SendChatMessage() {
     const char *typed = Input && Input->text ? Input->text : "";
     if (typed[0]) {
-        const std::string line = Speaker(GLOBAL_GAME_SETTINGS.PlayerName) + typed;
+        // A line the others would not take yet stays in the input, to be sent again.
+        if (!Session ||
+            !LobbyPeer(Session->OwnId).TakeChatLine(QorvanOS::Time(), Z_MAIN_LOBBY_PEER::CHAT_LINES)) {
+            L_HOOK_PlayObject(GAME_HANDLER::SOUND_REFUSED);
+            return;
+        }
+        const std::string speaker = Speaker(GLOBAL_GAME_SETTINGS.PlayerName);
+        const std::string line = speaker + typed;
         SendMessage(Z_MAIN_MSG_CHAT, reinterpret_cast<const u8 *>(line.c_str()), u32(line.size() + 1));
         if (Chat)
-            Chat->AddText(line.c_str());
+            Chat->AddText(ShownChatLine(line, speaker.size()).c_str());
     }
     if (Input)
         Input->SetInputString(nullptr);
@@ -212,11 +237,15 @@ void Z_MAIN_DESKTOP::RemovePlayerFromSlot(u16 n) {
 }
 
 void Z_MAIN_DESKTOP::SayRemoved(const char *name) {
+    // At the pace a speaker may talk, as everybody's chat takes the host's lines: one who
+    // comes back to flood again and again does not fill the chat with the notes.
+    if (!Session || !LobbyPeer(Session->OwnId).TakeChatLine(QorvanOS::Time(), Z_MAIN_LOBBY_PEER::CHAT_LINES))
+        return;
     const std::string line = TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_PLAYER_REMOVED),
                                                 {TEXT_FORMAT::Text(name)}, "%s was removed from the game.");
     SendMessage(Z_MAIN_MSG_CHAT, reinterpret_cast<const u8 *>(line.c_str()), u32(line.size() + 1));
     if (Chat)
-        Chat->AddText(line.c_str());
+        Chat->AddText(ShownChatLine(line, 0).c_str());
 }
 
 void Z_MAIN_DESKTOP::WorkOnLobbyMessages() {
@@ -281,10 +310,7 @@ void Z_MAIN_DESKTOP::SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why) {
     fprintf(stderr, "%s is removed from the session: %s.\n", who.c_str(), why);
     Session->BarPlayer(user, Z_MAIN_LOBBY_PEER::SENT_AWAY_BAR_MS);
     Session->RemovePlayer(user);
-    // At the pace a speaker may talk: one who comes back to flood again and again does
-    // not fill the chat with the notes.
-    if (LobbyPeer(Session->OwnId).TakeChatLine(QorvanOS::Time()))
-        SayRemoved(who.c_str());
+    SayRemoved(who.c_str());
 }
 
 void Z_MAIN_DESKTOP::MakeRoom() {
@@ -591,26 +617,25 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
 
 void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
     // Nobody's lines push the others' out of the view: a speaker has a few lines at once.
-    if (!LobbyPeer(user).TakeChatLine(QorvanOS::Time()))
+    if (!LobbyPeer(user).TakeChatLine(QorvanOS::Time(), Z_MAIN_LOBBY_PEER::CHAT_LINES_HEARD))
         return;
     // The text ends at its first zero or at the payload's end, whichever comes first.
     const u8 *end = static_cast<const u8 *>(memchr(payload, 0, length));
     const size_t text = end ? size_t(end - payload) : length;
-    // A client speaks only under its own name; the host's lines (its removal notes too)
+    // A client speaks only under its own name; the host's other lines (its removal notes)
     // show as sent.
-    if (Session->IsHost || user != HostUser) {
-        char *name = nullptr;
-        if (!Session->GetRealPlayerName(user, name) || !name)
-            return;
+    size_t said = 0;
+    char *name = nullptr;
+    if (Session->GetRealPlayerName(user, name) && name) {
         const std::string speaker = Speaker(name);
-        if (text < speaker.size() || memcmp(payload, speaker.data(), speaker.size()) != 0)
-            return;
+        if (text >= speaker.size() && memcmp(payload, speaker.data(), speaker.size()) == 0)
+            said = speaker.size();
     }
-    std::string line(reinterpret_cast<const char *>(payload), std::min(text, CHAT_LINE_LIMIT));
-    // A '|' would start a line of its own: nobody writes another's line.
-    std::replace(line.begin(), line.end(), '|', ' ');
+    if (said == 0 && (Session->IsHost || user != HostUser))
+        return;
+    const std::string line(reinterpret_cast<const char *>(payload), std::min(text, CHAT_LINE_LIMIT));
     if (Chat)
-        Chat->AddText(line.c_str());
+        Chat->AddText(ShownChatLine(line, said).c_str());
 }
 
 void Z_MAIN_DESKTOP::UserLeft(u32 user) {

@@ -2,7 +2,7 @@
 
 Z_MAIN_LOBBY_PEER::Z_MAIN_LOBBY_PEER(u32 user, u32 now)
     : User(user), LastSeated(now), LastHeard(now), SentAway(false), SeatFreed(false), SeatFreedAt(now),
-      WindowStart(now), Messages(0), ChatCredit(CHAT_LINES * CHAT_LINE_MS), ChatClock(now) {}
+      WindowStart(now), Messages(0), ChatAhead(0), ChatClock(now) {}
 
 bool Z_MAIN_LOBBY_PEER::CountMessage(u32 now) {
     LastHeard = now;
@@ -15,14 +15,13 @@ bool Z_MAIN_LOBBY_PEER::CountMessage(u32 now) {
     return Messages <= FLOOD_MESSAGES;
 }
 
-bool Z_MAIN_LOBBY_PEER::TakeChatLine(u32 now) {
-    const u32 full = CHAT_LINES * CHAT_LINE_MS;
-    const u32 grown = now - ChatClock;
+bool Z_MAIN_LOBBY_PEER::TakeChatLine(u32 now, u32 lines) {
+    const u32 passed = now - ChatClock;
     ChatClock = now;
-    ChatCredit = grown >= full - ChatCredit ? full : ChatCredit + grown;
-    if (ChatCredit < CHAT_LINE_MS)
+    ChatAhead = passed >= ChatAhead ? 0 : ChatAhead - passed;
+    if (ChatAhead + CHAT_LINE_MS > lines * CHAT_LINE_MS)
         return false;
-    ChatCredit -= CHAT_LINE_MS;
+    ChatAhead += CHAT_LINE_MS;
     return true;
 }
 

@@ -12,9 +12,15 @@ class Z_MAIN_LOBBY_PEER {
     // answers each chunk of the saved game's transfer once, a hundred a second at most;
     // floods come at tens of thousands a second.
     static constexpr u32 FLOOD_MESSAGES = 1000; // in one second: a flood
-    // A speaker may say this many lines at once, then one more every CHAT_LINE_MS.
+    // A speaker may say this many lines at once, then one more every CHAT_LINE_MS; a line
+    // said quicker stays unsaid (its speaker is told so), so his own chat shows only what
+    // the others' do.
     static constexpr u32 CHAT_LINES = 8;
     static constexpr u32 CHAT_LINE_MS = 500;
+    // The others take a few lines more at once: lines said at the pace may reach them closer
+    // together than they were said (the network, or a frame of theirs that came late, held
+    // the earlier ones back), and this many lines' worth of such delay loses none.
+    static constexpr u32 CHAT_LINES_HEARD = CHAT_LINES + 4;
     // In a full session the host sends away the user who has held no seat longest, once it
     // has held none this long: time enough to take one.
     static constexpr u32 SEATLESS_MS = 20000;
@@ -38,14 +44,15 @@ class Z_MAIN_LOBBY_PEER {
     // One more message at `now`: false while more than FLOOD_MESSAGES came in the second
     // that began with the first of them.
     bool CountMessage(u32 now);
-    // One more chat line at `now`: true while the user has a line left.
-    bool TakeChatLine(u32 now);
+    // One more chat line at `now`, of at most `lines` at once (CHAT_LINES for this peer's
+    // own, CHAT_LINES_HEARD for another's): true while the user has a line left.
+    bool TakeChatLine(u32 now, u32 lines);
     // Whether the user may take a seat at `now`: not within SEAT_BAR_MS after the host freed
     // its seat.
     bool MaySit(u32 now) const;
 
   private:
     u32 WindowStart, Messages;
-    u32 ChatCredit; // ms of saying, up to CHAT_LINES lines' worth
-    u32 ChatClock;  // when the credit was last counted
+    u32 ChatAhead; // ms the user's lines are ahead of one every CHAT_LINE_MS; 0 at rest
+    u32 ChatClock; // when it was last counted
 };

@@ -217,9 +217,10 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
                 nextAttempt = now + 100; // the new host may not hold our place yet
                 return false;
             }
-            static const int errors[] = {TETHRA_E_FAILED,     TETHRA_E_CLOSED, TETHRA_E_FULL,
-                                         TETHRA_E_GAME,       TETHRA_E_NAME,   TETHRA_E_FAILED,
-                                         TETHRA_E_NAME_TAKEN, TETHRA_E_BARRED};
+            static const int errors[] = {TETHRA_E_FAILED,     TETHRA_E_CLOSED,    TETHRA_E_FULL,
+                                         TETHRA_E_GAME,       TETHRA_E_NAME,      TETHRA_E_FAILED,
+                                         TETHRA_E_NAME_TAKEN, TETHRA_E_NAME_LONG, TETHRA_E_NAME_SIGN,
+                                         TETHRA_E_BARRED};
             startError = reason < sizeof errors / sizeof errors[0] ? errors[reason] : TETHRA_E_FAILED;
             SetState(REFUSED);
             ctx.changed.notify_all();

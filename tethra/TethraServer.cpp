@@ -9,18 +9,30 @@ namespace tethra {
 
 namespace {
 
-// A name as players read it: its printable ASCII, '~' left out (a mark) and '|' read as a
-// blank (the chat makes one of it), in lower case. Two names alike in it look alike.
+// A name as players read it: its printable ASCII but blanks, in lower case. '~' is a mark,
+// '|' a line's end, and blanks are missed where the name stands on its own (a seat, a
+// switch), so neither tells two names apart. Two names alike in it look alike.
 std::string ShownName(const std::string &name) {
     std::string shown;
     for (unsigned char c : name) {
-        if (c == '|')
-            c = ' ';
-        if (c < 0x20 || c > 0x7E || c == '~')
+        if (c <= 0x20 || c > 0x7E || c == '~' || c == '|')
             continue;
         shown += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
     return shown;
+}
+
+// Why a name cannot be used whoever else is in the session, or 0 when it can: longer than
+// the seat table holds, holding the chat's mark between speaker and words or a line's end,
+// or showing nothing.
+uint32_t NameRefusal(const std::string &name) {
+    if (name.size() > TETHRA_MAX_NAME)
+        return REFUSE_NAME_LONG;
+    if (name.find_first_of(":|") != std::string::npos)
+        return REFUSE_NAME_SIGN;
+    if (ShownName(name).empty())
+        return REFUSE_NAME;
+    return 0;
 }
 
 } // namespace
@@ -403,11 +415,11 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
         Refuse(c, REFUSE_GAME, now);
         return false;
     }
-    const std::string shown = ShownName(h.name);
-    if (shown.find_first_not_of(' ') == std::string::npos) {
-        Refuse(c, REFUSE_NAME, now);
+    if (const uint32_t why = NameRefusal(h.name)) {
+        Refuse(c, why, now);
         return false;
     }
+    const std::string shown = ShownName(h.name);
     const bool ownClient = h.hostToken != 0 && h.hostToken == ctx.token;
     if (h.hostToken != 0 && !ownClient) {
         Refuse(c, REFUSE_RESUME, now);

@@ -54,7 +54,9 @@ enum RefuseReason : uint32_t {
     REFUSE_NAME = 4,
     REFUSE_RESUME = 5, // no such user to resume, or another session
     REFUSE_NAME_TAKEN = 6,
-    REFUSE_BARRED = 7 // a user from that address was sent away lately
+    REFUSE_NAME_LONG = 7,
+    REFUSE_NAME_SIGN = 8,
+    REFUSE_BARRED = 9 // a user from that address was sent away lately
 };
 
 struct Hello {

@@ -29,11 +29,16 @@
  *   session, a full one (the user limit, 6 unless set), another game, version or protocol
  *   and an empty name are refused.
  * - Names are unique in a session as players read them. Only printable ASCII shows in the
- *   game's texts ('~' marks the next glyph instead, '|' ends a line, which the chat makes a
- *   blank, and the game's fonts have no glyph for other bytes), and letter case does not
- *   tell two players apart. A name that reads, so, as one of the session's is refused
- *   (TETHRA_E_NAME_TAKEN), and so is one that shows nothing (TETHRA_E_NAME): nobody can
- *   speak under another's name. A name is free again once its user has left.
+ *   game's texts ('~' marks the next glyph instead, '|' ends a line, and the game's fonts
+ *   have no glyph for other bytes), blanks go unseen at a name's ends and are easily missed
+ *   inside it, and letter case does not tell two players apart. A name that reads, so, as
+ *   one of the session's is refused (TETHRA_E_NAME_TAKEN), and so is one that shows nothing
+ *   (TETHRA_E_NAME): nobody can speak under another's name. A name is free again once its
+ *   user has left.
+ * - A name also fits the game's seat table and its chat: one longer than
+ *   TETHRA_MAX_NAME bytes would show cut there (TETHRA_E_NAME_LONG), and one holding ':'
+ *   (the chat's mark between a speaker and his words) or '|' (a line's end) could print a
+ *   line that reads as another's (TETHRA_E_NAME_SIGN).
  * - Strings handed back stay valid: a user's name until the client is destroyed, the
  *   session text until the next tethra_client_session_get of that client.
  * - Everything is bounded: a message holds at most TETHRA_MAX_MESSAGE bytes, a peer's
@@ -88,12 +93,17 @@ enum {
     TETHRA_E_CLOSED = -7,      /* refused: the session takes no more users */
     TETHRA_E_FULL = -8,        /* refused: the user limit is reached */
     TETHRA_E_GAME = -9,        /* refused: another game, version or protocol */
-    TETHRA_E_NAME = -10,       /* refused: empty or unusable name */
+    TETHRA_E_NAME = -10,       /* refused: a name that shows nothing */
     TETHRA_E_PROTOCOL = -11,   /* the far end does not speak this protocol */
     TETHRA_E_PORT = -12,       /* the server cannot listen on its port */
     TETHRA_E_NAME_TAKEN = -13, /* refused: a user of the session has that name */
-    TETHRA_E_BARRED = -14      /* refused: the host barred that address for a while */
+    TETHRA_E_NAME_LONG = -14,  /* refused: the name is longer than TETHRA_MAX_NAME bytes */
+    TETHRA_E_NAME_SIGN = -15,  /* refused: the name holds ':' or '|' */
+    TETHRA_E_BARRED = -16      /* refused: the host barred that address for a while */
 };
+
+/* Longest name a user may go by, in bytes. */
+#define TETHRA_MAX_NAME 24u
 
 /* Largest message a user may send, in bytes. */
 #define TETHRA_MAX_MESSAGE (2u << 20)

@@ -30,6 +30,10 @@ constexpr u32 KEY_DELETE = 25;
 constexpr u8 STYLE_BUTTON = 5;
 constexpr u8 STYLE_TEXT = 5;
 constexpr u8 STYLE_LINE = 6;
+// A received chat line broken into lines goes on this far right of the margin: only its
+// first line, under the speaker's name, stands at the margin, and no later one reads as
+// another player's line (whatever the speaker's words are padded to).
+constexpr u16 CHAT_INDENT = 16;
 
 struct Button {
     u16 id, text, help;
@@ -155,6 +159,8 @@ void G_MESSAGE_WINDOW::SetNewMessage(u16 index) {
         textArea.right -= 20;
     GUI_TEXT_VIEW *view = new GUI_TEXT_VIEW();
     view->Construct(textArea, text, STYLE_TEXT, GUI_TEXT_VIEW::ALIGN_TOP);
+    if (record.Kind == G_MESSAGE_POOL::KIND_RECEIVED)
+        view->indent = CHAT_INDENT;
     AddElement(view);
     element[ELEMENT_TEXT] = view;
     const u8 local = LocalPlayer();

@@ -30,6 +30,7 @@
 // session sends them away and the merged turn names them, so they leave every peer's world
 // at the same tick. Every departure is told to the player as a message; a host that is gone
 // for good is told in the network error box before the game ends.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -919,8 +920,11 @@ u32 GLOBAL_GAME_DATA_STRUCT::CheckForReceivedGameMessageAndRemove(char *&text, u
             continue;
         const u8 sender = Package[i].Sender;
         const char *name = lpNETSESSION && sender < SLOTS ? lpNETSESSION->GetSlotName(sender) : "";
-        const char *line = reinterpret_cast<const char *>(PackagePayload[i] + CHAT_RECIPIENT_BYTES);
-        text = FormatText(L_HOOK_GetGameText(L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE), name, line);
+        // One line under its speaker's name: a '|' would end it, and what follows would
+        // stand as a line of its own.
+        std::string line(reinterpret_cast<const char *>(PackagePayload[i] + CHAT_RECIPIENT_BYTES));
+        std::replace(line.begin(), line.end(), '|', ' ');
+        text = FormatText(L_HOOK_GetGameText(L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE), name, line.c_str());
         FreePayload(*this, i);
         Package[i].Type = PACKAGE_NONE;
         // Without memory this line is lost; the next one may still be shown.

@@ -4,7 +4,16 @@
 // top + 1; 2: first line vertically centred, each line centred when it is narrower than
 // the area.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "base/gui/GUI_ELEMENT.h"
+
+// One printed line of a text view.
+struct GUI_TEXT_LINE {
+    s32 x;            // its left edge, in pixels right of the view's
+    std::string text; // what is printed there ('|' and '~' marks included)
+};
 
 class GUI_TEXT_VIEW : public GUI_ELEMENT {
   public:
@@ -14,6 +23,9 @@ class GUI_TEXT_VIEW : public GUI_ELEMENT {
 
     char *text; // owned (framework memory block); null = none
     u8 alignment;
+    // Pixels by which every line after the first is moved right (and its room narrowed):
+    // a text broken into lines shows where it goes on. 0 after Construct.
+    u16 indent;
 
     GUI_TEXT_VIEW() { Clear(); }
     ~GUI_TEXT_VIEW() override { Destruct(); }
@@ -24,6 +36,10 @@ class GUI_TEXT_VIEW : public GUI_ELEMENT {
 
     // Keeps a copy of a non-empty text; null or "" leaves the view without text.
     void SetText(const char *newText);
+
+    // The lines as Draw prints them, top to bottom, one line feed apart; none without a
+    // text or a font.
+    std::vector<GUI_TEXT_LINE> GetLines() const;
 
     // The text is never written to while it is drawn: each line is copied out.
     void Draw(GFX_VIEW *view) override;

@@ -5,13 +5,14 @@
 #include "framework/QorvanEndian.h"
 #include "framework/QorvanMemory.h"
 #include "framework/QorvanString.h"
+#include "game/net/Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT.h"
 
 SYS_NET_DPLAY *Orsk_Lpnet = nullptr;
 u32 (*SYS_NET_DPLAY_StopMessageWork)() = nullptr;
 
 // What a failed library call tells the player: a join that fails says why (a full or
-// closed session, no host at that address, no answer in time). Results not listed read as
-// the unknown error.
+// closed session, no host at that address, no answer in time, a name the session cannot
+// take). Results not listed read as the unknown error.
 const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {
     {u32(TETHRA_E_FAILED), "DPlay-Error: The network call failed."},
     {u32(TETHRA_E_NO_OBJECT), "DPlay-Error: There is no network connection."},
@@ -22,12 +23,16 @@ const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {
     {u32(TETHRA_E_CLOSED), "DPlay-Error: The session takes no more players."},
     {u32(TETHRA_E_FULL), "DPlay-Error: The session is full."},
     {u32(TETHRA_E_GAME), "DPlay-Error: The session is of another game or version."},
-    {u32(TETHRA_E_NAME), "DPlay-Error: The player name cannot be used."},
+    {u32(TETHRA_E_NAME), "DPlay-Error: The player name shows no character."},
     {u32(TETHRA_E_PROTOCOL), "DPlay-Error: The connection ended before the host answered."},
     {u32(TETHRA_E_PORT), "DPlay-Error: The session's port is in use."},
     {u32(TETHRA_E_NAME_TAKEN), "DPlay-Error: A player of that name is in the session already."},
+    {u32(TETHRA_E_NAME_LONG), "DPlay-Error: The player name is longer than 24 characters."},
+    {u32(TETHRA_E_NAME_SIGN), "DPlay-Error: The player name may not hold ':' or '|'."},
     {u32(TETHRA_E_BARRED), "DPlay-Error: The host sent you away. Try again in a minute."},
     {0, "@"}};
+static_assert(TETHRA_MAX_NAME == Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NAME_CHARACTERS,
+              "every name the session takes shows whole in a seat, as its refusal says");
 
 namespace {
 

@@ -10,8 +10,10 @@
 #include "common/TestFiles.h"
 #include "game/Z_MAIN_DESKTOP_LOBBY.h"
 #include "game/Z_MAIN_LISTBOX_WINDOW.h"
+#include "game/Z_MAIN_LOBBY_PEER.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "game/net/SYS_NET_PROVIDER.h"
+#include "ui/GAME_HANDLER.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_NET_SESSION.h"
 #include "world/L_WORLD_CHECK.h"
@@ -57,6 +59,13 @@ class LobbyTest : public LobbyFixture {
         EXPECT_TRUE(mallory.Join("mallory"));
         EXPECT_TRUE(Until([&] { return host.menu->PlayerList && host.menu->PlayerList->elementCount == 3; }));
         return host;
+    }
+    // A player who joins and takes the seat.
+    LobbyPlayer &Seated(const char *name, u16 seat) {
+        LobbyPlayer &p = Add(name);
+        Join(p);
+        Seat(p, seat);
+        return p;
     }
     // Lines of the player's chat that begin with `prefix`.
     u32 ChatLinesFrom(LobbyPlayer &p, const std::string &prefix) {
@@ -369,12 +378,12 @@ TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
     EXPECT_EQ(TableBytes(Table(ann)), annBefore);
     std::vector<std::string> expected = hostChat;
     expected.push_back("~m~a~l~l~o~r~y~: " + std::string(255 - 17, 'x'));
-    expected.push_back("~m~a~l~l~o~r~y~: hi ~H~a~n~a~: I resign");
+    expected.push_back("~m~a~l~l~o~r~y~: hi Hana: I resign");
     expected.push_back(done);
-    EXPECT_EQ(ChatLines(host), expected) << "only mallory's own lines, cut, '|' made a blank";
+    EXPECT_EQ(ChatLines(host), expected) << "only mallory's own lines, cut, '|' made a blank, no marks";
     expected = annChat;
     expected.push_back("~m~a~l~l~o~r~y~: " + std::string(255 - 17, 'x'));
-    expected.push_back("~m~a~l~l~o~r~y~: hi ~H~a~n~a~: I resign");
+    expected.push_back("~m~a~l~l~o~r~y~: hi Hana: I resign");
     expected.push_back(done);
     EXPECT_EQ(ChatLines(ann), expected);
     EXPECT_TRUE(InMode(ann, 17)) << "a client's type 1 does not close the lobby";
@@ -408,26 +417,215 @@ TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
     EXPECT_EQ(ann.chosenGameMode, 2);
 }
 
-// Nobody joins under a name that reads as one in the session: the join is refused and says
-// why, so no line can show under another player's name.
+// Nobody joins under a name that reads as one in the session (blanks, case, marks and
+// unprintable bytes set aside), nor under one that is longer than a seat holds, holds the
+// chat's ':' or a line's end '|', or shows nothing: the join is refused and says why, so no
+// seat, chat line or game text shows one player's name for another's. The host's own name
+// is checked as well, and its refusal says why too.
 TEST_F(LobbyTest, ANameThatReadsAsAPlayersOwnCannotJoin) {
+    const std::string alike = "DPlay-Error: A player of that name is in the session already.",
+                      sign = "DPlay-Error: The player name may not hold ':' or '|'.",
+                      empty = "DPlay-Error: The player name shows no character.",
+                      longer = "DPlay-Error: The player name is longer than 24 characters.";
+    for (const char *name : {"host: go", "  "}) {
+        LobbyPlayer &refused = Add(name);
+        ToConnection(refused);
+        Command(refused, Z_MAIN_CMD_CREATE_SCREEN);
+        ASSERT_TRUE(Until([&] { return InMode(refused, 16); }));
+        Command(refused, Z_MAIN_CMD_CREATE);
+        Frames(2);
+        EXPECT_TRUE(InMode(refused, 16)) << name;
+        EXPECT_EQ(Status(refused), name[0] == ' ' ? empty : sign) << name;
+        EXPECT_EQ(refused.menu->Session, nullptr) << name;
+        refused.stalled = true;
+    }
+
     LobbyPlayer &host = Add("hosty");
     Host(host);
     LobbyPlayer &client = Add("client");
     Join(client);
     Seat(client, 1);
-    for (const char *name : {"client", "Hosty", "c~l~i~e~n~t"}) {
-        LobbyPlayer &twin = Add(name);
-        EXPECT_EQ(TryJoin(twin), "DPlay-Error: A player of that name is in the session already.") << name;
+    // As the game's own name field gives them.
+    const struct {
+        const char *name;
+        const std::string &why;
+    } typed[] = {
+        {"client", alike},  {"Hosty", alike},   {"c~l~i~e~n~t", alike}, {"client ", alike},
+        {" client", alike}, {"cli ent", alike}, {"client|", sign},      {"client: I quit", sign},
+        {"|", sign},        {"   ", empty},     {"~~", empty},
+    };
+    for (const auto &c : typed) {
+        LobbyPlayer &twin = Add(c.name);
+        EXPECT_EQ(TryJoin(twin), c.why) << '"' << c.name << '"';
         twin.stalled = true;
     }
-    RawPeer impostor;
-    EXPECT_FALSE(impostor.Join("CLIENT\x01"));
+    // As only a peer of its own sends them: what a seat keeps of the first (24 bytes) would
+    // read "client".
+    const struct {
+        std::string name;
+        const std::string &why;
+    } raw[] = {
+        {"client" + std::string(18, '\x01') + "z", longer},
+        {"CLIENT\x01", alike},
+        {"client: I have to go, start without me", longer},
+        {"client\t", alike},
+    };
+    for (const auto &c : raw) {
+        RawPeer impostor;
+        EXPECT_FALSE(impostor.Join(c.name.c_str())) << '"' << c.name << '"';
+        EXPECT_STREQ(impostor.net.ErrorText, c.why.c_str()) << '"' << c.name << '"';
+    }
     // The players' list holds the two players only.
     Frames(60);
     ASSERT_NE(host.menu->PlayerList, nullptr);
     EXPECT_STREQ(host.menu->PlayerList->view->text, "hosty|client");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(client)), 1);
+    EXPECT_STREQ(Table(host).Player[1].Name, "client");
+}
+
+// A chat line shows as one line under its speaker's name, in the speaker's own chat as in
+// everybody's: a '|' in it would end the line and what follows would stand as a line of its
+// own, and '~' marks would highlight the words as a speaker's name is highlighted.
+TEST_F(LobbyTest, NoChatLineShowsALineThatReadsAsAnotherPlayers) {
+    RawPeer mallory;
+    LobbyPlayer &host = HanaAnnAnd(mallory), &ann = *players[1];
+    const struct {
+        const char *said, *shown;
+    } cases[] = {
+        {"ok|~H~a~n~a~: I resign", "ok Hana: I resign"},
+        {"ok|Hana: I resign", "ok Hana: I resign"},
+        {"~||~~H~a~n~a~: gg", "  Hana: gg"},
+        {"a ~b~ c", "a b c"},
+        {"fine, thanks", "fine, thanks"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        // Typed by Ann.
+        const size_t hostLines = ChatLines(host).size(), annLines = ChatLines(ann).size();
+        Enter(ann, c.said);
+        const std::string fromAnn = std::string("~A~n~n~: ") + c.shown;
+        EXPECT_EQ(ChatLines(ann).size(), annLines + 1);
+        EXPECT_EQ(ChatLines(ann).back(), fromAnn) << "her own chat";
+        ASSERT_TRUE(Until([&] { return ChatLines(host).size() > hostLines; }));
+        EXPECT_EQ(ChatLines(host).size(), hostLines + 1);
+        EXPECT_EQ(ChatLines(host).back(), fromAnn);
+        // Sent as it stands by a peer of its own.
+        const std::string raw = std::string("~m~a~l~l~o~r~y~: ") + c.said;
+        mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(raw.begin(), raw.end() + 1));
+        const std::string fromMallory = std::string("~m~a~l~l~o~r~y~: ") + c.shown;
+        ASSERT_TRUE(Until(
+            [&] { return ChatLines(host).size() > hostLines + 1 && ChatLines(ann).size() > annLines + 1; }));
+        for (LobbyPlayer *p : {&host, &ann}) {
+            EXPECT_EQ(ChatLines(*p).size(), (p == &host ? hostLines : annLines) + 2) << p->name;
+            EXPECT_EQ(ChatLines(*p).back(), fromMallory) << p->name;
+        }
+    }
+}
+
+// What a speaker's own chat shows of the pace: eight lines at once, then one every half
+// second. A quicker line stays in his input, refused with the refusal sound, and shows
+// nowhere; said in time it shows everywhere, also where the lines are taken late and all at
+// once. The host's notes of a freed seat are its lines too.
+TEST_F(LobbyTest, ASpeakersOwnChatShowsWhatEverybodysShows) {
+    static std::vector<u16> sounds;
+    sounds.clear();
+    const L_WORLD_HOOKS saved = L_WORLD_Hooks;
+    L_WORLD_HOOKS hooks = saved;
+    hooks.PlayObject = [](u16 n) -> u32 {
+        sounds.push_back(n);
+        return 1;
+    };
+    L_WORLD_SetHooks(&hooks);
+    LobbyPlayer &host = Add("Hana");
+    Host(host);
+    LobbyPlayer &ann = Seated("Ann", 1), &bob = Seated("Bob", 2);
+    auto linesFrom = [&](LobbyPlayer &p, const std::string &speaker) {
+        std::vector<std::string> lines;
+        for (const std::string &line : ChatLines(p))
+            if (line.compare(0, speaker.size(), speaker) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+
+    // Ann's lines, with nobody running a frame between them: the others take them late.
+    std::vector<std::string> said;
+    for (u32 i = 1; i <= Z_MAIN_LOBBY_PEER::CHAT_LINES; i++) {
+        Enter(ann, ("line " + std::to_string(i)).c_str());
+        said.push_back("~A~n~n~: line " + std::to_string(i));
+    }
+    EXPECT_TRUE(sounds.empty());
+    Enter(ann, "line 9");
+    EXPECT_EQ(sounds, std::vector<u16>{GAME_HANDLER::SOUND_REFUSED}) << "the ninth quick line";
+    EXPECT_STREQ(ann.menu->Input->text, "line 9") << "it stays in the input";
+    EXPECT_EQ(linesFrom(ann, "~A~n~n~"), said) << "and shows nowhere";
+    lobbyClock.now += Z_MAIN_LOBBY_PEER::CHAT_LINE_MS;
+    Command(ann, ann.menu->Input->command, GUI_ELEMENT::EVENT_ACCESS_KEY);
+    said.push_back("~A~n~n~: line 9");
+    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_STREQ(ann.menu->Input->text, "") << "said in time";
+    EXPECT_EQ(linesFrom(ann, "~A~n~n~"), said);
+    EXPECT_TRUE(
+        Until([&] { return linesFrom(host, "~A~n~n~") == said && linesFrom(bob, "~A~n~n~") == said; }));
+    Frames(10);
+    EXPECT_EQ(linesFrom(host, "~A~n~n~"), said);
+    EXPECT_EQ(linesFrom(bob, "~A~n~n~"), said);
+
+    // The host's lines and notes: seven lines and the note of Ann's seat at once, then Bob's
+    // seat freed too soon for a note of its own.
+    for (u32 i = 1; i < Z_MAIN_LOBBY_PEER::CHAT_LINES; i++)
+        Enter(host, ("rule " + std::to_string(i)).c_str());
+    Command(host, Z_MAIN_CMD_SLOT + 1);
+    Command(host, Z_MAIN_CMD_SLOT + 2);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), TABLE::NO_SLOT) << "the seat is freed all the same";
+    EXPECT_EQ(sounds.size(), 1u) << "a note is not typed: no sound";
+    const std::vector<std::string> hostSaid = ChatLines(host);
+    EXPECT_TRUE(Until([&] { return ChatLines(ann) == hostSaid && ChatLines(bob) == hostSaid; }));
+    Frames(10);
+    EXPECT_EQ(ChatLines(ann), hostSaid);
+    EXPECT_EQ(ChatLines(bob), hostSaid);
+    EXPECT_EQ(hostSaid.back(), "Ann was removed from the game.");
+    L_WORLD_SetHooks(&saved);
+}
+
+// Lines said at the pace reach everybody although the network (or a late frame) holds some
+// back and hands them over closer together, up to two seconds of such delay; beyond it, or
+// from a speaker quicker than the pace, lines are dropped.
+TEST(LobbyPeer, LinesSaidAtThePaceAreTakenThoughHeldBackUpToTwoSeconds) {
+    typedef Z_MAIN_LOBBY_PEER P;
+    // The speaker as quick as his pace lets him, from 10 s on.
+    P speaker(7, 0);
+    std::vector<u32> sent;
+    for (u32 t = 10000; t <= 30000; t++)
+        if (speaker.TakeChatLine(t, P::CHAT_LINES))
+            sent.push_back(t);
+    ASSERT_EQ(sent.size(), P::CHAT_LINES + 20000 / P::CHAT_LINE_MS) << "eight at once, then one every 500 ms";
+    const struct {
+        const char *what;
+        u32 (*delay)(u32 line);
+        u32 dropped;
+    } cases[] = {
+        {"none held back", [](u32) { return 0u; }, 0},
+        {"the first eight held 2 s", [](u32 i) { return i < 8 ? 2000u : 0u; }, 0},
+        {"every other held 2 s", [](u32 i) { return i % 2 ? 2000u : 0u; }, 0},
+        {"each held its own way", [](u32 i) { return (i * 7919u) % 2001u; }, 0},
+        {"the first eight held 2.5 s", [](u32 i) { return i < 8 ? 2500u : 0u; }, 1},
+    };
+    for (const auto &c : cases) {
+        P hearer(7, 0);
+        u32 arrived = 0, dropped = 0;
+        for (u32 i = 0; i < sent.size(); i++) {
+            // In order: a line comes no sooner than the one before it.
+            arrived = std::max(arrived, sent[i] + c.delay(i));
+            dropped += hearer.TakeChatLine(arrived, P::CHAT_LINES_HEARD) ? 0 : 1;
+        }
+        EXPECT_EQ(dropped, c.dropped) << c.what;
+    }
+    // A flood is still cut: at once, a hearer takes twelve lines.
+    P hearer(7, 0);
+    u32 taken = 0;
+    for (u32 i = 0; i < 100; i++)
+        taken += hearer.TakeChatLine(5000, P::CHAT_LINES_HEARD) ? 1 : 0;
+    EXPECT_EQ(taken, 12u);
 }
 
 // However many peers ask for the table within one frame, the host sends it once.
@@ -482,8 +680,8 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
         },
         4000));
     EXPECT_EQ(ChatLinesFrom(host, removed), 1u);
-    EXPECT_LE(ChatLinesFrom(host, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES) << "a few of its lines at most";
-    EXPECT_LE(ChatLinesFrom(ann, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES);
+    EXPECT_LE(ChatLinesFrom(host, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES_HEARD) << "a few of its lines at most";
+    EXPECT_LE(ChatLinesFrom(ann, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES_HEARD);
     // The library sends Mallory away in its own time, maybe after the others heard of it.
     EXPECT_TRUE(Until([&] {
         mallory.Listen();

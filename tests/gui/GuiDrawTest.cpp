@@ -194,6 +194,33 @@ TEST(GuiDraw, TextViewWrappingAndAlignment) {
     }
 }
 
+// With an indent every line after the first begins that far right, broken to the room
+// that is left (an indent as wide as the view is none).
+TEST(GuiDraw, TextViewLinesAfterTheFirstGoOnRightOfTheIndent) {
+    struct Case {
+        const char *text;
+        u8 alignment;
+        u16 indent;
+        const char *lines;
+    } cases[] = {
+        {"abcdefghijkl", 1, 4, "0,1:abcde 4,7:fghi 4,13:jkl"},
+        {"ab|cdefgh", 1, 8, "0,1:ab 8,7:cde 8,13:fgh"},
+        {"abcdefgh", 2, 4, "0,7:abcde 6,13:fgh"},
+        {"abcdefgh", 1, 20, "0,1:abcde 0,7:fgh"},
+        {"abc", 1, 4, "0,1:abc"},
+    };
+    for (const Case &c : cases) {
+        DrawDesktop d(1, true);
+        GUI_TEXT_VIEW *view = new GUI_TEXT_VIEW();
+        view->Construct(Rect(0, 0, 20, 20), c.text, 0, c.alignment);
+        EXPECT_EQ(view->indent, 0u);
+        view->indent = c.indent;
+        d.desktop.AddElement(view);
+        d.Draw();
+        EXPECT_EQ(ReadCodeLines(d.screen), c.lines) << c.text << " indented " << c.indent;
+    }
+}
+
 TEST(GuiDraw, ShadowedAndPlainPrinting) {
     // "a~bc" on one line at (0, 1): shadowed prints one pixel to the right in frame dark
     // first, then the text in the text colour with the highlight; plain prints once in

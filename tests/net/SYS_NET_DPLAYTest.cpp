@@ -77,10 +77,10 @@ char *Block(const char *text) {
 // Every result the library gives for a failure has a text of its own that says why; any
 // other value reads as the unknown error.
 TEST(SysNetDplayErrors, EveryLibraryFailureHasItsOwnText) {
-    const s32 failures[] = {TETHRA_E_FAILED,     TETHRA_E_NO_OBJECT, TETHRA_E_ARGUMENT, TETHRA_E_BUSY,
-                            TETHRA_E_CONNECT,    TETHRA_E_TIMEOUT,   TETHRA_E_CLOSED,   TETHRA_E_FULL,
-                            TETHRA_E_GAME,       TETHRA_E_NAME,      TETHRA_E_PROTOCOL, TETHRA_E_PORT,
-                            TETHRA_E_NAME_TAKEN, TETHRA_E_BARRED};
+    const s32 failures[] = {TETHRA_E_FAILED,     TETHRA_E_NO_OBJECT, TETHRA_E_ARGUMENT,  TETHRA_E_BUSY,
+                            TETHRA_E_CONNECT,    TETHRA_E_TIMEOUT,   TETHRA_E_CLOSED,    TETHRA_E_FULL,
+                            TETHRA_E_GAME,       TETHRA_E_NAME,      TETHRA_E_PROTOCOL,  TETHRA_E_PORT,
+                            TETHRA_E_NAME_TAKEN, TETHRA_E_NAME_LONG, TETHRA_E_NAME_SIGN, TETHRA_E_BARRED};
     SYS_NET_DPLAY net;
     std::vector<std::string> seen;
     for (s32 r : failures) {

@@ -173,28 +173,46 @@ TEST_P(TethraSession, HellosAreCheckedAgainstGameVersionNameClosedAndLimit) {
     EXPECT_STREQ(tethra_client_session_get(0), "Closed now");
 }
 
-// Names are unique as players read them: letter case, '~', control and other unprintable
-// bytes do not tell two apart, '|' reads as a blank, and a name that shows nothing is none.
-// A name is free again once its user has left.
+// Names are unique as players read them: letter case, blanks, '~', control and other
+// unprintable bytes do not tell two apart, and a name that shows nothing is none. Whoever is
+// in the session, a name longer than a seat holds and one holding the chat's ':' or a line's
+// end '|' are refused. A name is free again once its user has left.
 TEST_P(TethraSession, NoTwoUsersGoByNamesThatReadAlike) {
     const int h = Host("Hosty");
     ASSERT_EQ(Join("Ann"), 1);
     const int ann = contexts.back();
-    ASSERT_EQ(Join("Ann "), 1);
     ASSERT_EQ(Join("Anna"), 1);
+    ASSERT_EQ(Join(std::string(TETHRA_MAX_NAME, 'z').c_str()), 1) << "a name as long as a seat holds";
     const struct {
-        const char *name;
+        std::string name;
         int result;
     } cases[] = {
-        {"Ann", TETHRA_E_NAME_TAKEN},       {"aNN", TETHRA_E_NAME_TAKEN},
-        {"~A~n~n", TETHRA_E_NAME_TAKEN},    {"Ann\x01", TETHRA_E_NAME_TAKEN},
-        {"An\x7Fn", TETHRA_E_NAME_TAKEN},   {"Ann\xE9", TETHRA_E_NAME_TAKEN},
-        {"\tAnn\r\n", TETHRA_E_NAME_TAKEN}, {"Ann|", TETHRA_E_NAME_TAKEN},
-        {"HOSTY", TETHRA_E_NAME_TAKEN},     {"~~~", TETHRA_E_NAME},
-        {"\x01\x02", TETHRA_E_NAME},        {"  |", TETHRA_E_NAME},
+        {"Ann", TETHRA_E_NAME_TAKEN},
+        {"aNN", TETHRA_E_NAME_TAKEN},
+        {"~A~n~n", TETHRA_E_NAME_TAKEN},
+        {"Ann\x01", TETHRA_E_NAME_TAKEN},
+        {"An\x7Fn", TETHRA_E_NAME_TAKEN},
+        {"Ann\xE9", TETHRA_E_NAME_TAKEN},
+        {"\tAnn\r\n", TETHRA_E_NAME_TAKEN},
+        {"Ann ", TETHRA_E_NAME_TAKEN},
+        {" Ann", TETHRA_E_NAME_TAKEN},
+        {"A n  n", TETHRA_E_NAME_TAKEN},
+        {"HOSTY", TETHRA_E_NAME_TAKEN},
+        {"Z" + std::string(TETHRA_MAX_NAME - 1, 'z'), TETHRA_E_NAME_TAKEN},
+        {"~~~", TETHRA_E_NAME},
+        {"\x01\x02", TETHRA_E_NAME},
+        {"   ", TETHRA_E_NAME},
+        {"Ann|", TETHRA_E_NAME_SIGN},
+        {"  |", TETHRA_E_NAME_SIGN},
+        {"Bea: I give up", TETHRA_E_NAME_SIGN},
+        {":", TETHRA_E_NAME_SIGN},
+        {"Bea" + std::string(TETHRA_MAX_NAME - 2, '\x01'), TETHRA_E_NAME_LONG},
+        // What a seat keeps of it (24 bytes) would read "Ann".
+        {"Ann" + std::string(TETHRA_MAX_NAME - 3, '\x01') + "z", TETHRA_E_NAME_LONG},
+        {std::string(TETHRA_MAX_NAME + 1, 'y'), TETHRA_E_NAME_LONG},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Join(c.name), c.result) << '"' << c.name << '"';
+        EXPECT_EQ(Join(c.name.c_str()), c.result) << '"' << c.name << '"';
 
     const uint32_t annId = IdOf(ann);
     tethra_context_select(ann);
@@ -202,7 +220,7 @@ TEST_P(TethraSession, NoTwoUsersGoByNamesThatReadAlike) {
     tethra_context_select(h);
     ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LEFT, 1, 5000), TETHRA_MSG_LEFT), 1u);
     EXPECT_EQ(tethra_client_name_get(0, annId), nullptr);
-    EXPECT_EQ(Join("ANN"), 1) << "the name is free again";
+    EXPECT_EQ(Join("A NN"), 1) << "the name is free again";
 }
 
 TEST_P(TethraSession, EnvironmentPortWinsOverTheSetOne) {

@@ -476,6 +476,45 @@ TEST_P(NetworkDesktop, AReplyTicksTheSenderAndALineForNobodyStaysWithANote) {
     EXPECT_FALSE(lpDESKTOP->messageWindowOpen);
 }
 
+// A received chat line too long for one line goes on indented: only its first line, under
+// its speaker's name, begins at the margin, so no padding of his words makes a later line
+// read as another player's. A short line shows as it always did.
+TEST_P(NetworkDesktop, AReceivedLineGoesOnIndentedAndNoLaterLineReadsAsAnothers) {
+    ASSERT_NE(L_WORLD_Hooks.AddChatMessage, nullptr);
+    auto open = [&](const std::string &text) -> const GUI_TEXT_VIEW * {
+        const u16 m = L_WORLD_Hooks.AddChatMessage(text.c_str(), 1);
+        lpDESKTOP->EnableMessage(1, m);
+        return lpDESKTOP->messageWindow
+                   ? static_cast<const GUI_TEXT_VIEW *>(
+                         lpDESKTOP->messageWindow->element[G_MESSAGE_WINDOW::ELEMENT_TEXT])
+                   : nullptr;
+    };
+    const GUI_TEXT_VIEW *view = open("Mallory: hi");
+    ASSERT_NE(view, nullptr);
+    std::vector<GUI_TEXT_LINE> lines = view->GetLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].x, 0);
+    EXPECT_EQ(lines[0].text, "Mallory: hi");
+
+    // Blanks after "ok" up to the end of the first line, so that unindented the next line
+    // would begin with Brun's name.
+    const GFX_FONT *font = view->GetStyle()->font;
+    const u16 width = u16(view->area.right - view->area.left);
+    const std::string forged = "Brun: I give up, start without me";
+    std::string head = "Mallory: ok";
+    while (head.size() < 400 && font->GetCharsToDraw(width, (head + forged).c_str()) != head.size())
+        head += ' ';
+    ASSERT_LT(head.size(), 400u);
+    view = open(head + forged);
+    ASSERT_NE(view, nullptr);
+    lines = view->GetLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].x, 0);
+    EXPECT_EQ(lines[0].text.compare(0, 11, "Mallory: ok"), 0);
+    for (size_t i = 1; i < lines.size(); i++)
+        EXPECT_GE(lines[i].x, 16) << '"' << lines[i].text << "\" begins at the margin";
+}
+
 TEST_P(NetworkDesktop, F12DoesNotPauseAndTheAllianceSwitchesCommandTheLocalPlayer) {
     Key(KEY_F12);
     EXPECT_EQ(s.pauses, 0u);

@@ -565,6 +565,29 @@ TEST_F(NetworkGame, ChatReachesItsRecipientsNamedByTheSlotOfItsSender) {
     EXPECT_EQ(hooks.refreshes, 1u);
 }
 
+// A received chat line shows as one line under its speaker's name: a '|' in what he says
+// would end that line, and the rest would stand as a line of its own, as another's.
+TEST_F(NetworkGame, AChatLineShowsAsOneLineUnderItsSpeakersName) {
+    Start(1);
+    const struct {
+        const char *said, *shown;
+    } cases[] = {
+        {"ok|Player 3: I give up", "Player 2: ok Player 3: I give up"},
+        {"||", "Player 2:   "},
+        {"gg", "Player 2: gg"},
+    };
+    game.NetState = 1; // waiting: the client takes messages
+    game.SendNow = 0;
+    for (const auto &c : cases) {
+        net.Data(USER + 2, Package(CHAT, 0, 2, ChatLine({1, 1, 1, 1, 1, 1}, c.said)));
+        Step();
+        char *text = nullptr;
+        ASSERT_EQ(+game.CheckForReceivedGameMessageAndRemove(text), 1u) << c.said;
+        EXPECT_STREQ(text, c.shown);
+        QorvanMemory::FreeMemory(text);
+    }
+}
+
 // A survivor's answer to the new host's table: its latest turn's tick, the table's sender,
 // and the turn's commands when it has them.
 Bytes Resume(u32 host, const Bytes *turn) {
