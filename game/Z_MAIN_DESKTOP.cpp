@@ -19,6 +19,7 @@
 #include "game/MAIN_MOVIE.h"
 #include "game/Z_MAIN_BOB_VIEW.h"
 #include "game/Z_MAIN_SCROLL_VIEW.h"
+#include "game/Z_MAIN_STATUS_VIEW.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_PROVIDER.h"
@@ -52,6 +53,17 @@ enum : u32 {
     SPRITE_PAPER_BUTTONS = 13,
     SPRITE_SCROLL = 14,
 };
+
+// The status line's room: between these columns (from the menu's left edge), at least a line
+// high, this far below the widgets above it and above the screen's foot, where the menu's
+// field has its border.
+constexpr s32 STATUS_LEFT = 110;
+constexpr s32 STATUS_LOBBY_LEFT = 290;
+constexpr s32 STATUS_RIGHT = 690;
+constexpr s32 STATUS_LINE = 18;
+constexpr s32 STATUS_GAP = 4;
+constexpr s32 STATUS_FOOT = 10;
+constexpr u8 STATUS_STYLE = 2;
 
 SYS_RECT Rect(s32 x, s32 y, s32 w, s32 h) {
     SYS_RECT r;
@@ -393,10 +405,13 @@ void Z_MAIN_DESKTOP::SetNewMode(u8 mode) {
             AddElement(view);
         }
     }
-    // The transfer's screen has its status line in the middle.
+    // The network screens' status line takes the room at the foot of the screen below its
+    // widgets, inside the menu's field (in the lobby right of the start and back buttons);
+    // the transfer's screen has its status line in the middle.
     if (mode > 12 && mode != 18)
-        StatusLine =
-            AddTextView(Rect(Z_MAIN_X_START + 280, SCREEN_HEIGHT - 20, SCREEN_WIDTH - 280, 15), "", 2, 0, 2);
+        StatusLine = AddStatusLine(FootRoom(Z_MAIN_X_START + (mode == 17 ? STATUS_LOBBY_LEFT : STATUS_LEFT),
+                                            Z_MAIN_X_START + STATUS_RIGHT),
+                                   true);
     if (version) {
         char line[64];
         snprintf(line, sizeof line, "V%s %s", "1.32Linux Demo", TarvolkPrefs.Code);
@@ -668,6 +683,36 @@ void Z_MAIN_DESKTOP::AddOverview() {
         AddTextView(Rect(60, rows[i], 230, 24), Text(u16(56 + i)), 0, 0, 0);
         AddTextView(Rect(290, rows[i], 60, 24), value, 0, 0, 2);
     }
+}
+
+SYS_RECT Z_MAIN_DESKTOP::FootRoom(s32 left, s32 right) const {
+    const s32 bottom = SCREEN_HEIGHT - STATUS_FOOT;
+    s32 top = 0;
+    auto below = [&](const SYS_RECT &a) {
+        if (a.left < right && left < a.right && a.bottom + STATUS_GAP > top)
+            top = a.bottom + STATUS_GAP;
+    };
+    if (root) {
+        for (SYS_LIST_NODE *n = root->elements.first; n; n = n->next)
+            below(static_cast<GUI_ELEMENT *>(n->data)->GetScreenArea());
+        for (SYS_LIST_NODE *n = root->windows.first; n; n = n->next)
+            below(static_cast<GUI_WINDOW *>(n->data)->area);
+    }
+    if (top > bottom - STATUS_LINE)
+        top = bottom - STATUS_LINE;
+    return Rect(left, top, right - left, bottom - top);
+}
+
+Z_MAIN_TEXT_VIEW *Z_MAIN_DESKTOP::AddStatusLine(const SYS_RECT &area, bool atFoot) {
+    Z_MAIN_STATUS_VIEW *view = new (std::nothrow) Z_MAIN_STATUS_VIEW();
+    if (!view)
+        return nullptr;
+    view->Construct(area, "", STATUS_STYLE, 0, Z_MAIN_TEXT_VIEW::ALIGN_CENTRED);
+    view->atFoot = atFoot ? 1 : 0;
+    if (AddElement(view))
+        return view;
+    delete view;
+    return nullptr;
 }
 
 Z_MAIN_TEXT_VIEW *Z_MAIN_DESKTOP::AddTextView(const SYS_RECT &area, const char *text, u8 style,

@@ -295,6 +295,13 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // A text view added to the root window (null when none could be made).
     Z_MAIN_TEXT_VIEW *AddTextView(const SYS_RECT &area, const char *text, u8 style, u32 background,
                                   u8 alignment);
+    // The network screens' status line over its room, added to the root window (null when none
+    // could be made): the whole text in as many lines as it needs, at the room's foot or in
+    // its middle.
+    Z_MAIN_TEXT_VIEW *AddStatusLine(const SYS_RECT &area, bool atFoot);
+    // The room at the screen's foot between the columns left and right: from below the lowest
+    // widget standing over them down to the border of the menu's field.
+    SYS_RECT FootRoom(s32 left, s32 right) const;
     // The network session, handed over: the menu no longer owns it.
     SYS_NET_DPLAY *TakeSession();
     // The background sprite of the current mode.

@@ -169,7 +169,9 @@ void Z_MAIN_DESKTOP::AddTransferScreen() {
     using V = Z_MAIN_TEXT_VIEW;
     AddTextView(Rect(x0 + 270, y0 + 220, 260, 24), Z_MAIN_LobbyText(TEXT_TITLE), 0, 0, V::ALIGN_CENTRED);
     ProgressView = AddTextView(Rect(x0 + 270, y0 + 268, 260, 24), "", 0, 0, V::ALIGN_CENTRED);
-    StatusLine = AddTextView(Rect(x0 + 270, y0 + 316, 260, 24), "", 2, 0, V::ALIGN_CENTRED);
+    // The status line takes the room between the progress and the cancel button, three lines
+    // as wide as the corner pillars leave them.
+    StatusLine = AddStatusLine(Rect(x0 + 250, y0 + 296, 300, 60), false);
     Z_MAIN_TEXT_BUTTON *cancel = new (std::nothrow) Z_MAIN_TEXT_BUTTON();
     if (!cancel)
         return;

@@ -34,6 +34,11 @@ constexpr u8 STYLE_LINE = 6;
 // first line, under the speaker's name, stands at the margin, and no later one reads as
 // another player's line (whatever the speaker's words are padded to).
 constexpr u16 CHAT_INDENT = 16;
+// Where the controls stand in the window: the column of buttons this far left of its right
+// edge, the text this far from them, the chat line this far below its top.
+constexpr s32 BUTTON_COLUMN = 110;
+constexpr s32 BUTTON_GAP = 10;
+constexpr s32 CHAT_LINE_TOP = 86;
 
 struct Button {
     u16 id, text, help;
@@ -139,7 +144,7 @@ void G_MESSAGE_WINDOW::SetNewMessage(u16 index) {
     s32 y = 56;
     auto add = [&](const Button &b) {
         SYS_RECT r;
-        r.Assign(width - 110, y, 100, 24);
+        r.Assign(width - BUTTON_COLUMN, y, 100, 24);
         G_TEXT_REMAP_BUTTON *button = new G_TEXT_REMAP_BUTTON();
         button->Construct(r, b.id, G_MISC_GetString(b.text), STYLE_BUTTON, b.help, b.key);
         AddElement(button);
@@ -157,6 +162,13 @@ void G_MESSAGE_WINDOW::SetNewMessage(u16 index) {
 
     if (record.Kind == G_MESSAGE_POOL::KIND_RECEIVED)
         textArea.right -= 20;
+    // The write-a-message entry's text, and the note that takes its place when a line is sent
+    // to nobody, keep above the chat line and left of the buttons: the note is drawn alone,
+    // and its view paints the window's paper over everything it covers.
+    if (record.Kind == G_MESSAGE_POOL::KIND_WRITE) {
+        textArea.right = width - BUTTON_COLUMN - BUTTON_GAP;
+        textArea.bottom = CHAT_LINE_TOP;
+    }
     GUI_TEXT_VIEW *view = new GUI_TEXT_VIEW();
     view->Construct(textArea, text, STYLE_TEXT, GUI_TEXT_VIEW::ALIGN_TOP);
     if (record.Kind == G_MESSAGE_POOL::KIND_RECEIVED)
@@ -185,7 +197,7 @@ void G_MESSAGE_WINDOW::SetNewMessage(u16 index) {
         add(SEND);
         add(CLOSE);
         SYS_RECT line;
-        line.Assign(area.left + m, area.top + 86, 420, 30);
+        line.Assign(area.left + m, area.top + CHAT_LINE_TOP, 420, 30);
         chatInput = new Z_MAIN_INPUT_WINDOW();
         chatInput->Construct(line, STYLE_LINE, CHAT_LENGTH + 1, D::CMD_SEND_RETURN,
                              G_MISC_GetGuiRemapTable(0), G_MISC_GetGuiRemapTable(4));

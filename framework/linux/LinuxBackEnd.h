@@ -16,3 +16,7 @@ bool LinuxFlipsPages(u32 surfaceFlags);
 void LinuxOSshowpalette();
 bool LinuxLockDisplay(u8 **pixels, u32 *pitch, u32 *width, u32 *height);
 void LinuxUnlockDisplay(const s32 (*changed)[4], u32 count);
+
+// Opens SDL's video subsystem once: 0 when it opened, else SDL's error says why. The start
+// calls it through this pointer, which tests point at an opener that fails as they need.
+extern int (*LinuxOpenVideoSubSystem)();

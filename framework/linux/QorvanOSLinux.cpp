@@ -4,35 +4,65 @@
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "framework/QorvanApp.h"
+#include "framework/QorvanOS.h"
 #include "framework/linux/LinuxBackEnd.h"
 #include "framework/linux/LinuxProcess.h"
 
 namespace {
 
+// An X server that answers other clients refuses a new connection now and then (SDL then says
+// "Couldn't open X11 display"), most often on a busy machine: the X driver is tried a few times
+// within a second before the start is given up. A display that is not there at all ends the
+// start after the same second.
+constexpr u32 VIDEO_TRIES = 5;
+constexpr u32 VIDEO_RETRY_MS = 200;
+
+int OpenVideoSubSystem() { return SDL_InitSubSystem(SDL_INIT_VIDEO); }
+
+// Opens SDL's video, again while the X driver is refused and a display is named; true once it
+// opened. SDL's reason of the last try is kept in reason.
+bool TryVideo(bool retry, std::string &reason) {
+    for (u32 tries = 1;; tries++) {
+        if (LinuxOpenVideoSubSystem() == 0)
+            return true;
+        const char *why = SDL_GetError();
+        reason = why && *why ? why : "no reason given";
+        if (!retry || tries >= VIDEO_TRIES)
+            return false;
+        QorvanOS::Pause(VIDEO_RETRY_MS);
+    }
+}
+
 // SDL's video: the driver SDL_VIDEODRIVER names, else the X display. Left to itself SDL would
 // fall back to drawing the game as coloured characters in the terminal, where it cannot be
 // played nor ended; so without a name only X is tried, and its failure is said in one line.
 bool OpenVideo() {
-    const char *asked = getenv("SDL_VIDEODRIVER");
-    if (asked && *asked) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    const char *named = getenv("SDL_VIDEODRIVER");
+    const std::string asked = named ? named : "";
+    const char *shown = getenv("DISPLAY");
+    const std::string display = shown ? shown : "";
+    const bool x11 = asked.empty() || asked == "x11";
+    std::string reason;
+    if (!asked.empty()) {
+        if (TryVideo(x11 && !display.empty(), reason))
             return true;
-        fprintf(stderr, "No video: SDL's video driver \"%s\" does not open (%s)\n", asked, SDL_GetError());
+        fprintf(stderr, "No video: SDL's video driver \"%s\" does not open (%s)\n", asked.c_str(),
+                reason.c_str());
         return false;
     }
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool opened = TryVideo(!display.empty(), reason);
     unsetenv("SDL_VIDEODRIVER");
     if (opened)
         return true;
-    const char *display = getenv("DISPLAY");
-    if (display && *display)
+    if (!display.empty())
         fprintf(stderr,
-                "No video: the X display \"%s\" cannot be opened; the game needs an X display "
+                "No video: the X display \"%s\" cannot be opened (SDL: %s); the game needs an X display "
                 "(or SDL_VIDEODRIVER may name another video driver)\n",
-                display);
+                display.c_str(), reason.c_str());
     else
         fprintf(stderr, "No video: no X display is set (DISPLAY is empty); the game needs an X display "
                         "(or SDL_VIDEODRIVER may name another video driver)\n");
@@ -40,6 +70,8 @@ bool OpenVideo() {
 }
 
 } // namespace
+
+int (*LinuxOpenVideoSubSystem)() = OpenVideoSubSystem;
 
 bool LinuxOSInit() {
     QorvanOS::MouseButtonCount = 1;

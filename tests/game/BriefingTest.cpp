@@ -40,15 +40,9 @@ class BriefingTest : public GameFixture, public ::testing::WithParamInterface<bo
         GameFixture::SetUp();
         savedDevice = QorvanAudio::OSAudio;
         QorvanAudio::OSAudio = &device;
-        args = {"tarvolk"};
-        if (GetParam()) {
-            QorvanGFX::ScreenWidth = 1024;
-            QorvanGFX::ScreenHeight = 768;
-        }
-        ASSERT_TRUE(Boot());
-        Frame();
-        ASSERT_NE(lpMAINDESKTOP, nullptr);
-        ASSERT_EQ(SCREEN_WIDTH, GetParam() ? 1024 : 800);
+        BootToMenu(GetParam());
+        if (HasFatalFailure())
+            return;
         speechAsked.clear();
         X_SOUND_POOL::LoadSpeech = RecordSpeech;
     }

@@ -123,6 +123,20 @@ class GameFixture : public AppFixture {
         QorvanApp::SetGameHooks(QorvanAppConfig, QorvanAppSetup, QorvanMain);
         return QorvanApp::Init();
     }
+    // The program started without options up to its main menu, in the low resolution (800 x
+    // 600, which the dummy driver gets) or the high one (a desktop of 1024 x 768 made known
+    // before the start).
+    void BootToMenu(bool highResolution) {
+        args = {"tarvolk"};
+        if (highResolution) {
+            QorvanGFX::ScreenWidth = 1024;
+            QorvanGFX::ScreenHeight = 768;
+        }
+        ASSERT_TRUE(Boot());
+        Frame();
+        ASSERT_NE(lpMAINDESKTOP, nullptr);
+        ASSERT_EQ(SCREEN_WIDTH, highResolution ? 1024 : 800);
+    }
     // One turn of the framework's loop: the events, then a frame (with its pacing).
     void Frame() {
         for (int i = 0; i < 64 && QorvanOS::OSUpdate(); i++) {

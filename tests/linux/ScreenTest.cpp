@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 
@@ -101,6 +102,93 @@ TEST_F(Screen, OpeningAWebAddressReturnsToTheWindow) {
     SDL_WM_GetCaption(&title, &icon);
     EXPECT_STREQ(title, "Tarvolk");
     EXPECT_STREQ(icon, "");
+}
+
+namespace {
+
+// SDL's video as an X server opens it that refuses the first `refusals` connections (as SDL
+// reports it) and then lets the game in on the dummy driver.
+u32 Refusals = 0, Opens = 0;
+int RefusingOpen() {
+    if (Opens++ < Refusals) {
+        SDL_SetError("Couldn't open X11 display");
+        return -1;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace
+
+// An X display that refuses a connection now and then is tried again, 200 ms apart through the
+// OS layer's pause, up to five times; the start goes on once it opens. Given up, the start is
+// refused with one line that names SDL's reason. A driver other than X, and no display at all,
+// are not waited for.
+TEST_F(Screen, ARefusedXDisplayIsTriedAgainWithinASecond) {
+    const u32 ALWAYS = 1000;
+    struct Case {
+        const char *driver;  // SDL_VIDEODRIVER, null: not set
+        const char *display; // DISPLAY, null: not set
+        u32 refusals;
+        bool opens;
+        u32 tries;
+        const char *said; // in the one line on stderr; null: nothing said
+    } cases[] = {
+        {nullptr, ":97", 0, true, 1, nullptr},
+        {nullptr, ":97", 2, true, 3, nullptr},
+        {nullptr, ":97", 4, true, 5, nullptr},
+        {"x11", ":97", 3, true, 4, nullptr},
+        {nullptr, ":97", ALWAYS, false, 5,
+         "No video: the X display \":97\" cannot be opened (SDL: Couldn't open X11 display); the game needs "
+         "an "
+         "X display"},
+        {"x11", ":97", ALWAYS, false, 5,
+         "No video: SDL's video driver \"x11\" does not open (Couldn't open X11 display)"},
+        {nullptr, nullptr, ALWAYS, false, 1, "No video: no X display is set"},
+        {"fbcon", ":97", ALWAYS, false, 1,
+         "No video: SDL's video driver \"fbcon\" does not open (Couldn't open X11 display)"},
+    };
+    const char *display = getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    int (*const realOpen)() = LinuxOpenVideoSubSystem;
+    LinuxOpenVideoSubSystem = RefusingOpen;
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.driver ? c.driver : "X") + " on " +
+                                 (c.display ? c.display : "no display") + ", refused " +
+                                 std::to_string(c.refusals);
+        if (c.driver)
+            setenv("SDL_VIDEODRIVER", c.driver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        Refusals = c.refusals;
+        Opens = 0;
+        clock.pauses.clear();
+        QorvanApp::SetGameHooks(OpenHighRes, nullptr, nullptr);
+        testing::internal::CaptureStderr();
+        const bool started = QorvanApp::Init();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(started, c.opens) << what;
+        EXPECT_EQ(Opens, c.tries) << what;
+        EXPECT_EQ(clock.pauses, std::vector<u32>(c.tries - 1, 200)) << what;
+        if (c.opens) {
+            EXPECT_NE(QorvanGFX::screen, nullptr) << what << ": the start goes on to its screen";
+            EXPECT_EQ(err, "") << what;
+        } else {
+            EXPECT_EQ(err.rfind(c.said, 0), 0u) << what << ": " << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_EQ(QorvanApp::RefusedStartStatus, 1) << "what the program then ends with";
+        }
+        TearDown();
+        SetUp();
+    }
+    LinuxOpenVideoSubSystem = realOpen;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (display)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 TEST(OSEnvironment, PathRewriteAndFolders) {

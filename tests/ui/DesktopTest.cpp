@@ -9,8 +9,10 @@
 
 #include "GameScreen.h"
 #include "UiTestSupport.h"
+#include "base/GFX_FONT.h"
 #include "base/SYS_MOUSE.h"
 #include "base/gui/GUI_ELEMENT.h"
+#include "base/gui/GUI_STYLE.h"
 #include "base/gui/GUI_TEXT_VIEW.h"
 #include "common/TestTmp.h"
 #include "display/X_BOBDISPLAY.h"
@@ -353,6 +355,12 @@ class NetworkDesktop : public Desktop {
         ASSERT_TRUE(s.StartNetwork(GetParam(), why)) << why;
         Settle();
     }
+    // Typed in one frame, with the pointer at rest.
+    void Type(const std::string &text) {
+        GameScreen::Frame f{restX, restY};
+        f.taps = UiKeysOf(text);
+        s.Inputs({f, {restX, restY}, {restX, restY}, {restX, restY}, {restX, restY}});
+    }
 };
 
 TEST_P(NetworkDesktop, TheChatTypedWithSpaceAndReturnIsSent) {
@@ -423,11 +431,6 @@ TEST_P(NetworkDesktop, AChatLineTypedQuickerThanTheFramesArrivesWhole) {
 }
 
 TEST_P(NetworkDesktop, AReplyTicksTheSenderAndALineForNobodyStaysWithANote) {
-    auto type = [&](const std::string &text) {
-        GameScreen::Frame f{restX, restY};
-        f.taps = UiKeysOf(text);
-        s.Inputs({f, {restX, restY}, {restX, restY}, {restX, restY}, {restX, restY}});
-    };
     // A line from Brun in slot 1, as the turn loop hands it over.
     ASSERT_NE(L_WORLD_Hooks.AddChatMessage, nullptr);
     const u16 line = L_WORLD_Hooks.AddChatMessage("Brun: ready?", 1);
@@ -446,7 +449,7 @@ TEST_P(NetworkDesktop, AReplyTicksTheSenderAndALineForNobodyStaysWithANote) {
         static_cast<G_SWITCH_BUTTON *>(window->element[G_MESSAGE_WINDOW::ELEMENT_RECIPIENT + 1]);
     ASSERT_NE(brun, nullptr);
     EXPECT_EQ(brun->value, 1u) << "the sender is ticked";
-    type("yes");
+    Type("yes");
     Key(KEY_RETURN);
     ASSERT_EQ(s.chat.size(), 1u);
     EXPECT_EQ(s.chat[0].text, "yes");
@@ -457,7 +460,7 @@ TEST_P(NetworkDesktop, AReplyTicksTheSenderAndALineForNobodyStaysWithANote) {
     Key(KEY_RETURN);
     window = lpDESKTOP->messageWindow;
     ASSERT_NE(window, nullptr);
-    type("hello");
+    Type("hello");
     s.sounds.clear();
     Key(KEY_RETURN);
     EXPECT_EQ(s.chat.size(), 1u);
@@ -513,6 +516,71 @@ TEST_P(NetworkDesktop, AReceivedLineGoesOnIndentedAndNoLaterLineReadsAsAnothers)
     EXPECT_EQ(lines[0].text.compare(0, 11, "Mallory: ok"), 0);
     for (size_t i = 1; i < lines.size(); i++)
         EXPECT_GE(lines[i].x, 16) << '"' << lines[i].text << "\" begins at the margin";
+}
+
+// The note that nobody is ticked takes the text's place in the chat window, which keeps its
+// layout: the note's view lies above the chat line and left of the buttons, so drawing it
+// leaves the line, Send, Close and the switches as they were on screen, and it is whole in
+// its view.
+TEST_P(NetworkDesktop, TheChatWindowKeepsItsLayoutWhileItsNoteShows) {
+    Key(KEY_RETURN);
+    G_MESSAGE_WINDOW *window = lpDESKTOP->messageWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->chatInput, nullptr);
+    Type("hello");
+    ASSERT_STREQ(window->GetInputText(), "hello");
+    struct Control {
+        std::string name;
+        SYS_RECT area;
+    };
+    auto controls = [&] {
+        std::vector<Control> list{{"the chat line", window->chatInput->area}};
+        for (SYS_LIST_NODE *n = window->elements.first; n; n = n->next) {
+            const GUI_ELEMENT *e = static_cast<GUI_ELEMENT *>(n->data);
+            if (e != window->element[G_MESSAGE_WINDOW::ELEMENT_TEXT])
+                list.push_back({"control " + std::to_string(e->commandId), e->GetScreenArea()});
+        }
+        return list;
+    };
+    const std::vector<Control> before = controls();
+    ASSERT_EQ(before.size(), 4u) << "the line, Send, Close and Brun's switch";
+    s.Draw();
+    const std::vector<u8> shown = s.pixels;
+
+    Key(KEY_RETURN);
+    const GUI_TEXT_VIEW *note = static_cast<GUI_TEXT_VIEW *>(window->element[G_MESSAGE_WINDOW::ELEMENT_TEXT]);
+    ASSERT_NE(note, nullptr);
+    ASSERT_STREQ(note->text, "Tick the players who shall get your message.");
+    s.Draw();
+    const std::vector<Control> after = controls();
+    ASSERT_EQ(after.size(), before.size());
+    const SYS_RECT view = note->GetScreenArea();
+    for (size_t i = 0; i < before.size(); i++) {
+        const SYS_RECT &a = before[i].area, &b = after[i].area;
+        EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+            << before[i].name << " moved or changed its size";
+        EXPECT_EQ(GameScreen::Differing(shown, s.pixels, a), 0u) << before[i].name << " looks different";
+        const bool apart =
+            view.right <= a.left || a.right <= view.left || view.bottom <= a.top || a.bottom <= view.top;
+        EXPECT_TRUE(apart) << "the note's view (" << view.left << ", " << view.top << ")-(" << view.right
+                           << ", " << view.bottom << ") lies over " << before[i].name;
+    }
+    EXPECT_GT(GameScreen::Differing(shown, s.pixels, view), 0u) << "the note is drawn";
+    EXPECT_STREQ(window->GetInputText(), "hello");
+    // Whole in its view: every line fits its width, the last one stands above its foot.
+    const GFX_FONT *font = note->GetStyle()->font;
+    u32 lines = 0;
+    for (const char *rest = note->text; *rest; lines++) {
+        const u16 count = font->GetCharsToDraw(static_cast<u16>(view.right - view.left), rest);
+        if (count == 0xFFFF) {
+            lines++;
+            break;
+        }
+        ASSERT_GT(count, 0u);
+        rest += count;
+    }
+    EXPECT_LE(1 + static_cast<s32>((lines - 1) * font->GetLineFeed() + font->height), view.bottom - view.top)
+        << lines << " lines";
 }
 
 TEST_P(NetworkDesktop, F12DoesNotPauseAndTheAllianceSwitchesCommandTheLocalPlayer) {
