@@ -342,6 +342,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The host, in a full session: the user who has held no seat longest goes once it has
     // held none for SEATLESS_MS.
     void MakeRoom();
+    // Whether, in a full session, a user other than `except` and the host waits for a seat.
+    bool SomeoneWaitsForSeat(u32 except, u32 now);
     // "NAME was removed from the game." to everybody's chat and the own.
     void SayRemoved(const char *name);
     // A lobby message (type and payload) from a user; the checks of its sender first.

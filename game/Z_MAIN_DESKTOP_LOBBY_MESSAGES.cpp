@@ -18,7 +18,9 @@
 // host sends away the user who has held no seat longest, once it has held none for 20 s:
 // players who take seats get in. Nobody the host sent away joins again from its address
 // within a minute, and a user whose seat the host freed takes none (nor comes back from its
-// address) within a minute: the place goes to the players the host wants.
+// address) within a minute: the place goes to the players the host wants. In a full session a
+// free seat is for a user who waits for one: nobody else moves into it or stands up to sit
+// down again meanwhile.
 //
 // A chat line shows as one line under its speaker's name: a '|' in it would end the line
 // and the rest would stand as a line of its own, and a '~' after the name would highlight
@@ -189,14 +191,24 @@ u32 Z_MAIN_DESKTOP::CanStartGame() const {
 void Z_MAIN_DESKTOP::SetPlayerSlot(u32 user, u16 n) {
     if (!Session || n >= SLOTS || user == 0)
         return;
-    if (user != Session->OwnId && !LobbyPeer(user).MaySit(QorvanOS::Time()))
+    const u32 now = QorvanOS::Time();
+    const bool own = user == Session->OwnId;
+    if (!own && !LobbyPeer(user).MaySit(now))
         return;
     Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
     Z_MAIN_MULTIPLAYER_PLAYER_STRUCT &slot = table.Player[n];
     if (!slot.Used) {
+        const bool seated = table.GetPlayerFromID(user) != NO_SLOT;
+        if (!own && (seated || !LobbyPeer(user).WaitsForSeat(now)) && SomeoneWaitsForSeat(user, now))
+            return;
         for (u32 s = 0; s < SLOTS; s++)
             if (s != n && table.Player[s].Used && table.Player[s].UserId == user)
                 FreeSlot(s);
+        if (seated && !own) {
+            Z_MAIN_LOBBY_PEER &peer = LobbyPeer(user);
+            peer.LeftSeat = true;
+            peer.LeftSeatAt = now;
+        }
         slot.Used = 1;
         slot.Slot = u8(n);
         slot.UserId = user;
@@ -206,6 +218,11 @@ void Z_MAIN_DESKTOP::SetPlayerSlot(u32 user, u16 n) {
             table.SetName(n, name);
     } else if (slot.UserId == user) {
         FreeSlot(n);
+        if (!own) {
+            Z_MAIN_LOBBY_PEER &peer = LobbyPeer(user);
+            peer.LeftSeat = true;
+            peer.LeftSeatAt = now;
+        }
     } else {
         return;
     }
@@ -311,6 +328,20 @@ void Z_MAIN_DESKTOP::SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why) {
     Session->BarPlayer(user, Z_MAIN_LOBBY_PEER::SENT_AWAY_BAR_MS);
     Session->RemovePlayer(user);
     SayRemoved(who.c_str());
+}
+
+bool Z_MAIN_DESKTOP::SomeoneWaitsForSeat(u32 except, u32 now) {
+    if (!Session || Session->PlayerCount < SLOTS)
+        return false;
+    for (SYS_LIST_NODE *node = Session->Players.first; node; node = node->next) {
+        const u32 user = node->number;
+        if (user == except || user == Session->OwnId ||
+            Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(user) != NO_SLOT)
+            continue;
+        if (LobbyPeer(user).WaitsForSeat(now))
+            return true;
+    }
+    return false;
 }
 
 void Z_MAIN_DESKTOP::MakeRoom() {

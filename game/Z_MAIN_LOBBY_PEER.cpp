@@ -2,7 +2,7 @@
 
 Z_MAIN_LOBBY_PEER::Z_MAIN_LOBBY_PEER(u32 user, u32 now)
     : User(user), LastSeated(now), LastHeard(now), SentAway(false), SeatFreed(false), SeatFreedAt(now),
-      WindowStart(now), Messages(0), ChatAhead(0), ChatClock(now) {}
+      LeftSeat(false), LeftSeatAt(now), WindowStart(now), Messages(0), ChatAhead(0), ChatClock(now) {}
 
 bool Z_MAIN_LOBBY_PEER::CountMessage(u32 now) {
     LastHeard = now;
@@ -26,3 +26,7 @@ bool Z_MAIN_LOBBY_PEER::TakeChatLine(u32 now, u32 lines) {
 }
 
 bool Z_MAIN_LOBBY_PEER::MaySit(u32 now) const { return !SeatFreed || now - SeatFreedAt >= SEAT_BAR_MS; }
+
+bool Z_MAIN_LOBBY_PEER::WaitsForSeat(u32 now) const {
+    return !SentAway && MaySit(now) && (!LeftSeat || now - LeftSeatAt >= SEAT_BAR_MS);
+}

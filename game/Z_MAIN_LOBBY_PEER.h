@@ -32,6 +32,10 @@ class Z_MAIN_LOBBY_PEER {
     // ignored), nor come back from its address after leaving meanwhile: in a full session
     // the rule above then sends it away.
     static constexpr u32 SEAT_BAR_MS = 60000;
+    // In a full session a free seat is for whoever waits for one: while such a user is in
+    // the session, nobody else takes a free seat, neither by moving from his own nor after
+    // giving one up within SEAT_BAR_MS (or a seated peer would race every waiting player to
+    // each seat that comes free, and the rule above would send the waiting player away).
 
     u32 User;
     u32 LastSeated; // held a seat then, or was first seen then
@@ -39,6 +43,8 @@ class Z_MAIN_LOBBY_PEER {
     bool SentAway;  // the host removed it from the session
     bool SeatFreed; // the host freed its seat at SeatFreedAt
     u32 SeatFreedAt;
+    bool LeftSeat; // it gave up a seat (stood up, or moved to another) at LeftSeatAt
+    u32 LeftSeatAt;
 
     Z_MAIN_LOBBY_PEER(u32 user, u32 now);
     // One more message at `now`: false while more than FLOOD_MESSAGES came in the second
@@ -50,6 +56,9 @@ class Z_MAIN_LOBBY_PEER {
     // Whether the user may take a seat at `now`: not within SEAT_BAR_MS after the host freed
     // its seat.
     bool MaySit(u32 now) const;
+    // Whether the user waits for a seat at `now`: it holds none (the caller knows), may take
+    // one, and has not given one up within SEAT_BAR_MS.
+    bool WaitsForSeat(u32 now) const;
 
   private:
     u32 WindowStart, Messages;

@@ -826,6 +826,61 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
 }
 
+// In a full session the free seat is the waiting player's: a seated peer can neither move
+// into it nor stand up and sit down in it (or anywhere) before him, so no peer can race him
+// to every seat that comes free until the full session's rule sends him away. Once nobody
+// waits, seats change as they always did.
+TEST_F(LobbyTest, InAFullSessionTheFreeSeatIsTheWaitingPlayers) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &bob = Add("bob");
+    Join(bob);
+    Seat(bob, 1);
+    RawPeer racer[3];
+    auto request = [&](RawPeer &r, u8 seat) {
+        const u32 id = r.net.OwnId;
+        r.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), seat, 0, 0, 0});
+    };
+    for (u8 i = 0; i < 3; i++) {
+        ASSERT_TRUE(racer[i].Join(("racer" + std::to_string(i)).c_str()));
+        request(racer[i], u8(2 + i));
+        ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(racer[i].net.OwnId) == 2 + i; }));
+    }
+    LobbyPlayer &ann = Add("ann");
+    Join(ann); // the sixth user: the session is full, and seat 5 is free
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 6; }));
+    // racer0 moves, racer1 stands up and asks for the free seat, racer2 for the one racer1
+    // left: all ignored while Ann waits. Each racer then says a line: once the host shows
+    // it, the host has taken what the racer asked before.
+    request(racer[0], 5);
+    request(racer[1], 3);
+    request(racer[1], 5);
+    request(racer[2], 3);
+    for (u8 i = 0; i < 3; i++) {
+        std::string line;
+        for (char c : "racer" + std::to_string(i))
+            line += std::string("~") + c;
+        line += "~: done";
+        racer[i].Send(Z_MAIN_MSG_CHAT, std::vector<u8>(line.c_str(), line.c_str() + line.size() + 1));
+    }
+    ASSERT_TRUE(Until([&] { return ChatLinesFrom(host, "~r~a~c~e~r") == 3; }));
+    Frames(2);
+    EXPECT_FALSE(Table(host).Player[5].Used);
+    EXPECT_FALSE(Table(host).Player[3].Used);
+    EXPECT_EQ(Table(host).GetPlayerFromID(racer[1].net.OwnId), TABLE::NO_SLOT);
+    EXPECT_EQ(Table(host).GetPlayerFromID(racer[0].net.OwnId), 2);
+    EXPECT_EQ(Table(host).GetPlayerFromID(racer[2].net.OwnId), 4);
+    Seat(ann, 5);
+    // Nobody waits now (racer1 gave his seat up himself): racer2 moves into it, and racer1
+    // sits down in the one racer2 left.
+    request(racer[2], 3);
+    EXPECT_TRUE(Until([&] { return Table(host).GetPlayerFromID(racer[2].net.OwnId) == 3; }));
+    request(racer[1], 4);
+    EXPECT_TRUE(Until([&] { return Table(host).GetPlayerFromID(racer[1].net.OwnId) == 4; }));
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 5);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), 1);
+}
+
 // The lobby's flood limit: more than a thousand messages within a second sends a user away,
 // while one that sends up to 900 a second, second after second, stays.
 TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
