@@ -28,7 +28,7 @@ const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {
     {u32(TETHRA_E_PORT), "DPlay-Error: The session's port is in use."},
     {u32(TETHRA_E_NAME_TAKEN), "DPlay-Error: A player of that name is in the session already."},
     {u32(TETHRA_E_NAME_LONG), "DPlay-Error: The player name is longer than 24 characters."},
-    {u32(TETHRA_E_NAME_SIGN), "DPlay-Error: The player name may not hold ':' or '|'."},
+    {u32(TETHRA_E_NAME_SIGN), "DPlay-Error: The player name may not hold a colon or a vertical bar."},
     {u32(TETHRA_E_BARRED), "DPlay-Error: The host sent you away. Try again in a minute."},
     {0, "@"}};
 static_assert(TETHRA_MAX_NAME == Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NAME_CHARACTERS,

@@ -424,7 +424,7 @@ TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
 // is checked as well, and its refusal says why too.
 TEST_F(LobbyTest, ANameThatReadsAsAPlayersOwnCannotJoin) {
     const std::string alike = "DPlay-Error: A player of that name is in the session already.",
-                      sign = "DPlay-Error: The player name may not hold ':' or '|'.",
+                      sign = "DPlay-Error: The player name may not hold a colon or a vertical bar.",
                       empty = "DPlay-Error: The player name shows no character.",
                       longer = "DPlay-Error: The player name is longer than 24 characters.";
     for (const char *name : {"host: go", "  "}) {
