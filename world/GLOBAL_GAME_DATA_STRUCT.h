@@ -18,6 +18,7 @@
 
 #include "world/GLOBAL_GAME_DATA_STORED.h"
 #include "world/L_NET_TRANSPORT.h"
+#include "world/L_NET_TURN_CHARGE.h"
 
 class C_CENTRAL;
 
@@ -67,6 +68,10 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
         u32 NoticeAt;      // a client: QorvanOS::Time() when the host's notice came
         u32 NoticeSeconds; // a client: the seconds the host's notice gave them
         u8 Told;           // the player was told why the game cannot go on
+        u32 ChargedTo;     // the host: QorvanOS::Time() up to which this wait is charged
+        // The host: what each player's turns cost it at due ticks over the last minute; it
+        // outlives the waits.
+        L_NET_TURN_CHARGE Charge;
     } Wait;
 
     // Every stored byte and every live member zero.
@@ -164,8 +169,9 @@ class GLOBAL_GAME_DATA_STRUCT : public GLOBAL_GAME_DATA_STORED {
     // due tick on by 3. It waits at most waitMs in one call: 0 when the turn has not come
     // by then (the caller comes back), else 1 (the turn executed, or the wait ended with
     // the host's going or the window closed). A wait of more than a second is shown with
-    // the players awaited; the host leaves a player behind who has sent no turn for 30 s,
-    // as if he had left. Received chat lines go to the message pool.
+    // the players awaited; the host leaves a player behind as if he had left who has sent no
+    // turn for 30 s, or whose turns it waited for 48 s of the last minute (the game ran below
+    // a fifth of its set speed because of him). Received chat lines go to the message pool.
     u32 WorkOnNetworkTurn(u32 waitMs);
     // The frame's wait before a network tick begins: when the next tick is the due tick,
     // the turn loop runs until its turn is here (at most waitMs: 0 while it has not come),
@@ -210,3 +216,8 @@ extern u32 linuxserverdisconnected;
 // the host waits for a player's turn before it goes on without him (ms).
 constexpr u32 GLOBAL_TURN_WAIT_SHOWN_MS = 1000;
 constexpr u32 GLOBAL_TURN_WAIT_LIMIT_MS = 30000;
+// How long of the last minute the host may have waited at due ticks for one player's turns
+// before it goes on without him (ms): four fifths, the game then ran below a fifth of its set
+// speed because of him. A round trip of half a second, or a machine at half the speed, costs
+// well below that.
+constexpr u32 GLOBAL_TURN_HOLD_LIMIT_MS = 48000;

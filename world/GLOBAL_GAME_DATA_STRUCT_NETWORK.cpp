@@ -28,7 +28,11 @@
 // which it tells the others (0x1A, shown only); a client without that word names the host.
 // After 30 s the host goes on without the players it still lacks, as after a departure: the
 // session sends them away and the merged turn names them, so they leave every peer's world
-// at the same tick. Every departure is told to the player as a message; a host that is gone
+// at the same tick. A player who sends every turn, but late, is left behind the same way once
+// the host has waited for him 48 s of the last minute: lock-step waits for a slow player, but
+// one player may not hold everybody below a fifth of the game's set speed. The host keeps
+// that count for itself; the countdown on the screens is the time until whichever rule ends
+// the wait. Every departure is told to the player as a message; a host that is gone
 // for good is told in the network error box before the game ends.
 #include <algorithm>
 #include <cstdio>
@@ -665,13 +669,23 @@ u8 AwaitedSlots(const GLOBAL_GAME_DATA_STRUCT &game) {
     return slots;
 }
 
-// The host goes on without the player of the slot, who has sent nothing for too long: as if
-// his user had left (the merged turn names the departure, so his player leaves every
-// peer's world at the same tick), and the session sends him away.
-void LeaveBehind(GLOBAL_GAME_DATA_STRUCT &game, u8 slot) {
+// Why the host goes on without a player: he has sent no turn for the silent limit, or his
+// turns held the game for the slow limit of the last minute.
+enum eLEFT_BEHIND : u8 { LEFT_SILENT, LEFT_SLOW };
+
+// The host goes on without the player of the slot: as if his user had left (the merged turn
+// names the departure, so his player leaves every peer's world at the same tick), and the
+// session sends him away.
+void LeaveBehind(GLOBAL_GAME_DATA_STRUCT &game, u8 slot, eLEFT_BEHIND why) {
     const u32 user = lpNETSESSION ? lpNETSESSION->GetSlotUserId(slot) : 0;
-    fprintf(stderr, "The player in seat %u sent no turn for %u s and is left behind.\n", slot + 1u,
-            GLOBAL_TURN_WAIT_LIMIT_MS / 1000);
+    if (why == LEFT_SILENT)
+        fprintf(stderr, "The player in seat %u sent no turn for %u s and is left behind.\n", slot + 1u,
+                GLOBAL_TURN_WAIT_LIMIT_MS / 1000);
+    else
+        fprintf(stderr,
+                "The player in seat %u held the game for %u s of the last %u s, below a fifth of its "
+                "speed, and is left behind.\n",
+                slot + 1u, GLOBAL_TURN_HOLD_LIMIT_MS / 1000, L_NET_TURN_CHARGE::SECONDS);
     if (user && lpNETSESSION->SlotOfUser(user) == slot) {
         UserLeft(game, user);
     } else {
@@ -701,16 +715,18 @@ void ShowAwaited(GLOBAL_GAME_DATA_STRUCT &game, u8 slots, u32 seconds) {
 }
 
 // The wait at the due tick for a turn that is not here. Shown once it lasts; on the host,
-// whoever it waits for is told to the others and, once the limit has passed, left behind.
+// whoever it waits for is charged with the time, told to the others and, once a limit has
+// passed, left behind.
 void AwaitTurn(GLOBAL_GAME_DATA_STRUCT &game) {
     GLOBAL_GAME_DATA_STRUCT::TURN_WAIT &w = game.Wait;
     const u32 now = QorvanOS::Time();
     if (!w.Waiting) {
         w.Waiting = 1;
         w.Since = now;
+        w.ChargedTo = now;
     }
     const u32 waited = now - w.Since;
-    // Nobody reads the flag; the limit below is the host's.
+    // Nobody reads the flag; the limits below are the host's.
     game.TimeOut = waited >= TIMEOUT_MS ? 1 : 0;
     if (game.Connection->IsHost()) {
         if (game.NetState != HOST_COLLECTING && game.NetState != HOST_RESUMING)
@@ -718,15 +734,35 @@ void AwaitTurn(GLOBAL_GAME_DATA_STRUCT &game) {
         const u8 awaited = AwaitedSlots(game);
         if (!awaited)
             return;
+        // The time since the host last looked went on the players it still waits for.
+        w.Charge.Add(awaited, w.ChargedTo, now);
+        w.ChargedTo = now;
         if (waited >= GLOBAL_TURN_WAIT_LIMIT_MS) {
             for (u8 s = 0; s < SLOTS; s++)
                 if ((awaited >> s) & 1)
-                    LeaveBehind(game, s);
+                    LeaveBehind(game, s, LEFT_SILENT);
+            return;
+        }
+        u8 slow = 0;
+        u32 slowest = 0; // until the last of them has held the game too long
+        for (u8 s = 0; s < SLOTS; s++)
+            if ((awaited >> s) & 1) {
+                const u32 until = w.Charge.UntilLimit(s, now, GLOBAL_TURN_HOLD_LIMIT_MS);
+                if (!until)
+                    slow |= static_cast<u8>(1u << s);
+                slowest = until > slowest ? until : slowest;
+            }
+        if (slow) {
+            for (u8 s = 0; s < SLOTS; s++)
+                if ((slow >> s) & 1)
+                    LeaveBehind(game, s, LEFT_SLOW);
             return;
         }
         if (waited < GLOBAL_TURN_WAIT_SHOWN_MS)
             return;
-        const u32 seconds = (GLOBAL_TURN_WAIT_LIMIT_MS - waited + 999) / 1000;
+        // The game goes on without them when the last is left behind, by either limit.
+        const u32 silent = GLOBAL_TURN_WAIT_LIMIT_MS - waited;
+        const u32 seconds = ((silent < slowest ? silent : slowest) + 999) / 1000;
         if (awaited != w.Announced) {
             u8 payload[AWAITED_PAYLOAD];
             payload[0] = awaited;

@@ -39,6 +39,10 @@
 // frames, no messages, until killed) and --close-in-wait (the host's window is closed
 // while it waits for the start's answers; the program then ends as it does).
 //
+// --real-time: the frame clock is the wall clock, and a game frame is followed by a sleep for
+// the rest of the frame period, as the program's own loop does: the game plays at its set
+// speed in real time, and what it waits for is measured as a player would see it.
+//
 // --frames: once a second of real time while the network screens are up, "frames N longest
 // MS cpu MS over50 K": of the frames of that second that began on the lobby's or the
 // transfer's screen, how many, the longest in real time and in processor time (ms), and how
@@ -63,6 +67,7 @@
 #include "common/ChatLines.h"
 #include "display/X_SOUND_POOL.h"
 #include "framework/QorvanApp.h"
+#include "framework/QorvanGFX.h"
 #include "framework/QorvanHooks.h"
 #include "framework/QorvanOS.h"
 #include "framework/linux/LinuxBackEnd.h"
@@ -106,18 +111,26 @@ struct Options {
     bool closeInWait = false;
     bool autosave = false;
     bool frames = false;
+    bool realTime = false;
     u32 linger = 3; // seconds in the session after the last tick
     u32 tries = 5;
     u32 retryMs = 0;
     s32 freeSeat = -1;
 };
 
-// The frame clock: moved by the driver's steps and by every pause, which really sleeps.
+// The frame clock: moved by the driver's steps and by every pause, which really sleeps; or
+// the wall clock (--real-time).
 class FlowClock : public OSEnvironment {
   public:
     u32 now = 5000;
+    bool real = false; // --real-time
     std::function<void()> onPause;
-    u32 Time() override { return now; }
+    u32 Time() override {
+        if (!real)
+            return now;
+        return 5000 +
+               u32(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count());
+    }
     void Pause(u32 ms) override {
         if (onPause)
             onPause();
@@ -125,6 +138,9 @@ class FlowClock : public OSEnvironment {
             usleep(ms * 1000);
         now += ms;
     }
+
+  private:
+    const Clock::time_point origin = Clock::now();
 };
 
 FlowClock flowClock;
@@ -301,6 +317,9 @@ void Frame() {
     QorvanMain();
     frameTimes.End(begin, Clock::now());
     Report();
+    // In real time a game frame lasts its period, as the program's loop makes it.
+    if (playing && options.realTime && QorvanGFX::CallBackTime > 0)
+        std::this_thread::sleep_until(begin + std::chrono::milliseconds(QorvanGFX::CallBackTime));
 }
 
 template <class Condition> void FramesUntil(Condition condition, const char *what) {
@@ -603,6 +622,8 @@ bool ReadOptions(int argc, char **argv) {
             options.autosave = true;
         else if (a == "--frames")
             options.frames = true;
+        else if (a == "--real-time")
+            options.realTime = true;
         else if (a == "--linger")
             options.linger = u32(number());
         else if (a == "--tries")
@@ -650,6 +671,7 @@ int main(int argc, char **argv) {
     if (QorvanAppCommandLine() >= 0)
         Fail(3, "the game's command line was refused");
     LinuxInstallBackEnd();
+    flowClock.real = options.realTime;
     QorvanOS::OS = &flowClock;
     QorvanApp::SetGameHooks(QorvanAppConfig, QorvanAppSetup, QorvanMain);
     if (!QorvanApp::Init())

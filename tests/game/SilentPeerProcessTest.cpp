@@ -1,10 +1,22 @@
 // A network game of three seats over TCP on this machine in which one seat is a hostile
 // peer in this process: it joins, takes its seat and answers the start like a player, then
-// sends no turn at all while it stays connected and reads whatever comes. The host and the
-// other client are whole games in processes of their own (flow_peer). The host waits for
-// the silent seat, then goes on without him; both honest games run to their end with the
-// same world. What they were held is printed (wall clock), as the host's log says it.
+// sends no turn at all, or each turn late, while it stays connected and reads whatever
+// comes. The host and the other client are whole games in processes of their own
+// (flow_peer). The host waits for the silent seat, then goes on without him; a seat whose
+// turns hold the game below a fifth of its speed is left behind too, while a player whose
+// round trip to the host is half a second (through a delaying proxy) is kept; the honest
+// games run to their end with the same world. What they were held, and the ticks a second
+// before and after, are printed (wall clock).
 #include "FlowPeers.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <deque>
+#include <map>
 
 #include "common/NetPackageBytes.h"
 #include "framework/QorvanEndian.h"
@@ -16,11 +28,17 @@ namespace {
 
 using namespace flowpeers;
 
-// The hostile seat: a session object of its own over TCP in this process.
-class SilentSeat {
+constexpr u32 COMMANDS = 0x13, TURN = 0x15;
+
+// The hostile seat: a session object of its own over TCP in this process. In the game it
+// sends its turn (no commands) `late` ms after the merged turn before it came, or never.
+class LateSeat {
   public:
-    explicit SilentSeat(int port) : port(port) { context = tethra_context_create(TETHRA_BACKEND_TCP); }
-    ~SilentSeat() {
+    static constexpr u32 SILENT = 0xFFFFFFFF;
+    LateSeat(int port, u32 late) : port(port), late(late) {
+        context = tethra_context_create(TETHRA_BACKEND_TCP);
+    }
+    ~LateSeat() {
         tethra_context_select(context);
         net.Destruct();
         tethra_context_select(0);
@@ -36,53 +54,229 @@ class SilentSeat {
         unsetenv("TETHRA_PORT");
         return joined;
     }
-    void Send(u32 type, const std::vector<u8> &payload) {
-        const std::vector<u8> bytes = NetPackageBytes(type, 0, 0, payload);
+    void Send(u32 type, const std::vector<u8> &payload, u32 turn = 0, u8 sender = 0, bool toHost = false) {
+        const std::vector<u8> bytes = NetPackageBytes(type, turn, sender, payload);
         tethra_context_select(context);
-        net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0);
+        if (toHost)
+            net.SendMessageToServer(bytes.data(), u32(bytes.size()), 0);
+        else
+            net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0);
     }
-    // Everything that came is read and dropped; true once the start (lobby type 5) was here.
+    // Everything that came is read; true once the start (lobby type 5) was here. A merged
+    // turn that it waits for sets the time its next turn goes out.
     bool Read() {
         tethra_context_select(context);
         bool start = false;
         while (SYS_NET_MESSAGE *m = net.GetMessage()) {
-            if (m->type == SYS_NET_MESSAGE_DATA && m->length >= 56 &&
-                QorvanEndian::GetLongLSB(m->data) == Z_MAIN_MSG_START)
+            const u32 type =
+                m->type == SYS_NET_MESSAGE_DATA && m->length >= 56 ? QorvanEndian::GetLongLSB(m->data) : 0;
+            if (type == Z_MAIN_MSG_START)
                 start = true;
-            if (m->type == SYS_NET_MESSAGE_SERVER_GONE || m->type == SYS_NET_MESSAGE_DISCONNECTED)
+            if (type == TURN && playing && QorvanEndian::GetLongLSB(m->data + 4) == sequence + 1) {
+                sequence++;
+                // The first merged turn (sequence 2) executes at tick 6, each next 3 later.
+                lastTurnTick = 6 + 3 * (sequence - 2);
+                sendAt = Clock::now() + std::chrono::milliseconds(late);
+                pending = true;
+            }
+            if ((m->type == SYS_NET_MESSAGE_SERVER_GONE || m->type == SYS_NET_MESSAGE_DISCONNECTED) &&
+                !sentAway) {
                 sentAway = true;
+                sentAwayAt = Clock::now();
+            }
             tethra_message_dispose(m);
         }
         return start;
     }
+    // The game has begun: its first turn is due `late` ms from now.
+    void StartPlaying() {
+        playing = true;
+        sendAt = Clock::now() + std::chrono::milliseconds(late);
+        pending = true;
+    }
+    // Reads, and sends the turn whose time has come.
+    void Play() {
+        Read();
+        if (late == SILENT || !pending || sentAway || Clock::now() < sendAt)
+            return;
+        Send(COMMANDS, {}, sequence, SLOT, true);
+        pending = false;
+    }
+    static constexpr u8 SLOT = 2;
     SYS_NET_DPLAY net;
     bool sentAway = false;
+    Clock::time_point sentAwayAt{};
+    u32 lastTurnTick = 0; // the tick of the last merged turn it had
 
   private:
     int port, context;
+    const u32 late;
+    bool playing = false, pending = false;
+    u32 sequence = 1; // of its next turn, as a client counts them
+    Clock::time_point sendAt{};
+};
+
+// A TCP proxy on this machine between a player and the host's session: every byte is held
+// `delayMs` on its way, in each direction, so the player's round trip is twice that.
+class DelayProxy {
+  public:
+    DelayProxy(int target, u32 delayMs) : target(target), delay(delayMs) {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa = {};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof sa;
+        if (listener >= 0 && bind(listener, reinterpret_cast<sockaddr *>(&sa), n) == 0 &&
+            listen(listener, 4) == 0 && getsockname(listener, reinterpret_cast<sockaddr *>(&sa), &n) == 0)
+            port = ntohs(sa.sin_port);
+        worker = std::thread([this] { Run(); });
+    }
+    ~DelayProxy() {
+        stop = true;
+        worker.join();
+        if (listener >= 0)
+            close(listener);
+    }
+    int port = 0;
+
+  private:
+    // One direction of a connection: what was read from `from` and when it goes to `to`.
+    struct Way {
+        Way(int from, int to) : from(from), to(to) {}
+        int from, to;
+        bool open = true, shut = false;
+        std::deque<std::pair<Clock::time_point, std::vector<u8>>> held;
+    };
+    const int target;
+    const u32 delay;
+    int listener = -1;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+
+    void Run() {
+        std::vector<Way> ways;
+        std::vector<int> sockets;
+        while (!stop) {
+            std::vector<pollfd> fds = {{listener, POLLIN, 0}};
+            for (const Way &w : ways)
+                if (w.open)
+                    fds.push_back({w.from, POLLIN, 0});
+            poll(fds.data(), fds.size(), 2);
+            if (fds[0].revents & POLLIN)
+                Accept(ways, sockets);
+            const auto now = Clock::now();
+            for (Way &w : ways) {
+                if (w.open) {
+                    u8 buffer[65536];
+                    const ssize_t n = recv(w.from, buffer, sizeof buffer, MSG_DONTWAIT);
+                    if (n > 0)
+                        w.held.emplace_back(now + std::chrono::milliseconds(delay),
+                                            std::vector<u8>(buffer, buffer + n));
+                    else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                        w.open = false;
+                }
+                while (!w.held.empty() && w.held.front().first <= now) {
+                    const std::vector<u8> &bytes = w.held.front().second;
+                    for (size_t sent = 0; sent < bytes.size();) {
+                        const ssize_t n = send(w.to, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+                        if (n <= 0)
+                            break;
+                        sent += size_t(n);
+                    }
+                    w.held.pop_front();
+                }
+                if (!w.open && w.held.empty() && !w.shut) {
+                    shutdown(w.to, SHUT_WR);
+                    w.shut = true;
+                }
+            }
+        }
+        for (int s : sockets)
+            close(s);
+    }
+    // A player comes: his connection and one to the host, a way each direction.
+    void Accept(std::vector<Way> &ways, std::vector<int> &sockets) {
+        const int player = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (player < 0)
+            return;
+        const int host = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa = {};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sa.sin_port = htons(static_cast<uint16_t>(target));
+        if (host < 0 || connect(host, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0) {
+            close(player);
+            if (host >= 0)
+                close(host);
+            return;
+        }
+        sockets.push_back(player);
+        sockets.push_back(host);
+        ways.emplace_back(player, host);
+        ways.emplace_back(host, player);
+    }
 };
 
 class SilentPeerProcesses : public ::testing::Test, public FlowPeers {
   protected:
     void SetUp() override { FlowPeers::SetUp(); }
     void TearDown() override { FlowPeers::TearDown(HasFailure()); }
+
+    // The host and Ann to their tick `ticks` (with `more` options), the seat seated beside
+    // them; once the host plays, the time it began. false when the game did not begin.
+    bool Seated(LateSeat &seat, u32 ticks, const std::vector<std::string> &more, Clock::time_point &playing) {
+        Host(3, ticks, more);
+        Client("ann", 1, ticks, more);
+        if (!seat.Join("sly"))
+            return false;
+        const u32 id = seat.net.OwnId;
+        seat.Send(Z_MAIN_MSG_SLOT_REQUEST,
+                  {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), LateSeat::SLOT, 0, 0, 0});
+        // Seated, it answers the start as a player's lobby does.
+        const auto until = Clock::now() + std::chrono::seconds(90);
+        while (!seat.Read() && Clock::now() < until && D("hana").Running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        seat.Send(Z_MAIN_MSG_STARTED, {LateSeat::SLOT});
+        seat.StartPlaying();
+        if (!WaitFor(D("hana"), "playing", 60))
+            return false;
+        playing = Clock::now();
+        return true;
+    }
+    // Plays the seat (if any) until the games of `names` ended (or `seconds` passed), noting
+    // when the host printed each of its hashes.
+    void PlayOn(LateSeat *seat, const std::vector<std::string> &names, int seconds,
+                std::map<u32, Clock::time_point> &seen) {
+        const auto until = Clock::now() + std::chrono::seconds(seconds);
+        auto running = [&] {
+            for (const std::string &n : names)
+                if (D(n).Running())
+                    return true;
+            return false;
+        };
+        while (running() && Clock::now() < until) {
+            if (seat)
+                seat->Play();
+            for (const std::string &l : D("hana").Hashes())
+                if (l.compare(0, 5, "hash ") == 0)
+                    seen.emplace(u32(strtoul(l.c_str() + 5, nullptr, 10)), Clock::now());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::string HostLog() {
+        const std::vector<u8> log = TestReadBytes(D("hana").out + ".err");
+        return std::string(log.begin(), log.end());
+    }
 };
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 TEST_F(SilentPeerProcesses, ASeatThatSendsNoTurnIsLeftBehindAndTheOthersPlayOnInOneWorld) {
     const u32 ticks = Ticks(200);
-    Host(3, ticks);
-    Client("ann", 1, ticks);
-    SilentSeat sly(port);
-    ASSERT_TRUE(sly.Join("sly"));
-    const u32 id = sly.net.OwnId;
-    sly.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), 2, 0, 0, 0});
     // Seated, it answers the start as a player's lobby does, then only reads.
-    const auto until = Clock::now() + std::chrono::seconds(90);
-    while (!sly.Read() && Clock::now() < until && D("hana").Running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    sly.Send(Z_MAIN_MSG_STARTED, {2});
-    ASSERT_TRUE(WaitFor(D("hana"), "playing", 60)) << D("hana").Seen();
-    const auto playing = Clock::now();
+    LateSeat sly(port, LateSeat::SILENT);
+    Clock::time_point playing;
+    ASSERT_TRUE(Seated(sly, ticks, {}, playing)) << D("hana").Seen();
     // The honest players are held at the first turn until the host goes on without Sly.
     Clock::time_point onHost{}, onAnn{};
     while (Clock::now() < playing + std::chrono::seconds(150) &&
@@ -107,9 +301,8 @@ TEST_F(SilentPeerProcesses, ASeatThatSendsNoTurnIsLeftBehindAndTheOthersPlayOnIn
     EXPECT_TRUE(D("hana").Has("end " + std::to_string(ticks) + " "));
     EXPECT_EQ(D("ann").Hashes(), D("hana").Hashes()) << "one world";
     EXPECT_TRUE(sly.sentAway) << "the host sent the silent seat away";
-    const std::vector<u8> log = TestReadBytes(D("hana").out + ".err");
-    const std::string err(log.begin(), log.end());
-    EXPECT_NE(err.find("The player in seat 3 sent no turn for 30 s and is left behind."), std::string::npos);
+    EXPECT_NE(HostLog().find("The player in seat 3 sent no turn for 30 s and is left behind."),
+              std::string::npos);
     ASSERT_NE(onHost, Clock::time_point{});
     ASSERT_NE(onAnn, Clock::time_point{});
     using ms = std::chrono::milliseconds;
@@ -118,6 +311,86 @@ TEST_F(SilentPeerProcesses, ASeatThatSendsNoTurnIsLeftBehindAndTheOthersPlayOnIn
            static_cast<long long>(std::chrono::duration_cast<ms>(onHost - playing).count()),
            static_cast<long long>(std::chrono::duration_cast<ms>(onAnn - playing).count()),
            GLOBAL_TURN_WAIT_LIMIT_MS);
+}
+
+// A seat that sends every turn 25 s or 5 s late holds the game far below a fifth of its
+// speed: the host leaves it behind once it has waited 48 s of a minute for it, and the honest
+// games play on at their speed in one world. The games run in real time here, as the
+// program runs them.
+class LateSeatProcesses : public SilentPeerProcesses, public ::testing::WithParamInterface<u32> {};
+
+TEST_P(LateSeatProcesses, IsLeftBehindAndTheOthersPlayOnAtTheirSpeedInOneWorld) {
+    const u32 late = GetParam();
+    const u32 ticks = Ticks(200);
+    LateSeat sly(port, late);
+    Clock::time_point playing;
+    ASSERT_TRUE(Seated(sly, ticks, {"--every", "3", "--timeout", "240", "--real-time"}, playing))
+        << D("hana").Seen();
+    std::map<u32, Clock::time_point> seen;
+    PlayOn(&sly, {"hana", "ann"}, 220, seen);
+    const std::string failed = WaitAllEnd({"hana", "ann"}, 5);
+    ASSERT_EQ(failed, "") << D(failed).Seen();
+    EXPECT_TRUE(D("hana").Has("end " + std::to_string(ticks) + " "));
+    EXPECT_EQ(D("ann").Hashes(), D("hana").Hashes()) << "one world";
+    ASSERT_TRUE(sly.sentAway) << "the host kept the late seat";
+    EXPECT_NE(HostLog().find("The player in seat 3 held the game for 48 s of the last 60 s, below a fifth of "
+                             "its speed, and is left behind."),
+              std::string::npos)
+        << HostLog();
+    // The host's pace up to the seat's going and after it, from its hashes every 3 ticks.
+    u32 tickThen = 0, tickNext = 0, tickLast = 0;
+    Clock::time_point next{}, last{};
+    for (const auto &h : seen) {
+        if (h.second <= sly.sentAwayAt) {
+            tickThen = h.first;
+        } else if (next == Clock::time_point{}) {
+            tickNext = h.first;
+            next = h.second;
+        }
+        tickLast = h.first;
+        last = h.second;
+    }
+    ASSERT_GT(tickLast, tickNext);
+    const double before = tickThen / Seconds(sly.sentAwayAt - playing);
+    const double after = (tickLast - tickNext) / Seconds(last - next);
+    printf("A seat %u ms late with every turn: left behind %.1f s after the host's first frame of play, "
+           "at tick %u (the last turn it had: tick %u); %.2f ticks/s before, %.2f after\n",
+           late, Seconds(sly.sentAwayAt - playing), tickThen, sly.lastTurnTick, before, after);
+    EXPECT_LT(before, after / 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, LateSeatProcesses, ::testing::Values(25000u, 5000u),
+                         [](const ::testing::TestParamInfo<u32> &info) {
+                             return std::to_string(info.param / 1000) + "SecondsLate";
+                         });
+
+// A player whose connection to the host has a round trip of half a second slows the game,
+// but is kept, here for over two minutes: a turn takes the round trip and two of his ticks.
+TEST_F(SilentPeerProcesses, APlayerWithAHalfSecondRoundTripIsKept) {
+    const u32 ticks = Ticks(600);
+    const std::vector<std::string> more = {"--every", "3", "--timeout", "250", "--real-time"};
+    Host(3, ticks, more);
+    Client("ann", 1, ticks, more);
+    DelayProxy proxy(port, 250);
+    ASSERT_GT(proxy.port, 0);
+    env = {"TETHRA_PORT=" + std::to_string(proxy.port)};
+    Client("bob", 2, ticks, more);
+    env.clear();
+    ASSERT_TRUE(WaitFor(D("hana"), "playing", 90)) << D("hana").Seen();
+    const auto playing = Clock::now();
+    std::map<u32, Clock::time_point> seen;
+    PlayOn(nullptr, {"hana", "ann", "bob"}, 230, seen);
+    const std::string failed = WaitAllEnd({"hana", "ann", "bob"}, 5);
+    ASSERT_EQ(failed, "") << D(failed).Seen();
+    ASSERT_TRUE(D("hana").Has("end " + std::to_string(ticks) + " "));
+    EXPECT_EQ(D("ann").Hashes(), D("hana").Hashes()) << "one world";
+    EXPECT_EQ(D("bob").Hashes(), D("hana").Hashes()) << "one world";
+    EXPECT_EQ(HostLog().find("left behind"), std::string::npos) << HostLog();
+    ASSERT_FALSE(seen.empty());
+    const double played = Seconds(seen.rbegin()->second - playing);
+    printf("A player with a 500 ms round trip: kept for %.1f s to tick %u, %.2f ticks/s\n", played,
+           seen.rbegin()->first, seen.rbegin()->first / played);
+    EXPECT_GE(played, 120.0);
 }
 
 } // namespace

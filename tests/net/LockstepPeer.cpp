@@ -10,8 +10,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "common/NetPackageBytes.h"
@@ -70,7 +73,9 @@ const int LOBBY_MS = 60000;
 // closed) and the run fails. At least 110 s, 25 ms per tick of every peer for long runs
 // (about six times what a tick takes in the sanitizer build on an idle machine).
 s64 RunMs(const Script &script) {
-    return std::max<s64>(110000, static_cast<s64>(script.ticks) * script.peers * 25);
+    // A driven run hands over between its peers a few times each ms of its own clock.
+    const s64 driven = script.driven ? script.drivenMs / 2 : 0;
+    return std::max<s64>(110000, static_cast<s64>(script.ticks) * script.peers * 25) + driven;
 }
 // The network map a game of this many peers plays: the kit's duel for two, its six seats in
 // two valleys for more.
@@ -82,22 +87,34 @@ MkMapId MapDesign(u32 map) { return map == 1 ? MK_MAP_DUEL : MK_MAP_TWIN_VALLEYS
 thread_local Peer *current = nullptr;
 thread_local std::function<void()> *currentWait = nullptr;
 Clock::time_point runDeadline;
+// A driven run's clock (ms), moved by the baton (Baton::PassOn), its end (0: none), and its
+// game speed.
+bool drivenRun = false;
+u32 drivenNow = 0, drivenEnd = 0, drivenFps = 0;
 
-// The clock is the real one; a pause lets the other peers run (or sleeps a moment), and
-// ends every wait once the run has taken too long.
+// The clock is the real one, or a driven run's; a pause lets the other peers run (or sleeps a
+// moment), and ends every wait once the run has taken too long.
 class PeerOS : public OSGeneric {
   public:
     u32 Time() override {
+        if (drivenRun)
+            return drivenNow;
         return static_cast<u32>(
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
     }
-    void Pause(u32) override {
-        if (Clock::now() > runDeadline)
+    void Pause(u32 ms) override {
+        if (Clock::now() > runDeadline ||
+            (drivenRun && drivenEnd && static_cast<s32>(drivenNow - drivenEnd) >= 0))
             QorvanApp::AppContinue = 0;
-        if (currentWait && *currentWait)
-            (*currentWait)();
-        else
+        if (!currentWait || !*currentWait) {
             std::this_thread::sleep_for(std::chrono::microseconds(50));
+            return;
+        }
+        // On a driven clock the pause lasts until the others have let it move by ms.
+        const u32 until = drivenNow + ms;
+        do
+            (*currentWait)();
+        while (drivenRun && static_cast<s32>(until - drivenNow) > 0 && QorvanApp::AppContinue);
     }
 };
 PeerOS peerOS;
@@ -109,8 +126,11 @@ void InstallHooks() {
     h.AddMessage = [](const char *text, u8 kind, u8, u8) -> u16 {
         if (current && kind == 4)
             current->report.chat.push_back(text);
+        if (current && kind == 0 && strstr(text, " has left the game."))
+            current->report.notices.push_back(text);
         return 0;
     };
+    h.FramesPerSecond = []() -> u32 { return drivenFps; };
     h.GetGameText = [](u8 n) -> const char * {
         return n == L_GAME_TEXT_NETWORK_MESSAGE_RECEIVE ? "%s: %s" : "";
     };
@@ -136,8 +156,14 @@ class RunEnvironment {
         GLOBAL_NETWORK_TURN_LOG = nullptr; // the tests compare the hashes themselves
         InstallHooks();
         runDeadline = Clock::now() + std::chrono::milliseconds(RunMs(script));
+        drivenRun = script.driven;
+        drivenNow = 1000;
+        drivenEnd = script.drivenMs ? drivenNow + script.drivenMs : 0;
+        drivenFps = script.driven ? script.fps : 0;
     }
     ~RunEnvironment() {
+        drivenRun = false;
+        drivenFps = 0;
         L_WORLD_SetHooks(&hooks);
         L_MAP_OpenMapFile = openMap;
         QorvanOS::OS = os;
@@ -200,8 +226,120 @@ std::string Name(u32 index) { return "Peer " + std::to_string(index); }
 
 GLOBAL_GAME_DATA_STRUCT &Game() { return GLOBAL_GAME_DATA; }
 
+bool Due(u32 at) { return static_cast<s32>(QorvanOS::Time() - at) >= 0; }
+
+// The network of a driven run's games: messages between the games of this process, each
+// due at a time of the driven clock (its sender's out-delay and its receiver's in-delay after
+// it was sent), and taken in that order. The library carries the lobby only: its threads
+// deliver in real time, which a driven clock would see as a delay of its own.
+class DrivenNet {
+  public:
+    struct Message {
+        u32 at; // the clock when it is due
+        u32 kind, user;
+        Bytes bytes;
+    };
+    void SetDelays(u32 user, u32 outMs, u32 inMs) { delays[user] = {outMs, inMs}; }
+    void Send(u32 from, u32 to, u32 kind, u32 user, const u8 *d, u32 n) {
+        const u32 out = delays[from].first, in = delays[to].second;
+        if (out == Script::NEVER || gone.count(to) || (kind == L_NET_MESSAGE_DATA && gone.count(from)))
+            return;
+        std::deque<Message> &box = inbox[to];
+        const u32 at = QorvanOS::Time() + out + in;
+        auto place = box.end();
+        while (place != box.begin() && static_cast<s32>(at - std::prev(place)->at) < 0)
+            --place;
+        box.insert(place, {at, kind, user, d ? Bytes(d, d + n) : Bytes()});
+    }
+    bool Take(u32 user, Message &m) {
+        std::deque<Message> &box = inbox[user];
+        if (box.empty() || !Due(box.front().at))
+            return false;
+        m = std::move(box.front());
+        box.pop_front();
+        return true;
+    }
+    bool Waiting(u32 user) {
+        const std::deque<Message> &box = inbox[user];
+        return !box.empty() && Due(box.front().at);
+    }
+    // The host sends the user away: he hears that the host has gone, the others that he left.
+    void Remove(u32 user, const std::vector<u32> &others) {
+        Send(0, user, L_NET_MESSAGE_SERVER_GONE, 0, nullptr, 0);
+        for (u32 other : others)
+            Send(0, other, L_NET_MESSAGE_USER_LEFT, user, nullptr, 0);
+        gone.insert(user);
+    }
+
+  private:
+    std::map<u32, std::deque<Message>> inbox;
+    std::map<u32, std::pair<u32, u32>> delays;
+    std::set<u32> gone;
+};
+DrivenNet *drivenNet = nullptr;
+
+// A game's connection in a driven run: DrivenNet in place of the library's session, which it
+// keeps (and deletes) for the game's end.
+class DrivenTransport : public L_NET_TRANSPORT {
+  public:
+    DrivenTransport(L_NET_TRANSPORT *library, u32 own, u32 host) : library(library), own(own), host(host) {}
+    ~DrivenTransport() override { delete library; }
+    DrivenTransport(const DrivenTransport &) = delete;
+    DrivenTransport &operator=(const DrivenTransport &) = delete;
+    L_NET_TRANSPORT *Library() { return library; }
+
+    u32 SendMessageToAll(const u8 *d, u32 n) override {
+        for (u32 user : Others())
+            drivenNet->Send(own, user, L_NET_MESSAGE_DATA, own, d, n);
+        return 1;
+    }
+    u32 SendMessageToServer(const u8 *d, u32 n) override {
+        drivenNet->Send(own, host, L_NET_MESSAGE_DATA, own, d, n);
+        return 1;
+    }
+    u32 IsThereAnyMessage() override { return drivenNet->Waiting(own); }
+    u32 WorkOnMessages(L_NET_MESSAGE_CALLBACK callback) override {
+        DrivenNet::Message m;
+        while (drivenNet->Take(own, m)) {
+            const L_NET_MESSAGE message = {m.kind, m.user, m.bytes.empty() ? nullptr : m.bytes.data(),
+                                           static_cast<u32>(m.bytes.size())};
+            if (!callback(message))
+                break;
+        }
+        return 1;
+    }
+    u32 GetOwnId() override { return own; }
+    u32 IsHost() override { return own == host; }
+    u32 GetHostId() override { return host; }
+    u32 RemoveUser(u32 user) override {
+        if (own != host)
+            return 0;
+        std::vector<u32> others = Others();
+        others.erase(std::remove(others.begin(), others.end(), user), others.end());
+        others.push_back(own);
+        drivenNet->Remove(user, others);
+        return 1;
+    }
+
+  private:
+    L_NET_TRANSPORT *library;
+    const u32 own, host;
+
+    // The users of the session table other than this peer.
+    std::vector<u32> Others() const {
+        std::vector<u32> users;
+        for (u8 s = 0; lpNETSESSION && s < L_NET_SESSION::SLOTS; s++)
+            if (lpNETSESSION->GetSlotUsed(s) && lpNETSESSION->GetSlotUserId(s) != own)
+                users.push_back(lpNETSESSION->GetSlotUserId(s));
+        return users;
+    }
+};
+
 SYS_NET_DPLAY *GameSession() {
-    SYS_NET_TRANSPORT *t = static_cast<SYS_NET_TRANSPORT *>(Game().Connection);
+    L_NET_TRANSPORT *c = Game().Connection;
+    if (DrivenTransport *d = dynamic_cast<DrivenTransport *>(c))
+        c = d->Library();
+    SYS_NET_TRANSPORT *t = static_cast<SYS_NET_TRANSPORT *>(c);
     return t ? t->Session() : nullptr;
 }
 
@@ -276,6 +414,14 @@ std::string Encode(const Report &r) {
     PutStr(s, r.fault);
     PutStr(s, r.ended);
     PutU32(s, r.hostLeftTick);
+    PutU32(s, r.lastLeftTick);
+    PutU32(s, static_cast<u32>(r.notices.size()));
+    for (const std::string &n : r.notices)
+        PutStr(s, n);
+    PutU32(s, r.startMs);
+    PutU32(s, static_cast<u32>(r.turnMs.size()));
+    for (u32 ms : r.turnMs)
+        PutU32(s, ms);
     return s;
 }
 
@@ -298,6 +444,14 @@ bool Decode(const std::string &bytes, Report &r) {
     r.fault = in.Str();
     r.ended = in.Str();
     r.hostLeftTick = in.U32();
+    r.lastLeftTick = in.U32();
+    const u32 notices = in.U32();
+    for (u32 i = 0; in.ok && i < notices; i++)
+        r.notices.push_back(in.Str());
+    r.startMs = in.U32();
+    const u32 times = in.U32();
+    for (u32 i = 0; in.ok && i < times; i++)
+        r.turnMs.push_back(in.U32());
     return in.ok && in.pos == bytes.size();
 }
 
@@ -579,6 +733,11 @@ bool Peer::StartGame() {
     if (lpMAP)
         lpMAP->RebuildAllLights();
     report.slot = g.LocalPlayer;
+    if (script.driven && drivenNet) {
+        const bool last = g.LocalPlayer + 1u == script.peers;
+        drivenNet->SetDelays(report.ownId, last ? script.lastOutMs : 0, last ? script.lastInMs : 0);
+        g.Connection = new DrivenTransport(g.Connection, report.ownId, lpNETSESSION->HostUser());
+    }
     for (u8 s = 0; s < 6; s++) {
         if ((g.Player[s].Active != 0) != (table.Player[s].Used != 0))
             Fault("player " + std::to_string(s) + " is not seated as the lobby has it");
@@ -654,11 +813,13 @@ void Peer::CheckTurn(u32 tick) {
     const bool hashed =
         script.hashEvery <= 1 || report.turns.size() % script.hashEvery == 0 || tick + 3 > script.ticks;
     report.turns.emplace_back(tick, hashed ? L_WORLD_Hash() : std::string());
+    report.turnMs.push_back(QorvanOS::Time());
     // The world check costs as much as the hash: every 30th turn.
     std::string why;
     if (report.turns.size() % 30 == 1 && !L_WORLD_CheckIntegrity(&why))
         Fault("world check after tick " + std::to_string(tick) + ": " + why);
-    if (script.killHostAfter || script.leaveAfter || script.kill != Script::KILL_NONE || handedOver)
+    if (script.killHostAfter || script.leaveAfter || script.kill != Script::KILL_NONE || handedOver ||
+        report.lastLeftTick)
         return;
     const u32 issued = tick == 6 ? 0 : tick - 3;
     std::vector<u8> expected;
@@ -777,7 +938,14 @@ void Peer::Play() {
     const u32 firstHost = lpNETSESSION ? lpNETSESSION->HostUser() : 0;
     IssueCommands(0);
     u32 hostileUntil = 0;
+    // A driven run's peer runs a tick a logic period (or lastPeriods) after its last ended.
+    const u32 periods = g.LocalPlayer + 1u == script.peers ? script.lastPeriods : 1;
+    const u32 period = GLOBAL_GAME_DATA_STRUCT::LogicPeriod() * periods;
+    u32 nextTick = QorvanOS::Time();
+    report.startMs = nextTick;
     while (g.Tick < script.ticks) {
+        while (script.driven && static_cast<s32>(nextTick - QorvanOS::Time()) > 0 && QorvanApp::AppContinue)
+            QorvanOS::Pause(1);
         const u32 due = g.DueTick;
         if (killed && script.kill == Script::KILL_TIMED && !timerSet && g.Tick >= script.killTick) {
             const u32 delay = script.killDelayUs;
@@ -788,12 +956,15 @@ void Peer::Play() {
             timerSet = true;
         }
         g.WorkOnLogicTick();
+        nextTick = QorvanOS::Time() + period;
         if (!QorvanApp::AppContinue) {
             Fault("the time was up at tick " + std::to_string(g.Tick));
             break;
         }
         if (!report.hostLeftTick && lpNETSESSION && lpNETSESSION->HostUser() != firstHost)
             report.hostLeftTick = g.Tick;
+        if (!report.lastLeftTick && !g.Player[script.peers - 1].Active)
+            report.lastLeftTick = g.Tick;
         if (linuxserverdisconnected == 2 && !report.ended.empty())
             break; // the game could not go on, and the player was told
         if (linuxserverdisconnected) {
@@ -892,6 +1063,9 @@ class Baton {
                 holder = (me + k) % n;
                 break;
             }
+        // Every peer has paused once more: a driven clock moves on.
+        if (drivenRun && holder <= me)
+            drivenNow++;
         changed.notify_all();
     }
 };
@@ -959,6 +1133,8 @@ std::vector<Report> RunPeers(std::vector<std::unique_ptr<Peer>> &peers, std::vec
 
 std::vector<Report> RunInProcess(const Script &script) {
     RunEnvironment environment(script);
+    DrivenNet net;
+    drivenNet = script.driven ? &net : nullptr;
     std::vector<int> contexts;
     std::vector<std::unique_ptr<Peer>> peers;
     for (u32 i = 0; i < script.peers; i++) {
@@ -967,6 +1143,7 @@ std::vector<Report> RunInProcess(const Script &script) {
         peers.emplace_back(new Peer(script, i, 3000, [] { (*currentWait)(); }));
     }
     std::vector<Report> reports = RunPeers(peers, contexts, false);
+    drivenNet = nullptr;
     for (int context : contexts)
         tethra_context_destroy(context);
     return reports;

@@ -79,6 +79,22 @@ struct Script {
     // The world is hashed after every executed turn, or after every n-th and the last (the
     // others report the tick with an empty hash).
     u32 hashEvery = 1;
+    // A driven run (peers in this process only): the peers' clock is the run's own, which
+    // moves 1 ms each time every peer has paused once, and a peer runs its next tick only a
+    // logic period of the game speed `fps` after its last has ended, as a frame loop paces
+    // them. The games send their packages through the run's own network, which delivers
+    // them on that clock (the library, whose threads take real time, carries the lobby
+    // only). The game then plays at its set speed on that clock, however fast this machine
+    // is, and the clock shows what a player would see. The run ends when the clock has run
+    // `drivenMs` (every wait ends, as at the real deadline).
+    bool driven = false;
+    u32 fps = 28;
+    u32 drivenMs = 0;
+    // Driven runs: the peer of the last slot sends each message lastOutMs late (NEVER: it
+    // sends nothing), receives each lastInMs late, and runs a tick every lastPeriods logic
+    // periods (2: a machine at half the speed).
+    static constexpr u32 NEVER = 0xFFFFFFFF;
+    u32 lastOutMs = 0, lastInMs = 0, lastPeriods = 1;
 };
 
 // What one peer's run gave.
@@ -98,6 +114,13 @@ struct Report {
     std::string ended;
     // The tick at which it saw the host it started with go (0: never).
     u32 hostLeftTick = 0;
+    // The player of the last slot left its world as the turn at this tick executed (0: never).
+    u32 lastLeftTick = 0;
+    // The departure notices shown to it ("NAME has left the game.").
+    std::vector<std::string> notices;
+    // Its clock (ms) when it began to play, and when each of `turns` executed.
+    u32 startMs = 0;
+    std::vector<u32> turnMs;
 };
 
 std::string Encode(const Report &report);

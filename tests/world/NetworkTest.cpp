@@ -23,6 +23,7 @@
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_COMMAND_POOL.h"
 #include "world/L_NET_SESSION.h"
+#include "world/L_NET_TURN_CHARGE.h"
 #include "world/L_STATISTIC.h"
 #include "world/L_WORLD_CHECK.h"
 
@@ -885,6 +886,114 @@ TEST_F(NetworkGame, TheHostLeavesASilentPlayerBehindAfterThirtySecondsAndSaysSo)
     EXPECT_EQ(hooks.awaited.back(), std::make_pair(std::string("-"), std::string("-")));
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].text, "Player 2 has left the game.");
+}
+
+// The host's charge of the players' turns: per slot, the last minute only, and how long a
+// wait that goes on takes to reach a limit while older charges leave the minute.
+TEST(NetTurnCharge, CountsEachSlotsWaitsOfTheLastMinute) {
+    const u32 T = 5000; // the clock at the first charge
+    struct Case {
+        const char *what;
+        std::vector<std::array<u32, 3>> charges; // slots, from, to (ms after T)
+        u32 now;                                 // ms after T
+        u32 within[3];                           // slots 0..2
+        u32 until0;                              // slot 0 until 48 s
+    } cases[] = {
+        {"nothing yet", {}, 10000, {0, 0, 0}, 48000},
+        {"two slots at once", {{{5, 0, 40000}}}, 40000, {40000, 0, 40000}, 8000},
+        {"waits apart add up", {{{1, 0, 20000}}, {{1, 30000, 50000}}}, 50000, {40000, 0, 0}, 8000},
+        // 50 s later 9 s of it are in the minute, and each second of the wait that goes on
+        // pushes one of them out: 48 s from now.
+        {"old waits leave the minute", {{{1, 0, 40000}}}, 90000, {9000, 0, 0}, 48000},
+        // 29 s in the minute, 9 of which leave it in the next 9 s: 28 s more of waiting.
+        {"a wait meets leaving ones", {{{1, 0, 10000}}, {{1, 40000, 60000}}}, 60000, {29000, 0, 0}, 28000},
+        {"only a minute of a long wait", {{{2, 0, 200000}}}, 200000, {0, 59000, 0}, 48000},
+        {"a clock that went back", {{{1, 10000, 5000}}}, 10000, {0, 0, 0}, 48000},
+    };
+    for (const Case &c : cases) {
+        L_NET_TURN_CHARGE charge = {};
+        for (const std::array<u32, 3> &a : c.charges)
+            charge.Add(static_cast<u8>(a[0]), T + a[1], T + a[2]);
+        for (u8 s = 0; s < 3; s++)
+            EXPECT_EQ(charge.Within(s, T + c.now), c.within[s]) << c.what << ", slot " << +s;
+        EXPECT_EQ(charge.UntilLimit(0, T + c.now, 48000), c.until0) << c.what;
+    }
+}
+
+// A client that sends every turn, but 10 s late, holds the host at every due tick: the game
+// runs at a thirtieth of its set speed. Once the host has waited 48 s of the last minute for
+// him he is left behind as a silent one is: sent away, named by the merged turn, told of.
+// Until then the screen and the host's notice count down to the moment the game goes on
+// without him, whichever limit comes first: in the wait that ends with him gone, his own.
+TEST_F(NetworkGame, TheHostLeavesBehindAPlayerWhoHoldsTheGameBelowAFifthOfItsSpeed) {
+    Start(0);
+    hooks.strings[480] = "%s has left the game.";
+    hooks.strings[483] = "Waiting for %s.";
+    hooks.strings[484] = "On without them in %s s.";
+    const u32 period = GLOBAL_GAME_DATA_STRUCT::LogicPeriod();
+    const u32 late = 10000;
+    // The clients' packages of the turn the host collects: slots 1 and 3 at once, slot 2
+    // `late` ms after the last merged turn went out.
+    u32 lateAt = 0, lateTurn = 0;
+    auto answer = [&] {
+        net.Data(USER + 1, Package(COMMANDS, game.TurnSequence, 1, Commands({})));
+        net.Data(USER + 3, Package(COMMANDS, game.TurnSequence, 3, Commands({})));
+        lateAt = QorvanOS::Time() + late;
+        lateTurn = game.TurnSequence;
+    };
+    // What the screen said when, and when he was sent away.
+    std::vector<std::pair<u32, std::string>> shown;
+    u32 removedAt = 0;
+    hooks.onPump = [&] {
+        if (lateAt && clock.now >= lateAt) {
+            net.Data(USER + 2, Package(COMMANDS, lateTurn, 2, Commands({})));
+            lateAt = 0;
+        }
+        if (!hooks.awaited.empty() && (shown.empty() || shown.back().second != hooks.awaited.back().second))
+            shown.emplace_back(clock.now, hooks.awaited.back().second);
+        if (!removedAt && !net.removed.empty())
+            removedAt = clock.now;
+    };
+    const u32 start = clock.now;
+    answer();
+    u32 turns = 0;
+    // The fixture's players hold out nowhere: the host's game ends at the goals' first look
+    // (tick 20), after the fifth turn.
+    while (game.Player[2].Active && game.Tick < 19) {
+        clock.now += period; // a frame's pace: a tick each logic period
+        const u32 due = game.DueTick;
+        game.WorkOnLogicTick();
+        if (game.DueTick != due && game.Player[2].Active) {
+            turns++;
+            answer();
+        }
+    }
+    ASSERT_NE(removedAt, 0u) << "never left behind; " << turns << " turns in " << (clock.now - start)
+                             << " ms";
+    // Five waits of nearly 10 s: in the fifth his charge reached four fifths of the minute.
+    EXPECT_EQ(turns, 4u);
+    EXPECT_GE(removedAt - start, GLOBAL_TURN_HOLD_LIMIT_MS);
+    EXPECT_LT(removedAt - start, 60000u);
+    EXPECT_EQ(net.removed, std::vector<u32>{USER + 2});
+    EXPECT_EQ(+game.Player[2].Active, 0u);
+    EXPECT_EQ(SentTo(false, TURN).back()[17], 1u << 2) << "the turn names the departure";
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].text, "Player 2 has left the game.");
+
+    // The countdown of the last wait ended with him gone, each second of it true.
+    const std::vector<Bytes> notices = SentTo(false, 0x1A);
+    ASSERT_EQ(notices.size(), 5u) << "one each wait";
+    const u32 counted = PayloadOf(notices.back())[1];
+    EXPECT_LT(counted, 10u) << "his own limit, not the silent one's";
+    size_t first = shown.size();
+    while (first > 0 && shown[first - 1].second != "-")
+        first--;
+    ASSERT_LT(first, shown.size());
+    EXPECT_EQ(shown[first].second, "On without them in " + std::to_string(counted) + " s.");
+    for (size_t i = first; i < shown.size(); i++) {
+        const u32 left = (removedAt - shown[i].first + 999) / 1000;
+        EXPECT_EQ(shown[i].second, "On without them in " + std::to_string(left) + " s.") << i;
+    }
 }
 
 // A client shows whom the host waits for, as the host's notice says, the seconds counting
