@@ -204,11 +204,8 @@ void Z_MAIN_DESKTOP::SetPlayerSlot(u32 user, u16 n) {
         for (u32 s = 0; s < SLOTS; s++)
             if (s != n && table.Player[s].Used && table.Player[s].UserId == user)
                 FreeSlot(s);
-        if (seated && !own) {
-            Z_MAIN_LOBBY_PEER &peer = LobbyPeer(user);
-            peer.LeftSeat = true;
-            peer.LeftSeatAt = now;
-        }
+        if (seated && !own)
+            LobbyPeer(user).GaveUpSeat(now);
         slot.Used = 1;
         slot.Slot = u8(n);
         slot.UserId = user;
@@ -218,11 +215,8 @@ void Z_MAIN_DESKTOP::SetPlayerSlot(u32 user, u16 n) {
             table.SetName(n, name);
     } else if (slot.UserId == user) {
         FreeSlot(n);
-        if (!own) {
-            Z_MAIN_LOBBY_PEER &peer = LobbyPeer(user);
-            peer.LeftSeat = true;
-            peer.LeftSeatAt = now;
-        }
+        if (!own)
+            LobbyPeer(user).GaveUpSeat(now);
     } else {
         return;
     }

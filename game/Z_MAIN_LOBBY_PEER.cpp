@@ -30,3 +30,8 @@ bool Z_MAIN_LOBBY_PEER::MaySit(u32 now) const { return !SeatFreed || now - SeatF
 bool Z_MAIN_LOBBY_PEER::WaitsForSeat(u32 now) const {
     return !SentAway && MaySit(now) && (!LeftSeat || now - LeftSeatAt >= SEAT_BAR_MS);
 }
+
+void Z_MAIN_LOBBY_PEER::GaveUpSeat(u32 now) {
+    LeftSeat = true;
+    LeftSeatAt = now;
+}

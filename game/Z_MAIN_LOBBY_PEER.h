@@ -59,6 +59,8 @@ class Z_MAIN_LOBBY_PEER {
     // Whether the user waits for a seat at `now`: it holds none (the caller knows), may take
     // one, and has not given one up within SEAT_BAR_MS.
     bool WaitsForSeat(u32 now) const;
+    // It gave up a seat at `now` (stood up, or moved to another).
+    void GaveUpSeat(u32 now);
 
   private:
     u32 WindowStart, Messages;

@@ -99,7 +99,15 @@ bool SoundEnvironment::SystemPlaySound(u32 id) {
 }
 
 int SoundEnvironment::YieldChannel(u32 id) {
-    // The slot whose sound started first among those still heard on their channel; an
+    // A chunk playing out after its time started before every slot's sound on a channel.
+    for (Draining &d : Drain)
+        if (d.chunk && Mix_Playing(d.channel) && Mix_GetChunk(d.channel) == d.chunk) {
+            const int channel = d.channel;
+            Mix_HaltChannel(channel);
+            FreeDrained(false);
+            return channel;
+        }
+    // Else the slot whose sound started first among those still heard on their channel; an
     // ordinary sound goes before one that has priority too.
     s32 chosen = -1;
     for (u32 other = 0; other < QOR_SOUND_SLOTS; ++other) {
@@ -116,14 +124,6 @@ int SoundEnvironment::YieldChannel(u32 id) {
                                    : static_cast<s32>(PlayOrder[other] - PlayOrder[chosen]) < 0)
             chosen = static_cast<s32>(other);
     }
-    // A chunk playing out after its time started before every slot's sound on a channel.
-    for (Draining &d : Drain)
-        if (d.chunk && Mix_Playing(d.channel) && Mix_GetChunk(d.channel) == d.chunk) {
-            const int channel = d.channel;
-            Mix_HaltChannel(channel);
-            FreeDrained(false);
-            return channel;
-        }
     if (chosen < 0)
         return -1;
     const int channel = UsedChannel[chosen];
@@ -164,7 +164,7 @@ void SoundEnvironment::SystemReleaseSound(u32 id) {
     if (MixChunk[id] && c >= 0 && Mix_Playing(c) && Mix_GetChunk(c) == MixChunk[id])
         for (Draining &d : Drain)
             if (!d.chunk) {
-                d = Draining{MixChunk[id], QorvanAudio::Sound[id].Encoded, c, PlayOrder[id]};
+                d = Draining{MixChunk[id], QorvanAudio::Sound[id].Encoded, c};
                 // The chunk and its image are the drain's now.
                 MixChunk[id] = nullptr;
                 QorvanAudio::Sound[id].Encoded = nullptr;

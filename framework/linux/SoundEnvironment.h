@@ -48,12 +48,11 @@ class SoundEnvironment : public SoundSystem {
     // Frees the chunks that have played out (all of them with force).
     void FreeDrained(bool force);
 
-    // Chunks of released slots still playing, with their image, channel and play order.
+    // Chunks of released slots still playing, with their image and channel.
     struct Draining {
         Mix_Chunk *chunk;
         u8 *image;
         s32 channel;
-        u32 order;
     };
     Draining Drain[QOR_SOUND_SLOTS] = {};
 

@@ -800,12 +800,21 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
     Command(host, Z_MAIN_CMD_SLOT + 2);
     const u32 freedAt = lobbyClock.now;
     ASSERT_TRUE(Until([&] { return Table(eve).GetPlayerFromID(OwnId(eve)) == TABLE::NO_SLOT; }));
-    // Asked again at once, and 59 s after the seats were freed: ignored.
+    // Asked again at once, and 59 s after the seats were freed: ignored. Each says a line
+    // after asking; once the host shows both lines it has handled both requests (a loaded
+    // or quick run may otherwise look before they arrive, and they would then be handled
+    // after the minute).
     for (u32 wait : {0u, 59000u}) {
         lobbyClock.now = std::max(lobbyClock.now, freedAt + wait);
         Command(eve, Z_MAIN_CMD_SLOT + 1);
+        Enter(eve, std::to_string(wait).c_str());
         sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
-        Frames(30);
+        const std::string said = "~s~i~t~t~e~r~: " + std::to_string(wait);
+        sitter.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(said.begin(), said.end() + 1));
+        ASSERT_TRUE(Until([&] {
+            return ChatLinesFrom(host, "~e~v~e~: " + std::to_string(wait)) == 1 && ChatLinesFrom(host, said) == 1;
+        })) << wait;
+        Frames(2);
         EXPECT_FALSE(Table(host).Player[1].Used) << wait;
         EXPECT_FALSE(Table(host).Player[2].Used) << wait;
     }
