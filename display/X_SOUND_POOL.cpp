@@ -295,16 +295,12 @@ s8 X_SOUND_POOL::InitNewSoundBuffer(u8 *wave, u32 size) {
     return -1;
 }
 
-bool X_SOUND_POOL::MakeRoomForInterfaceSound() {
+bool X_SOUND_POOL::FreeOldestMapSound() {
     s32 chosen = -1;
-    for (u32 slot = 0; slot < SLOTS; slot++) {
-        if (SlotUse[slot] == SLOT_OTHER || QorvanAudio::SoundStatus(slot) == 0)
-            continue;
-        if (chosen < 0 || (SlotUse[slot] != SlotUse[chosen]
-                               ? SlotUse[slot] == SLOT_POSITIONAL
-                               : static_cast<s32>(SlotStarted[slot] - SlotStarted[chosen]) < 0))
+    for (u32 slot = 0; slot < SLOTS; slot++)
+        if (SlotUse[slot] == SLOT_POSITIONAL && QorvanAudio::SoundStatus(slot) != 0 &&
+            (chosen < 0 || static_cast<s32>(SlotStarted[slot] - SlotStarted[chosen]) < 0))
             chosen = static_cast<s32>(slot);
-    }
     if (chosen < 0)
         return false;
     QorvanAudio::FreeSound(static_cast<u32>(chosen));
@@ -326,18 +322,16 @@ u8 *X_SOUND_POOL::ObjectWave(u16 n, u32 &size) {
 
 u32 X_SOUND_POOL::PlayObject(u16 n) {
     // A sound without position answers the player (a refusal, a page opened, a message):
-    // a busy town's own sounds never swallow it. When every slot is taken it replaces the
-    // sound of a map tile that started first, and the back-end gives it a channel.
+    // a busy town's own sounds never swallow it. From eleven sounds on it takes the place of
+    // the map's sound that started first, never the last slot, which is kept for a unit's
+    // word; with none of the map's playing it is refused. The back-end gives it a channel.
     u32 size = 0;
     u8 *wave = Enabled ? ObjectWave(n, size) : nullptr;
-    if (!wave)
+    if (!wave || (Playing > 10 && !FreeOldestMapSound()))
         return 0;
-    s8 slot = InitNewSoundBuffer(wave, size);
-    if (slot < 0 && MakeRoomForInterfaceSound())
-        slot = InitNewSoundBuffer(wave, size);
+    const s8 slot = InitNewSoundBuffer(wave, size);
     if (slot < 0)
         return 0;
-    SlotUse[slot] = SLOT_INTERFACE;
     SYS_SOUND_OBJECT *object = reinterpret_cast<SYS_SOUND_OBJECT *>(Objects.GetElementPtr(n));
     const s16 level = static_cast<s16>(100 - Trunc16(SYS_SOUND_OBJECT_GetRealVolume(object) * -0.01));
     PlaySlot(slot, Volume(level), PLAY_PRIORITY);

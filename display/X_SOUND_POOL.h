@@ -38,10 +38,10 @@ class X_SOUND_POOL {
     u16 Playing; // sound slots in use
     s32 ListenerX, ListenerY;
     s32 HearingRange; // tiles: 40, or 60 in the high resolution; 1 after Clear
-    // Per slot: when its sound started, in sounds started (later is higher), and what it
-    // plays. An interface sound that finds every slot taken replaces the sound of a map
-    // tile that started first, else the interface sound that did.
-    enum SlotUse : u8 { SLOT_OTHER = 0, SLOT_POSITIONAL = 1, SLOT_INTERFACE = 2 };
+    // Per slot: when its sound started, in sounds started (later is higher), and whether it
+    // plays at a map tile. A sound without position that finds eleven playing replaces the
+    // sound of a map tile that started first.
+    enum SlotUse : u8 { SLOT_OTHER = 0, SLOT_POSITIONAL = 1 };
     u32 SlotStarted[SLOTS];
     u8 SlotUse[SLOTS];
     u32 Started;
@@ -88,9 +88,8 @@ class X_SOUND_POOL {
     u32 Play2DObjectFromDisk(u8 unitType, u8 speechKind, s32 x, s32 y);
     u32 Play2DFileFromDisk(const char *name);
     s8 InitNewSoundBuffer(u8 *wave, u32 size);
-    // Frees the slot of the sound that an interface sound may replace (see SlotUse); false
-    // when no slot holds one.
-    bool MakeRoomForInterfaceSound();
+    // Frees the slot of the sound of a map tile that started first; false when none plays.
+    bool FreeOldestMapSound();
 
     // The wave of object n, or null when n is no object in use or its wave is missing.
     u8 *ObjectWave(u16 n, u32 &size);

@@ -213,8 +213,7 @@ TEST_F(SoundPool, VariedVolumesAndSpeechNeverDrawFromTheWorldsGenerator) {
 TEST_F(SoundPool, ElevenSoundsRefuseSoundsOfTheMapTwelveRefuseSpeech) {
     MakeBank({{100, 0, 0, 7}});
     pool.Playing = 11;
-    EXPECT_EQ(pool.PlayObject(0), 1u) << "a sound without position is never refused for the count";
-    pool.Playing = 11;
+    EXPECT_EQ(pool.PlayObject(0), 0u) << "no sound of the map to give way";
     EXPECT_EQ(pool.Play2DObject(0, 0, 0), 0u);
     EXPECT_EQ(pool.Play2DObjectFromDisk(14, 0, -1, -1), 1u);
     pool.Playing = 12;
@@ -225,57 +224,76 @@ TEST_F(SoundPool, ElevenSoundsRefuseSoundsOfTheMapTwelveRefuseSpeech) {
     EXPECT_EQ(pool.PlayObject(0), 0u);
 }
 
-TEST_F(SoundPool, AnInterfaceSoundIsHeardInABusyTown) {
-    MakeBank({{100, 0, 0, 7}, {80, 0, 0, 8}}); // 0 a sound of the town, 1 the refusal
-    // The slot a sound started in last: the clock moves a millisecond before each start,
-    // so the slot whose sound ends last is it (every sound lasts 100 ms).
-    auto started = [&] {
-        ++Clock.Now;
-        return [&]() -> s32 {
-            for (u32 slot = 0; slot < 12; slot++)
-                if (QorvanAudio::SoundStatus(slot) == 2 &&
-                    QorvanAudio::Sound[slot].EndTime == Clock.Now + 100)
-                    return static_cast<s32>(slot);
-            return -1;
-        };
+TEST_F(SoundPool, ASoundWithoutPositionReplacesTheMapsOldestAndLeavesSpeechItsSlot) {
+    MakeBank({{100, 0, 0, 7}, {80, 0, 0, 8}}); // 0 a sound of the town or a page, 1 the refusal
+    // Every sound lasts 100 ms and the clock moves a millisecond before each start, so a
+    // sound is found by its slot's end time.
+    struct Started {
+        u32 result;
+        s32 slot; // -1: nothing started
+        u32 end;
     };
-    // The town's sounds at the listener fill the pool as far as it takes them, and an
-    // acknowledgement of a unit takes the last slot.
-    std::vector<s32> town;
-    for (u32 i = 0; i < 20; i++) {
-        auto slot = started();
-        if (pool.Play2DObject(0, 0, 0) == 0)
-            break;
-        town.push_back(slot());
-    }
-    ASSERT_EQ(town.size(), 11u);
-    auto speechSlot = started();
-    ASSERT_EQ(pool.Play2DObjectFromDisk(14, 1, -1, -1), 1u);
-    const s32 speech = speechSlot();
-    ASSERT_GE(speech, 0);
-    ASSERT_EQ(pool.Playing, 12);
-    // Refusal after refusal is played, in the slot of the town's sound that started first;
-    // with the town's all gone, in the slot of the first refusal. The unit's word goes on.
-    std::vector<s32> refusals;
-    for (u32 i = 0; i < 13; i++) {
+    auto start = [&](auto go) {
+        const u32 end = ++Clock.Now + 100;
+        Started s{go(), -1, end};
+        for (u32 slot = 0; slot < 12; slot++)
+            if (QorvanAudio::SoundStatus(slot) == 2 && QorvanAudio::Sound[slot].EndTime == end)
+                s.slot = static_cast<s32>(slot);
+        return s;
+    };
+    auto stillPlays = [](const Started &s) {
+        return s.slot >= 0 && QorvanAudio::SoundStatus(static_cast<u32>(s.slot)) == 2 &&
+               QorvanAudio::Sound[s.slot].EndTime == s.end;
+    };
+    auto play = [&](char kind) {
+        switch (kind) {
+        case 'M': // a sound of the map at the listener
+            return start([&] { return pool.Play2DObject(0, 0, 0); });
+        case 'P': // a unit's word from a map tile
+            return start([&] { return pool.Play2DObjectFromDisk(14, 1, 1, 0); });
+        case 'I': // a page opened
+            return start([&] { return pool.PlayObject(0); });
+        default: // 'S', a unit's word without position
+            return start([&] { return pool.Play2DObjectFromDisk(14, 1, -1, -1); });
+        }
+    };
+    const s32 FREE = -1, REFUSED = -2;
+    struct Case {
+        const char *busy; // the sounds playing, in the order they started
+        s32 replaced;     // the one whose slot the refusal takes, FREE or REFUSED
+        bool speech;      // a unit's word after the refusal plays
+    };
+    const Case cases[] = {
+        {"MMMMMMMMMM", FREE, true},
+        {"MMMMMMMMMMM", 0, true},
+        {"ISIPMMMMMMM", 3, true}, // the map's oldest, not the oldest
+        {"IIIIIIIIIIS", REFUSED, true},
+        {"MMMMMMMMMMMS", 0, false}, // the word already playing goes on; twelve refuse another
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.busy);
+        pool.StopAllBuffers();
+        std::vector<Started> busy;
+        for (const char *k = c.busy; *k; k++) {
+            busy.push_back(play(*k));
+            ASSERT_GE(busy.back().slot, 0) << "sound " << busy.size() - 1;
+        }
+        const u16 playing = pool.Playing;
         const int plays = Back.Plays;
-        auto slot = started();
-        EXPECT_EQ(pool.PlayObject(1), 1u) << i;
-        EXPECT_EQ(Back.Plays - plays, 1) << "refusal " << i << " is played";
-        refusals.push_back(slot());
-        EXPECT_EQ(refusals.back(), i < 11 ? town[i] : refusals[i - 11]) << i;
-        EXPECT_EQ(QorvanAudio::Sound[town[0]].PriorityBias, 10) << "played with priority: " << i;
-        EXPECT_EQ(QorvanAudio::SoundStatus(static_cast<u32>(speech)), 2) << i;
-        EXPECT_LE(pool.Playing, 12) << i;
+        const Started refusal = start([&] { return pool.PlayObject(1); });
+        EXPECT_EQ(refusal.result, c.replaced == REFUSED ? 0u : 1u);
+        EXPECT_EQ(Back.Plays - plays, c.replaced == REFUSED ? 0 : 1);
+        if (c.replaced != REFUSED) {
+            ASSERT_GE(refusal.slot, 0);
+            EXPECT_EQ(QorvanAudio::Sound[refusal.slot].PriorityBias, 10) << "played with priority";
+        }
+        EXPECT_EQ(pool.Playing, playing + (c.replaced == FREE ? 1 : 0));
+        for (size_t i = 0; i < busy.size(); i++)
+            EXPECT_EQ(stillPlays(busy[i]), static_cast<s32>(i) != c.replaced) << "sound " << i;
+        const Started speech = play('S');
+        EXPECT_EQ(speech.slot >= 0, c.speech);
+        EXPECT_TRUE(stillPlays(refusal) || c.replaced == REFUSED);
     }
-    // The map's sounds keep their rule: none starts while eleven sounds play.
-    EXPECT_EQ(pool.Play2DObject(0, 0, 0), 0u);
-    // A silent slider still silences everything.
-    pool.StopAllBuffers();
-    settingsVolume = Slider(0);
-    const int plays = Back.Plays;
-    EXPECT_EQ(pool.PlayObject(1), 1u);
-    EXPECT_EQ(Back.Plays, plays);
 }
 
 TEST_F(SoundPool, FilesFromDiskNeedAVolumeOfFive) {
