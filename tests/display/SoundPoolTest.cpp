@@ -328,6 +328,28 @@ TEST_F(SoundPool, FinishedSlotsAreFreedByUpdateAndAllByStop) {
     EXPECT_EQ(pool.Playing, 0);
 }
 
+TEST_F(SoundPool, AFinishedSlotIsReleasedToPlayOutAndTakesTheNextSound) {
+    // The game's clock runs ahead of the device: a slot whose time is up is handed back for
+    // its sound to play out, not stopped, and is free at once.
+    MakeBank({{100, 0, 0, 7}, {100, 0, 0, 8}});
+    ASSERT_EQ(pool.PlayObject(0), 1u);
+    Clock.Now += 60;
+    ASSERT_EQ(pool.Play2DObject(1, 0, 0), 1u);
+    ASSERT_EQ(QorvanAudio::SoundStatus(0), 2);
+    ASSERT_EQ(QorvanAudio::SoundStatus(1), 2);
+    Clock.Now += 50; // slot 0's 100 ms are over, slot 1 has 10 to go
+    pool.Update();
+    EXPECT_EQ(Back.Released, std::vector<u32>{0});
+    EXPECT_EQ(QorvanAudio::SoundStatus(0), 0);
+    EXPECT_EQ(QorvanAudio::SoundStatus(1), 2);
+    EXPECT_EQ(pool.Playing, 1);
+    const u32 end = Clock.Now + 100;
+    EXPECT_EQ(pool.PlayObject(1), 1u);
+    EXPECT_EQ(QorvanAudio::SoundStatus(0), 2) << "the next sound takes the released slot";
+    EXPECT_EQ(QorvanAudio::Sound[0].EndTime, end);
+    EXPECT_EQ(pool.Playing, 2);
+}
+
 TEST_F(SoundPool, TheBankRoundTripsAndRemovingTheLastUserFreesAWave) {
     MakeBank({{100, 0, 0, 7}, {60, 1, 10, 8}, {80, 0, 0, 7}});
     EXPECT_EQ(pool.SearchWaveNum(8), 1);

@@ -34,6 +34,10 @@ class FakeSoundSystem : public SoundSystem {
         return PlayWorks;
     }
     void SystemStopSound(u32) override { ++Stops; }
+    void SystemReleaseSound(u32 id) override {
+        Released.push_back(id);
+        SoundSystem::SystemReleaseSound(id);
+    }
     bool SetSoundVolume(u32, s16 volume) override {
         LastVolume = volume;
         return true;
@@ -44,6 +48,7 @@ class FakeSoundSystem : public SoundSystem {
     bool PlayWorks = true;
     int Plays = 0;
     int Stops = 0;
+    std::vector<u32> Released; // slots handed back by ReleaseSound, in order
     s16 LastVolume = -1;
     u32 DecodedRate = 0;
     std::vector<u8> Decoded;
