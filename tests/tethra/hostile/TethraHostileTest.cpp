@@ -472,38 +472,60 @@ TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
     ExpectHostServes(*this, host, {annId, slowId}, [&] { return Join("Late"); });
 }
 
-// Two users flood a third with 64 KiB messages aimed at him alone, who reads one message a
-// second (as a link of 64 KB a second would) or stops reading. Nobody else waits for him:
-// the host's turns and answers reach the honest player, and the host hears his pings and
-// his lines to everybody, without a pause. The reader that reads stays and the flooders go
-// within the keep-alive time of holding him up; the one that stops goes, the flooders stay.
+// Two users flood a third with 64 KiB messages aimed at him alone, who takes 64 KiB a second
+// (as a slow link would), one message a second (mostly the host's small turns, far behind
+// what everybody gets), or nothing. Nobody else waits for him: the host's turns and answers
+// reach the honest player, and the host hears his pings and his lines to everybody, without
+// a pause. A reader that reads stays and the flooders go within the keep-alive time of
+// holding him up; one that stops goes and the flooders stay; of the one that falls behind,
+// he or the flooders go. The reader's library takes its socket in reads of 256 KiB, four
+// seconds' worth at 64 KiB: the keep-alive time leaves a loaded machine room beyond them.
 TEST_F(TethraHostile, AFloodAimedAtAReaderHoldsUpNobodyElse) {
-    const int keepAliveMs = 6000;
-    for (const bool reads : {true, false}) {
-        SCOPED_TRACE(reads ? "the reader reads a message a second" : "the reader stops");
+    const int keepAliveMs = 9000;
+    enum Fate { READER_STAYS, READER_GOES, EITHER };
+    const struct {
+        const char *reader;
+        size_t bytesPerSecond, messagesPerSecond;
+        Fate fate;
+    } cases[] = {{"takes 64 KiB a second", 64 * 1024, 1000, READER_STAYS},
+                 {"takes one message a second", ~size_t(0), 1, EITHER},
+                 {"stops reading", 0, 0, READER_GOES}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reader);
         HostProcess host(port, keepAliveMs);
         ASSERT_TRUE(host.Up()) << host.Why();
-        const std::vector<int> c = JoinAll({"Ann", "Slow", "FloodA", "FloodB"});
-        ASSERT_EQ(c.size(), 4u);
-        Honest ann(c[0], true);
-        const int slow = c[1];
-        const uint32_t annId = IdOf(c[0]), slowId = IdOf(slow), floodA = IdOf(c[2]), floodB = IdOf(c[3]);
+        const std::vector<int> ids = JoinAll({"Ann", "Slow", "FloodA", "FloodB"});
+        ASSERT_EQ(ids.size(), 4u);
+        Honest ann(ids[0], true);
+        const int slow = ids[1];
+        const uint32_t annId = IdOf(ids[0]), slowId = IdOf(slow), floodA = IdOf(ids[2]),
+                       floodB = IdOf(ids[3]);
         const long heardBefore = host.Stats().from[annId];
+        auto floodersGone = [&] { return ann.SawLeave(floodA) && ann.SawLeave(floodB); };
+        auto settled = [&] {
+            return c.fate == READER_STAYS  ? floodersGone()
+                   : c.fate == READER_GOES ? ann.SawLeave(slowId)
+                                           : floodersGone() || ann.SawLeave(slowId);
+        };
         const auto start = Clock::now();
         {
-            Flooder a(c[2], slowId), b(c[3], slowId);
+            Flooder a(ids[2], slowId), b(ids[3], slowId);
             const auto until = start + std::chrono::milliseconds(keepAliveMs + 8000);
             auto nextRead = start;
             ann.Restart();
-            auto settled = [&] {
-                return reads ? ann.SawLeave(floodA) && ann.SawLeave(floodB) : ann.SawLeave(slowId);
-            };
             while (Clock::now() < until && !settled()) {
                 ann.Step();
-                if (reads && Clock::now() >= nextRead) {
+                if (Clock::now() >= nextRead) {
                     tethra_context_select(slow);
-                    if (tethra_message *m = tethra_client_message_pull(0))
-                        tethra_message_dispose(m);
+                    size_t bytes = 0, messages = 0;
+                    while (bytes < c.bytesPerSecond && messages < c.messagesPerSecond)
+                        if (tethra_message *m = tethra_client_message_pull(0)) {
+                            bytes += m->length;
+                            messages++;
+                            tethra_message_dispose(m);
+                        } else {
+                            break;
+                        }
                     nextRead += std::chrono::seconds(1);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -513,27 +535,30 @@ TEST_F(TethraHostile, AFloodAimedAtAReaderHoldsUpNobodyElse) {
         auto at = [&](uint32_t id) {
             return ann.SawLeave(id) ? std::chrono::duration<double>(ann.leftAt[id] - start).count() : -1.0;
         };
-        printf("%s: Ann's longest wait for a turn %ld ms, for an answer %ld ms; left at (s): slow "
+        printf("reader %s: Ann's longest wait for a turn %ld ms, for an answer %ld ms; left at (s): "
                "reader %.1f, flooders %.1f and %.1f\n",
-               reads ? "reads" : "stops", ann.longestTurnGapMs, ann.longestPongGapMs, at(slowId), at(floodA),
-               at(floodB));
+               c.reader, ann.longestTurnGapMs, ann.longestPongGapMs, at(slowId), at(floodA), at(floodB));
         EXPECT_LT(ann.longestTurnGapMs, 2000) << "the host's turns kept coming";
         EXPECT_LT(ann.longestPongGapMs, 2000) << "the host heard Ann's pings and answered";
         EXPECT_GT(host.Stats().from[annId] - heardBefore, (ann.pings + ann.lines) * 9 / 10)
             << "the host heard Ann's pings and lines";
         EXPECT_FALSE(ann.SawLeave(annId));
-        EXPECT_NE(ann.SawLeave(slowId), reads) << "the reader stays while it reads, else it goes";
-        EXPECT_EQ(ann.SawLeave(floodA), reads) << "a flooder goes only when its reader reads";
-        EXPECT_EQ(ann.SawLeave(floodB), reads);
+        EXPECT_TRUE(settled()) << "the reader or the flooders went";
+        if (c.fate != EITHER) {
+            EXPECT_EQ(ann.SawLeave(slowId), c.fate == READER_GOES) << "the reader stays while it reads";
+            EXPECT_EQ(ann.SawLeave(floodA), c.fate == READER_STAYS) << "a flooder goes when its reader reads";
+            EXPECT_EQ(ann.SawLeave(floodB), c.fate == READER_STAYS);
+        }
         for (uint32_t id : {slowId, floodA, floodB}) {
             if (ann.SawLeave(id)) {
-                EXPECT_LT(at(id), (keepAliveMs + 4000) / 1000.0) << "sent away within the keep-alive time";
+                EXPECT_LT(at(id), (keepAliveMs + 5000) / 1000.0) << "sent away within the keep-alive time";
             }
         }
-        ExpectHostServes(*this, host,
-                         reads ? std::vector<uint32_t>{annId, slowId}
-                               : std::vector<uint32_t>{annId, floodA, floodB},
-                         [&] { return Join(reads ? "Late" : "Later"); });
+        std::vector<uint32_t> stay = {annId};
+        for (uint32_t id : {slowId, floodA, floodB})
+            if (!ann.SawLeave(id))
+                stay.push_back(id);
+        ExpectHostServes(*this, host, stay, [&] { return Join("Late"); });
         for (int ctx : contexts)
             tethra_context_destroy(ctx);
         contexts.clear();
