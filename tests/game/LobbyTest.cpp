@@ -835,6 +835,23 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
 }
 
+// A user may leave in the moment the host sends it away (or bars it): it is gone as the host
+// wanted, and the host's status line stays clear.
+TEST_F(LobbyTest, SendingAwayAUserWhoHasJustLeftShowsNoError) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &ann = Seated("ann", 1);
+    const u32 annId = OwnId(ann);
+    Command(ann, Z_MAIN_CMD_LEAVE_LOBBY);
+    ASSERT_TRUE(Until([&] { return !Table(host).Player[1].Used; }));
+    Activate(&host);
+    host.menu->Session->BarPlayer(annId, Z_MAIN_LOBBY_PEER::SENT_AWAY_BAR_MS);
+    host.menu->Session->RemovePlayer(annId);
+    Frames(3);
+    EXPECT_EQ(Status(host), "");
+    EXPECT_EQ(host.menu->Session->ErrorFlag, 0u);
+}
+
 // In a full session the free seat is the waiting player's: a seated peer can neither move
 // into it nor stand up and sit down in it (or anywhere) before him, so no peer can race him
 // to every seat that comes free until the full session's rule sends him away. Once nobody
