@@ -570,20 +570,33 @@ TEST_F(LobbyTest, ASpeakersOwnChatShowsWhatEverybodysShows) {
     EXPECT_EQ(linesFrom(host, "~A~n~n~"), said);
     EXPECT_EQ(linesFrom(bob, "~A~n~n~"), said);
 
-    // The host's lines and notes: seven lines and the note of Ann's seat at once, then Bob's
-    // seat freed too soon for a note of its own.
-    for (u32 i = 1; i < Z_MAIN_LOBBY_PEER::CHAT_LINES; i++)
+    // The host's notes are not held to the pace, on the host or on the others: after its
+    // eight lines at once it frees its own seat three times, then Ann's and Bob's, and all
+    // five notes show everywhere (more lines than the others take of one speaker at once),
+    // while its own ninth line waits.
+    for (u32 i = 1; i <= Z_MAIN_LOBBY_PEER::CHAT_LINES; i++)
         Enter(host, ("rule " + std::to_string(i)).c_str());
+    for (int i = 0; i < 3; i++) {
+        Command(host, Z_MAIN_CMD_SLOT + 0); // her own seat given up
+        Command(host, Z_MAIN_CMD_SLOT + 0); // and taken again
+    }
     Command(host, Z_MAIN_CMD_SLOT + 1);
     Command(host, Z_MAIN_CMD_SLOT + 2);
-    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), TABLE::NO_SLOT) << "the seat is freed all the same";
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), TABLE::NO_SLOT);
     EXPECT_EQ(sounds.size(), 1u) << "a note is not typed: no sound";
+    Enter(host, "rule 9");
+    EXPECT_EQ(sounds.size(), 2u) << "the host's ninth quick line";
+    EXPECT_STREQ(host.menu->Input->text, "rule 9");
     const std::vector<std::string> hostSaid = ChatLines(host);
+    EXPECT_EQ(ChatLinesFrom(host, "Hana was removed from the game."), 3u);
+    ASSERT_GE(hostSaid.size(), 2u);
+    EXPECT_EQ(hostSaid[hostSaid.size() - 2], "Ann was removed from the game.");
+    EXPECT_EQ(hostSaid.back(), "Bob was removed from the game.");
+    EXPECT_EQ(ChatLinesFrom(host, "~H~a~n~a~: rule "), Z_MAIN_LOBBY_PEER::CHAT_LINES);
     EXPECT_TRUE(Until([&] { return ChatLines(ann) == hostSaid && ChatLines(bob) == hostSaid; }));
     Frames(10);
     EXPECT_EQ(ChatLines(ann), hostSaid);
     EXPECT_EQ(ChatLines(bob), hostSaid);
-    EXPECT_EQ(hostSaid.back(), "Ann was removed from the game.");
     L_WORLD_SetHooks(&saved);
 }
 
