@@ -13,6 +13,7 @@
 #include "game/Z_MAIN_LOBBY_PEER.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "game/net/SYS_NET_PROVIDER.h"
+#include "tethra/TethraContext.h"
 #include "ui/GAME_HANDLER.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_NET_SESSION.h"
@@ -846,6 +847,42 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
     ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }, 4000));
     EXPECT_EQ(TryJoin(eve), "DPlay-Error: The host sent you away. Try again in a minute.");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
+}
+
+// Nobody the host sent away joins again from its address within the minute, and after it he
+// does: the library's clock is put forward rather than waited for.
+TEST_F(LobbyTest, AUserSentAwayComesBackFromItsAddressOnlyAfterAMinute) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.Join("mallory"));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
+    auto away = [&] {
+        mallory.Listen();
+        return std::any_of(mallory.heard.begin(), mallory.heard.end(),
+                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+    };
+    const uint64_t before = tethra::NowMs();
+    // More than a second's messages on a lobby clock that stands still.
+    for (u32 i = 0; i <= Z_MAIN_LOBBY_PEER::FLOOD_MESSAGES; i++)
+        mallory.Send(99, {1});
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !away() && std::chrono::steady_clock::now() < until;)
+        Frame(host);
+    ASSERT_TRUE(away());
+    const uint64_t after = tethra::NowMs(); // the bar began between the two
+    auto comeBackAt = [&](uint64_t when) {
+        const uint64_t now = tethra::NowMs();
+        if (when > now)
+            tethra::AdvanceClockForTests(when - now);
+        tethra_context_select(mallory.context);
+        mallory.net.Destruct();
+        return mallory.Join("mallory");
+    };
+    EXPECT_FALSE(comeBackAt(before + 55000)) << "55 s after";
+    EXPECT_STREQ(mallory.net.ErrorText, "DPlay-Error: The host sent you away. Try again in a minute.");
+    EXPECT_TRUE(comeBackAt(after + 60000)) << "a minute after";
+    EXPECT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
 }
 
 // A user may leave in the moment the host sends it away (or bars it): it is gone as the host
