@@ -253,9 +253,10 @@ void Z_MAIN_DESKTOP::RemovePlayerFromSlot(u16 n) {
 }
 
 void Z_MAIN_DESKTOP::SayRemoved(const char *name) {
-    // At the pace a speaker may talk, as everybody's chat takes the host's lines: one who
-    // comes back to flood again and again does not fill the chat with the notes.
-    if (!Session || !LobbyPeer(Session->OwnId).TakeChatLine(QorvanOS::Time(), Z_MAIN_LOBBY_PEER::CHAT_LINES))
+    // Every removal is told, however much the host said just before: its notes are not held
+    // to the chat's pace (its typed lines are), here or on the clients. One it sends away
+    // cannot come back from its address for a minute to be sent away again.
+    if (!Session)
         return;
     const std::string line = TEXT_FORMAT::Print(Z_MAIN_LobbyText(TEXT_PLAYER_REMOVED),
                                                 {TEXT_FORMAT::Text(name)}, "%s was removed from the game.");
@@ -646,8 +647,10 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
 }
 
 void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
-    // Nobody's lines push the others' out of the view: a speaker has a few lines at once.
-    if (!LobbyPeer(user).TakeChatLine(QorvanOS::Time(), Z_MAIN_LOBBY_PEER::CHAT_LINES_HEARD))
+    // Nobody's lines push the others' out of the view: a speaker has a few lines at once. The
+    // host's notes (its lines without a speaker) are not held to that pace, nor counted.
+    const bool fromHost = !Session->IsHost && user == HostUser;
+    if (!fromHost && !LobbyPeer(user).TakeChatLine(QorvanOS::Time(), Z_MAIN_LOBBY_PEER::CHAT_LINES_HEARD))
         return;
     // The text ends at its first zero or at the payload's end, whichever comes first.
     const u8 *end = static_cast<const u8 *>(memchr(payload, 0, length));
@@ -661,7 +664,10 @@ void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
         if (text >= speaker.size() && memcmp(payload, speaker.data(), speaker.size()) == 0)
             said = speaker.size();
     }
-    if (said == 0 && (Session->IsHost || user != HostUser))
+    if (said == 0 && !fromHost)
+        return;
+    if (fromHost && said > 0 &&
+        !LobbyPeer(user).TakeChatLine(QorvanOS::Time(), Z_MAIN_LOBBY_PEER::CHAT_LINES_HEARD))
         return;
     const std::string line(reinterpret_cast<const char *>(payload), std::min(text, CHAT_LINE_LIMIT));
     if (Chat)

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +15,18 @@
 
 namespace tethra {
 
+namespace {
+std::atomic<uint64_t> clockAheadMs{0};
+}
+
 uint64_t NowMs() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+                                     .count()) +
+           clockAheadMs.load(std::memory_order_relaxed);
 }
+
+void AdvanceClockForTests(uint64_t ms) { clockAheadMs += ms; }
 
 uint64_t Random64() {
     uint64_t v = 0;

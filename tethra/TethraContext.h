@@ -72,7 +72,11 @@ void SetKeepAliveMs(int ms);
 // Context::localAddress); "" is the default again.
 void SetLocalAddressForTests(const std::string &address);
 
+// The library's clock in ms (steady, any origin).
 uint64_t NowMs();
+// Tests: the library's clock runs `ms` further ahead from now on, in every context, as if that
+// much time had passed, so that a bar ends without a test waiting for it.
+void AdvanceClockForTests(uint64_t ms);
 uint64_t Random64();
 // The port to use: TETHRA_PORT from the environment when it is valid, else `port`.
 uint16_t EffectivePort(int port);

@@ -189,7 +189,7 @@ u32 SYS_NET_DPLAY::RemovePlayer(u32 id) {
     if (id == 0)
         return 0;
     if (IsHost)
-        return Checked(tethra_server_disconnect_client(0, id));
+        return CheckedGone(tethra_server_disconnect_client(0, id));
     if (id != OwnId)
         return 0;
     return Checked(tethra_client_stop(0));
@@ -198,7 +198,20 @@ u32 SYS_NET_DPLAY::RemovePlayer(u32 id) {
 u32 SYS_NET_DPLAY::BarPlayer(u32 id, u32 ms) {
     if (id == 0 || !IsHost)
         return 0;
-    return Checked(tethra_server_bar_client(0, id, s32(ms)));
+    const s32 r = tethra_server_bar_client(0, id, s32(ms));
+    // The library refuses a time out of its range with the same answer as a user it does not
+    // know: only the latter is the user's departure.
+    return ms >= 1 && ms <= BAR_MS_MAX ? CheckedGone(r) : Checked(r);
+}
+
+u32 SYS_NET_DPLAY::CheckedGone(s32 result) {
+    // A user who has just left (on its own, or dropped by the library) is gone as the host
+    // wanted: no error that the lobby would show for the rest of the session.
+    if (result == TETHRA_E_ARGUMENT) {
+        LastResult = result;
+        return 1;
+    }
+    return Checked(result);
 }
 
 u32 SYS_NET_DPLAY::RemoveThisPlayer() { return RemovePlayer(OwnId); }

@@ -96,6 +96,7 @@ class SYS_NET_DPLAY {
     static constexpr u32 EARLY_PACKAGES = 256;
     static constexpr u32 EARLY_BYTES = 4u << 20;
     static constexpr u32 EARLY_NOTICES = 64;
+    static constexpr u32 BAR_MS_MAX = 3600000; // the longest bar the library takes
 
     SYS_NET_DPLAY();
     ~SYS_NET_DPLAY();
@@ -108,9 +109,12 @@ class SYS_NET_DPLAY {
 
     u32 CreateSession(const char *sessionName, const char *playerName, u32 maxUsers, const char *version);
     u32 CreatePlayer(const char *name, void *, void *, u32, u32 host);
+    // On the host the library's kick: a user that is no longer in the session has gone
+    // already, as wanted (1, and no error is stored).
     u32 RemovePlayer(u32 id);
     // On the host: once the user has left (sent away or on its own), nobody joins from its
-    // address for `ms`. 0 elsewhere and for a user the library does not know.
+    // address for `ms` (1..BAR_MS_MAX). 0 elsewhere. A user that is no longer in the session
+    // has gone already and is not barred; that is no error either (1).
     u32 BarPlayer(u32 id, u32 ms);
     u32 RemoveThisPlayer();
     u32 DestroySession();
@@ -167,6 +171,8 @@ class SYS_NET_DPLAY {
     std::map<u32, u32> AimedTold; // by user, the library's count AdmitAimed was told up to
     void CountAimedMessages();
     u32 Checked(s32 result);
+    // Checked, but the library's answer for an id that is no user means done.
+    u32 CheckedGone(s32 result);
     u32 Send(u32 target, const u8 *data, u32 length);
 };
 

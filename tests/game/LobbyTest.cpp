@@ -13,6 +13,7 @@
 #include "game/Z_MAIN_LOBBY_PEER.h"
 #include "game/Z_MAIN_TEXT_BUTTON.h"
 #include "game/net/SYS_NET_PROVIDER.h"
+#include "tethra/TethraContext.h"
 #include "ui/GAME_HANDLER.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 #include "world/L_NET_SESSION.h"
@@ -570,20 +571,33 @@ TEST_F(LobbyTest, ASpeakersOwnChatShowsWhatEverybodysShows) {
     EXPECT_EQ(linesFrom(host, "~A~n~n~"), said);
     EXPECT_EQ(linesFrom(bob, "~A~n~n~"), said);
 
-    // The host's lines and notes: seven lines and the note of Ann's seat at once, then Bob's
-    // seat freed too soon for a note of its own.
-    for (u32 i = 1; i < Z_MAIN_LOBBY_PEER::CHAT_LINES; i++)
+    // The host's notes are not held to the pace, on the host or on the others: after its
+    // eight lines at once it frees its own seat three times, then Ann's and Bob's, and all
+    // five notes show everywhere (more lines than the others take of one speaker at once),
+    // while its own ninth line waits.
+    for (u32 i = 1; i <= Z_MAIN_LOBBY_PEER::CHAT_LINES; i++)
         Enter(host, ("rule " + std::to_string(i)).c_str());
+    for (int i = 0; i < 3; i++) {
+        Command(host, Z_MAIN_CMD_SLOT + 0); // her own seat given up
+        Command(host, Z_MAIN_CMD_SLOT + 0); // and taken again
+    }
     Command(host, Z_MAIN_CMD_SLOT + 1);
     Command(host, Z_MAIN_CMD_SLOT + 2);
-    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), TABLE::NO_SLOT) << "the seat is freed all the same";
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), TABLE::NO_SLOT);
     EXPECT_EQ(sounds.size(), 1u) << "a note is not typed: no sound";
+    Enter(host, "rule 9");
+    EXPECT_EQ(sounds.size(), 2u) << "the host's ninth quick line";
+    EXPECT_STREQ(host.menu->Input->text, "rule 9");
     const std::vector<std::string> hostSaid = ChatLines(host);
+    EXPECT_EQ(ChatLinesFrom(host, "Hana was removed from the game."), 3u);
+    ASSERT_GE(hostSaid.size(), 2u);
+    EXPECT_EQ(hostSaid[hostSaid.size() - 2], "Ann was removed from the game.");
+    EXPECT_EQ(hostSaid.back(), "Bob was removed from the game.");
+    EXPECT_EQ(ChatLinesFrom(host, "~H~a~n~a~: rule "), Z_MAIN_LOBBY_PEER::CHAT_LINES);
     EXPECT_TRUE(Until([&] { return ChatLines(ann) == hostSaid && ChatLines(bob) == hostSaid; }));
     Frames(10);
     EXPECT_EQ(ChatLines(ann), hostSaid);
     EXPECT_EQ(ChatLines(bob), hostSaid);
-    EXPECT_EQ(hostSaid.back(), "Ann was removed from the game.");
     L_WORLD_SetHooks(&saved);
 }
 
@@ -834,6 +848,59 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
     ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }, 4000));
     EXPECT_EQ(TryJoin(eve), "DPlay-Error: The host sent you away. Try again in a minute.");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
+}
+
+// Nobody the host sent away joins again from its address within the minute, and after it he
+// does: the library's clock is put forward rather than waited for.
+TEST_F(LobbyTest, AUserSentAwayComesBackFromItsAddressOnlyAfterAMinute) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.Join("mallory"));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
+    auto away = [&] {
+        mallory.Listen();
+        return std::any_of(mallory.heard.begin(), mallory.heard.end(),
+                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+    };
+    const uint64_t before = tethra::NowMs();
+    // More than a second's messages on a lobby clock that stands still.
+    for (u32 i = 0; i <= Z_MAIN_LOBBY_PEER::FLOOD_MESSAGES; i++)
+        mallory.Send(99, {1});
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !away() && std::chrono::steady_clock::now() < until;)
+        Frame(host);
+    ASSERT_TRUE(away());
+    const uint64_t after = tethra::NowMs(); // the bar began between the two
+    auto comeBackAt = [&](uint64_t when) {
+        const uint64_t now = tethra::NowMs();
+        if (when > now)
+            tethra::AdvanceClockForTests(when - now);
+        tethra_context_select(mallory.context);
+        mallory.net.Destruct();
+        return mallory.Join("mallory");
+    };
+    EXPECT_FALSE(comeBackAt(before + 55000)) << "55 s after";
+    EXPECT_STREQ(mallory.net.ErrorText, "DPlay-Error: The host sent you away. Try again in a minute.");
+    EXPECT_TRUE(comeBackAt(after + 60000)) << "a minute after";
+    EXPECT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
+}
+
+// A user may leave in the moment the host sends it away (or bars it): it is gone as the host
+// wanted, and the host's status line stays clear.
+TEST_F(LobbyTest, SendingAwayAUserWhoHasJustLeftShowsNoError) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &ann = Seated("ann", 1);
+    const u32 annId = OwnId(ann);
+    Command(ann, Z_MAIN_CMD_LEAVE_LOBBY);
+    ASSERT_TRUE(Until([&] { return !Table(host).Player[1].Used; }));
+    Activate(&host);
+    host.menu->Session->BarPlayer(annId, Z_MAIN_LOBBY_PEER::SENT_AWAY_BAR_MS);
+    host.menu->Session->RemovePlayer(annId);
+    Frames(3);
+    EXPECT_EQ(Status(host), "");
+    EXPECT_EQ(host.menu->Session->ErrorFlag, 0u);
 }
 
 // In a full session the free seat is the waiting player's: a seated peer can neither move

@@ -112,7 +112,7 @@ TEST_F(NetworkErrorBox, AKeyLetGoWithinAFrameAnswersItAndStaysItsOwn) {
 
 // What a player tries first answers the box as Space does: Return or Escape let go, a left
 // click on the box. Other keys, the right button and a click beside the box (or one that
-// leaves it before it is let go) leave it up until Space at frame 8. Whatever answered it
+// leaves it, or comes onto it, before it is let go) leave it up until Space at frame 8. Whatever answered it
 // is the box's own: no key, press or click is left for the screen after it.
 TEST_F(NetworkErrorBox, ReturnEscapeAndALeftClickOnItCloseItAsSpaceDoes) {
     const s32 onX = NETWORK_BOX_X + 200, onY = NETWORK_BOX_Y + 30;
@@ -134,6 +134,7 @@ TEST_F(NetworkErrorBox, ReturnEscapeAndALeftClickOnItCloseItAsSpaceDoes) {
         {"left click beside it", 1, SDLK_UNKNOWN, SDL_BUTTON_LEFT, NETWORK_BOX_X - 1, onY, -1, 8},
         {"left click below it", 1, SDLK_UNKNOWN, SDL_BUTTON_LEFT, onX, NETWORK_BOX_Y + NETWORK_BOX_H, -1, 8},
         {"pressed on it, let go beside it", 1, SDLK_UNKNOWN, SDL_BUTTON_LEFT, onX, onY, 100, 8},
+        {"pressed beside it, let go on it", 1, SDLK_UNKNOWN, SDL_BUTTON_LEFT, NETWORK_BOX_X - 1, onY, onX, 8},
         {"right click on it", 1, SDLK_UNKNOWN, SDL_BUTTON_RIGHT, onX, onY, -1, 8},
         {"a letter", 1, SDLK_a, 0, onX, onY, -1, 8},
         {"Tab", 1, SDLK_TAB, 0, onX, onY, -1, 8},

@@ -312,6 +312,37 @@ TEST_F(SysNetDplay, FailuresStoreTheirErrorText) {
     EXPECT_STREQ(client.InfoText, "info");
 }
 
+// A user who leaves just before the host sends it away or bars it is gone as the host wanted:
+// nothing is stored as an error (the lobby would show it for the rest of the session). What
+// the library refuses for another reason is still told.
+TEST_F(SysNetDplay, SendingAwayOrBarringAUserWhoHasJustLeftIsNoError) {
+    StartSession();
+    const u32 ann = client.OwnId;
+    ASSERT_EQ(client.RemoveThisPlayer(), 1u);
+    OnHost();
+    // The host's own client hears of her departure once the server has let her go.
+    bool left = false;
+    for (int i = 0; i < 5000 && !left; i++) {
+        while (SYS_NET_MESSAGE *m = host.GetMessage()) {
+            left = left || (m->type == SYS_NET_MESSAGE_PLAYER_LEFT && m->user == ann);
+            tethra_message_dispose(m);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(left);
+    EXPECT_EQ(host.BarPlayer(ann, 60000), 1u);
+    EXPECT_EQ(host.RemovePlayer(ann), 1u);
+    EXPECT_EQ(host.ErrorFlag, 0u);
+    EXPECT_EQ(host.ErrorText, nullptr);
+
+    EXPECT_EQ(host.BarPlayer(host.OwnId, 0), 0u) << "no bar of no time";
+    EXPECT_EQ(host.ErrorFlag, 1u);
+    EXPECT_STREQ(host.ErrorText, "DPlay-Error: Invalid parameter.");
+    tethra_server_destroy(0);
+    EXPECT_EQ(host.RemovePlayer(ann), 0u) << "no session any more";
+    EXPECT_STREQ(host.ErrorText, "DPlay-Error: There is no network connection.");
+}
+
 TEST_F(SysNetDplay, ClearKeepsTheLobbysHostAddressAndTheSessionListOwnsItsEntries) {
     char address[] = "10.0.0.7";
     client.HostAddress = address;
