@@ -920,6 +920,51 @@ TEST(NetTurnCharge, CountsEachSlotsWaitsOfTheLastMinute) {
     }
 }
 
+// The host's clock is QorvanOS::Time(): ms since some moment, wrapping after 2^32 ms (some
+// 50 days). A 20 ms wait costs 20 ms whatever the clock says and however long ago the
+// last charge was, and a minute across the wrap is one minute.
+TEST(NetTurnCharge, ChargesAWaitRightAtAnyClock) {
+    const u32 HALF = 0x80000000u, DAY = 86400000u;
+    struct Case {
+        const char *what;
+        std::vector<std::array<u32, 2>> before; // earlier 1 s charges of slot 0: from, to
+        u32 at;                                 // the 20 ms wait begins
+        u32 within, until;                      // then, slot 0's charge and the ms until 48 s
+    } cases[] = {
+        {"the first wait at 0", {}, 0, 20, 47980},
+        {"the first wait just before 2^31", {}, HALF - 10, 20, 47980},
+        {"the first wait across the wrap", {}, 0xFFFFFFF1u, 20, 47980},
+        {"just before 2^31 after the first charge", {{{0, 1000}}}, HALF - 10, 20, 47980},
+        {"2^31 after the first charge", {{{0, 1000}}}, HALF + 5, 20, 47980},
+        {"across the wrap, long after the first charge", {{{1000, 2000}}}, 0xFFFFFFF1u, 20, 47980},
+        {"after the wrap, more than a minute after the last",
+         {{{0xFFFFFFFFu - 100000, 0xFFFFFFFFu - 99000}}},
+         3000,
+         20,
+         47980},
+        {"a minute that spans the wrap", {{{0xFFFFFFFFu - 30000, 0xFFFFFFFFu - 29000}}}, 20000, 1020, 47980},
+        {"a minute 35 days after the first charge",
+         {{{0, 1000}}, {{3000000000u, 3000001000u}}},
+         3000030000u,
+         1020,
+         47980},
+        {"after a 10-day gap", {{{5000, 6000}}}, 5000 + 10 * DAY, 20, 47980},
+        {"after a 30-day gap", {{{5000, 6000}}}, 5000 + 30 * DAY, 20, 47980},
+        {"after a 60-day gap, past the wrap", {{{5000, 6000}}}, 5000 + 60 * DAY, 20, 47980},
+    };
+    for (const Case &c : cases) {
+        L_NET_TURN_CHARGE charge = {};
+        for (const std::array<u32, 2> &b : c.before)
+            charge.Add(1, b[0], b[1]);
+        charge.Add(1, c.at, c.at + 20);
+        EXPECT_EQ(charge.Within(0, c.at + 20), c.within) << c.what;
+        EXPECT_EQ(charge.UntilLimit(0, c.at + 20, 48000), c.until) << c.what;
+        EXPECT_EQ(charge.Within(1, c.at + 20), 0u) << c.what;
+        // A minute later it has left the window.
+        EXPECT_EQ(charge.Within(0, c.at + 80000), 0u) << c.what;
+    }
+}
+
 // A client that sends every turn, but 10 s late, holds the host at every due tick: the game
 // runs at a thirtieth of its set speed. Once the host has waited 48 s of the last minute for
 // him he is left behind as a silent one is: sent away, named by the merged turn, told of.
