@@ -888,6 +888,79 @@ TEST_F(NetworkGame, TheHostLeavesASilentPlayerBehindAfterThirtySecondsAndSaysSo)
     EXPECT_EQ(hooks.messages[0].text, "Player 2 has left the game.");
 }
 
+// A client that waited at its due tick for a host who then went runs the session: its wait
+// as host begins then. The survivors are charged only with the time it waits for them as
+// host, and left behind as silent ones only 30 s after that, not 30 s after the old host's
+// last turn.
+TEST_F(NetworkGame, ANewHostChargesTheSurvivorsOnlyWithItsOwnWaitForThem) {
+    struct Case {
+        const char *what;
+        u32 hostLate;  // ms the client waited for the old host before it went
+        u32 answer;    // ms after that the survivors' answers come (and their turns as long
+                       // again after them), 0 never
+        u32 charged;   // ms then charged to each survivor
+        u32 leftAfter; // ms after the old host went that they are left behind, 0 never
+    } cases[] = {
+        {"the old host 20 s late", 20000, 50, 100, 0},
+        {"the old host 35 s late", 35000, 50, 100, 0},
+        {"silent survivors", 20000, 0, 30000, 30000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        game.Tick = 0;
+        game.Wait = {};
+        for (u32 p = 0; p < 4; p++)
+            game.Player[p].Active = 1;
+        for (u32 s = 0; s < 4; s++) {
+            session.used[s] = 1;
+            session.host[s] = s == 0;
+        }
+        net.sent.clear();
+        net.removed.clear();
+        ClientWaiting(1);
+        TickTo(5);
+        u32 waitFrom = 0, goneAt = 0, answeredAt = 0, turnsAt = 0, leftAt = 0;
+        hooks.onPump = [&] {
+            const u32 now = clock.now;
+            waitFrom = waitFrom ? waitFrom : now;
+            if (!goneAt && now - waitFrom >= c.hostLate) {
+                net.Kind(L_NET_MESSAGE_USER_LEFT, USER);
+                net.Kind(L_NET_MESSAGE_NEW_HOST, USER + 1);
+                goneAt = now;
+            } else if (goneAt && c.answer && !answeredAt && now - goneAt >= c.answer) {
+                for (u8 s : {2, 3})
+                    net.Data(USER + s, Package(RESUME, 3, s, Resume(USER + 1, nullptr)));
+                answeredAt = now;
+            } else if (answeredAt && !turnsAt && now - answeredAt >= c.answer) {
+                for (u8 s : {2, 3})
+                    net.Data(USER + s, Package(COMMANDS, 1, s, Commands({})));
+                turnsAt = now;
+            }
+            leftAt = !leftAt && !net.removed.empty() ? now : leftAt;
+        };
+        game.WorkOnLogicTick();
+        hooks.onPump = nullptr;
+        ASSERT_NE(goneAt, 0u);
+        EXPECT_EQ(+game.DueTick, 9u) << "the turn executed";
+        for (u8 s : {2, 3}) {
+            const u32 charged = game.Wait.Charge.Within(s, clock.now);
+            EXPECT_NEAR(charged, c.charged, 5) << "slot " << +s;
+        }
+        if (!c.leftAfter) {
+            EXPECT_TRUE(net.removed.empty());
+            EXPECT_EQ(+game.Player[2].Active, 1u);
+            EXPECT_EQ(+game.Player[3].Active, 1u);
+        } else {
+            EXPECT_EQ(net.removed, (std::vector<u32>{USER + 2, USER + 3}));
+            EXPECT_NEAR(leftAt - goneAt, c.leftAfter, 5);
+        }
+        for (u8 *&payload : game.PackagePayload) {
+            QorvanMemory::FreeMemory(payload);
+            payload = nullptr;
+        }
+    }
+}
+
 // The host's charge of the players' turns: per slot, the last minute only, and how long a
 // wait that goes on takes to reach a limit while older charges leave the minute.
 TEST(NetTurnCharge, CountsEachSlotsWaitsOfTheLastMinute) {
