@@ -16,16 +16,15 @@ void L_NET_TURN_CHARGE::Add(u8 slots, u32 from, u32 to) {
         return;
     if (to - from > WINDOW_MS)
         from = to - WINDOW_MS;
-    const u32 ahead = from - Anchor, behind = Anchor - from;
-    if (!Started || (ahead >= BACK && behind > WINDOW_MS)) {
+    // Charges come in the clock's order, so a charge that seems to begin before the anchor
+    // begins 25 days or more after it.
+    const u32 ahead = from - Anchor;
+    if (!Started || ahead >= BACK) {
         // The first charge, or the last was so long ago that none of it counts any more.
         memset(Start, 0, sizeof Start);
         memset(Ms, 0, sizeof Ms);
         Started = 1;
         Anchor = from;
-    } else if (ahead >= BACK) {
-        // A charge from before the anchor, within the minute it keeps.
-        Anchor -= (behind + WINDOW_MS - 1) / WINDOW_MS * WINDOW_MS;
     } else {
         Anchor += ahead / WINDOW_MS * WINDOW_MS;
     }

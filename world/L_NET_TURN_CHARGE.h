@@ -6,8 +6,8 @@
 //
 // The clock is QorvanOS::Time(), which wraps after 2^32 ms (some 50 days): only differences
 // of its values are read, each shorter than half of that, so a charge is right at any clock
-// value and across the wrap. A gap of 25 days or more between two charges leaves nothing
-// of the first, except a gap of a whole number of wraps to within a minute, which the clock
+// value and across the wrap. Only the last minute counts, whatever the gap between two
+// charges, except a gap of a whole number of wraps to within a minute, which the clock
 // cannot tell from none.
 //
 // Plain data (the game object keeps it inside its turn wait, which tests copy as a whole);
@@ -21,7 +21,8 @@ class L_NET_TURN_CHARGE {
     static constexpr u32 SECONDS = 60; // the window: the last minute, one bucket a second
 
     // Every slot in `slots` (bit s: slot s) is charged with the time from `from` to `to`
-    // (QorvanOS::Time() values, ms; only its last minute can count).
+    // (QorvanOS::Time() values, ms; only its last minute can count). Charges come in the
+    // clock's order: `from` is not before the last charge's `to`.
     void Add(u8 slots, u32 from, u32 to);
     // The ms charged to the slot within the minute that ends at `now` (now's second and the
     // 59 before it).
