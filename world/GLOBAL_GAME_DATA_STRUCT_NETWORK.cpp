@@ -515,11 +515,16 @@ void UserLeft(GLOBAL_GAME_DATA_STRUCT &game, u32 user) {
     game.Player[slot].TurnReceived = 1;
 }
 
+void EndTurnWait(GLOBAL_GAME_DATA_STRUCT &game);
+
 // This peer has become the host: the old host's slot goes, this peer's slot is the host's,
 // and the session table goes to everybody. The survivors answer it with their latest turns
 // (HOST_RESUMING) before the exchange starts again at sequence 1; a turn that arrived and
 // waits for its tick stays.
 void BecameHost(GLOBAL_GAME_DATA_STRUCT &game) {
+    // What this peer waited until now it waited for the old host. Its wait for the survivors
+    // begins now: only that is charged to them and counts towards leaving them behind.
+    EndTurnWait(game);
     game.SendNow = game.TurnArrived = game.ResendRequest = game.TimeOut = game.InStep = 0;
     game.NetState = HOST_RESUMING;
     for (u32 s = 0; s < SLOTS; s++) {

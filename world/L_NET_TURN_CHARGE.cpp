@@ -5,29 +5,39 @@
 namespace {
 constexpr u32 SECOND_MS = 1000;
 constexpr u32 WINDOW_MS = L_NET_TURN_CHARGE::SECONDS * SECOND_MS;
+// A difference of clock values this large or larger is read as one that went back.
+constexpr u32 BACK = 0x80000000u;
 } // namespace
 
 void L_NET_TURN_CHARGE::Add(u8 slots, u32 from, u32 to) {
     slots &= static_cast<u8>((1u << SLOTS) - 1);
     // A clock that went back charges nothing.
-    if (!slots || to == from || to - from >= 0x80000000u)
+    if (!slots || to == from || to - from >= BACK)
         return;
     if (to - from > WINDOW_MS)
         from = to - WINDOW_MS;
-    if (!Started) {
+    // Charges come in the clock's order, so a charge that seems to begin before the anchor
+    // begins 25 days or more after it.
+    const u32 ahead = from - Anchor;
+    if (!Started || ahead >= BACK) {
+        // The first charge, or the last was so long ago that none of it counts any more.
+        memset(Start, 0, sizeof Start);
+        memset(Ms, 0, sizeof Ms);
         Started = 1;
-        Origin = from;
+        Anchor = from;
+    } else {
+        Anchor += ahead / WINDOW_MS * WINDOW_MS;
     }
-    if (from - Origin >= 0x80000000u)
-        from = Origin;
-    u32 t = from - Origin;
-    const u32 end = to - Origin;
+    // Under two minutes from the anchor: no offset below wraps.
+    u32 t = from - Anchor;
+    const u32 end = to - Anchor;
     while (t < end) {
         const u32 second = t / SECOND_MS;
         const u32 stop = end < (second + 1) * SECOND_MS ? end : (second + 1) * SECOND_MS;
         const u32 b = second % SECONDS;
-        if (Second[b] != second) {
-            Second[b] = second;
+        const u32 start = Anchor + second * SECOND_MS;
+        if (Start[b] != start) {
+            Start[b] = start;
             memset(Ms[b], 0, sizeof Ms[b]);
         }
         for (u32 s = 0; s < SLOTS; s++)
@@ -39,16 +49,20 @@ void L_NET_TURN_CHARGE::Add(u8 slots, u32 from, u32 to) {
     }
 }
 
-u32 L_NET_TURN_CHARGE::ByAge(u8 slot, u32 now, u32 age[SECONDS]) const {
+u32 L_NET_TURN_CHARGE::ByAge(u8 slot, u32 now, u32 age[SECONDS], u32 &into) const {
     memset(age, 0, SECONDS * sizeof age[0]);
-    if (!Started || slot >= SLOTS)
+    into = 0;
+    const u32 since = now - Anchor;
+    // Nothing charged, or all of it 25 days or more before now.
+    if (!Started || slot >= SLOTS || since >= BACK)
         return 0;
-    const u32 second = (now - Origin) / SECOND_MS;
+    into = since % SECOND_MS;
+    const u32 second = now - into;
     u32 sum = 0;
     for (u32 b = 0; b < SECONDS; b++) {
-        const u32 a = second - Second[b];
-        if (a < SECONDS) {
-            age[a] += Ms[b][slot];
+        const u32 ago = second - Start[b];
+        if (ago < WINDOW_MS) {
+            age[ago / SECOND_MS] += Ms[b][slot];
             sum += Ms[b][slot];
         }
     }
@@ -56,18 +70,17 @@ u32 L_NET_TURN_CHARGE::ByAge(u8 slot, u32 now, u32 age[SECONDS]) const {
 }
 
 u32 L_NET_TURN_CHARGE::Within(u8 slot, u32 now) const {
-    u32 age[SECONDS];
-    return ByAge(slot, now, age);
+    u32 age[SECONDS], into;
+    return ByAge(slot, now, age, into);
 }
 
 u32 L_NET_TURN_CHARGE::UntilLimit(u8 slot, u32 now, u32 limit) const {
-    u32 age[SECONDS];
-    u32 old = ByAge(slot, now, age);
+    u32 age[SECONDS], into;
+    u32 old = ByAge(slot, now, age, into);
     if (old >= limit)
         return 0;
     // In the j-th second from now's the window holds the charge of the seconds up to 59 - j
     // old, and all that is charged from now on.
-    const u32 into = Started ? (now - Origin) % SECOND_MS : 0;
     for (u32 j = 0; j < SECONDS; j++) {
         if (j)
             old -= age[SECONDS - j];

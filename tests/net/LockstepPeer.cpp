@@ -270,11 +270,27 @@ class DrivenNet {
             Send(0, other, L_NET_MESSAGE_USER_LEFT, user, nullptr, 0);
         gone.insert(user);
     }
+    // The user who runs the session: what a package to the host reaches.
+    u32 Host() const { return host; }
+    void SetHost(u32 user) { host = user; }
+    // The host goes as a killed process does: every survivor hears that it left, and the one
+    // of the lowest id then that he runs the session now; packages to the host reach him.
+    void HostGoes(const std::vector<u32> &survivors) {
+        if (survivors.empty())
+            return;
+        const u32 old = host;
+        gone.insert(old);
+        host = *std::min_element(survivors.begin(), survivors.end());
+        for (u32 user : survivors)
+            Send(0, user, L_NET_MESSAGE_USER_LEFT, old, nullptr, 0);
+        Send(0, host, L_NET_MESSAGE_NEW_HOST, host, nullptr, 0);
+    }
 
   private:
     std::map<u32, std::deque<Message>> inbox;
     std::map<u32, std::pair<u32, u32>> delays;
     std::set<u32> gone;
+    u32 host = 0;
 };
 DrivenNet *drivenNet = nullptr;
 
@@ -294,13 +310,16 @@ class DrivenTransport : public L_NET_TRANSPORT {
         return 1;
     }
     u32 SendMessageToServer(const u8 *d, u32 n) override {
-        drivenNet->Send(own, host, L_NET_MESSAGE_DATA, own, d, n);
+        drivenNet->Send(own, drivenNet->Host(), L_NET_MESSAGE_DATA, own, d, n);
         return 1;
     }
     u32 IsThereAnyMessage() override { return drivenNet->Waiting(own); }
     u32 WorkOnMessages(L_NET_MESSAGE_CALLBACK callback) override {
         DrivenNet::Message m;
         while (drivenNet->Take(own, m)) {
+            // Like the session object, it runs the session once it has read that it does.
+            if (m.kind == L_NET_MESSAGE_NEW_HOST)
+                host = own;
             const L_NET_MESSAGE message = {m.kind, m.user, m.bytes.empty() ? nullptr : m.bytes.data(),
                                            static_cast<u32>(m.bytes.size())};
             if (!callback(message))
@@ -310,7 +329,7 @@ class DrivenTransport : public L_NET_TRANSPORT {
     }
     u32 GetOwnId() override { return own; }
     u32 IsHost() override { return own == host; }
-    u32 GetHostId() override { return host; }
+    u32 GetHostId() override { return drivenNet->Host(); }
     u32 RemoveUser(u32 user) override {
         if (own != host)
             return 0;
@@ -320,10 +339,16 @@ class DrivenTransport : public L_NET_TRANSPORT {
         drivenNet->Remove(user, others);
         return 1;
     }
+    // The host goes (Script::hostLateMs).
+    void HostGoes() {
+        if (own == host)
+            drivenNet->HostGoes(Others());
+    }
 
   private:
     L_NET_TRANSPORT *library;
-    const u32 own, host;
+    const u32 own;
+    u32 host; // as this peer knows it
 
     // The users of the session table other than this peer.
     std::vector<u32> Others() const {
@@ -422,6 +447,9 @@ std::string Encode(const Report &r) {
     PutU32(s, static_cast<u32>(r.turnMs.size()));
     for (u32 ms : r.turnMs)
         PutU32(s, ms);
+    PutU32(s, static_cast<u32>(r.charged.size()));
+    for (u32 ms : r.charged)
+        PutU32(s, ms);
     return s;
 }
 
@@ -452,6 +480,9 @@ bool Decode(const std::string &bytes, Report &r) {
     const u32 times = in.U32();
     for (u32 i = 0; in.ok && i < times; i++)
         r.turnMs.push_back(in.U32());
+    const u32 charges = in.U32();
+    for (u32 i = 0; in.ok && i < charges; i++)
+        r.charged.push_back(in.U32());
     return in.ok && in.pos == bytes.size();
 }
 
@@ -736,6 +767,7 @@ bool Peer::StartGame() {
     if (script.driven && drivenNet) {
         const bool last = g.LocalPlayer + 1u == script.peers;
         drivenNet->SetDelays(report.ownId, last ? script.lastOutMs : 0, last ? script.lastInMs : 0);
+        drivenNet->SetHost(lpNETSESSION->HostUser());
         g.Connection = new DrivenTransport(g.Connection, report.ownId, lpNETSESSION->HostUser());
     }
     for (u8 s = 0; s < 6; s++) {
@@ -913,6 +945,19 @@ void Peer::KillHost() {
         die();
 }
 
+// A driven run's host sends nothing more, and after hostLateMs goes like a killed process.
+void Peer::GoLate() {
+    GLOBAL_GAME_DATA_STRUCT &g = Game();
+    const u32 until = QorvanOS::Time() + script.hostLateMs;
+    while (static_cast<s32>(until - QorvanOS::Time()) > 0 && QorvanApp::AppContinue)
+        QorvanOS::Pause(1);
+    if (DrivenTransport *t = dynamic_cast<DrivenTransport *>(g.Connection))
+        t->HostGoes();
+    report.killed = 1;
+    report.lastTick = g.Tick;
+    gone = true;
+}
+
 namespace {
 
 // The relay hook of a host whose process the script kills while it relays a merged turn.
@@ -978,8 +1023,16 @@ void Peer::Play() {
             continue;
         // A turn executed at this tick.
         CheckTurn(g.Tick);
+        if (report.charged.empty() && index != 0 && g.Connection->IsHost()) {
+            // Its first turn as host: what it has charged each player by now.
+            for (u8 s = 0; s < 6; s++)
+                report.charged.push_back(g.Wait.Charge.Within(s, QorvanOS::Time()));
+        }
         if (script.killHostAfter && index == 0 && g.Tick >= script.killHostAfter) {
-            KillHost();
+            if (script.driven)
+                GoLate();
+            else
+                KillHost();
             return;
         }
         if (script.leaveAfter && g.LocalPlayer + 1u == script.peers && g.Tick == script.leaveAfter) {

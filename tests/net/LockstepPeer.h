@@ -95,6 +95,9 @@ struct Script {
     // periods (2: a machine at half the speed).
     static constexpr u32 NEVER = 0xFFFFFFFF;
     u32 lastOutMs = 0, lastInMs = 0, lastPeriods = 1;
+    // Driven runs with killHostAfter: the host sends nothing for this long (its clients wait
+    // for its turn all the while), then goes like a killed process.
+    u32 hostLateMs = 0;
 };
 
 // What one peer's run gave.
@@ -121,6 +124,9 @@ struct Report {
     // Its clock (ms) when it began to play, and when each of `turns` executed.
     u32 startMs = 0;
     std::vector<u32> turnMs;
+    // When it took the session over from the host it started with: the ms of the last minute
+    // it had charged each player slot 0..5 with as its first turn as host executed.
+    std::vector<u32> charged;
 };
 
 std::string Encode(const Report &report);
@@ -232,6 +238,7 @@ class Peer {
     void CheckTurn(u32 tick);
     void Hostile(u32 tick);
     void KillHost();
+    void GoLate();
 };
 
 // The commands each peer issues right after tick `tick` (a function of the seed, the slot

@@ -3,7 +3,8 @@
 // player: every peer executes the same turns and has the same world after each, in the
 // order slot 0..5 then the host, with the peers in processes of their own over TCP. A user
 // leaving, the host's process killed, and a hostile peer, there and beside each other in
-// this process on the loopback back-end. A seat whose turns come late, on a driven clock.
+// this process on the loopback back-end. A seat whose turns come late, and a host that goes
+// after keeping everybody waiting, on a driven clock.
 // The long runs (10,000 ticks in one process, the host killed at 20 moments) are in long/.
 #include <gtest/gtest.h>
 
@@ -225,6 +226,47 @@ TEST_P(LockstepLateSeat, IsLeftBehindOnlyWhenHeHoldsTheGameBelowAFifthOfItsSpeed
 INSTANTIATE_TEST_SUITE_P(Seats, LockstepLateSeat, ::testing::ValuesIn(LATE_SEATS),
                          [](const ::testing::TestParamInfo<LateSeat> &info) {
                              return std::string(info.param.name);
+                         });
+
+// The host sends nothing for a while and then its process goes, on the driven clock: the
+// others wait for its turn at their due tick all the while. The one who runs the session
+// then charges the other survivor only with the time it waits for him itself, so after
+// 20 s or 35 s of waiting for the old host both play on under it, in one world, to the end.
+class LockstepLateHost : public Lockstep, public ::testing::WithParamInterface<u32> {};
+
+TEST_P(LockstepLateHost, TheNewHostChargesTheSurvivorOnlyWithItsOwnWait) {
+    Script s;
+    s.peers = 3;
+    s.ticks = 600;
+    s.seed = 29;
+    s.hashEvery = 3;
+    s.driven = true;
+    s.fps = 40;
+    s.drivenMs = 120000;
+    s.killHostAfter = 150;
+    s.hostLateMs = GetParam();
+    const std::vector<Report> reports = RunInProcess(s);
+    ASSERT_EQ(reports.size(), 3u);
+    const Report &old = reports[0], &host = reports[1], &other = reports[2];
+    ExpectNoFault(reports);
+    EXPECT_EQ(old.killed, 1u);
+    for (const Report *r : {&host, &other}) {
+        EXPECT_EQ(r->lastTick, s.ticks) << r->name;
+        EXPECT_EQ(r->notices, std::vector<std::string>{old.name + " has left the game."}) << r->name;
+    }
+    EXPECT_EQ(host.isHost, 1u);
+    ExpectSameTurns(reports, {1, 2});
+    ASSERT_FALSE(old.turns.empty());
+    EXPECT_TRUE(std::equal(old.turns.begin(), old.turns.end(), host.turns.begin()));
+    ASSERT_EQ(host.charged.size(), 6u) << "it never took over";
+    printf("after %u s of waiting for the old host, the new host charged the survivor %u ms\n",
+           GetParam() / 1000, host.charged[other.slot]);
+    EXPECT_LT(host.charged[other.slot], 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waited, LockstepLateHost, ::testing::Values(20000u, 35000u),
+                         [](const ::testing::TestParamInfo<u32> &info) {
+                             return std::to_string(info.param / 1000) + "Seconds";
                          });
 
 } // namespace

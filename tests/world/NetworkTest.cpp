@@ -888,6 +888,79 @@ TEST_F(NetworkGame, TheHostLeavesASilentPlayerBehindAfterThirtySecondsAndSaysSo)
     EXPECT_EQ(hooks.messages[0].text, "Player 2 has left the game.");
 }
 
+// A client that waited at its due tick for a host who then went runs the session: its wait
+// as host begins then. The survivors are charged only with the time it waits for them as
+// host, and left behind as silent ones only 30 s after that, not 30 s after the old host's
+// last turn.
+TEST_F(NetworkGame, ANewHostChargesTheSurvivorsOnlyWithItsOwnWaitForThem) {
+    struct Case {
+        const char *what;
+        u32 hostLate;  // ms the client waited for the old host before it went
+        u32 answer;    // ms after that the survivors' answers come (and their turns as long
+                       // again after them), 0 never
+        u32 charged;   // ms then charged to each survivor
+        u32 leftAfter; // ms after the old host went that they are left behind, 0 never
+    } cases[] = {
+        {"the old host 20 s late", 20000, 50, 100, 0},
+        {"the old host 35 s late", 35000, 50, 100, 0},
+        {"silent survivors", 20000, 0, 30000, 30000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        game.Tick = 0;
+        game.Wait = {};
+        for (u32 p = 0; p < 4; p++)
+            game.Player[p].Active = 1;
+        for (u32 s = 0; s < 4; s++) {
+            session.used[s] = 1;
+            session.host[s] = s == 0;
+        }
+        net.sent.clear();
+        net.removed.clear();
+        ClientWaiting(1);
+        TickTo(5);
+        u32 waitFrom = 0, goneAt = 0, answeredAt = 0, turnsAt = 0, leftAt = 0;
+        hooks.onPump = [&] {
+            const u32 now = clock.now;
+            waitFrom = waitFrom ? waitFrom : now;
+            if (!goneAt && now - waitFrom >= c.hostLate) {
+                net.Kind(L_NET_MESSAGE_USER_LEFT, USER);
+                net.Kind(L_NET_MESSAGE_NEW_HOST, USER + 1);
+                goneAt = now;
+            } else if (goneAt && c.answer && !answeredAt && now - goneAt >= c.answer) {
+                for (u8 s : {2, 3})
+                    net.Data(USER + s, Package(RESUME, 3, s, Resume(USER + 1, nullptr)));
+                answeredAt = now;
+            } else if (answeredAt && !turnsAt && now - answeredAt >= c.answer) {
+                for (u8 s : {2, 3})
+                    net.Data(USER + s, Package(COMMANDS, 1, s, Commands({})));
+                turnsAt = now;
+            }
+            leftAt = !leftAt && !net.removed.empty() ? now : leftAt;
+        };
+        game.WorkOnLogicTick();
+        hooks.onPump = nullptr;
+        ASSERT_NE(goneAt, 0u);
+        EXPECT_EQ(+game.DueTick, 9u) << "the turn executed";
+        for (u8 s : {2, 3}) {
+            const u32 charged = game.Wait.Charge.Within(s, clock.now);
+            EXPECT_NEAR(charged, c.charged, 5) << "slot " << +s;
+        }
+        if (!c.leftAfter) {
+            EXPECT_TRUE(net.removed.empty());
+            EXPECT_EQ(+game.Player[2].Active, 1u);
+            EXPECT_EQ(+game.Player[3].Active, 1u);
+        } else {
+            EXPECT_EQ(net.removed, (std::vector<u32>{USER + 2, USER + 3}));
+            EXPECT_NEAR(leftAt - goneAt, c.leftAfter, 5);
+        }
+        for (u8 *&payload : game.PackagePayload) {
+            QorvanMemory::FreeMemory(payload);
+            payload = nullptr;
+        }
+    }
+}
+
 // The host's charge of the players' turns: per slot, the last minute only, and how long a
 // wait that goes on takes to reach a limit while older charges leave the minute.
 TEST(NetTurnCharge, CountsEachSlotsWaitsOfTheLastMinute) {
@@ -917,6 +990,55 @@ TEST(NetTurnCharge, CountsEachSlotsWaitsOfTheLastMinute) {
         for (u8 s = 0; s < 3; s++)
             EXPECT_EQ(charge.Within(s, T + c.now), c.within[s]) << c.what << ", slot " << +s;
         EXPECT_EQ(charge.UntilLimit(0, T + c.now, 48000), c.until0) << c.what;
+    }
+}
+
+// The host's clock is QorvanOS::Time(): ms since some moment, wrapping after 2^32 ms (some
+// 50 days). A 20 ms wait costs 20 ms whatever the clock says and however long ago the
+// last charge was, and a minute across the wrap is one minute.
+TEST(NetTurnCharge, ChargesAWaitRightAtAnyClock) {
+    const u32 HALF = 0x80000000u, DAY = 86400000u;
+    struct Case {
+        const char *what;
+        std::vector<std::array<u32, 2>> before; // earlier 1 s charges of slot 0: from, to
+        u32 at;                                 // the 20 ms wait begins
+        u32 within, until;                      // then, slot 0's charge and the ms until 48 s
+    } cases[] = {
+        {"the first wait at 0", {}, 0, 20, 47980},
+        {"the first wait just before 2^31", {}, HALF - 10, 20, 47980},
+        {"the first wait across the wrap", {}, 0xFFFFFFF1u, 20, 47980},
+        {"just before 2^31 after the first charge", {{{0, 1000}}}, HALF - 10, 20, 47980},
+        {"2^31 after the first charge", {{{0, 1000}}}, HALF + 5, 20, 47980},
+        {"across the wrap, 40 days after the first charge",
+         {{{10 * DAY, 10 * DAY + 1000}}},
+         0xFFFFFFF1u,
+         20,
+         47980},
+        {"after the wrap, more than a minute after the last",
+         {{{0xFFFFFFFFu - 100000, 0xFFFFFFFFu - 99000}}},
+         3000,
+         20,
+         47980},
+        {"a minute that spans the wrap", {{{0xFFFFFFFFu - 30000, 0xFFFFFFFFu - 29000}}}, 20000, 1020, 47980},
+        {"a minute 35 days after the first charge",
+         {{{0, 1000}}, {{3000000000u, 3000001000u}}},
+         3000030000u,
+         1020,
+         47980},
+        {"after a 10-day gap", {{{5000, 6000}}}, 5000 + 10 * DAY, 20, 47980},
+        {"after a 30-day gap", {{{5000, 6000}}}, 5000 + 30 * DAY, 20, 47980},
+        {"after a 60-day gap, past the wrap", {{{5000, 6000}}}, 5000 + 60 * DAY, 20, 47980},
+    };
+    for (const Case &c : cases) {
+        L_NET_TURN_CHARGE charge = {};
+        for (const std::array<u32, 2> &b : c.before)
+            charge.Add(1, b[0], b[1]);
+        charge.Add(1, c.at, c.at + 20);
+        EXPECT_EQ(charge.Within(0, c.at + 20), c.within) << c.what;
+        EXPECT_EQ(charge.UntilLimit(0, c.at + 20, 48000), c.until) << c.what;
+        EXPECT_EQ(charge.Within(1, c.at + 20), 0u) << c.what;
+        // A minute later it has left the window.
+        EXPECT_EQ(charge.Within(0, c.at + 80000), 0u) << c.what;
     }
 }
 

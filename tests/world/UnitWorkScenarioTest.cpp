@@ -171,18 +171,24 @@ TEST_F(UnitWorkScenario, AConstructorLaysAStreetWithItsBoardAFieldAndAVineyardWi
 }
 
 // A constructor takes up the marking when he begins; struck down before the work is made,
-// he leaves the marking back on its tile, and the next constructor makes it.
+// waiting for his ware or halfway through it, he leaves the marking back on its tile, and
+// the next constructor makes it.
 TEST_F(UnitWorkScenario, AMarkingWhoseConstructorFellUnmadeIsBackAndMadeByTheNext) {
     struct Case {
         u8 kind;
-        u8 phase;   // the constructor's phase when the enemy comes
-        u32 boards; // in the store at first (a street waits for its board)
+        u8 phase, counter;  // struck down in this phase, his work's counter (down to 0) at most
+        u32 boards, stones; // in the store at first (a street waits for its board, a vineyard
+                            // for its stone)
         const char *what;
     };
     const Case cases[] = {
-        {L_MAPPOS_MARKING_STREET, 2, 0, "a street waiting for its board"},
-        {L_MAPPOS_MARKING_FIELD, 4, 3, "a field being dug"},
-        {L_MAPPOS_MARKING_VINEYARD, 7, 3, "a vineyard being planted"},
+        {L_MAPPOS_MARKING_STREET, 2, 0, 0, 3, "a street waiting for its board"},
+        // The tile shows the street's stages but is no street yet.
+        {L_MAPPOS_MARKING_STREET, 3, 15, 1, 3, "a street half laid"},
+        {L_MAPPOS_MARKING_FIELD, 4, 30, 3, 3, "a field half dug"},
+        {L_MAPPOS_MARKING_VINEYARD, 6, 50, 3, 3, "a vineyard's ground being dug"},
+        {L_MAPPOS_MARKING_VINEYARD, 6, 0, 3, 0, "a vineyard's ground waiting for its stone"},
+        {L_MAPPOS_MARKING_VINEYARD, 7, 50, 3, 3, "a vineyard being planted"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,7 +197,7 @@ TEST_F(UnitWorkScenario, AMarkingWhoseConstructorFellUnmadeIsBackAndMadeByTheNex
         const u16 store = Place(11, 8, 8, sx, sy);
         for (u32 i = 0; i < c.boards; i++)
             H(store)->GetPtrToStock()->AddWareToStock(1);
-        for (u32 i = 0; i < 3; i++)
+        for (u32 i = 0; i < c.stones; i++)
             H(store)->GetPtrToStock()->AddWareToStock(2);
         LayStreet(sx, sy, sx + 4, sy);
         const u8 mx = static_cast<u8>(sx + 5), my = sy;
@@ -200,14 +206,15 @@ TEST_F(UnitWorkScenario, AMarkingWhoseConstructorFellUnmadeIsBackAndMadeByTheNex
         const u16 builder = Unit(9, 14, 14);
         ASSERT_TRUE(TickUntil(3000,
                               [&] {
-                                  return U(builder)->Command == L_UNIT_COMMAND_WORKING &&
-                                         U(builder)->TypeU8(45) == c.phase;
+                                  const L_UNIT *u = U(builder);
+                                  return u->Command == L_UNIT_COMMAND_WORKING && u->TypeU8(45) == c.phase &&
+                                         u->TypeU8(46) <= c.counter;
                               }))
             << "tick " << GLOBAL_GAME_DATA.Tick;
         ASSERT_EQ(lpMARKINGPOOL->Markings[0], 0u) << "taken up by the constructor";
-        // A soldier of the enemy steps up beside him (as one stood beside the tile).
-        const u16 enemy = lpUNITPOOL->AddUnit(14, 1, mx, static_cast<u8>(my + 1));
-        ASSERT_NE(enemy, NONE);
+        // Struck down at work by the blow that ends a fight (an enemy's soldier beside him
+        // takes some 80 ticks to land it, longer than a street takes to lay).
+        U(builder)->StartDying();
         ASSERT_TRUE(TickUntil(2000, [&] {
             return !lpUNITPOOL->Pool.IsValidIndex(builder) || U(builder)->Type != 9;
         })) << "the constructor still stands";
@@ -216,10 +223,9 @@ TEST_F(UnitWorkScenario, AMarkingWhoseConstructorFellUnmadeIsBackAndMadeByTheNex
         EXPECT_FALSE(T(mx, my)->IsStreet());
         EXPECT_EQ(T(mx, my)->GetBorderType(), 0);
 
-        // The enemy gone and the board there, the next constructor makes it.
-        u16 gone = enemy;
-        lpUNITPOOL->KillUnit(gone);
+        // The wares there, the next constructor makes it.
         H(store)->GetPtrToStock()->AddWareToStock(1);
+        H(store)->GetPtrToStock()->AddWareToStock(2);
         Unit(9, 14, 14);
         const bool made = TickUntil(6000, [&] {
             return c.kind == L_MAPPOS_MARKING_STREET ? T(mx, my)->IsStreet()
