@@ -179,16 +179,19 @@ TEST_F(UnitWorkScenario, AMarkingWhoseConstructorFellUnmadeIsBackAndMadeByTheNex
         u8 phase, counter;  // struck down in this phase, his work's counter (down to 0) at most
         u32 boards, stones; // in the store at first (a street waits for its board, a vineyard
                             // for its stone)
+        // An enemy's soldier steps up beside him and fights him down (some 80 ticks), where
+        // he waits long enough; else he falls at once to the blow that ends a fight.
+        bool soldier;
         const char *what;
     };
     const Case cases[] = {
-        {L_MAPPOS_MARKING_STREET, 2, 0, 0, 3, "a street waiting for its board"},
+        {L_MAPPOS_MARKING_STREET, 2, 0, 0, 3, true, "a street waiting for its board"},
         // The tile shows the street's stages but is no street yet.
-        {L_MAPPOS_MARKING_STREET, 3, 15, 1, 3, "a street half laid"},
-        {L_MAPPOS_MARKING_FIELD, 4, 30, 3, 3, "a field half dug"},
-        {L_MAPPOS_MARKING_VINEYARD, 6, 50, 3, 3, "a vineyard's ground being dug"},
-        {L_MAPPOS_MARKING_VINEYARD, 6, 0, 3, 0, "a vineyard's ground waiting for its stone"},
-        {L_MAPPOS_MARKING_VINEYARD, 7, 50, 3, 3, "a vineyard being planted"},
+        {L_MAPPOS_MARKING_STREET, 3, 15, 1, 3, false, "a street half laid"},
+        {L_MAPPOS_MARKING_FIELD, 4, 30, 3, 3, false, "a field half dug"},
+        {L_MAPPOS_MARKING_VINEYARD, 6, 50, 3, 3, false, "a vineyard's ground being dug"},
+        {L_MAPPOS_MARKING_VINEYARD, 6, 0, 3, 0, true, "a vineyard's ground waiting for its stone"},
+        {L_MAPPOS_MARKING_VINEYARD, 7, 50, 3, 3, false, "a vineyard being planted"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,12 +215,18 @@ TEST_F(UnitWorkScenario, AMarkingWhoseConstructorFellUnmadeIsBackAndMadeByTheNex
                               }))
             << "tick " << GLOBAL_GAME_DATA.Tick;
         ASSERT_EQ(lpMARKINGPOOL->Markings[0], 0u) << "taken up by the constructor";
-        // Struck down at work by the blow that ends a fight (an enemy's soldier beside him
-        // takes some 80 ticks to land it, longer than a street takes to lay).
-        U(builder)->StartDying();
+        u16 enemy = NONE;
+        if (c.soldier) {
+            enemy = lpUNITPOOL->AddUnit(14, 1, mx, static_cast<u8>(my + 1));
+            ASSERT_NE(enemy, NONE);
+        } else {
+            U(builder)->StartDying();
+        }
         ASSERT_TRUE(TickUntil(2000, [&] {
             return !lpUNITPOOL->Pool.IsValidIndex(builder) || U(builder)->Type != 9;
         })) << "the constructor still stands";
+        if (enemy != NONE)
+            lpUNITPOOL->KillUnit(enemy);
         EXPECT_EQ(T(mx, my)->GetMarking(0), c.kind) << "the marking is back on its tile";
         EXPECT_EQ(lpMARKINGPOOL->Markings[0], 1u);
         EXPECT_FALSE(T(mx, my)->IsStreet());
