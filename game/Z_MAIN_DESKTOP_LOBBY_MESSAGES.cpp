@@ -11,10 +11,12 @@
 // Nobody's flood holds a frame. A frame takes as many messages as the session's limits let
 // through, and what they ask for (the table to send, the widgets to refresh) happens once at
 // its end. A user other than the host that sends more than 1000 messages within a second (in
-// the lobby, the saved game's transfer or the start's wait) has the rest of them dropped
-// unread, before any other work, and the host sends it away; a speaker says a few lines at
-// once, then one every half second (his own quicker line stays in his input, refused with
-// the refusal sound, so that his chat shows what everybody's does). In a full session the
+// the lobby, the saved game's transfer or the start's wait; those it aims at another user,
+// which the library relays past the host, count too) has the rest of them dropped unread,
+// before any other work, and the host sends it away; a speaker says a few lines at once, then
+// one every half second (his own quicker line stays in his input, refused with the refusal
+// sound, so that his chat shows what everybody's does), while the host's notes of whom it
+// removed are always posted. In a full session the
 // host sends away the user who has held no seat longest, once it has held none for 20 s:
 // players who take seats get in. Nobody the host sent away joins again from its address
 // within a minute, and a user whose seat the host freed takes none (nor comes back from its
