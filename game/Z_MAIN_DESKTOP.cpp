@@ -263,8 +263,10 @@ SYS_NET_DPLAY *Z_MAIN_DESKTOP::TakeSession() {
     SYS_NET_DPLAY *session = Session;
     Session = nullptr;
     // The flood guard is the menu's.
-    if (session)
+    if (session) {
         session->Admit = nullptr;
+        session->AdmitAimed = nullptr;
+    }
     return session;
 }
 

@@ -255,9 +255,10 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void InitChatroom();
     // The lobby's message decoder (modes 13..17).
     void MessageHandler(tethra_message *message);
-    // false: a data message of the user is dropped unread, as the user floods the lobby (the
-    // host sends it away) or was sent away.
-    bool AdmitLobbyMessage(u32 user);
+    // false: `count` data messages of the user (that came, or that it aimed at another user
+    // past this machine) are too many, or it was sent away: a message that came is dropped
+    // unread, and a flooder of the lobby is sent away by the host.
+    bool AdmitLobbyMessage(u32 user, u32 count = 1);
     // 1 when the start may go out: the host seated, at least two seats used, none beyond
     // the map's maximum.
     u32 CanStartGame() const;
@@ -381,6 +382,9 @@ void Z_MAIN_DESKTOP_MESSAGE_HANDLER(tethra_message *message);
 // The session's flood guard while the menu has it: a data message is taken when
 // Z_MAIN_DESKTOP::AdmitLobbyMessage of lpMAINDESKTOP takes it (any, without a menu).
 bool Z_MAIN_DESKTOP_ADMIT(const tethra_message *message);
+// Likewise for the messages a user aimed at another user, which the library relays past the
+// host's game and counts for it.
+void Z_MAIN_DESKTOP_ADMIT_AIMED(u32 user, u32 count);
 // The transfer's message callback: Z_MAIN_DESKTOP::MessageHandlerB of lpMAINDESKTOP.
 void Z_MAIN_DESKTOP_MESSAGE_HANDLER_B(tethra_message *message);
 // The drawing callback of a menu frame.

@@ -208,6 +208,7 @@ void Z_MAIN_DESKTOP::NewSession() {
     Session->MessagesPerWork = MESSAGES_PER_FRAME;
     Session->MicrosecondsPerWork = MESSAGE_WORK_US;
     Session->Admit = Z_MAIN_DESKTOP_ADMIT;
+    Session->AdmitAimed = Z_MAIN_DESKTOP_ADMIT_AIMED;
 }
 
 void Z_MAIN_DESKTOP::DeleteDPlay() {

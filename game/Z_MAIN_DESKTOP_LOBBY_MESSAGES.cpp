@@ -106,6 +106,11 @@ bool Z_MAIN_DESKTOP_ADMIT(const tethra_message *message) {
            lpMAINDESKTOP->AdmitLobbyMessage(message->user);
 }
 
+void Z_MAIN_DESKTOP_ADMIT_AIMED(u32 user, u32 count) {
+    if (lpMAINDESKTOP)
+        lpMAINDESKTOP->AdmitLobbyMessage(user, count);
+}
+
 void Z_MAIN_DESKTOP::SendMessage(u32 type, const u8 *payload, u32 length, u32) {
     if (!Session)
         return;
@@ -295,7 +300,7 @@ Z_MAIN_LOBBY_PEER &Z_MAIN_DESKTOP::LobbyPeer(u32 user) {
     return LobbyPeers.back();
 }
 
-bool Z_MAIN_DESKTOP::AdmitLobbyMessage(u32 user) {
+bool Z_MAIN_DESKTOP::AdmitLobbyMessage(u32 user, u32 count) {
     // The host's own messages and, on a client, the host's are not counted: it sends tables
     // and answers as the others need them.
     if (user == 0 || user == Session->OwnId || (!Session->IsHost && user == HostUser))
@@ -303,7 +308,7 @@ bool Z_MAIN_DESKTOP::AdmitLobbyMessage(u32 user) {
     Z_MAIN_LOBBY_PEER &peer = LobbyPeer(user);
     if (peer.SentAway)
         return false;
-    if (peer.CountMessage(QorvanOS::Time()))
+    if (peer.CountMessages(QorvanOS::Time(), count))
         return true;
     if (Session->IsHost)
         SendAway(peer, "it flooded the lobby with messages");

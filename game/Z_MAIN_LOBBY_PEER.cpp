@@ -4,14 +4,13 @@ Z_MAIN_LOBBY_PEER::Z_MAIN_LOBBY_PEER(u32 user, u32 now)
     : User(user), LastSeated(now), LastHeard(now), SentAway(false), SeatFreed(false), SeatFreedAt(now),
       LeftSeat(false), LeftSeatAt(now), WindowStart(now), Messages(0), ChatAhead(0), ChatClock(now) {}
 
-bool Z_MAIN_LOBBY_PEER::CountMessage(u32 now) {
+bool Z_MAIN_LOBBY_PEER::CountMessages(u32 now, u32 count) {
     LastHeard = now;
     if (now - WindowStart >= 1000) {
         WindowStart = now;
         Messages = 0;
     }
-    if (Messages < FLOOD_MESSAGES + 1)
-        Messages++;
+    Messages += count < FLOOD_MESSAGES + 1 - Messages ? count : FLOOD_MESSAGES + 1 - Messages;
     return Messages <= FLOOD_MESSAGES;
 }
 

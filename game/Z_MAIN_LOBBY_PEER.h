@@ -47,9 +47,9 @@ class Z_MAIN_LOBBY_PEER {
     u32 LeftSeatAt;
 
     Z_MAIN_LOBBY_PEER(u32 user, u32 now);
-    // One more message at `now`: false while more than FLOOD_MESSAGES came in the second
+    // `count` more messages at `now`: false while more than FLOOD_MESSAGES came in the second
     // that began with the first of them.
-    bool CountMessage(u32 now);
+    bool CountMessages(u32 now, u32 count);
     // One more chat line at `now`, of at most `lines` at once (CHAT_LINES for this peer's
     // own, CHAT_LINES_HEARD for another's): true while the user has a line left.
     bool TakeChatLine(u32 now, u32 lines);

@@ -37,10 +37,12 @@ class Server;
 const size_t kReadBudget = 256u << 10;    // per link and I/O round
 const size_t kReadChunk = 64u << 10;      // one read of a user's link
 const size_t kHelloReadBudget = 2u << 10; // per connection before its hello and round
-// A user's frames waiting at the server: from kQueueFull on, the users whose frames wait
-// there are not read until it is below kQueueLow again.
+// Frames waiting at the server for one reader. From kSenderShare of one sender's on, that
+// sender is not read until they are below half of it again (the host's own client is never
+// held). Honest traffic keeps a few kilobytes of a sender's at a reader. A reader whose
+// queue holds kQueueFull of frames nobody is held for does not keep up with the session.
+const size_t kSenderShare = 256u << 10;
 const size_t kQueueFull = 4u << 20;
-const size_t kQueueLow = 2u << 20;
 const size_t kClientOutBytes = 8u << 20; // a client's frames waiting to go out
 const size_t kInboxBytes = 8u << 20;     // received and not yet pulled: reading pauses
 const size_t kInboxMessages = 65536;
@@ -60,9 +62,9 @@ const int kCloseFlushMs = 500;   // a goodbye may wait this long for the socket
 const int kSendWaitMs = 5000;    // a send waits this long for room in a full queue
 
 // The keep-alive time: a user whose frames wait at the server and who takes no byte of them
-// for this long does not read at all and is sent away; so is the user whose frames keep a
-// reading user's queue full for this long. About what TCP's own keep-alive needs to find a
-// vanished machine. Tests shorten it (before any server starts).
+// for this long does not read at all and is sent away; so is a sender held for its share at
+// a reading user whose frames have waited there this long without the reader catching up. About what TCP's
+// own keep-alive needs to find a vanished machine. Tests shorten it (before any server starts).
 int KeepAliveMs();
 void SetKeepAliveMs(int ms);
 

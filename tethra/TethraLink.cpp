@@ -55,6 +55,7 @@ namespace {
 // ---- TCP ----
 
 const int kReceiveBuffer = 256 * 1024; // asked of the kernel per socket, which doubles it
+const int kSendBuffer = 128 * 1024;    // likewise
 
 // Small messages go out at once (lock-step turns wait for them), and a far end whose
 // machine vanished without closing its socket is noticed within about 11 seconds as a loss.
@@ -67,6 +68,11 @@ void SetSocketOptions(int fd) {
     // host's load rules (who takes nothing, who keeps whom full) go by that progress.
     int receive = kReceiveBuffer;
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive, sizeof receive);
+    // A bounded send buffer as well: toward a slow reader the kernel lets it grow to megabytes,
+    // which the reader then takes in gulps seconds apart, and which hide from the server how
+    // far behind it is. The server weighs who holds whom up by what each socket takes.
+    int send = kSendBuffer;
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &send, sizeof send);
     setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
@@ -493,15 +499,22 @@ size_t OutQueue::BytesOf(uint32_t tag) const {
     return it == tagged.end() ? 0 : it->second;
 }
 
-uint32_t OutQueue::LargestTag(uint32_t except) const {
-    uint32_t best = 0;
-    size_t most = 0;
-    for (const auto &entry : tagged)
-        if (entry.first != except && entry.second > most) {
-            best = entry.first;
-            most = entry.second;
+void OutQueue::DropTag(uint32_t tag) {
+    if (!tag || !tagged.count(tag))
+        return;
+    std::deque<Entry> kept;
+    for (size_t i = 0; i < frames.size(); i++) {
+        Entry &e = frames[i];
+        if (e.tag == tag && !(i == 0 && offset > 0)) {
+            const size_t n = e.frame->size();
+            bytes -= n;
+            if ((tagged[tag] -= n) == 0)
+                tagged.erase(tag);
+        } else {
+            kept.push_back(std::move(e));
         }
-    return best;
+    }
+    frames.swap(kept);
 }
 
 } // namespace tethra

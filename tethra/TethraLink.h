@@ -86,8 +86,10 @@ class OutQueue {
     bool Empty() const { return frames.empty(); }
     size_t Bytes() const { return bytes; }
     size_t BytesOf(uint32_t tag) const;
-    // The tag other than 0 and `except` with the most bytes waiting, or 0.
-    uint32_t LargestTag(uint32_t except) const;
+    // The bytes waiting by tag, for every tag other than 0 with bytes waiting.
+    const std::map<uint32_t, size_t> &Tagged() const { return tagged; }
+    // Drops the frames of the tag but a begun one.
+    void DropTag(uint32_t tag);
 
   private:
     struct Entry {

@@ -107,9 +107,14 @@ bool Server::IsMember(uint32_t id) const {
 void Server::SetMember(uint32_t id, bool member) {
     std::lock_guard<std::mutex> g(membersLock);
     if (member)
-        members.insert(id);
+        members.emplace(id, 0);
     else
         members.erase(id);
+}
+
+std::map<uint32_t, uint32_t> Server::Aimed() const {
+    std::lock_guard<std::mutex> g(membersLock);
+    return members;
 }
 
 bool Server::Kick(uint32_t id) { return Post(id, 0, true); }
@@ -371,38 +376,64 @@ void Server::WeighLoad(uint64_t now) {
         User &r = *entry.second;
         if (!r.link || r.leave != User::STAY)
             continue;
-        const size_t queued = r.out.Bytes();
-        if (queued >= kQueueFull) {
-            if (!r.fullSince)
-                r.fullSince = now;
-        } else if (queued < kQueueLow) {
-            r.fullSince = 0;
-        }
         if (r.id != hostId && !r.out.Empty() && now - r.lastProgress >= keepAlive) {
             r.leave = User::KICK; // it takes nothing: it does not read at all
             continue;
         }
-        if (r.fullSince && now - r.fullSince >= keepAlive && now - r.lastProgress < keepAlive / 2) {
-            // It reads (it took bytes lately; one that stopped is sent away above), but
-            // somebody's frames keep it full: that sender goes (never the host's own
-            // client), and the next is weighed after another keep-alive time.
-            auto blamed = users.find(r.out.LargestTag(hostId));
-            if (blamed != users.end() && blamed->second->leave == User::STAY)
-                blamed->second->leave = User::KICK;
-            r.fullSince = now;
+        const bool reads = now - r.lastProgress < keepAlive / 2;
+        // The senders whose frames wait here, each weighed against its share. One held here
+        // again within a quarter of the keep-alive time has held the reader up all along (the
+        // reader takes what its socket has room for in gulps); one it caught up with and did
+        // not hold since is forgotten.
+        const std::map<uint32_t, size_t> &waiting = r.out.Tagged();
+        for (auto it = r.shares.begin(); it != r.shares.end();) {
+            User::Share &share = it->second;
+            if (!waiting.count(it->first))
+                share.held = false;
+            const bool recent = share.lastHeld && now - share.lastHeld <= keepAlive / 4;
+            it = share.held || recent || waiting.count(it->first) ? std::next(it) : r.shares.erase(it);
         }
+        size_t held = 0;
+        for (const auto &sender : waiting) {
+            if (sender.first == hostId)
+                continue;
+            User::Share &share = r.shares[sender.first];
+            if (sender.second >= kSenderShare)
+                share.held = true;
+            else if (sender.second < kSenderShare / 2)
+                share.held = false;
+            if (!share.held)
+                continue;
+            if (!share.lastHeld || now - share.lastHeld > keepAlive / 4)
+                share.since = now;
+            share.lastHeld = now;
+            held += sender.second;
+            if (now - share.since < keepAlive)
+                continue;
+            // This sender has held a reader that reads up for the keep-alive time: a flood. (One
+            // that stopped reading goes above, the sender stays.)
+            auto s = users.find(sender.first);
+            if (reads && s != users.end() && s->second->leave == User::STAY) {
+                s->second->leave = User::KICK;
+                s->second->flooded = true;
+            }
+        }
+        // Behind what everybody gets, held senders aside (a begun frame counts whole among the
+        // held bytes, in part in the queue's).
+        const size_t queued = r.out.Bytes();
+        if (r.id != hostId && queued > held && queued - held >= kQueueFull)
+            r.leave = User::KICK;
     }
     RemoveLeavers(now);
     for (auto &entry : users)
         entry.second->paused = false;
-    for (auto &full : users) {
-        const User &r = *full.second;
-        if (!r.fullSince || !r.link)
-            continue;
-        for (auto &entry : users)
-            if (r.out.BytesOf(entry.first) > 0)
-                entry.second->paused = true;
-    }
+    for (auto &entry : users)
+        for (const auto &share : entry.second->shares)
+            if (share.second.held) {
+                auto s = users.find(share.first);
+                if (s != users.end())
+                    s->second->paused = true;
+            }
 }
 
 bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
@@ -473,7 +504,8 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
     u->address = u->link->peer;
     u->ended = c.ended;
     u->paused = false;
-    u->fullSince = 0;
+    u->flooded = false;
+    u->shares.clear();
     u->lastProgress = now;
     u->out.PushFront(std::make_shared<Bytes>(EncodeWelcome(MakeWelcome(u->id))));
     UserInfo info;
@@ -529,7 +561,15 @@ void Server::Route(uint32_t from, uint32_t target, const uint8_t *p, uint32_t n)
             RelayToAllHookForTests(p, n, index);
         return;
     }
-    auto it = users.find(target == TETHRA_TO_HOST ? hostId : target);
+    const uint32_t to = target == TETHRA_TO_HOST ? hostId : target;
+    if (to != hostId) {
+        // The host's game never sees it: the library counts it for the game's rules.
+        std::lock_guard<std::mutex> g(membersLock);
+        auto sender = members.find(from);
+        if (sender != members.end())
+            sender->second++;
+    }
+    auto it = users.find(to);
     if (it != users.end())
         Deliver(*it->second, f, from);
 }
@@ -588,6 +628,10 @@ void Server::RemoveLeavers(uint64_t now) {
                 BarAddress(u->address, u->barUntil, now);
             if (id == hostId)
                 hostId = 0;
+            // A flood nobody need read any more: the readers it held up catch up at once.
+            if (u->flooded)
+                for (auto &other : users)
+                    other.second->out.DropTag(id);
             if (u->link && (u->leave == User::KICK || u->leave == User::BYE)) {
                 std::unique_ptr<Conn> c(new Conn);
                 c->link = std::move(u->link);

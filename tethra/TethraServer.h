@@ -5,12 +5,18 @@
 // connections have into their input buffers and touches nothing else. Every other member
 // is used under the context's lock.
 //
-// Load. A user is read only while none of its frames waits in a full queue (kQueueFull
-// until it is below kQueueLow again): a sender slows to the pace of its slowest reader
-// instead of filling the server's memory. A user whose frames wait and who takes no byte
-// of them for the keep-alive time does not read at all and is sent away; a user whose
-// frames keep a reading user's queue full for that long is sent away instead. The host's
-// own client is never sent away for load.
+// Load. A relayed frame waits in its reader's queue, counted against its sender. A sender
+// other than the host's own client is not read while kSenderShare of its frames wait at one
+// reader (until they are below half of it again): a flood slows to the pace of the readers it
+// floods, and only the flooder does; everybody else's frames go on, the host's above all,
+// however slowly one user reads. A user whose frames wait and who takes no byte of them for
+// the keep-alive time does not read at all and is sent away. A sender held at a user who
+// reads for the keep-alive time (with breaks shorter than a quarter of it: a reader takes
+// what its socket has room for in gulps) floods it and is sent away, and what it has not
+// begun to send is dropped. A reader
+// whose queue holds kQueueFull of what nobody is held for (the host's, the server's, what
+// senders below their share sent) does not keep up with the session and is sent away. The
+// host's own client is never sent away for load.
 //
 // Connections before their hello: at most kPendingMax (the oldest goes for a new one),
 // a hello's size at most, and kHelloMs to say it. When no descriptor is free, a pending
@@ -64,6 +70,9 @@ class Server {
     bool Bar(uint32_t id, uint32_t ms);
     // Ends the session on purpose: CLOSING to everybody, written within a short wait.
     void CloseOrderly();
+    // The mail lock held: the users by id, each with the data frames it sent to a single user
+    // other than the host's own client since it joined (the host's game sees the others).
+    std::map<uint32_t, uint32_t> Aimed() const;
     // The mail lock held.
     tethra_message *Pull();
     bool Waiting() const { return noticeCount > 0; }
@@ -93,10 +102,18 @@ class Server {
         OutQueue out;
         uint64_t heldUntil = 0;
         bool ended = false;        // the stream ended or failed (ReadLinks)
-        bool paused = false;       // not read: its frames wait in a full queue
-        uint64_t fullSince = 0;    // its own queue is full since then (0: not full)
+        bool paused = false;       // not read: it is held at a reader for its share
+        bool flooded = false;      // sent away for flooding a reader: its frames are dropped
         uint64_t lastProgress = 0; // a byte of its queue was written (or it was empty)
         uint64_t barUntil = 0;     // its address is barred until then once it has left
+        // The senders whose frames wait in this user's queue, or that it held lately: whether
+        // one is held for its share here, since when it has been held with short breaks at
+        // most, and when it was held last (0: never).
+        struct Share {
+            bool held = false;
+            uint64_t since = 0, lastHeld = 0;
+        };
+        std::map<uint32_t, Share> shares;
         enum { STAY, GONE, BYE, KICK, DROP } leave = STAY;
     };
 
@@ -117,10 +134,11 @@ class Server {
     };
     Mailbox<Order> orders; // pushed by the game, taken by the I/O thread
     std::atomic<size_t> noticeCount{0};
-    // The ids of `users`, for the game's calls, which do not take the state lock: changed by
-    // the I/O thread, read by the game, each under this lock alone for a moment.
+    // The ids of `users` with their aimed frames, for the game's calls, which do not take the
+    // state lock: changed by the I/O thread, read by the game, each under this lock alone for
+    // a moment.
     mutable std::mutex membersLock;
-    std::set<uint32_t> members;
+    std::map<uint32_t, uint32_t> members;
     // Addresses from which no new user is taken until then (ms of NowMs), at most kBarredMax.
     std::map<std::string, uint64_t> barred;
 
@@ -145,8 +163,8 @@ class Server {
     void Broadcast(const Bytes &frame, uint32_t except);
     Welcome MakeWelcome(uint32_t id) const;
     void RemoveLeavers(uint64_t now);
-    // Queue states after a round: who is full, who does not read, who is sent away, and
-    // which senders are not read next round.
+    // Queue states after a round: who does not read or keep up, who floods whom, who is sent
+    // away, and which senders are not read next round.
     void WeighLoad(uint64_t now);
 };
 

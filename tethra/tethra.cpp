@@ -379,6 +379,17 @@ int tethra_server_bar_client(int handle, uint32_t id, int ms) {
     return c.server()->Bar(id, static_cast<uint32_t>(ms)) ? 1 : TETHRA_E_ARGUMENT;
 }
 
+int tethra_server_aimed_enum(int handle, tethra_count_callback callback, void *context) {
+    if (!callback)
+        return TETHRA_E_ARGUMENT;
+    Call c(handle, Call::MAIL);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    for (const auto &user : c.server()->Aimed())
+        callback(user.first, user.second, context);
+    return 1;
+}
+
 tethra_message *tethra_server_message_pull(int handle) {
     Call c(handle, Call::MAIL);
     return c.server() ? c.server()->Pull() : nullptr;

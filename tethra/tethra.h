@@ -43,13 +43,17 @@
  *   session text until the next tethra_client_session_get of that client.
  * - Everything is bounded: a message holds at most TETHRA_MAX_MESSAGE bytes, a peer's
  *   queues are limited, a malformed frame drops that connection (never the process).
- * - Load: the server reads a user only while none of that user's messages waits in a full
- *   queue of another, so a sender goes at the pace of its slowest reader (its sends queue,
- *   and a send whose own queue stays full for 5 s gives -1). A user that takes nothing of
- *   its queue for the keep-alive time (about 11 s) is sent away, and so is the user whose
- *   messages keep a reading user's queue full that long; the host's own client never is.
- *   Sockets keep a small receive buffer (256 KiB asked of the kernel), so what a user takes
- *   shows at its host at once, not only after megabytes.
+ * - Load: no user's reading pace holds up what the others send. The server stops reading a
+ *   sender (other than the host's own client) only while 256 KiB of its messages wait for
+ *   one reader, so a flood goes at the pace of the readers it floods (the flooder's sends
+ *   queue, and a send whose own queue stays full for 5 s gives -1) while everybody else's
+ *   messages, the host's above all, go on. A user that takes nothing of its queue for the
+ *   keep-alive time (about 11 s) is sent away. A sender held so at a reader that reads is
+ *   sent away when its messages have kept that reader behind for the keep-alive time (what
+ *   it has not begun to send is dropped then); a reader that falls 4 MiB behind what
+ *   nobody is held for is sent away. The host's own client never is for load.
+ *   Sockets keep small buffers (256 KiB to receive and 128 KiB to send asked of the
+ *   kernel), so what a user takes shows at its host at once, not only after megabytes.
  * - Connections before their hello: at most 16 (a new one pushes out the oldest), a frame
  *   no longer than the largest hello, 3 s to say it. A host out of file descriptors gives
  *   up such a connection for a newcomer, or stops accepting for a moment; its users go on.
@@ -162,6 +166,13 @@ int tethra_server_disconnect_client(int handle, uint32_t id);
  * library does not know is not barred. 1 at once; TETHRA_E_ARGUMENT for an id that is no
  * user or an `ms` out of range. A fail-over's new host knows no bars. */
 int tethra_server_bar_client(int handle, uint32_t id, int ms);
+/* Calls `callback` for every user of the session with the number of data messages it has
+ * sent to one user other than the host's own client since it joined (the host's game sees
+ * every other message itself), so that the game's rules on how much a user sends count them
+ * too; the count wraps at 2^32. Neither waits for the network's work nor may call the
+ * library. 1; TETHRA_E_ARGUMENT for a null callback. */
+typedef void (*tethra_count_callback)(uint32_t id, uint32_t count, void *context);
+int tethra_server_aimed_enum(int handle, tethra_count_callback callback, void *context);
 tethra_message *tethra_server_message_pull(int handle);
 int tethra_server_messages_waiting(int handle);
 

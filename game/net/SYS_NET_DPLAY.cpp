@@ -100,6 +100,8 @@ void SYS_NET_DPLAY::Clear() {
     InfoText = nullptr;
     MessagesPerWork = MicrosecondsPerWork = 0;
     Admit = nullptr;
+    AdmitAimed = nullptr;
+    AimedTold.clear();
 }
 
 u32 SYS_NET_DPLAY::Construct(void *) {
@@ -389,8 +391,27 @@ void SYS_NET_DPLAY::KeepForGame(u32 kind, u32 user, const u8 *data, u32 length) 
     EarlyBytes += length;
 }
 
+void SYS_NET_DPLAY::CountAimedMessages() {
+    std::map<u32, u32> counts;
+    tethra_server_aimed_enum(
+        0, [](uint32_t id, uint32_t count, void *c) { (*static_cast<std::map<u32, u32> *>(c))[id] = count; },
+        &counts);
+    // Users gone are forgotten; one that comes is told of everything it aimed since it came.
+    std::map<u32, u32> told;
+    for (const auto &user : counts) {
+        auto it = AimedTold.find(user.first);
+        const u32 before = it == AimedTold.end() ? 0 : it->second;
+        told[user.first] = user.second;
+        if (user.second != before && user.first != OwnId)
+            AdmitAimed(user.first, user.second - before);
+    }
+    AimedTold.swap(told);
+}
+
 u32 SYS_NET_DPLAY::WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *)) {
     using Clock = std::chrono::steady_clock;
+    if (IsHost && !GameTakesMessages && AdmitAimed)
+        CountAimedMessages();
     const bool limited = !GameTakesMessages && (MessagesPerWork || MicrosecondsPerWork);
     const Clock::time_point until = Clock::now() + std::chrono::microseconds(MicrosecondsPerWork);
     u32 taken = 0;

@@ -9,6 +9,7 @@
 // and Destruct does not free it.
 #pragma once
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "base/SYS_LIST.h"
@@ -82,6 +83,11 @@ class SYS_NET_DPLAY {
     // Set by the menu, likewise until the game takes the messages: a message it refuses is
     // dropped unread, before any other work (its flood guard). Null: every message is taken.
     bool (*Admit)(const SYS_NET_MESSAGE *message);
+    // Set by the menu beside Admit, and asked on the host at each WorkOnMessages until the game
+    // takes the messages: told how many messages a user aimed at another user since it was
+    // last told (the library relays them without this machine seeing them), so that the flood
+    // guard counts them as it counts what Admit sees.
+    void (*AdmitAimed)(u32 user, u32 count);
     // Set by the saved-game transfer once this peer's temp.sav holds the save of this
     // session's transfer (written by the host, or received whole by a client). A saved
     // network game is built only then: an older temp.sav in the storage folder is never
@@ -158,6 +164,8 @@ class SYS_NET_DPLAY {
     u32 EarlyBytes;
     u32 EarlyNotices; // of EarlyPackages
     bool KeepEarlyPackage(const SYS_NET_MESSAGE *message);
+    std::map<u32, u32> AimedTold; // by user, the library's count AdmitAimed was told up to
+    void CountAimedMessages();
     u32 Checked(s32 result);
     u32 Send(u32 target, const u8 *data, u32 length);
 };

@@ -97,6 +97,12 @@ struct RawPeer {
         tethra_context_select(context);
         EXPECT_EQ(net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0), 1u);
     }
+    // The same to one user alone.
+    void SendTo(u32 user, u32 type, const std::vector<u8> &payload) {
+        const std::vector<u8> bytes = NetPackageBytes(type, 0, 0, payload, -1);
+        tethra_context_select(context);
+        EXPECT_EQ(net.SendMessageToPlayer(bytes.data(), u32(bytes.size()), 0, user), 1u);
+    }
     void Listen() {
         tethra_context_select(context);
         while (SYS_NET_MESSAGE *m = net.GetMessage()) {

@@ -812,7 +812,8 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
         const std::string said = "~s~i~t~t~e~r~: " + std::to_string(wait);
         sitter.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(said.begin(), said.end() + 1));
         ASSERT_TRUE(Until([&] {
-            return ChatLinesFrom(host, "~e~v~e~: " + std::to_string(wait)) == 1 && ChatLinesFrom(host, said) == 1;
+            return ChatLinesFrom(host, "~e~v~e~: " + std::to_string(wait)) == 1 &&
+                   ChatLinesFrom(host, said) == 1;
         })) << wait;
         Frames(2);
         EXPECT_FALSE(Table(host).Player[1].Used) << wait;
@@ -891,21 +892,28 @@ TEST_F(LobbyTest, InAFullSessionTheFreeSeatIsTheWaitingPlayers) {
 }
 
 // The lobby's flood limit: more than a thousand messages within a second sends a user away,
-// while one that sends up to 900 a second, second after second, stays.
+// while one that sends up to 900 a second, second after second, stays. Messages aimed at
+// another user, which the library relays past the host's game, count as those to the lobby.
 TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
     const struct {
         u32 perSecond, seconds;
+        u32 aimedPerTenth; // of each tenth's messages, sent to the other peer alone
         bool sentAway;
-    } cases[] = {{1100, 1, true}, {900, 5, false}, {300, 5, false}};
+    } cases[] = {{1100, 1, 0, true},   {900, 5, 0, false},  {300, 5, 0, false},
+                 {1100, 1, 109, true}, {1100, 1, 55, true}, {900, 5, 89, false}};
     LobbyPlayer &host = Add("hana");
     Host(host);
+    RawPeer target; // reads what is aimed at it
+    ASSERT_TRUE(target.Join("target"));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
     u32 n = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.perSecond) + " a second");
+        SCOPED_TRACE(std::to_string(c.perSecond) + " a second, " + std::to_string(c.aimedPerTenth * 10) +
+                     " of them aimed");
         RawPeer peer;
         const std::string name = "peer" + std::to_string(n++);
         ASSERT_TRUE(peer.Join(name.c_str()));
-        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
         auto away = [&] {
             peer.Listen();
             return std::any_of(peer.heard.begin(), peer.heard.end(), [](const RawPeer::Heard &h) {
@@ -913,17 +921,23 @@ TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
             });
         };
         // A tenth of a second's messages at a time, each tenth's last one asking for the
-        // table: the host's answer says that it has taken them all, on a clock that stands
-        // still meanwhile.
+        // table: the host's answer says that it has taken them all (the aimed ones went before
+        // it, so the library has counted them, and the next frame looks at the count), on a
+        // clock that stands still meanwhile.
         for (u32 tenth = 0; tenth < 10 * c.seconds && !away(); tenth++) {
             const u32 before = peer.Count(Z_MAIN_MSG_TABLE);
             for (u32 i = 1; i < c.perSecond / 10; i++)
-                peer.Send(99, {1, 2, 3});
+                if (i <= c.aimedPerTenth)
+                    peer.SendTo(target.net.OwnId, 99, {1, 2, 3});
+                else
+                    peer.Send(99, {1, 2, 3});
             peer.Send(Z_MAIN_MSG_ASK_TABLE, {});
             for (int f = 0; f < 20000 && peer.Count(Z_MAIN_MSG_TABLE) == before && !away(); f++) {
                 Frame(host);
                 usleep(100);
             }
+            Frame(host);
+            target.Listen();
             lobbyClock.now += 100;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.sentAway ? 30 : 1);

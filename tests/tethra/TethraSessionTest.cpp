@@ -358,6 +358,32 @@ TEST_P(TethraSession, KicksAndBarsTakeOnlyUsers) {
     EXPECT_EQ(tethra_server_disconnect_client(0, hid), 1) << "the host's own client is a user too";
 }
 
+// The host's game sees every message but those aimed at one other user: the library counts
+// those for it, per sender (a message to nobody there too).
+TEST_P(TethraSession, MessagesAimedPastTheHostAreCountedForIt) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const int b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const uint32_t hid = IdOf(h), aid = IdOf(a), bid = IdOf(b);
+    tethra_context_select(a);
+    for (uint32_t target : {bid, bid, 999u, hid, uint32_t(TETHRA_TO_HOST), uint32_t(TETHRA_TO_ALL)})
+        EXPECT_EQ(tethra_client_send(0, target, 1, "x", 1), 1) << target;
+    tethra_context_select(b);
+    EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 3, 5000), TETHRA_MSG_DATA), 3u);
+    tethra_context_select(h);
+    EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 3, 5000), TETHRA_MSG_DATA), 3u);
+    std::map<uint32_t, uint32_t> aimed;
+    auto note = [](uint32_t id, uint32_t count, void *c) {
+        (*static_cast<std::map<uint32_t, uint32_t> *>(c))[id] = count;
+    };
+    EXPECT_EQ(tethra_server_aimed_enum(0, note, &aimed), 1);
+    EXPECT_EQ(aimed, (std::map<uint32_t, uint32_t>{{hid, 0}, {aid, 3}, {bid, 0}}));
+    EXPECT_EQ(tethra_server_aimed_enum(0, nullptr, nullptr), TETHRA_E_ARGUMENT);
+    tethra_context_select(a);
+    EXPECT_EQ(tethra_server_aimed_enum(0, note, &aimed), TETHRA_E_NO_OBJECT) << "only a host counts";
+}
+
 // A user the host barred: while it stays, others from its address join; once it has left,
 // sent away or on its own, nobody joins from its address until the bar ends, while other
 // addresses do.

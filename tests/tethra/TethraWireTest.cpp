@@ -214,6 +214,48 @@ TEST(TethraWire, FrameBufferCutsFramesAndRefusesBadLengths) {
 // Both ends of a TCP link keep a small receive buffer, also after megabytes went through:
 // one the kernel grows to tens of megabytes hides for seconds from the sender how much a
 // steady reader takes, and the host's load rules go by what it can send.
+// A flooder sent away loses what it has not begun to send, wherever it waits; a frame begun
+// on the wire is finished, and the other senders' frames keep their order.
+TEST(TethraLinks, AQueueDropsOneSendersFramesButABegunOne) {
+    struct Sink : Link {
+        std::string got;
+        size_t room = 0;
+        long Read(uint8_t *, size_t) override { return 0; }
+        long WriteV(const struct iovec *iov, int count) override {
+            size_t taken = 0;
+            for (int i = 0; i < count && room > 0; i++) {
+                const size_t n = std::min(room, iov[i].iov_len);
+                got.append(static_cast<const char *>(iov[i].iov_base), n);
+                room -= n;
+                taken += n;
+            }
+            return static_cast<long>(taken);
+        }
+        void ShutdownWrite() override {}
+    } sink;
+    auto frame = [](const char *text) { return std::make_shared<Bytes>(text, text + strlen(text)); };
+    OutQueue q;
+    q.Push(frame("AAAA"), 7);
+    q.Push(frame("bb"), 8);
+    q.Push(frame("CC"), 7);
+    q.Push(frame("dd"), 0);
+    q.Push(frame("EE"), 7);
+    q.DropTag(9); // nobody's: nothing changes
+    EXPECT_EQ(q.Bytes(), 12u);
+    sink.room = 2; // "AA" of the first is written
+    ASSERT_TRUE(q.Flush(sink));
+    q.DropTag(7);
+    EXPECT_EQ(q.Bytes(), 6u);
+    EXPECT_EQ(q.BytesOf(7), 4u) << "the begun frame counts whole until it is written";
+    EXPECT_EQ(q.BytesOf(8), 2u);
+    sink.room = 100;
+    ASSERT_TRUE(q.Flush(sink));
+    EXPECT_EQ(sink.got, "AAAAbbdd");
+    EXPECT_TRUE(q.Empty());
+    EXPECT_EQ(q.BytesOf(7), 0u);
+    EXPECT_TRUE(q.Tagged().empty());
+}
+
 TEST(TethraLinks, TcpReceiveBuffersStaySmall) {
     const int port = TethraFreePort();
     ASSERT_GT(port, 0);

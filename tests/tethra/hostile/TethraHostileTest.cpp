@@ -270,15 +270,19 @@ class TethraHostile : public ::testing::Test {
     }
 };
 
-// An honest player: pulls everything at once, pings the host every 50 ms, and notes the
-// host's turns, the host's answers and who left.
+// An honest player: pulls everything at once, pings the host every 50 ms (and, when it
+// chats, says a line to everybody every 100 ms), and notes the host's turns, the host's
+// answers and who left, and when.
 struct Honest {
-    explicit Honest(int c) : context(c) {}
+    explicit Honest(int c, bool chats = false) : context(c), chat(chats) {}
     int context;
-    long turns = 0, pongs = 0, pings = 0;
-    long longestTurnGapMs = 0;
+    bool chat;
+    long turns = 0, pongs = 0, pings = 0, lines = 0;
+    long longestTurnGapMs = 0, longestPongGapMs = 0;
     std::vector<uint32_t> left;
-    Clock::time_point lastTurn = Clock::now(), nextPing = Clock::now();
+    std::map<uint32_t, Clock::time_point> leftAt;
+    Clock::time_point lastTurn = Clock::now(), lastPong = Clock::now(), nextPing = Clock::now(),
+                      nextLine = Clock::now();
 
     void Step() {
         tethra_context_select(context);
@@ -292,9 +296,15 @@ struct Honest {
                 lastTurn = now;
                 turns++;
             } else if (m->type == TETHRA_MSG_DATA && text.compare(0, 5, "pong ") == 0) {
+                const auto now = Clock::now();
+                longestPongGapMs = std::max<long>(
+                    longestPongGapMs,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - lastPong).count());
+                lastPong = now;
                 pongs++;
             } else if (m->type == TETHRA_MSG_LEFT) {
                 left.push_back(m->user);
+                leftAt[m->user] = Clock::now();
             }
             tethra_message_dispose(m);
         }
@@ -303,11 +313,18 @@ struct Honest {
             tethra_client_send(0, TETHRA_TO_HOST, 1, ping.data(), static_cast<uint32_t>(ping.size()));
             nextPing += std::chrono::milliseconds(50);
         }
+        if (chat && Clock::now() >= nextLine) {
+            const std::string line = "line " + std::to_string(++lines);
+            tethra_client_send(0, TETHRA_TO_ALL, 1, line.data(), static_cast<uint32_t>(line.size()));
+            nextLine += std::chrono::milliseconds(100);
+        }
     }
+    // From now on, gaps are measured afresh.
+    void Restart() { lastTurn = lastPong = Clock::now(); }
     // Steps for ms milliseconds.
     void Run(int ms) {
         const auto until = Clock::now() + std::chrono::milliseconds(ms);
-        lastTurn = Clock::now();
+        Restart();
         while (Clock::now() < until) {
             Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -316,11 +333,12 @@ struct Honest {
     bool SawLeave(uint32_t id) const { return std::find(left.begin(), left.end(), id) != left.end(); }
 };
 
-// A user that sends 64 KiB messages to everybody from its own thread until stopped, and
-// reads (and drops) what comes to it.
+// A user that sends 64 KiB messages to everybody (or to one user) from its own thread until
+// stopped, and reads (and drops) what comes to it.
 class Flooder {
   public:
-    explicit Flooder(int context) : thread([this, context] { Run(context); }) {}
+    explicit Flooder(int context, uint32_t target = TETHRA_TO_ALL)
+        : thread([this, context, target] { Run(context, target); }) {}
     ~Flooder() { Stop(); }
     void Stop() {
         stop = true;
@@ -332,12 +350,11 @@ class Flooder {
   private:
     std::atomic<bool> stop{false};
     std::thread thread;
-    void Run(int context) {
+    void Run(int context, uint32_t target) {
         tethra_context_select(context);
         const std::string chunk(64 * 1024, 'f');
         while (!stop) {
-            if (tethra_client_send(0, TETHRA_TO_ALL, 1, chunk.data(), static_cast<uint32_t>(chunk.size())) >
-                0)
+            if (tethra_client_send(0, target, 1, chunk.data(), static_cast<uint32_t>(chunk.size())) > 0)
                 sent++;
             else if (!tethra_client_serverid_get(0))
                 break; // sent away
@@ -453,6 +470,76 @@ TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
     EXPECT_TRUE(ann.SawLeave(floodId)) << "the flooder was sent away";
     EXPECT_FALSE(ann.SawLeave(slowId)) << "the slow reader stays";
     ExpectHostServes(*this, host, {annId, slowId}, [&] { return Join("Late"); });
+}
+
+// Two users flood a third with 64 KiB messages aimed at him alone, who reads one message a
+// second (as a link of 64 KB a second would) or stops reading. Nobody else waits for him:
+// the host's turns and answers reach the honest player, and the host hears his pings and
+// his lines to everybody, without a pause. The reader that reads stays and the flooders go
+// within the keep-alive time of holding him up; the one that stops goes, the flooders stay.
+TEST_F(TethraHostile, AFloodAimedAtAReaderHoldsUpNobodyElse) {
+    const int keepAliveMs = 6000;
+    for (const bool reads : {true, false}) {
+        SCOPED_TRACE(reads ? "the reader reads a message a second" : "the reader stops");
+        HostProcess host(port, keepAliveMs);
+        ASSERT_TRUE(host.Up()) << host.Why();
+        const std::vector<int> c = JoinAll({"Ann", "Slow", "FloodA", "FloodB"});
+        ASSERT_EQ(c.size(), 4u);
+        Honest ann(c[0], true);
+        const int slow = c[1];
+        const uint32_t annId = IdOf(c[0]), slowId = IdOf(slow), floodA = IdOf(c[2]), floodB = IdOf(c[3]);
+        const long heardBefore = host.Stats().from[annId];
+        const auto start = Clock::now();
+        {
+            Flooder a(c[2], slowId), b(c[3], slowId);
+            const auto until = start + std::chrono::milliseconds(keepAliveMs + 8000);
+            auto nextRead = start;
+            ann.Restart();
+            auto settled = [&] {
+                return reads ? ann.SawLeave(floodA) && ann.SawLeave(floodB) : ann.SawLeave(slowId);
+            };
+            while (Clock::now() < until && !settled()) {
+                ann.Step();
+                if (reads && Clock::now() >= nextRead) {
+                    tethra_context_select(slow);
+                    if (tethra_message *m = tethra_client_message_pull(0))
+                        tethra_message_dispose(m);
+                    nextRead += std::chrono::seconds(1);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_GT(a.sent.load() + b.sent.load(), 100) << "the flood went out";
+        }
+        auto at = [&](uint32_t id) {
+            return ann.SawLeave(id) ? std::chrono::duration<double>(ann.leftAt[id] - start).count() : -1.0;
+        };
+        printf("%s: Ann's longest wait for a turn %ld ms, for an answer %ld ms; left at (s): slow "
+               "reader %.1f, flooders %.1f and %.1f\n",
+               reads ? "reads" : "stops", ann.longestTurnGapMs, ann.longestPongGapMs, at(slowId), at(floodA),
+               at(floodB));
+        EXPECT_LT(ann.longestTurnGapMs, 2000) << "the host's turns kept coming";
+        EXPECT_LT(ann.longestPongGapMs, 2000) << "the host heard Ann's pings and answered";
+        EXPECT_GT(host.Stats().from[annId] - heardBefore, (ann.pings + ann.lines) * 9 / 10)
+            << "the host heard Ann's pings and lines";
+        EXPECT_FALSE(ann.SawLeave(annId));
+        EXPECT_NE(ann.SawLeave(slowId), reads) << "the reader stays while it reads, else it goes";
+        EXPECT_EQ(ann.SawLeave(floodA), reads) << "a flooder goes only when its reader reads";
+        EXPECT_EQ(ann.SawLeave(floodB), reads);
+        for (uint32_t id : {slowId, floodA, floodB}) {
+            if (ann.SawLeave(id)) {
+                EXPECT_LT(at(id), (keepAliveMs + 4000) / 1000.0) << "sent away within the keep-alive time";
+            }
+        }
+        ExpectHostServes(*this, host,
+                         reads ? std::vector<uint32_t>{annId, slowId}
+                               : std::vector<uint32_t>{annId, floodA, floodB},
+                         [&] { return Join(reads ? "Late" : "Later"); });
+        for (int ctx : contexts)
+            tethra_context_destroy(ctx);
+        contexts.clear();
+        tethra_context_select(0);
+        port = TethraFreePort();
+    }
 }
 
 // 100 connections send all but the last byte of a 2 MiB frame before any hello (or what
