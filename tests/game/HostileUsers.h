@@ -25,7 +25,7 @@ class Hostile {
     using Clock = std::chrono::steady_clock;
     static constexpr u32 HEADER = 56;        // a lobby package's header
     static constexpr u32 PLAYER_SIZE = 66;   // one seat of the table
-    static constexpr u32 FLOOD_LINE = 60000; // the bytes of a flooder's chat line
+    static constexpr u32 FLOOD_LINE = 60000; // the bytes of a flooder's chat line, unless told
 
     std::string name, address;
     int seat = -1;      // -1: it takes no seat
@@ -36,9 +36,10 @@ class Hostile {
     std::atomic<int> readEveryMs{0};
     // > 0: it says "line N" to everybody each that many ms.
     std::atomic<int> chatEveryMs{0};
-    // A user (not 0): it sends him alone chat lines of FLOOD_LINE bytes, one after another,
-    // until it hears that he has left.
+    // A user (not 0): it sends him alone chat lines of floodLine bytes (set before Run), one
+    // after another, until it hears that he has left.
     std::atomic<u32> floodTo{0};
+    u32 floodLine = FLOOD_LINE;
     std::atomic<u64> floodSent{0};
 
     void Run(int port) {
@@ -194,7 +195,7 @@ class Hostile {
     // The flood, beside the reading: a send waits while the library holds the sender.
     void Flood() {
         tethra_context_select(context);
-        const std::string line = ChatLine(std::string(FLOOD_LINE, 'x'));
+        const std::string line = ChatLine(std::string(floodLine, 'x'));
         std::string m(HEADER, '\0');
         QorvanEndian::PutLongLSB(reinterpret_cast<u8 *>(&m[9]), u32(line.size()));
         m += line;

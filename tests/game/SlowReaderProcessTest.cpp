@@ -109,7 +109,9 @@ struct LobbyCase {
     const char *name;
     int readEveryMs; // the slow reader's pace; -1 he reads nothing
     bool twoFlooders;
-    bool refill; // a user who joins whenever there is room
+    bool refill;      // a user who joins whenever there is room
+    u32 floodLine;    // the bytes of a flooder's line
+    int watchSeconds; // how long the honest player is watched once he is in the lobby
 };
 
 class SlowReaderLobby : public ::testing::TestWithParam<LobbyCase>, public SlowReaders {
@@ -126,12 +128,15 @@ class SlowReaderLobby : public ::testing::TestWithParam<LobbyCase>, public SlowR
 // says a line each second. A second into the flood the honest player joins, asks for seat 5
 // at once, says a line and then one each second; with a refill, a fifth hostile user joins
 // whenever the session has room and takes no seat, so that the full session's rule would
-// send away whoever holds no seat longest.
+// send away whoever holds no seat longest (the honest player is watched past that rule's
+// 20 s then). Short lines come more than a thousand a second: the host's lobby counts the
+// lines aimed past it and sends their sender away as it would for lines to everybody.
 TEST_P(SlowReaderLobby, HoldsUpNobodyElse) {
     const LobbyCase c = GetParam();
     Host(7, 100, {"--timeout", "200", "--chat-every", "1000"});
     LineWatch host(D("hana").out);
     Start(slow, "sloe", 2, 1);
+    flood1.floodLine = flood2.floodLine = c.floodLine;
     Start(flood1, "fld1", 3, 2);
     Start(flood2, c.twoFlooders ? "fld2" : "quiet", 4, 3);
     Start(other, "talk", 5, 4);
@@ -152,13 +157,11 @@ TEST_P(SlowReaderLobby, HoldsUpNobodyElse) {
     PollFor({&host}, std::chrono::seconds(1));
     Client("olga", 5, 100, {"--chat", "hello all", "--chat-every", "1000", "--timeout", "200"});
     LineWatch olga(D("olga").out);
-    // Until 45 s after she came into the lobby: past the time the full session's rule would
-    // send her away had she no seat.
-    Clock::time_point joined{}, end = flood + std::chrono::seconds(75);
+    Clock::time_point joined{}, end = flood + std::chrono::seconds(30 + c.watchSeconds);
     while (Clock::now() < end) {
         PollFor({&host, &olga}, std::chrono::milliseconds(20));
         if (joined == Clock::time_point{} && (joined = olga.First("mode 17")) != Clock::time_point{}) {
-            end = std::min(end, joined + std::chrono::seconds(45));
+            end = std::min(end, joined + std::chrono::seconds(c.watchSeconds));
             if (c.refill)
                 Start(flood3, "fill", 7, -1, true);
         }
@@ -211,13 +214,20 @@ TEST_P(SlowReaderLobby, HoldsUpNobodyElse) {
         EXPECT_LT(p->seconds, 1.0 + PAUSE_LIMIT) << "at " << Seconds(p->at - flood) << " s into the flood";
     ASSERT_NE(firstGone, Clock::time_point{}) << "nobody of the flood was sent away";
     EXPECT_LT(Seconds(firstGone - flood), tethra::KeepAliveMs() / 1000.0 + GONE_SLACK);
+    if (c.floodLine < 1000) {
+        EXPECT_NE(log.find("fld1 is removed from the session: it flooded the lobby with messages."),
+                  std::string::npos)
+            << log;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Floods, SlowReaderLobby,
-                         ::testing::Values(LobbyCase{"ReadsOneASecondTwoFloodersAndARefill", 1000, true,
-                                                     true},
-                                           LobbyCase{"ReadsNothingOneFlooder", -1, false, false}),
-                         [](const ::testing::TestParamInfo<LobbyCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Floods, SlowReaderLobby,
+    ::testing::Values(LobbyCase{"ReadsOneASecondTwoFloodersAndARefill", 1000, true, true, Hostile::FLOOD_LINE,
+                                45},
+                      LobbyCase{"ReadsNothingOneFlooder", -1, false, false, Hostile::FLOOD_LINE, 20},
+                      LobbyCase{"ReadsOneASecondShortLines", 1000, false, false, 100, 20}),
+    [](const ::testing::TestParamInfo<LobbyCase> &info) { return info.param.name; });
 
 // --- The game ----------------------------------------------------------------------------
 
