@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -289,6 +290,14 @@ class LineWatch {
         fclose(f);
     }
     const std::vector<Line> &Lines() const { return lines; }
+    // The rest of each line beginning with `prefix`, and when it first came.
+    std::map<std::string, Clock::time_point> After(const std::string &prefix) const {
+        std::map<std::string, Clock::time_point> rest;
+        for (const Line &l : lines)
+            if (l.text.compare(0, prefix.size(), prefix) == 0)
+                rest.emplace(l.text.substr(prefix.size()), l.at);
+        return rest;
+    }
     // When the first line beginning with `prefix` (and holding `part`) came, or the epoch.
     Clock::time_point First(const std::string &prefix, const std::string &part = "") const {
         for (const Line &l : lines)
@@ -356,6 +365,7 @@ class StallProbe {
 struct Pause {
     double seconds = 0, stalled = 0;
     Clock::time_point at{};
+    size_t lines = 0; // the lines weighed
 };
 inline Pause LongestPause(const std::vector<Clock::time_point> &lines, Clock::time_point from,
                           Clock::time_point to, const StallProbe &probe) {
@@ -372,6 +382,27 @@ inline Pause LongestPause(const std::vector<Clock::time_point> &lines, Clock::ti
         if (t > from && t < to)
             consider(t);
     consider(to);
+    return longest;
+}
+
+// The longest a line took from its sender to a receiver: of the lines `sent` (each text and when
+// it was said) within [from, to], when the receiver showed the same text (`came`), or `to` for
+// one that never came; less what the machine stalled meanwhile.
+inline Pause LongestDelay(const std::map<std::string, Clock::time_point> &sent,
+                          const std::map<std::string, Clock::time_point> &came, Clock::time_point from,
+                          Clock::time_point to, const StallProbe &probe) {
+    Pause longest;
+    for (const auto &line : sent) {
+        if (line.second < from || line.second > to)
+            continue;
+        const auto got = came.find(line.first);
+        const Clock::time_point at = got == came.end() ? to : std::max(got->second, line.second);
+        const double stalled = std::chrono::duration<double>(probe.Within(line.second, at)).count();
+        const double delay = std::chrono::duration<double>(at - line.second).count() - stalled;
+        if (delay > longest.seconds)
+            longest = {delay, stalled, line.second, longest.lines};
+        longest.lines++;
+    }
     return longest;
 }
 

@@ -68,6 +68,11 @@ class Hostile {
         std::lock_guard<std::mutex> g(lock);
         return goneAt;
     }
+    // The lines it said ("line N"), and when.
+    std::map<std::string, Clock::time_point> Said() const {
+        std::lock_guard<std::mutex> g(lock);
+        return said;
+    }
     // The users whose departure it heard, and when it first heard each.
     std::map<u32, Clock::time_point> Departures() const {
         std::lock_guard<std::mutex> g(lock);
@@ -81,6 +86,7 @@ class Hostile {
     mutable std::mutex lock;
     Clock::time_point goneAt{};
     std::map<u32, Clock::time_point> departures;
+    std::map<std::string, Clock::time_point> said;
 
     void Send(u32 target, u32 type, const std::string &payload) {
         std::string m(HEADER, '\0');
@@ -184,8 +190,11 @@ class Hostile {
             }
             const int chat = chatEveryMs;
             if (in && chat > 0 && Clock::now() - lastChat >= std::chrono::milliseconds(chat)) {
-                Send(TETHRA_TO_ALL, 0, ChatLine("line " + std::to_string(++lines)));
+                const std::string words = "line " + std::to_string(++lines);
+                Send(TETHRA_TO_ALL, 0, ChatLine(words));
                 lastChat = Clock::now();
+                std::lock_guard<std::mutex> g(lock);
+                said.emplace(words, lastChat);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

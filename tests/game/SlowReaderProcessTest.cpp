@@ -4,9 +4,9 @@
 // flooders hostile users of the session in this process, each from an address of its own.
 // Nobody's reading pace may hold up what the others send: the honest player's seat and line
 // show on the host within seconds, the lobby's lines (the host's, the honest player's,
-// another user's) and the game's ticks go on with no pause over 2 s (what the machine itself
-// stalled set aside), nobody honest is sent away or left behind, and the slow reader or a
-// flooder goes within the library's keep-alive time. The figures go to the test's output.
+// another user's) reach the others within 2 s and the game's ticks go on with no pause over
+// 2 s (what the machine itself stalled set aside), nobody honest is sent away or left behind, and the slow
+// reader or a flooder goes within the library's keep-alive time. The figures go to the test's output.
 #include "FlowPeers.h"
 #include "HostileUsers.h"
 
@@ -172,10 +172,16 @@ TEST_P(SlowReaderLobby, HoldsUpNobodyElse) {
     const Clock::time_point seat = host.First("table ", "[olga:");
     const Clock::time_point line = host.First("chat ~o~l~g~a~: hello all");
     const Clock::time_point from = joined + std::chrono::seconds(2);
-    const Pause hostAtOlga = LongestPause(Times(olga, "chat ~h~a~n~a~: beat"), from, end, probe);
-    const Pause olgaAtHost = LongestPause(Times(host, "chat ~o~l~g~a~: beat"), from, end, probe);
-    const Pause talkAtHost = LongestPause(Times(host, "chat ~t~a~l~k~: line"), flood, end, probe);
-    const Pause talkAtOlga = LongestPause(Times(olga, "chat ~t~a~l~k~: line"), from, end, probe);
+    // How long the lines of each took to show at the others: the host's and hers, each typed
+    // every second, and those another user says every second.
+    const std::string hana = "chat ~h~a~n~a~: ", her = "chat ~o~l~g~a~: ", talk = "chat ~t~a~l~k~: ";
+    const Pause hostToOlga = LongestDelay(host.After(hana), olga.After(hana), from, end, probe);
+    const Pause olgaToHost = LongestDelay(olga.After(her), host.After(her), from, end, probe);
+    const Pause talkToHost = LongestDelay(other.Said(), host.After(talk), flood, end, probe);
+    const Pause talkToOlga = LongestDelay(other.Said(), olga.After(talk), from, end, probe);
+    // And the longest gap between two lines of theirs that came, their second aside.
+    const Pause hostAtOlga = LongestPause(Times(olga, hana + "beat"), from, end, probe);
+    const Pause talkAtHost = LongestPause(Times(host, talk + "line"), flood, end, probe);
     const Clock::time_point slowGone = SlowGone({&flood1, &flood2, &other});
     const Clock::time_point firstGone = Earliest({slowGone, flood1.GoneAt(), flood2.GoneAt()});
     const std::string log = HostLog();
@@ -185,12 +191,13 @@ TEST_P(SlowReaderLobby, HoldsUpNobodyElse) {
     printf("%s: the honest player joined %.1f s into the flood; his seat showed on the host %s and his line "
            "%s after he joined\n",
            c.name, Seconds(joined - flood), At(seat, joined).c_str(), At(line, joined).c_str());
-    printf("%s: longest pauses, less the machine's stalls: the host's lines at the honest player %.1f s "
-           "(stalled %.1f), his at the host %.1f s (%.1f), another user's at the host %.1f s (%.1f) and at "
-           "him %.1f s (%.1f); the machine's longest stall %.2f s\n",
-           c.name, hostAtOlga.seconds, hostAtOlga.stalled, olgaAtHost.seconds, olgaAtHost.stalled,
-           talkAtHost.seconds, talkAtHost.stalled, talkAtOlga.seconds, talkAtOlga.stalled,
-           Seconds(probe.Longest()));
+    printf("%s: the longest a line took, less the machine's stalls: the host's to the honest player %.2f s "
+           "(stalled %.2f), his to the host %.2f s (%.2f), another user's to the host %.2f s (%.2f) and to "
+           "him %.2f s (%.2f); the longest gap between two lines, a line a second: the host's at him %.1f s, "
+           "the other user's at the host %.1f s; the machine's longest stall %.2f s\n",
+           c.name, hostToOlga.seconds, hostToOlga.stalled, olgaToHost.seconds, olgaToHost.stalled,
+           talkToHost.seconds, talkToHost.stalled, talkToOlga.seconds, talkToOlga.stalled, hostAtOlga.seconds,
+           talkAtHost.seconds, Seconds(probe.Longest()));
     printf(
         "%s: sent away, from the flood's start: the slow reader %s, %s %s (%llu lines sent), %s %s (%llu)%s; "
         "the honest player %s\n",
@@ -209,9 +216,10 @@ TEST_P(SlowReaderLobby, HoldsUpNobodyElse) {
     EXPECT_LT(Seconds(seat - joined), 5.0);
     ASSERT_NE(line, Clock::time_point{}) << "his line never showed on the host";
     EXPECT_LT(Seconds(line - seat), 5.0);
-    // A line each second: a pause is what goes beyond that.
-    for (const Pause *p : {&hostAtOlga, &olgaAtHost, &talkAtHost, &talkAtOlga})
-        EXPECT_LT(p->seconds, 1.0 + PAUSE_LIMIT) << "at " << Seconds(p->at - flood) << " s into the flood";
+    for (const Pause *p : {&hostToOlga, &olgaToHost, &talkToHost, &talkToOlga}) {
+        EXPECT_LT(p->seconds, PAUSE_LIMIT) << "a line said " << Seconds(p->at - flood) << " s into the flood";
+        EXPECT_GE(p->lines, size_t(c.watchSeconds / 2)) << "a line a second";
+    }
     ASSERT_NE(firstGone, Clock::time_point{}) << "nobody of the flood was sent away";
     EXPECT_LT(Seconds(firstGone - flood), tethra::KeepAliveMs() / 1000.0 + GONE_SLACK);
     if (c.floodLine < 1000) {
@@ -240,19 +248,19 @@ class SlowReaderGame : public ::testing::Test, public SlowReaders {
     }
 };
 
-// Ticks a second between two moments, from a player's hash lines ("hash TICK ...").
+// Ticks a second between two moments, from a player's hash lines ("hash TICK ..."): the ticks
+// he gained in that time, however they came.
 double TicksPerSecond(const LineWatch &w, Clock::time_point from, Clock::time_point to) {
-    u32 first = 0, last = 0;
-    Clock::time_point a{}, b{};
+    u32 atFrom = 0, atTo = 0;
     for (const LineWatch::Line &l : w.Lines()) {
-        if (l.text.compare(0, 5, "hash ") != 0 || l.at < from || l.at > to)
+        if (l.text.compare(0, 5, "hash ") != 0 || l.at > to)
             continue;
         const u32 tick = u32(strtoul(l.text.c_str() + 5, nullptr, 10));
-        if (a == Clock::time_point{})
-            a = l.at, first = tick;
-        b = l.at, last = tick;
+        atTo = tick;
+        if (l.at <= from)
+            atFrom = tick;
     }
-    return b > a ? (last - first) / Seconds(b - a) : 0;
+    return to > from ? (atTo - atFrom) / Seconds(to - from) : 0;
 }
 
 // Host and Ann play a game of two; the slow reader and three flooders are users of the
