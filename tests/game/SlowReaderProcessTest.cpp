@@ -113,6 +113,7 @@ struct LobbyCase {
     u32 floodLine;    // the bytes of a flooder's line
     int watchSeconds; // how long the honest player is watched once he is in the lobby
 };
+void PrintTo(const LobbyCase &c, std::ostream *os) { *os << c.name; }
 
 class SlowReaderLobby : public ::testing::TestWithParam<LobbyCase>, public SlowReaders {
   protected:
