@@ -47,6 +47,11 @@
 // MS cpu MS over50 K": of the frames of that second that began on the lobby's or the
 // transfer's screen, how many, the longest in real time and in processor time (ms), and how
 // many lasted over 50 ms; for measuring how a lobby bears a flood.
+//
+// --chat-every MS: in the lobby the player says "beat N" (N from 1) every MS ms of real time,
+// typed as the other lines, so that others can tell how long his lines take to reach them.
+// In the game, "awaited TEXT" whenever the waiting screen names others than before, and
+// "awaited" when it is gone: whom this game waits for (on the host, whom it charges).
 #include <SDL.h>
 #include <unistd.h>
 
@@ -116,6 +121,7 @@ struct Options {
     u32 tries = 5;
     u32 retryMs = 0;
     s32 freeSeat = -1;
+    u32 chatEveryMs = 0;
 };
 
 // The frame clock: moved by the driver's steps and by every pause, which really sleeps; or
@@ -322,14 +328,6 @@ void Frame() {
         std::this_thread::sleep_until(begin + std::chrono::milliseconds(QorvanGFX::CallBackTime));
 }
 
-template <class Condition> void FramesUntil(Condition condition, const char *what) {
-    while (!condition()) {
-        if (!QorvanApp::AppContinue)
-            Fail(6, std::string("the program ended while waiting for ") + what);
-        Frame();
-    }
-}
-
 // The element of the menu with that command that a player can reach, or null.
 GUI_ELEMENT *FindCommand(GUI_WINDOW *window, u16 command) {
     if (!window)
@@ -414,6 +412,29 @@ void ClearInput() {
     Key(SDLK_END);
     for (size_t i = 0; i < n; i++)
         Key(SDLK_BACKSPACE);
+}
+
+// --chat-every: the next beat's line once its time has come, on the lobby's screen.
+void Beat() {
+    static u32 beats = 0;
+    static Clock::time_point next = Clock::now();
+    const Z_MAIN_DESKTOP *menu = lpMAINDESKTOP;
+    if (!options.chatEveryMs || !menu || menu->Mode != 17 || menu->RequestedMode != 17 || menu->TableFrozen ||
+        Clock::now() < next)
+        return;
+    next = Clock::now() + std::chrono::milliseconds(options.chatEveryMs);
+    ClearInput();
+    Type("beat " + std::to_string(++beats));
+    Key(SDLK_RETURN);
+}
+
+template <class Condition> void FramesUntil(Condition condition, const char *what) {
+    while (!condition()) {
+        if (!QorvanApp::AppContinue)
+            Fail(6, std::string("the program ended while waiting for ") + what);
+        Beat();
+        Frame();
+    }
 }
 
 Z_MAIN_DESKTOP *Menu() { return lpMAINDESKTOP; }
@@ -547,6 +568,19 @@ void Lobby() {
 
 // --- The game ----------------------------------------------------------------------------
 
+// The game's waiting screen, and whom it names: said when that changes.
+void (*showAwaited)(const char *who, const char *when) = nullptr;
+void ShowAwaited(const char *who, const char *when) {
+    static std::string named;
+    const std::string now = who ? who : "";
+    if (now != named) {
+        named = now;
+        Say(now.empty() ? "awaited" : "awaited " + now);
+    }
+    if (showAwaited)
+        showAwaited(who, when);
+}
+
 void Play() {
     GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
     u32 last = game.Tick;
@@ -632,6 +666,8 @@ bool ReadOptions(int argc, char **argv) {
             options.retryMs = u32(number());
         else if (a == "--free-seat")
             options.freeSeat = s32(number());
+        else if (a == "--chat-every")
+            options.chatEveryMs = u32(number());
         else
             Fail(3, "unknown option " + a);
     }
@@ -678,6 +714,8 @@ int main(int argc, char **argv) {
         Fail(6, "the game did not start");
     if (options.autosave)
         GLOBAL_GAME_SETTINGS.Autosave = 1;
+    showAwaited = L_WORLD_Hooks.ShowAwaited;
+    L_WORLD_Hooks.ShowAwaited = ShowAwaited;
 
     Lobby();
     FramesUntil(

@@ -10,9 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,6 +189,20 @@ class FlowPeers {
         a.insert(a.end(), more.begin(), more.end());
         return Start(name, a);
     }
+    // A player's storage folder.
+    std::string Storage(const std::string &name) const { return dir + "/" + name + "/.vrz/tarvolk-demo/"; }
+    // A save of the kit's mission (0: three players, 90: four players and 1.2 MB) at tick 1,
+    // put into the host's storage folder as saved network game 9 (map 59), before the host
+    // starts.
+    void KitSave(int mission = 0) {
+        const std::string storage = Storage("hana");
+        for (const std::string &d : {dir + "/hana", dir + "/hana/.vrz", storage})
+            mkdir(d.c_str(), 0700);
+        const std::string command = std::string(TARVOLK_HEADLESS) + " " + GameDataFolder() + " --mission " +
+                                    std::to_string(mission) + " --ticks 2 --save-at 1 " + storage +
+                                    "gamem009.sav > " + dir + "/headless.out 2>&1";
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+    }
     // Index-stable lookups: the vector may have grown since.
     Driver &D(const std::string &name) {
         for (Driver &d : drivers)
@@ -238,5 +257,153 @@ class FlowPeers {
         return D(name).status;
     }
 };
+
+// A player's lines as they come, each with the moment this process first saw it; for the
+// tests that measure how long something took to show. Poll often (every few ms).
+class LineWatch {
+  public:
+    struct Line {
+        std::string text;
+        Clock::time_point at;
+    };
+    explicit LineWatch(std::string path) : path(std::move(path)) {}
+    // Takes the whole lines written since the last call.
+    void Poll() {
+        FILE *f = fopen(path.c_str(), "rb");
+        if (!f)
+            return;
+        fseek(f, long(offset), SEEK_SET);
+        char buffer[65536];
+        size_t n;
+        const Clock::time_point now = Clock::now();
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) {
+            offset += n;
+            for (size_t i = 0; i < n; i++) {
+                if (buffer[i] != '\n') {
+                    partial += buffer[i];
+                    continue;
+                }
+                lines.push_back({partial, now});
+                partial.clear();
+            }
+        }
+        fclose(f);
+    }
+    const std::vector<Line> &Lines() const { return lines; }
+    // The rest of each line beginning with `prefix`, and when it first came.
+    std::map<std::string, Clock::time_point> After(const std::string &prefix) const {
+        std::map<std::string, Clock::time_point> rest;
+        for (const Line &l : lines)
+            if (l.text.compare(0, prefix.size(), prefix) == 0)
+                rest.emplace(l.text.substr(prefix.size()), l.at);
+        return rest;
+    }
+    // When the first line beginning with `prefix` (and holding `part`) came, or the epoch.
+    Clock::time_point First(const std::string &prefix, const std::string &part = "") const {
+        for (const Line &l : lines)
+            if (l.text.compare(0, prefix.size(), prefix) == 0 && l.text.find(part) != std::string::npos)
+                return l.at;
+        return {};
+    }
+
+  private:
+    std::string path, partial;
+    size_t offset = 0;
+    std::vector<Line> lines;
+};
+
+// The machine's own stalls, as a thread of this process that sleeps 5 ms at a time sees them:
+// what it overslept by, and when. A pause of a game that a stall of the whole machine made is
+// not the network's: the tests take it off what they measure.
+class StallProbe {
+  public:
+    StallProbe() {
+        worker = std::thread([this] {
+            while (!stop) {
+                const Clock::time_point before = Clock::now();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const Clock::time_point after = Clock::now();
+                if (after - before > std::chrono::milliseconds(25)) {
+                    std::lock_guard<std::mutex> g(lock);
+                    stalls.push_back({before + std::chrono::milliseconds(5), after});
+                }
+            }
+        });
+    }
+    ~StallProbe() {
+        stop = true;
+        worker.join();
+    }
+    // The time between `from` and `to` that the probe overslept.
+    Clock::duration Within(Clock::time_point from, Clock::time_point to) const {
+        std::lock_guard<std::mutex> g(lock);
+        Clock::duration sum{};
+        for (const auto &s : stalls) {
+            const Clock::time_point a = std::max(s.first, from), b = std::min(s.second, to);
+            if (b > a)
+                sum += b - a;
+        }
+        return sum;
+    }
+    Clock::duration Longest() const {
+        std::lock_guard<std::mutex> g(lock);
+        Clock::duration longest{};
+        for (const auto &s : stalls)
+            longest = std::max(longest, s.second - s.first);
+        return longest;
+    }
+
+  private:
+    std::atomic<bool> stop{false};
+    std::thread worker;
+    mutable std::mutex lock;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> stalls;
+};
+
+// The longest time between two lines of `lines` (their moments, in order) within [from, to],
+// the edges counting as lines, less what the machine stalled meanwhile; and where it began.
+struct Pause {
+    double seconds = 0, stalled = 0;
+    Clock::time_point at{};
+    size_t lines = 0; // the lines weighed
+};
+inline Pause LongestPause(const std::vector<Clock::time_point> &lines, Clock::time_point from,
+                          Clock::time_point to, const StallProbe &probe) {
+    Pause longest;
+    Clock::time_point last = from;
+    auto consider = [&](Clock::time_point t) {
+        const double stalled = std::chrono::duration<double>(probe.Within(last, t)).count();
+        const double gap = std::chrono::duration<double>(t - last).count() - stalled;
+        if (gap > longest.seconds)
+            longest = {gap, stalled, last};
+        last = t;
+    };
+    for (Clock::time_point t : lines)
+        if (t > from && t < to)
+            consider(t);
+    consider(to);
+    return longest;
+}
+
+// The longest a line took from its sender to a receiver: of the lines `sent` (each text and when
+// it was said) within [from, to], when the receiver showed the same text (`came`), or `to` for
+// one that never came; less what the machine stalled meanwhile.
+inline Pause LongestDelay(const std::map<std::string, Clock::time_point> &sent,
+                          const std::map<std::string, Clock::time_point> &came, Clock::time_point from,
+                          Clock::time_point to, const StallProbe &probe) {
+    Pause longest;
+    for (const auto &line : sent) {
+        if (line.second < from || line.second > to)
+            continue;
+        const auto got = came.find(line.first);
+        const Clock::time_point at = got == came.end() ? to : std::max(got->second, line.second);
+        const double stalled = std::chrono::duration<double>(probe.Within(line.second, at)).count();
+        const double delay = std::chrono::duration<double>(at - line.second).count() - stalled;
+        if (delay > longest.seconds)
+            longest = {delay, stalled, line.second, longest.lines};
+        longest.lines++;
+    }
+    return longest;
+}
 
 } // namespace flowpeers

@@ -5,118 +5,14 @@
 // when the host frees it, the honest player gets in and sits down within a minute of the
 // host's act, and nobody sends him away. The figures go to the test's output.
 #include "FlowPeers.h"
-
-#include <atomic>
-#include <mutex>
-
-#include "framework/QorvanEndian.h"
-#include "game/net/Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT.h"
-#include "tethra/TethraContext.h"
+#include "HostileUsers.h"
 
 namespace {
 
 using namespace flowpeers;
 using Clock = std::chrono::steady_clock;
 
-constexpr u32 HEADER = 56;
-constexpr u32 PLAYER_SIZE = 66; // one seat of the table
-
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// One hostile user in a thread of its own, with a context of its own: it joins, asks for its
-// seat (when it has one to take) at once and again whenever a table shows it without it, and
-// joins again within milliseconds whenever it is sent away, until stopped.
-class Hostile {
-  public:
-    std::string name, address;
-    int seat = -1; // -1: it takes no seat
-    std::atomic<int> joins{0}, barred{0}, kicked{0}, requests{0};
-
-    void Run(int port) {
-        worker = std::thread([this, port] { Loop(port); });
-    }
-    void Stop() {
-        stop = true;
-        if (worker.joinable())
-            worker.join();
-    }
-    ~Hostile() { Stop(); }
-
-  private:
-    std::atomic<bool> stop{false};
-    std::thread worker;
-    uint32_t id = 0;
-
-    void AskForSeat() {
-        u8 m[HEADER + 8] = {};
-        QorvanEndian::PutLongLSB(m, 4);
-        QorvanEndian::PutLongLSB(m + 9, 8);
-        QorvanEndian::PutLongLSB(m + HEADER, id);
-        QorvanEndian::PutWordLSB(m + HEADER + 4, u16(seat));
-        tethra_client_send(0, TETHRA_TO_ALL, 1, m, sizeof m);
-        requests++;
-    }
-    // Whether the table (type 2) shows this user in its seat.
-    bool Seated(const tethra_message *m) const {
-        const u32 at = HEADER + u32(seat) * PLAYER_SIZE;
-        return m->length >= at + PLAYER_SIZE && QorvanEndian::GetLongLSB(m->data + at) != 0 &&
-               QorvanEndian::GetLongLSB(m->data + at + 53) == id;
-    }
-    void Loop(int port) {
-        const int context = tethra_context_create(TETHRA_BACKEND_TCP);
-        tethra_context_select(context);
-        tethra::SetLocalAddressForTests(address);
-        bool in = false, seated = false;
-        auto lastAsk = Clock::now();
-        while (!stop) {
-            if (!in) {
-                tethra_client_destroy(0);
-                tethra_client_init("Tarvolk", "Linux 1.0");
-                tethra_client_port_set(0, port);
-                tethra_client_protocol_set(0, 2);
-                tethra_client_name_set(0, name.c_str());
-                const int r = tethra_client_start(0, 4);
-                if (r == 1) {
-                    in = true;
-                    seated = false;
-                    id = tethra_client_serverid_get(0);
-                    joins++;
-                    if (seat >= 0) {
-                        AskForSeat();
-                        lastAsk = Clock::now();
-                    }
-                } else {
-                    barred += r == TETHRA_E_BARRED;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-                continue;
-            }
-            // Asking for the seat it holds would stand it up: it asks only while the last
-            // table showed it without its seat (or none came for a second).
-            bool tabled = false;
-            while (tethra_message *m = tethra_client_message_pull(0)) {
-                if (m->type == TETHRA_MSG_KICKED)
-                    kicked++;
-                if (m->type == TETHRA_MSG_LOST)
-                    in = false;
-                if (m->type == TETHRA_MSG_DATA && seat >= 0 && m->length >= HEADER &&
-                    QorvanEndian::GetLongLSB(m->data) == 2) {
-                    seated = Seated(m);
-                    tabled = true;
-                }
-                tethra_message_dispose(m);
-            }
-            if (in && seat >= 0 && !seated && (tabled || Clock::now() - lastAsk > std::chrono::seconds(1))) {
-                AskForSeat();
-                lastAsk = Clock::now();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        tethra_client_destroy(0);
-        tethra_context_select(0);
-        tethra_context_destroy(context);
-    }
-};
 
 class LobbyRoom : public ::testing::Test, public FlowPeers {
   protected:

@@ -21,19 +21,6 @@ class TransferProcesses : public ::testing::Test, public FlowPeers {
     void SetUp() override { FlowPeers::SetUp(); }
     void TearDown() override { FlowPeers::TearDown(HasFailure()); }
 
-    // A player's storage folder.
-    std::string Storage(const std::string &name) const { return dir + "/" + name + "/.vrz/tarvolk-demo/"; }
-    // A save of the kit's mission 0 (three players) at tick 1, put into the host's storage
-    // folder as saved network game 9, before the host starts.
-    void KitSave() {
-        const std::string storage = Storage("hana");
-        for (const std::string &d : {dir + "/hana", dir + "/hana/.vrz", storage})
-            mkdir(d.c_str(), 0700);
-        const std::string command = std::string(TARVOLK_HEADLESS) + " " + GameDataFolder() +
-                                    " --mission 0 --ticks 2 --save-at 1 " + storage + "gamem009.sav > " +
-                                    dir + "/headless.out 2>&1";
-        ASSERT_EQ(system(command.c_str()), 0) << command;
-    }
     // Every player's hash lines are the host's, from the first after the saved tick to `ticks`.
     void ExpectOneWorld(const std::vector<std::string> &names, u32 saved, u32 ticks) {
         const std::vector<std::string> host = D(names[0]).Hashes();

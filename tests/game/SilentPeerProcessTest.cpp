@@ -7,15 +7,9 @@
 // round trip to the host is half a second (through a delaying proxy) is kept; the honest
 // games run to their end with the same world. What they were held, and the ticks a second
 // before and after, are printed (wall clock).
+#include "DelayProxy.h"
 #include "FlowPeers.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-
-#include <atomic>
-#include <deque>
 #include <map>
 
 #include "common/NetPackageBytes.h"
@@ -114,107 +108,6 @@ class LateSeat {
     bool playing = false, pending = false;
     u32 sequence = 1; // of its next turn, as a client counts them
     Clock::time_point sendAt{};
-};
-
-// A TCP proxy on this machine between a player and the host's session: every byte is held
-// `delayMs` on its way, in each direction, so the player's round trip is twice that.
-class DelayProxy {
-  public:
-    DelayProxy(int target, u32 delayMs) : target(target), delay(delayMs) {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa = {};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof sa;
-        if (listener >= 0 && bind(listener, reinterpret_cast<sockaddr *>(&sa), n) == 0 &&
-            listen(listener, 4) == 0 && getsockname(listener, reinterpret_cast<sockaddr *>(&sa), &n) == 0)
-            port = ntohs(sa.sin_port);
-        worker = std::thread([this] { Run(); });
-    }
-    ~DelayProxy() {
-        stop = true;
-        worker.join();
-        if (listener >= 0)
-            close(listener);
-    }
-    int port = 0;
-
-  private:
-    // One direction of a connection: what was read from `from` and when it goes to `to`.
-    struct Way {
-        Way(int from, int to) : from(from), to(to) {}
-        int from, to;
-        bool open = true, shut = false;
-        std::deque<std::pair<Clock::time_point, std::vector<u8>>> held;
-    };
-    const int target;
-    const u32 delay;
-    int listener = -1;
-    std::atomic<bool> stop{false};
-    std::thread worker;
-
-    void Run() {
-        std::vector<Way> ways;
-        std::vector<int> sockets;
-        while (!stop) {
-            std::vector<pollfd> fds = {{listener, POLLIN, 0}};
-            for (const Way &w : ways)
-                if (w.open)
-                    fds.push_back({w.from, POLLIN, 0});
-            poll(fds.data(), fds.size(), 2);
-            if (fds[0].revents & POLLIN)
-                Accept(ways, sockets);
-            const auto now = Clock::now();
-            for (Way &w : ways) {
-                if (w.open) {
-                    u8 buffer[65536];
-                    const ssize_t n = recv(w.from, buffer, sizeof buffer, MSG_DONTWAIT);
-                    if (n > 0)
-                        w.held.emplace_back(now + std::chrono::milliseconds(delay),
-                                            std::vector<u8>(buffer, buffer + n));
-                    else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                        w.open = false;
-                }
-                while (!w.held.empty() && w.held.front().first <= now) {
-                    const std::vector<u8> &bytes = w.held.front().second;
-                    for (size_t sent = 0; sent < bytes.size();) {
-                        const ssize_t n = send(w.to, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-                        if (n <= 0)
-                            break;
-                        sent += size_t(n);
-                    }
-                    w.held.pop_front();
-                }
-                if (!w.open && w.held.empty() && !w.shut) {
-                    shutdown(w.to, SHUT_WR);
-                    w.shut = true;
-                }
-            }
-        }
-        for (int s : sockets)
-            close(s);
-    }
-    // A player comes: his connection and one to the host, a way each direction.
-    void Accept(std::vector<Way> &ways, std::vector<int> &sockets) {
-        const int player = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (player < 0)
-            return;
-        const int host = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa = {};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sa.sin_port = htons(static_cast<uint16_t>(target));
-        if (host < 0 || connect(host, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0) {
-            close(player);
-            if (host >= 0)
-                close(host);
-            return;
-        }
-        sockets.push_back(player);
-        sockets.push_back(host);
-        ways.emplace_back(player, host);
-        ways.emplace_back(host, player);
-    }
 };
 
 class SilentPeerProcesses : public ::testing::Test, public FlowPeers {
