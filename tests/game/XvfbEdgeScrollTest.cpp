@@ -1,10 +1,11 @@
 // Mission 0 under an X server of the test's own, its view scrolled as a player scrolls it: the
-// pointer moved with xdotool against the screen's right and bottom edges, in a window and in
-// full screen, and the view's frame on the minimap watched.
+// pointer moved with xdotool against the screen's edges and into its corners, in a window and
+// in full screen, and the view's frame on the minimap watched.
 #include "XvfbGame.h"
 
 #ifdef TARVOLK_PROGRAM
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -100,20 +101,28 @@ class XvfbEdgeScroll : public XvfbGame {
             << "no view frame on the minimap";
     }
 
-    // How far the view went along (dx, dy): in the first second and in all, until it had gone
-    // 6 tiles (after a second at least) or 20 s had passed.
-    struct Scrolled {
-        int firstSecond, tiles;
-        double seconds;
+    // Where the pointer rests: (x, y) in the direction (dx, dy) from the screen's middle,
+    // reached from the rest on the map straight or slid along the edge from (viaX, viaY)
+    // (-1: straight).
+    struct Place {
+        int x, y, dx, dy, viaX = -1, viaY = -1;
     };
-    // The view put at the map's top-left corner by a click on the minimap, the pointer rested
-    // on the map; then the pointer moved to (x, y): in full screen by pushing the mouse
-    // towards (dx, dy) until the pointer stops and moving it back by `back` pixels. How the
-    // view goes on from there.
-    Scrolled Hold(int x, int y, int dx, int dy, int back) {
-        Click(30, 31);
+    // The side of the screen a point lies on along one axis: -1 the first pixel, 1 the last,
+    // 0 elsewhere.
+    static int Side(int v, int last) { return v == 0 ? -1 : v == last ? 1 : 0; }
+
+    // The view put at the map's corner away from (dx, dy) by a click on the minimap, the
+    // pointer rested on the map, then moved to the place: in full screen by pushing the mouse
+    // that way (along the edge after it, for a slide) until the pointer stops, and back by
+    // the place's distance from the edge. How far the view goes on from there, in the first
+    // second and until it has gone 6 tiles each way of (dx, dy) (after a second at least) or
+    // 20 s have passed: false when it went less far or also another way.
+    bool Hold(const Place &p) {
+        // The minimap shows the 144 x 144 map from (28, 29).
+        const int mx = p.dx > 0 ? 30 : p.dx < 0 ? 170 : 100, my = p.dy > 0 ? 31 : p.dy < 0 ? 171 : 101;
+        Click(mx, my);
         if (fullScreen)
-            MoveBy(600 - 30, 380 - 31);
+            MoveBy(600 - mx, 380 - my);
         else
             PointAt(600, 380);
         int x0 = 0, y0 = 0, fx = 0, fy = 0;
@@ -128,64 +137,77 @@ class XvfbEdgeScroll : public XvfbGame {
             },
             [] {}, 10, 4);
         if (fullScreen) {
-            Push(dx, dy, 20);
-            if (back)
-                MoveBy(-back * dx, -back * dy);
+            int px = p.dx, py = p.dy;
+            if (p.viaX >= 0) {
+                const int vx = Side(p.viaX, 1023), vy = Side(p.viaY, 767);
+                Push(vx, vy, 20);
+                px -= vx;
+                py -= vy;
+            }
+            Push(px, py, 20);
+            MoveBy(p.dx > 0 ? p.x - 1023 : p.dx < 0 ? p.x : 0, p.dy > 0 ? p.y - 767 : p.dy < 0 ? p.y : 0);
+            usleep(100000);
         } else {
-            PointAt(x, y);
+            if (p.viaX >= 0) {
+                PointAt(p.viaX, p.viaY);
+                usleep(300000);
+            }
+            PointAt(p.x, p.y);
         }
         // From here on the pointer rests.
-        if (fullScreen)
-            ViewFrame(x0, y0);
+        ViewFrame(x0, y0);
+        fx = x0;
+        fy = y0;
         const auto start = std::chrono::steady_clock::now();
         auto elapsed = [&] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
-        Scrolled s{-1, 0, 0};
+        // The tiles gone each way of (dx, dy) at least; -1 when it also went another way.
+        auto gone = [&] {
+            const int ax = (fx - x0) * p.dx, ay = (fy - y0) * p.dy;
+            if ((!p.dx && fx != x0) || (!p.dy && fy != y0) || ax < 0 || ay < 0)
+                return -1;
+            return !p.dx ? ay : !p.dy ? ax : std::min(ax, ay);
+        };
         int secondX = 0, secondY = 0;
-        fx = x0;
-        fy = y0;
-        auto along = [&] { return (fx - x0) * dx + (fy - y0) * dy; };
-        while (elapsed() < 20 && (s.firstSecond < 0 || along() < 6)) {
+        bool second = false;
+        while (elapsed() < 20 && (!second || (gone() >= 0 && gone() < 6))) {
             usleep(50000);
             if (!ViewFrame(fx, fy)) {
                 fx = x0;
                 fy = y0;
             }
-            if (s.firstSecond < 0 && elapsed() >= 1) {
-                s.firstSecond = along();
+            if (!second && elapsed() >= 1) {
+                second = true;
                 secondX = fx - x0;
                 secondY = fy - y0;
             }
         }
-        s.tiles = along();
-        s.seconds = elapsed();
-        printf(
-            "%s, pointer at (%d, %d): the view went %+d, %+d tiles in the first second, %d along in %.1f s\n",
-            fullScreen ? "full screen" : "window", x, y, secondX, secondY, s.tiles, s.seconds);
-        return s;
+        printf("%s, pointer at (%d, %d)%s: the view went %+d, %+d tiles in the first second, %+d, %+d in "
+               "%.1f s\n",
+               fullScreen ? "full screen" : "window", p.x, p.y, p.viaX >= 0 ? " along the edge" : "", secondX,
+               secondY, fx - x0, fy - y0, elapsed());
+        return gone() >= 6;
     }
 
-    // The right and bottom edges at the screen's last column and row, 6 pixels in, and the
-    // corner.
-    void ScrollAtTheRightAndBottomEdges() {
-        const struct {
-            int x, y, dx, dy;
-        } places[] = {
-            {1023, 384, 1, 0}, {1017, 384, 1, 0}, {600, 767, 0, 1}, {600, 761, 0, 1}, {1023, 767, 1, 1}};
-        for (const auto &p : places) {
-            const int back = p.dx ? 1023 - p.x : 767 - p.y;
-            const Scrolled s = Hold(p.x, p.y, p.dx, p.dy, back);
-            EXPECT_GE(s.tiles, 6) << "the pointer at (" << p.x << ", " << p.y << ") moved the view "
-                                  << s.tiles << " tiles in " << s.seconds << " s";
-        }
+    // The right and bottom edges at the screen's last column and row and 6 pixels in, the
+    // left and top edges, and the corners, also reached along an edge.
+    void ScrollAtTheEdgesAndCorners() {
+        const Place places[] = {
+            {1023, 384, 1, 0},         {1017, 384, 1, 0},      {600, 767, 0, 1}, {600, 761, 0, 1},
+            {1023, 767, 1, 1},         {0, 384, -1, 0},        {600, 0, 0, -1},  {1023, 0, 1, -1, 1023, 384},
+            {0, 767, -1, 1, 600, 767}, {0, 0, -1, -1, 600, 0},
+        };
+        for (const Place &p : places)
+            EXPECT_TRUE(Hold(p)) << "the pointer at (" << p.x << ", " << p.y << ") did not scroll the view "
+                                 << "6 tiles each way of (" << p.dx << ", " << p.dy << ")";
     }
 };
 
-TEST_F(XvfbEdgeScroll, InAWindowThePointerOnTheLastColumnOrRowScrolls) {
+TEST_F(XvfbEdgeScroll, InAWindowThePointerOnAnEdgeOrInACornerScrolls) {
     StartGame();
     ASSERT_NO_FATAL_FAILURE(ToMissionZero());
-    ScrollAtTheRightAndBottomEdges();
+    ScrollAtTheEdgesAndCorners();
     EXPECT_EQ(kill(pid, 0), 0) << "the game runs on";
 }
 
@@ -195,13 +217,13 @@ class XvfbFullScreenEdgeScroll : public XvfbEdgeScroll {
     XvfbFullScreenEdgeScroll() : XvfbEdgeScroll("1024x768x16") { fullScreen = true; }
 };
 
-TEST_F(XvfbFullScreenEdgeScroll, InFullScreenTheMousePushedRightOrDownScrolls) {
+TEST_F(XvfbFullScreenEdgeScroll, InFullScreenTheMousePushedAgainstAnEdgeOrIntoACornerScrolls) {
     StartGame({"--fullscreen", "--nosound"});
     // The full-screen window lies over the named one, which stays unmapped: the screen is read
     // from the root window.
     window = DefaultRootWindow(d);
     ASSERT_NO_FATAL_FAILURE(ToMissionZero());
-    ScrollAtTheRightAndBottomEdges();
+    ScrollAtTheEdgesAndCorners();
     EXPECT_EQ(kill(pid, 0), 0) << "the game runs on";
 }
 
