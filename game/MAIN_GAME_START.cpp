@@ -156,15 +156,17 @@ void MAIN_AddGameInterface() {
     if (!lpDESKTOP)
         return;
     // The screen's edges and corners scroll the view while the pointer is in them: the
-    // right and bottom ones 13 pixels deep, the left and top ones 5, the right corners 18
-    // wide; the inner area last.
+    // left and top ones 5 pixels deep, the right and bottom ones and the right corners 18;
+    // the inner area last. Every zone reaches the screen's edge: a pointer whose sprite
+    // lets it rest on the last column or row (the system pointer does in full screen) still
+    // scrolls there.
     const s32 W = SCREEN_WIDTH, H = SCREEN_HEIGHT;
     const struct {
         u16 id;
         s32 x, y, w, h;
     } zones[9] = {
-        {19, 0, 5, 5, H - 23},      {20, W - 18, 5, 13, H - 20},
-        {21, 5, 0, W - 23, 5},      {22, 5, H - 18, W - 23, 13},
+        {19, 0, 5, 5, H - 23},      {20, W - 18, 5, 18, H - 20},
+        {21, 5, 0, W - 23, 5},      {22, 5, H - 18, W - 23, 18},
         {23, 0, 0, 5, 5},           {24, W - 18, 0, 18, 5},
         {25, 0, H - 18, 5, 18},     {26, W - 18, H - 18, 18, 18},
         {18, 5, 5, W - 23, H - 23},

@@ -75,6 +75,9 @@ inline bool ClickAt(const std::string &display, Window w, int x, int y) {
 
 class XvfbGame : public ::testing::Test {
   protected:
+    // The server's screen, "WIDTHxHEIGHTxDEPTH".
+    explicit XvfbGame(const char *screen = "1280x1024x16") : server(screen) {}
+
     XServer server;
     Display *d = nullptr;
     std::string home = Folder("home");

@@ -177,23 +177,28 @@ TEST_F(KitInterface, EverySetCarriesTheWorldsMasks) {
 TEST_F(KitInterface, EdgePointersReachTheirScrollZones) {
     // The software mouse keeps the position within: left = -hot x, top = -hot y,
     // right = W - width / 3 - hot x, bottom = H - height / 3 - hot y. Each screen-edge zone
-    // shows pointer 1..8; the position must be able to stay inside the zone that shows it.
+    // shows pointer 1..8; the position must be able to stay inside the zone that shows it,
+    // and an edge's pointer slid along the edge must reach the corners at its ends.
     for (const char *file : {"data/gfx/res/gui.rx", "data/gfx/res/guih.rx"}) {
         BOB_RESOURCE res(Path(file).c_str());
         const s32 W = file[16] == 'h' ? 1024 : 800, H = W == 1024 ? 768 : 600;
         const struct {
             s32 x, y, w, h;
-        } zones[9] = {{0, 0, W, H},       {0, 5, 5, H - 23},       {W - 18, 5, 13, H - 20},
-                      {5, 0, W - 23, 5},  {5, H - 18, W - 23, 13}, {0, 0, 5, 5},
+        } zones[9] = {{0, 0, W, H},       {0, 5, 5, H - 23},       {W - 18, 5, 18, H - 20},
+                      {5, 0, W - 23, 5},  {5, H - 18, W - 23, 18}, {0, 0, 5, 5},
                       {W - 18, 0, 18, 5}, {0, H - 18, 5, 18},      {W - 18, H - 18, 18, 18}};
+        const u32 reached[9][3] = {{0}, {1, 5, 7}, {2, 6, 8}, {3, 5, 6}, {4, 7, 8}, {5}, {6}, {7}, {8}};
         for (u32 i = 0; i < 9; i++) {
             const GFX_BOB *p = res.GetBob(i);
             const s32 left = -p->hotX, top = -p->hotY;
             const s32 right = W - p->width / 3 - p->hotX, bottom = H - p->height / 3 - p->hotY;
-            const s32 x0 = std::max(left, zones[i].x), x1 = std::min(right, zones[i].x + zones[i].w - 1);
-            const s32 y0 = std::max(top, zones[i].y), y1 = std::min(bottom, zones[i].y + zones[i].h - 1);
-            EXPECT_LE(x0, x1) << file << " pointer " << i;
-            EXPECT_LE(y0, y1) << file << " pointer " << i;
+            for (u32 k = 0; k < 3 && (k == 0 || reached[i][k]); k++) {
+                const auto &z = zones[reached[i][k]];
+                const s32 x0 = std::max(left, z.x), x1 = std::min(right, z.x + z.w - 1);
+                const s32 y0 = std::max(top, z.y), y1 = std::min(bottom, z.y + z.h - 1);
+                EXPECT_LE(x0, x1) << file << " pointer " << i << " in zone " << reached[i][k];
+                EXPECT_LE(y0, y1) << file << " pointer " << i << " in zone " << reached[i][k];
+            }
         }
         EXPECT_EQ(res.GetBob(0)->hotX, 0); // the arrow reaches the first column and row
         EXPECT_EQ(res.GetBob(0)->hotY, 0);

@@ -275,6 +275,49 @@ TEST_P(Desktop, F12PausesTheArrowsScrollAndTheEdgesToo) {
     EXPECT_EQ(lpMouse->pointer, lpMOUSE_BOB[0]);
 }
 
+TEST_P(Desktop, ThePointerHeldAtAnEdgeOrCornerScrollsATileAFrame) {
+    // The pointer pushed against an edge or a corner (the system pointer then rests on the
+    // screen's last pixel) or held a few pixels in, from the middle of the screen or slid
+    // along an edge into a corner: the view goes a tile a frame that way, under the zone's
+    // pointer.
+    const s32 W = SCREEN_WIDTH, H = SCREEN_HEIGHT, MX = W / 2 + 50, MY = H / 2;
+    const struct {
+        s32 fromX, fromY; // -1: from the rest place
+        s32 x, y, dx, dy;
+    } cases[] = {
+        {-1, -1, W - 1, MY, 1, 0},       {-1, -1, W - 4, MY, 1, 0},    {-1, -1, W - 7, MY, 1, 0},
+        {-1, -1, W - 13, MY, 1, 0},      {-1, -1, MX, H - 1, 0, 1},    {-1, -1, MX, H - 4, 0, 1},
+        {-1, -1, MX, H - 7, 0, 1},       {-1, -1, MX, H - 13, 0, 1},   {-1, -1, 0, MY, -1, 0},
+        {-1, -1, 3, MY, -1, 0},          {-1, -1, MX, 0, 0, -1},       {-1, -1, MX, 3, 0, -1},
+        {-1, -1, 0, 0, -1, -1},          {-1, -1, W - 1, 0, 1, -1},    {-1, -1, 0, H - 1, -1, 1},
+        {-1, -1, W - 1, H - 1, 1, 1},    {-1, -1, W - 4, H - 4, 1, 1}, {MX, 0, 0, 0, -1, -1},
+        {0, MY, 0, 0, -1, -1},           {MX, 0, W - 1, 0, 1, -1},     {W - 1, MY, W - 1, 0, 1, -1},
+        {0, MY, 0, H - 1, -1, 1},        {MX, H - 1, 0, H - 1, -1, 1}, {W - 1, MY, W - 1, H - 1, 1, 1},
+        {MX, H - 1, W - 1, H - 1, 1, 1},
+    };
+    const s32 middleX = static_cast<s32>(lpMAP->width) / 2 - lpMAPOVERVIEW->CursorWidth / 2,
+              middleY = static_cast<s32>(lpMAP->height) / 2 - lpMAPOVERVIEW->CursorHeight / 2;
+    const s32 FRAMES = 5;
+    for (const auto &c : cases) {
+        Settle();
+        Settle();
+        if (c.fromX >= 0)
+            s.Inputs({{c.fromX, c.fromY}, {c.fromX, c.fromY}});
+        s.SetCamera(middleX, middleY);
+        for (s32 i = 0; i < FRAMES; i++)
+            s.Input({c.x, c.y});
+        const std::string where = "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") from (" +
+                                  std::to_string(c.fromX) + ", " + std::to_string(c.fromY) + ")";
+        EXPECT_EQ(lpMAPOVERVIEW->CursorX - middleX, FRAMES * c.dx) << where;
+        EXPECT_EQ(lpMAPOVERVIEW->CursorY - middleY, FRAMES * c.dy) << where;
+        u32 zone = 1;
+        while (zone < 8 && (GGUI_DESKTOP_MOUSE_SCROLLING[zone][0] != c.dx ||
+                            GGUI_DESKTOP_MOUSE_SCROLLING[zone][1] != c.dy))
+            zone++;
+        EXPECT_EQ(lpMouse->pointer, lpMOUSE_BOB[zone]) << where;
+    }
+}
+
 TEST_P(Desktop, ADirectWalkEndsOnlyWhenBothButtonsAreUp) {
     u8 x = static_cast<u8>(lpMAPOVERVIEW->CursorX + MAP_DISPLAY_WIDTH / 2),
        y = static_cast<u8>(lpMAPOVERVIEW->CursorY + MAP_DISPLAY_HEIGHT / 2);

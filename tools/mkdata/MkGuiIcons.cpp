@@ -91,13 +91,13 @@ void Pointers(Sink &out) {
     MkGui_DrawArrow(arrow, White);
     out.AddAt(0, arrow, 0, 0);
     // Scrolling pointers 1..8: left, right, up, down, up-left, up-right, down-left,
-    // down-right. The software mouse keeps a pointer's hot spot inside the screen less
-    // its sprite, so each hot spot sits on the side the arrow points to: the pointer still
-    // reaches the 5-pixel zones at the left and top edges and the 13-pixel zones at the
-    // right and bottom, with the arrow's tip on screen.
+    // down-right. The software mouse keeps a pointer's position no nearer to the screen's
+    // left and top than minus its hot spot, and lets its sprite out by two thirds at the
+    // right and bottom. Each hot spot lets the position reach the last pixel the arrow
+    // points to, and come within 4 pixels of the left and top: a pointer slid along an edge
+    // reaches the 5-pixel corners at its ends.
     const u32 turns[9] = {0, 6, 2, 0, 4, 7, 1, 5, 3};
-    const s32 hot[9][2] = {{0, 0}, {0, -12}, {-7, -12}, {-12, 0}, {-12, -7},
-                           {0, 0}, {-7, 0},  {0, -7},   {-7, -7}};
+    const s32 hot[9][2] = {{0, 0}, {0, -4}, {-7, -4}, {-4, 0}, {-4, -7}, {0, 0}, {-7, 0}, {0, -7}, {-7, -7}};
     for (u32 i = 1; i <= 8; i++) {
         MkCanvas c(25, 25);
         c.TurnedPolygon(Arrow, 12, 12, turns[i], Gold(6));
