@@ -418,23 +418,25 @@ TEST_F(TethraHostile, AFloodToEveryoneIsSlowedAndSendsNobodyAway) {
 }
 
 // A user that never reads while another floods everybody: the flooder waits for it, and
-// it is sent away once it has taken nothing for the keep-alive time; the others stay.
+// it is sent away once it has taken nothing for the keep-alive time; Ann and the host stay.
+// (The flooder may go too: where it outpaces Ann, who reads all she can, for the keep-alive
+// time, it floods her. Blaming the one that stops reading on the flooder is for the aimed
+// flood below to show, where nobody else is flooded.)
 TEST_F(TethraHostile, AUserThatNeverReadsGoesAndTheOthersStay) {
     HostProcess host(port, 1500);
     ASSERT_TRUE(host.Up()) << host.Why();
     const std::vector<int> c = JoinAll({"Ann", "Silent", "Flood"});
     ASSERT_EQ(c.size(), 3u);
     Honest ann(c[0]);
-    const uint32_t annId = IdOf(c[0]), silentId = IdOf(c[1]), floodId = IdOf(c[2]);
+    const uint32_t annId = IdOf(c[0]), silentId = IdOf(c[1]);
     {
         Flooder flood(c[2]);
         ann.Run(4000);
     }
     EXPECT_TRUE(ann.SawLeave(silentId)) << "the user that never reads was sent away";
-    EXPECT_FALSE(ann.SawLeave(floodId)) << "the flooder's readers all read";
     EXPECT_FALSE(ann.SawLeave(host.own));
     EXPECT_GT(ann.pongs, 20);
-    ExpectHostServes(*this, host, {annId, floodId}, [&] { return Join("Late"); });
+    ExpectHostServes(*this, host, {annId}, [&] { return Join("Late"); });
     EXPECT_FALSE(host.Stats().Has(silentId));
 }
 
