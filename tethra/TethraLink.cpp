@@ -494,11 +494,6 @@ void OutQueue::Clear() {
     bytes = 0;
 }
 
-size_t OutQueue::BytesOf(uint32_t tag) const {
-    auto it = tagged.find(tag);
-    return it == tagged.end() ? 0 : it->second;
-}
-
 void OutQueue::DropTag(uint32_t tag) {
     if (!tag || !tagged.count(tag))
         return;

@@ -85,7 +85,6 @@ class OutQueue {
     void Clear();
     bool Empty() const { return frames.empty(); }
     size_t Bytes() const { return bytes; }
-    size_t BytesOf(uint32_t tag) const;
     // The bytes waiting by tag, for every tag other than 0 with bytes waiting.
     const std::map<uint32_t, size_t> &Tagged() const { return tagged; }
     // Drops the frames of the tag but a begun one.

@@ -246,13 +246,12 @@ TEST(TethraLinks, AQueueDropsOneSendersFramesButABegunOne) {
     ASSERT_TRUE(q.Flush(sink));
     q.DropTag(7);
     EXPECT_EQ(q.Bytes(), 6u);
-    EXPECT_EQ(q.BytesOf(7), 4u) << "the begun frame counts whole until it is written";
-    EXPECT_EQ(q.BytesOf(8), 2u);
+    const std::map<uint32_t, size_t> left = {{7, 4}, {8, 2}};
+    EXPECT_EQ(q.Tagged(), left) << "the begun frame counts whole until it is written";
     sink.room = 100;
     ASSERT_TRUE(q.Flush(sink));
     EXPECT_EQ(sink.got, "AAAAbbdd");
     EXPECT_TRUE(q.Empty());
-    EXPECT_EQ(q.BytesOf(7), 0u);
     EXPECT_TRUE(q.Tagged().empty());
 }
 
