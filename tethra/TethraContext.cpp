@@ -106,6 +106,12 @@ void SetLocalAddressForTests(const std::string &address) {
     ctx->localAddress = address;
 }
 
+void SetUncheckedSendsForTests(bool on) {
+    std::shared_ptr<Context> ctx = CurrentContext();
+    if (ctx)
+        ctx->uncheckedSends = on;
+}
+
 Context::Context(int i, int b) : id(i), backend(b), token(Random64() | 1), waker(std::make_shared<Waker>()) {}
 
 Context::~Context() { Kill(); }

@@ -71,6 +71,10 @@ void SetKeepAliveMs(int ms);
 // Tests: the calling thread's context connects from `address` from now on (see
 // Context::localAddress); "" is the default again.
 void SetLocalAddressForTests(const std::string &address);
+// Tests: the calling thread's client sends what its own checks would refuse (a message too
+// long for the server to relay), so that a test can play a peer that does not use this
+// library and see what the server makes of it.
+void SetUncheckedSendsForTests(bool on);
 
 // The library's clock in ms (steady, any origin).
 uint64_t NowMs();
@@ -107,6 +111,8 @@ class Context {
     // Tests: the address this context's client connects from (TCP: bound before connecting,
     // e.g. 127.0.0.2; loopback: what the server reads as its address). Lock held.
     std::string localAddress;
+    // Tests: sends skip the client's own checks (see SetUncheckedSendsForTests).
+    std::atomic<bool> uncheckedSends{false};
 
     // Lock held. The address the client connects from: on the loopback each context is a
     // machine of its own.
