@@ -72,6 +72,7 @@ void Client::Begin(std::unique_ptr<Link> l, uint16_t toPort) {
     users.clear();
     ownId = 0;
     session = SessionInfo();
+    NoteHost();
     protocolError = false;
     probing = promoting = false;
     startError = 0;
@@ -93,6 +94,7 @@ void Client::Stop() {
     ClearOut();
     users.clear();
     ownId = 0;
+    NoteHost();
     SetState(STOPPED);
 }
 
@@ -262,8 +264,10 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
             break;
         if (RemoveUser(id))
             Queue(TETHRA_MSG_LEFT, id);
-        if (id == session.hostId)
+        if (id == session.hostId) {
             session.hostId = 0;
+            NoteHost();
+        }
         return true;
     }
     case FRAME_SESSION: {
@@ -308,8 +312,19 @@ void Client::TakeWelcome(const Welcome &w) {
     ownId = w.id;
     session = w.session;
     users = w.users;
+    NoteHost();
     SetState(ACTIVE);
     ctx.changed.notify_all();
+}
+
+void Client::NoteHost() {
+    hostForSends = session.hostId;
+    ownForSends = ownId;
+}
+
+bool Client::TooLongToRelay(uint32_t target, uint32_t length) const {
+    const uint32_t host = hostForSends, own = ownForSends;
+    return length > TETHRA_MAX_RELAYED && target != TETHRA_TO_HOST && target != host && !(own && own == host);
 }
 
 bool Client::RemoveUser(uint32_t id) {
@@ -371,6 +386,7 @@ void Client::FailOver(uint64_t now) {
     for (const UserInfo &u : users)
         candidate = std::min(candidate, u.id);
     session.hostId = candidate;
+    NoteHost();
     nextAttempt = now;
     if (candidate == ownId) {
         if (ctx.server) {

@@ -27,7 +27,12 @@ class Client {
     State state = IDLE;
     void SetState(State s);
     std::atomic<bool> sendable{false}; // ACTIVE or RESUMING: what the game's sends read
-    int startError = 0;                // why CONNECTING ended in REFUSED
+    // The host's id and this client's, as the game's sends read them (0: none known).
+    std::atomic<uint32_t> hostForSends{0}, ownForSends{0};
+    // Whether a message of `length` bytes to `target` is one the server relays from this
+    // client to another user and too long for that (TETHRA_MAX_RELAYED).
+    bool TooLongToRelay(uint32_t target, uint32_t length) const;
+    int startError = 0; // why CONNECTING ended in REFUSED
     uint32_t ownId = 0;
     SessionInfo session;
     std::vector<UserInfo> users;
@@ -96,6 +101,8 @@ class Client {
     void Lose();
     void FailOver(uint64_t now);
     bool RemoveUser(uint32_t id);
+    // After ownId or session.hostId changed.
+    void NoteHost();
     Bytes HelloFrame() const;
 };
 

@@ -57,10 +57,11 @@ uint16_t EffectivePort(int port) {
 bool FlushFor(Link &link, OutQueue &out, int ms) {
     const uint64_t until = NowMs() + static_cast<uint64_t>(ms > 0 ? ms : 0);
     for (;;) {
-        if (!out.Flush(link))
+        if (!out.Flush(link, NowMs()))
             return false;
         const uint64_t now = NowMs();
-        if (out.Empty() || now >= until)
+        // Other users' frames that wait for their pace are not waited for.
+        if (out.Empty() || !out.Ready(now) || now >= until)
             return out.Empty();
         if (link.Fd() >= 0) {
             pollfd p = {link.Fd(), POLLOUT, 0};

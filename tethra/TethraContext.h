@@ -43,6 +43,13 @@ const size_t kHelloReadBudget = 2u << 10; // per connection before its hello and
 // queue holds kQueueFull of frames nobody is held for does not keep up with the session.
 const size_t kSenderShare = 256u << 10;
 const size_t kQueueFull = 4u << 20;
+// What other users send a reader (but the host's own client) goes at most kOthersPace bytes
+// a second together, kOthersBurst at once: a few of the game's chat lines, and a small part
+// of the slowest link a player plays on, so that it never builds a queue in his link ahead
+// of the host's frames. Of users who left, at most kGoneKept still waits for one reader.
+const size_t kOthersPace = 8u << 10;
+const size_t kOthersBurst = 8u << 10;
+const size_t kGoneKept = 64u << 10;
 const size_t kClientOutBytes = 8u << 20; // a client's frames waiting to go out
 const size_t kInboxBytes = 8u << 20;     // received and not yet pulled: reading pauses
 const size_t kInboxMessages = 65536;

@@ -2,13 +2,16 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -57,10 +60,11 @@ namespace {
 const int kReceiveBuffer = 256 * 1024; // asked of the kernel per socket, which doubles it
 const int kSendBuffer = 128 * 1024;    // likewise
 
-// Small messages go out at once (lock-step turns wait for them), and a far end whose
-// machine vanished without closing its socket is noticed within about 11 seconds as a loss.
-void SetSocketOptions(int fd) {
+// The options of every TCP link. `server`: the server's end of a user's link, whose queue puts
+// the host's frames before the others' (OutQueue).
+void SetSocketOptions(int fd, bool server) {
     int one = 1, idle = 5, interval = 2, count = 3;
+    // Small messages go out at once: lock-step turns wait for them.
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     // A bounded receive buffer. Left to the kernel it grows to tens of megabytes, and a
     // closed window opens again only once a sixteenth of it is free: a user that took a
@@ -73,6 +77,16 @@ void SetSocketOptions(int fd) {
     // far behind it is. The server weighs who holds whom up by what each socket takes.
     int send = kSendBuffer;
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &send, sizeof send);
+    // What the socket holds not yet sent stays small, so that the order the server chooses
+    // for a reader holds on the wire: a frame of the host's written now does not wait behind
+    // a send buffer full of other users' bytes. The socket takes more, and polls writable,
+    // only once what it holds unsent is below half of this (kOthersAhead).
+    if (server) {
+        int unsent = static_cast<int>(2 * OutQueue::kOthersAhead);
+        setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
+    }
+    // A far end whose machine vanished without closing its socket is noticed within about
+    // 11 seconds as a loss.
     setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
@@ -125,6 +139,10 @@ class TcpLink : public Link {
         return -1;
     }
     void ShutdownWrite() override { shutdown(fd, SHUT_WR); }
+    size_t Unsent() const override {
+        int n = 0;
+        return ioctl(fd, SIOCOUTQNSD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
+    }
 
   private:
     int fd;
@@ -142,7 +160,7 @@ class TcpListener : public Listener {
             return nullptr;
         }
         *error = 0;
-        SetSocketOptions(c);
+        SetSocketOptions(c, true);
         return std::unique_ptr<Link>(new TcpLink(c));
     }
 
@@ -219,7 +237,7 @@ std::unique_ptr<Link> TcpConnect(const std::string &host, const std::string &loc
         *error = TETHRA_E_CONNECT;
         return nullptr;
     }
-    SetSocketOptions(fd);
+    SetSocketOptions(fd, false);
     return std::unique_ptr<Link>(new TcpLink(fd));
 }
 
@@ -295,6 +313,10 @@ class LoopLink : public Link {
         if (taken && other)
             other->Wake();
         return static_cast<long>(taken);
+    }
+    size_t Unsent() const override {
+        std::lock_guard<std::mutex> g(pipe->lock);
+        return pipe->buffer[1 - side].size() - pipe->readPos[1 - side];
     }
     void ShutdownWrite() override {
         std::shared_ptr<Waker> other;
@@ -409,107 +431,198 @@ std::unique_ptr<Link> Connect(int backend, const std::string &host, uint16_t por
 
 void OutQueue::Push(FramePtr frame, uint32_t tag) {
     bytes += frame->size();
-    if (tag)
+    if (tag) {
         tagged[tag] += frame->size();
-    frames.push_back(Entry{std::move(frame), tag});
+        others += frame->size();
+    }
+    lanes[tag].push_back(std::move(frame));
 }
 
 void OutQueue::PushFront(FramePtr frame) {
     bytes += frame->size();
-    frames.push_front(Entry{std::move(frame), 0});
+    lanes[0].push_front(std::move(frame));
 }
 
-void OutQueue::PopFront() {
-    const Entry &e = frames.front();
-    if (e.tag) {
-        auto it = tagged.find(e.tag);
-        if ((it->second -= e.frame->size()) == 0)
+void OutQueue::PushBehind(FramePtr frame, uint32_t tag) {
+    Push(std::move(frame), tagged.count(tag) ? tag : 0);
+}
+
+void OutQueue::SetPace(size_t bytesPerSecond, size_t most) {
+    pace = bytesPerSecond;
+    burst = most;
+    allowance = static_cast<double>(most);
+    filled = 0;
+}
+
+void OutQueue::TopUp(uint64_t now) {
+    if (!pace)
+        return;
+    if (filled && now > filled)
+        allowance =
+            std::min(static_cast<double>(burst),
+                     allowance + static_cast<double>(pace) * static_cast<double>(now - filled) / 1000.0);
+    if (!filled || now > filled)
+        filled = now;
+}
+
+bool OutQueue::Ready(uint64_t now) const {
+    if (begun || lanes.count(0))
+        return true;
+    if (!Others())
+        return false;
+    if (!pace)
+        return true;
+    const double later =
+        filled && now > filled ? static_cast<double>(pace) * static_cast<double>(now - filled) / 1000.0 : 0;
+    return allowance + later > 0;
+}
+
+uint32_t OutQueue::NextTurn() const {
+    if (tagged.empty())
+        return 0;
+    auto it = tagged.upper_bound(lastTurn);
+    return it != tagged.end() ? it->first : tagged.begin()->first;
+}
+
+void OutQueue::PopFront(uint32_t tag) {
+    auto lane = lanes.find(tag);
+    const size_t n = lane->second.front()->size();
+    lane->second.pop_front();
+    if (lane->second.empty())
+        lanes.erase(lane);
+    if (tag) {
+        auto it = tagged.find(tag);
+        if ((it->second -= n) == 0)
             tagged.erase(it);
+        others -= n;
     }
-    frames.pop_front();
 }
 
-void OutQueue::PopBack() {
-    const Entry &e = frames.back();
-    bytes -= e.frame->size();
-    if (e.tag) {
-        auto it = tagged.find(e.tag);
-        if ((it->second -= e.frame->size()) == 0)
-            tagged.erase(it);
-    }
-    frames.pop_back();
+size_t OutQueue::FirstBytes() const {
+    return bytes - others - (begun && begunTag ? begun->size() - offset : 0);
 }
 
-bool OutQueue::Flush(Link &link, size_t *written) {
-    if (written)
-        *written = 0;
-    while (!frames.empty()) {
+bool OutQueue::Flush(Link &link, uint64_t now, size_t *written, bool *stuck) {
+    size_t total = 0;
+    bool refused = false;
+    TopUp(now);
+    for (;;) {
         struct iovec iov[64];
         int n = 0;
-        for (auto it = frames.begin(); it != frames.end() && n < 64; ++it, ++n) {
-            const size_t skip = n == 0 ? offset : 0;
-            iov[n].iov_base = const_cast<uint8_t *>(it->frame->data() + skip);
-            iov[n].iov_len = it->frame->size() - skip;
-        }
-        long w = link.WriteV(iov, n);
-        if (w < 0)
-            return false;
-        if (w == 0)
-            return true;
-        bytes -= static_cast<size_t>(w);
-        if (written)
-            *written += static_cast<size_t>(w);
-        size_t left = static_cast<size_t>(w);
-        while (left > 0) {
-            const size_t rest = frames.front().frame->size() - offset;
-            if (left < rest) {
-                offset += left;
+        if (begun)
+            iov[n++] = {const_cast<uint8_t *>(begun->data() + offset), begun->size() - offset};
+        auto first = lanes.find(0);
+        if (first != lanes.end())
+            for (auto it = first->second.begin(); it != first->second.end() && n < 64; ++it)
+                iov[n++] = {const_cast<uint8_t *>((*it)->data()), (*it)->size()};
+        uint32_t turn = 0;
+        if (n == 0) {
+            // Another sender's frame, one at a time, in turns: within the pace, and only while
+            // the link has few of the others' bytes ahead of the session's next frame.
+            turn = NextTurn();
+            if (!turn || (pace && allowance <= 0))
+                break;
+            if (link.Unsent() >= kOthersAhead) {
+                refused = true;
                 break;
             }
-            left -= rest;
-            PopFront();
-            offset = 0;
+            const FramePtr &f = lanes[turn].front();
+            iov[n++] = {const_cast<uint8_t *>(f->data()), f->size()};
         }
+        size_t asked = 0;
+        for (int i = 0; i < n; i++)
+            asked += iov[i].iov_len;
+        const long w = link.WriteV(iov, n);
+        if (w < 0)
+            return false;
+        if (w == 0) {
+            refused = true;
+            break;
+        }
+        size_t left = static_cast<size_t>(w);
+        total += left;
+        bytes -= left;
+        if (turn) {
+            FramePtr f = lanes[turn].front();
+            PopFront(turn);
+            lastTurn = turn;
+            if (pace)
+                allowance -= static_cast<double>(f->size());
+            if (left < f->size()) {
+                begun = std::move(f);
+                begunTag = turn;
+                offset = left;
+            }
+        } else {
+            if (begun) {
+                const size_t rest = begun->size() - offset;
+                if (left < rest) {
+                    offset += left;
+                    left = 0;
+                } else {
+                    left -= rest;
+                    begun.reset();
+                    begunTag = 0;
+                    offset = 0;
+                }
+            }
+            while (left > 0) {
+                FramePtr f = lanes[0].front();
+                PopFront(0);
+                if (left < f->size()) {
+                    begun = std::move(f);
+                    begunTag = 0;
+                    offset = left;
+                    left = 0;
+                } else {
+                    left -= f->size();
+                }
+            }
+        }
+        if (static_cast<size_t>(w) < asked)
+            break; // the link is full
     }
+    if (written)
+        *written = total;
+    if (stuck)
+        *stuck = refused && total == 0;
     return true;
 }
 
 void OutQueue::DropBegun() {
-    if (offset > 0) {
-        bytes -= frames.front().frame->size() - offset;
-        PopFront();
+    if (begun) {
+        bytes -= begun->size() - offset;
+        begun.reset();
+        begunTag = 0;
         offset = 0;
     }
 }
 
 void OutQueue::KeepBegunOnly() {
-    while (frames.size() > (offset > 0 ? 1u : 0u))
-        PopBack();
+    lanes.clear();
+    tagged.clear();
+    others = 0;
+    bytes = begun ? begun->size() - offset : 0;
 }
 
 void OutQueue::Clear() {
-    frames.clear();
+    lanes.clear();
     tagged.clear();
+    others = 0;
+    begun.reset();
+    begunTag = 0;
     offset = 0;
     bytes = 0;
 }
 
 void OutQueue::DropTag(uint32_t tag) {
-    if (!tag || !tagged.count(tag))
+    auto it = tagged.find(tag);
+    if (!tag || it == tagged.end())
         return;
-    std::deque<Entry> kept;
-    for (size_t i = 0; i < frames.size(); i++) {
-        Entry &e = frames[i];
-        if (e.tag == tag && !(i == 0 && offset > 0)) {
-            const size_t n = e.frame->size();
-            bytes -= n;
-            if ((tagged[tag] -= n) == 0)
-                tagged.erase(tag);
-        } else {
-            kept.push_back(std::move(e));
-        }
-    }
-    frames.swap(kept);
+    bytes -= it->second;
+    others -= it->second;
+    tagged.erase(it);
+    lanes.erase(tag);
 }
 
 } // namespace tethra

@@ -44,6 +44,9 @@ class Link {
     // >= 0 bytes taken, -1 failed.
     virtual long WriteV(const struct iovec *iov, int count) = 0;
     virtual void ShutdownWrite() = 0;
+    // Bytes written and not yet sent on their way (TCP: in the socket and not yet on the
+    // wire; loopback: not yet read by the far end).
+    virtual size_t Unsent() const = 0;
     std::string peer; // numeric address of the far end; on the loopback the far end's name
 };
 
@@ -68,39 +71,69 @@ std::unique_ptr<Link> Connect(int backend, const std::string &host, uint16_t por
                               const std::string &local = std::string());
 bool IsLocalAddress(const std::string &address);
 
-// Whole frames waiting to be written on one link, the first possibly begun. A frame may
-// carry a tag (the server tags a relayed frame with its sender); the queue counts the bytes
-// of each tag's frames until they are written whole.
+// Whole frames waiting to be written on one link, the first possibly begun, in lanes. Lane 0
+// holds what the session itself sends (the server's own frames and the host's): it is
+// written before everything else, so that nothing another user sends waits between a
+// reader and the host. Every other lane holds one sender's relayed frames (its tag); they
+// take turns a frame at a time, and are written only while the link holds fewer than
+// kOthersAhead bytes not yet sent, and, where the queue is paced, within a budget of bytes a
+// second for all of them together: whatever the others send, the host's next frame waits
+// behind at most a frame begun and a few kilobytes of theirs. Each lane keeps its order.
 class OutQueue {
   public:
+    // Bytes of other users' frames the link may hold not yet sent before another of theirs
+    // goes.
+    static const size_t kOthersAhead = 8u << 10;
+
     void Push(FramePtr frame, uint32_t tag = 0);
-    void PushFront(FramePtr frame); // only while nothing is begun
-    // Writes what the link takes; false when the link failed. *written (when not null)
-    // receives the bytes written now.
-    bool Flush(Link &link, size_t *written = nullptr);
+    void PushFront(FramePtr frame); // lane 0, first; only while nothing is begun
+    // Behind the frames of `tag` waiting here (a notice of that sender that must not overtake
+    // them), or in lane 0 when there are none.
+    void PushBehind(FramePtr frame, uint32_t tag);
+    // Other senders' frames go at most `bytesPerSecond` together, in bursts of at most
+    // `burst` bytes; 0: as fast as the link takes them.
+    void SetPace(size_t bytesPerSecond, size_t burst);
+    // Writes what the link takes at `now` (ms of NowMs, for the pace); false when the link
+    // failed. *written (when not null) receives the bytes written now; *stuck is set when the
+    // link took none of what could go.
+    bool Flush(Link &link, uint64_t now = 0, size_t *written = nullptr, bool *stuck = nullptr);
+    // Whether a frame could go at `now`: one begun, one of lane 0, or another's within the
+    // pace. The caller waits for the link only then.
+    bool Ready(uint64_t now) const;
     // A link was lost: a begun frame cannot be finished on another one.
     void DropBegun();
     // Keeps only a begun frame, so that a frame pushed next follows whole bytes.
     void KeepBegunOnly();
     void Clear();
-    bool Empty() const { return frames.empty(); }
+    bool Empty() const { return bytes == 0 && !begun; }
+    // Unwritten bytes in all.
     size_t Bytes() const { return bytes; }
-    // The bytes waiting by tag, for every tag other than 0 with bytes waiting.
+    // Unwritten bytes of lane 0, a begun frame of it included: what the session itself owes
+    // the reader.
+    size_t FirstBytes() const;
+    // The bytes of whole frames waiting by tag, for every tag other than 0 with frames
+    // waiting (a begun frame is no longer its lane's).
     const std::map<uint32_t, size_t> &Tagged() const { return tagged; }
     // Drops the frames of the tag but a begun one.
     void DropTag(uint32_t tag);
 
   private:
-    struct Entry {
-        FramePtr frame;
-        uint32_t tag;
-    };
-    std::deque<Entry> frames;
-    std::map<uint32_t, size_t> tagged; // bytes of whole frames not yet written, by tag
-    size_t offset = 0;                 // bytes of frames.front() already written
-    size_t bytes = 0;                  // unwritten bytes
-    void PopFront();
-    void PopBack();
+    std::map<uint32_t, std::deque<FramePtr>> lanes; // by tag; lane 0 the session's
+    std::map<uint32_t, size_t> tagged;              // bytes of each other lane
+    FramePtr begun;                                 // written in part, finished first
+    uint32_t begunTag = 0;
+    size_t offset = 0;     // bytes of `begun` already written
+    size_t bytes = 0;      // unwritten bytes in all
+    size_t others = 0;     // of them, those of the other lanes (a begun frame aside)
+    uint32_t lastTurn = 0; // the other lane that went last
+    size_t pace = 0, burst = 0;
+    double allowance = 0; // bytes the others may still send now (paced)
+    uint64_t filled = 0;  // when the allowance was last topped up
+    bool Others() const { return !tagged.empty(); }
+    void TopUp(uint64_t now);
+    // The other lane whose turn it is, or 0.
+    uint32_t NextTurn() const;
+    void PopFront(uint32_t tag);
 };
 
 // A queue between the I/O thread and the game's calls that neither side waits on: one

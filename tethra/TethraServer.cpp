@@ -206,7 +206,8 @@ void Server::AddPollFds(std::vector<pollfd> &fds, uint64_t now) const {
         if (u.link && u.link->Fd() >= 0)
             fds.push_back(pollfd{
                 u.link->Fd(),
-                static_cast<short>((u.paused || u.ended ? 0 : POLLIN) | (u.out.Empty() ? 0 : POLLOUT)), 0});
+                static_cast<short>((u.paused || u.ended ? 0 : POLLIN) | (u.out.Ready(now) ? POLLOUT : 0)),
+                0});
     }
 }
 
@@ -359,15 +360,33 @@ void Server::Pump(uint64_t now) {
         User &u = *entry.second;
         if (!u.link)
             continue;
-        size_t written = 0;
-        if (!u.out.Flush(*u.link, &written))
+        bool stuck = false;
+        if (!u.out.Flush(*u.link, now, nullptr, &stuck))
             u.leave = User::GONE;
-        else if (written > 0 || u.out.Empty())
-            u.lastProgress = now;
+        else if (!stuck)
+            u.lastProgress = now; // it took what could go, or nothing could
     }
     RemoveLeavers(now);
     WeighLoad(now);
     AcceptNew(now);
+}
+
+bool SenderShare::Weigh(size_t bytes, uint64_t now, uint64_t keepAlive) {
+    if (bytes >= kSenderShare)
+        held = true;
+    else if (bytes < kSenderShare / 2)
+        held = false;
+    if (!held)
+        return false;
+    if (!lastHeld || now - lastHeld > keepAlive / 4)
+        since = now;
+    lastHeld = now;
+    return now - since >= keepAlive;
+}
+
+bool SenderShare::Idle(uint64_t now, uint64_t keepAlive) {
+    held = false;
+    return lastHeld && now - lastHeld <= keepAlive / 4;
 }
 
 void Server::WeighLoad(uint64_t now) {
@@ -381,34 +400,14 @@ void Server::WeighLoad(uint64_t now) {
             continue;
         }
         const bool reads = now - r.lastProgress < keepAlive / 2;
-        // The senders whose frames wait here, each weighed against its share. One held here
-        // again within a quarter of the keep-alive time has held the reader up all along (the
-        // reader takes what its socket has room for in gulps); one it caught up with and did
-        // not hold since is forgotten.
+        // The senders whose frames wait here, each weighed against its share; one it caught up
+        // with and did not hold lately is forgotten.
         const std::map<uint32_t, size_t> &waiting = r.out.Tagged();
-        for (auto it = r.shares.begin(); it != r.shares.end();) {
-            User::Share &share = it->second;
-            if (!waiting.count(it->first))
-                share.held = false;
-            const bool recent = share.lastHeld && now - share.lastHeld <= keepAlive / 4;
-            it = share.held || recent || waiting.count(it->first) ? std::next(it) : r.shares.erase(it);
-        }
-        size_t held = 0;
+        for (auto it = r.shares.begin(); it != r.shares.end();)
+            it = waiting.count(it->first) || it->second.Idle(now, keepAlive) ? std::next(it)
+                                                                             : r.shares.erase(it);
         for (const auto &sender : waiting) {
-            if (sender.first == hostId)
-                continue;
-            User::Share &share = r.shares[sender.first];
-            if (sender.second >= kSenderShare)
-                share.held = true;
-            else if (sender.second < kSenderShare / 2)
-                share.held = false;
-            if (!share.held)
-                continue;
-            if (!share.lastHeld || now - share.lastHeld > keepAlive / 4)
-                share.since = now;
-            share.lastHeld = now;
-            held += sender.second;
-            if (now - share.since < keepAlive)
+            if (sender.first == hostId || !r.shares[sender.first].Weigh(sender.second, now, keepAlive))
                 continue;
             // This sender has held a reader that reads up for the keep-alive time: a flood. (One
             // that stopped reading goes above, the sender stays.)
@@ -418,10 +417,9 @@ void Server::WeighLoad(uint64_t now) {
                 s->second->flooded = true;
             }
         }
-        // Behind what everybody gets, held senders aside (a begun frame counts whole among the
-        // held bytes, in part in the queue's).
-        const size_t queued = r.out.Bytes();
-        if (r.id != hostId && queued > held && queued - held >= kQueueFull)
+        // Behind what the session itself sends it: it does not keep up. What other users
+        // queued for it goes at their pace and is bounded apart, so it counts for nothing here.
+        if (r.id != hostId && r.out.FirstBytes() >= kQueueFull)
             r.leave = User::KICK;
     }
     RemoveLeavers(now);
@@ -507,6 +505,12 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
     u->flooded = false;
     u->shares.clear();
     u->lastProgress = now;
+    // The host's own client hears every user at once; anybody else hears the others within
+    // their pace, behind the session's own frames.
+    if (ownClient)
+        u->out.SetPace(0, 0);
+    else
+        u->out.SetPace(kOthersPace, kOthersBurst);
     u->out.PushFront(std::make_shared<Bytes>(EncodeWelcome(MakeWelcome(u->id))));
     UserInfo info;
     info.id = u->id;
@@ -528,6 +532,13 @@ bool Server::OnUserFrame(User &u, const uint8_t *body, uint32_t len) {
         uint32_t target, n;
         const uint8_t *p;
         if (!DecodeData(body, len, target, p, n)) {
+            u.leave = User::DROP;
+            return false;
+        }
+        // Between users the game says only short lines; a longer message from anybody but the
+        // host would hold each reader's link for as long as it takes, whatever the session
+        // has to send behind it. The library's own client never sends one.
+        if (n > TETHRA_MAX_RELAYED && u.id != hostId && target != TETHRA_TO_HOST && target != hostId) {
             u.leave = User::DROP;
             return false;
         }
@@ -574,12 +585,13 @@ void Server::Route(uint32_t from, uint32_t target, const uint8_t *p, uint32_t n)
         Deliver(*it->second, f, from);
 }
 
-// Frames are queued whatever the queue holds: the senders that fill it are not read until
-// it drains (WeighLoad), so it grows by at most one round of theirs.
+// The host's frames share lane 0 with the server's own; every other sender has a lane of its
+// own (OutQueue). Frames are queued whatever a lane holds: a sender that fills one is not read
+// until it drains (WeighLoad), so a lane grows by at most one round of the sender's.
 void Server::Deliver(User &u, const FramePtr &f, uint32_t from) {
     if (u.leave != User::STAY)
         return;
-    u.out.Push(f, from);
+    u.out.Push(f, from == hostId ? 0 : from);
 }
 
 void Server::Broadcast(const Bytes &frame, uint32_t except) {
@@ -628,10 +640,22 @@ void Server::RemoveLeavers(uint64_t now) {
                 BarAddress(u->address, u->barUntil, now);
             if (id == hostId)
                 hostId = 0;
-            // A flood nobody need read any more: the readers it held up catch up at once.
-            if (u->flooded)
-                for (auto &other : users)
-                    other.second->out.DropTag(id);
+            for (auto &other : users) {
+                OutQueue &out = other.second->out;
+                // A flood nobody need read any more: the readers it held up catch up at once.
+                if (u->flooded) {
+                    out.DropTag(id);
+                    continue;
+                }
+                // What a user said before leaving still reaches the others, but the users gone
+                // leave a reader at most kGoneKept: beyond it, the newest leaver's is dropped.
+                size_t gone = 0;
+                for (const auto &sender : out.Tagged())
+                    if (!users.count(sender.first))
+                        gone += sender.second;
+                if (gone > kGoneKept)
+                    out.DropTag(id);
+            }
             if (u->link && (u->leave == User::KICK || u->leave == User::BYE)) {
                 std::unique_ptr<Conn> c(new Conn);
                 c->link = std::move(u->link);
@@ -645,7 +669,12 @@ void Server::RemoveLeavers(uint64_t now) {
                 while (CountConns(true) > kClosingMax)
                     DropOldest(true);
             }
-            Broadcast(EncodeId(FRAME_LEFT, id), 0);
+            // Behind what the leaver said, which it must not overtake: a reader's game takes a
+            // user's messages only while the library knows the user.
+            const FramePtr left = std::make_shared<Bytes>(EncodeId(FRAME_LEFT, id));
+            for (auto &other : users)
+                if (other.second->leave == User::STAY)
+                    other.second->out.PushBehind(left, id);
         }
     }
 }

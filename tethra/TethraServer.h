@@ -5,18 +5,24 @@
 // connections have into their input buffers and touches nothing else. Every other member
 // is used under the context's lock.
 //
-// Load. A relayed frame waits in its reader's queue, counted against its sender. A sender
-// other than the host's own client is not read while kSenderShare of its frames wait at one
-// reader (until they are below half of it again): a flood slows to the pace of the readers it
-// floods, and only the flooder does; everybody else's frames go on, the host's above all,
-// however slowly one user reads. A user whose frames wait and who takes no byte of them for
-// the keep-alive time does not read at all and is sent away. A sender held at a user who
-// reads for the keep-alive time (with breaks shorter than a quarter of it: a reader takes
-// what its socket has room for in gulps) floods it and is sent away, and what it has not
-// begun to send is dropped. A reader
-// whose queue holds kQueueFull of what nobody is held for (the host's, the server's, what
-// senders below their share sent) does not keep up with the session and is sent away. The
-// host's own client is never sent away for load.
+// Load. At every reader the session's own frames (the server's and the host's) go first; the
+// other senders' relayed frames take turns behind them, a frame at a time, within a pace of
+// kOthersPace for all of them together and only while the reader's link holds few bytes not
+// yet sent (OutQueue). So whatever other users send a player, the host's next frame waits
+// behind at most a frame of theirs begun and a few kilobytes: a message between users holds
+// at most TETHRA_MAX_RELAYED bytes (a user other than the host who sends a longer one to
+// anybody but the host is dropped). A relayed frame waits counted against its sender. A
+// sender other than the host's own client is not read while kSenderShare of its frames wait
+// at one reader (until they are below half of it again): it slows to the pace it may have.
+// A user whose frames wait and who takes no byte of them for the keep-alive time does not
+// read at all and is sent away. A sender held at a user who reads for the keep-alive time
+// (with breaks shorter than a quarter of it: a reader takes what its socket has room for in
+// gulps) floods it and is sent away, and what it has not begun to send is dropped. A reader
+// whose queue holds kQueueFull of the session's own frames does not keep up with the session
+// and is sent away; what other users queued for it, present or gone, never counts for that.
+// What a user who left had queued still goes (its departure behind it), up to kGoneKept of
+// all the gone at one reader; beyond it, the newest leaver's is dropped. The host's own
+// client is never sent away for load.
 //
 // Connections before their hello: at most kPendingMax (the oldest goes for a new one),
 // a hello's size at most, and kHelloMs to say it. When no descriptor is free, a pending
@@ -39,6 +45,21 @@ namespace tethra {
 // the number of recipients once all have; what went to the recipients before is written
 // out first. A test may so stop a host's process exactly between two of them.
 extern void (*RelayToAllHookForTests)(const uint8_t *message, uint32_t length, unsigned index);
+
+// One sender's frames waiting at one reader, weighed after each round: whether the sender is
+// held for it (not read), since when it has been held with breaks shorter than a quarter of
+// the keep-alive time at most (a reader takes what its socket has room for in gulps), and when
+// it was held last (0: never).
+struct SenderShare {
+    bool held = false;
+    uint64_t since = 0, lastHeld = 0;
+    // `bytes` of the sender's wait there at `now`: held from kSenderShare on, until they are
+    // below half of it. True once it has been held so for the keep-alive time.
+    bool Weigh(size_t bytes, uint64_t now, uint64_t keepAlive);
+    // Nothing of the sender waits there at `now`: it is not held. False once it has not been
+    // held within a quarter of the keep-alive time either, so that it may be forgotten.
+    bool Idle(uint64_t now, uint64_t keepAlive);
+};
 
 class Server {
   public:
@@ -106,14 +127,8 @@ class Server {
         bool flooded = false;      // sent away for flooding a reader: its frames are dropped
         uint64_t lastProgress = 0; // a byte of its queue was written (or it was empty)
         uint64_t barUntil = 0;     // its address is barred until then once it has left
-        // The senders whose frames wait in this user's queue, or that it held lately: whether
-        // one is held for its share here, since when it has been held with short breaks at
-        // most, and when it was held last (0: never).
-        struct Share {
-            bool held = false;
-            uint64_t since = 0, lastHeld = 0;
-        };
-        std::map<uint32_t, Share> shares;
+        // The senders whose frames wait in this user's queue, or that it held lately.
+        std::map<uint32_t, SenderShare> shares;
         enum { STAY, GONE, BYE, KICK, DROP } leave = STAY;
     };
 

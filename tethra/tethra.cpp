@@ -245,6 +245,8 @@ int tethra_client_send(int handle, uint32_t target, int, const void *data, uint3
     Client *cl = c.client();
     if (!cl || !cl->sendable)
         return -1;
+    if (cl->TooLongToRelay(target, length) && !c.ctx->uncheckedSends)
+        return -1; // the server would send this client away for it
     if (cl->OutFull()) {
         // The sender's own queue is full: it waits for room (the mail lock keeps the client
         // in place; the I/O thread does not need it).

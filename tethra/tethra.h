@@ -43,17 +43,24 @@
  *   session text until the next tethra_client_session_get of that client.
  * - Everything is bounded: a message holds at most TETHRA_MAX_MESSAGE bytes, a peer's
  *   queues are limited, a malformed frame drops that connection (never the process).
- * - Load: no user's reading pace holds up what the others send. The server stops reading a
- *   sender (other than the host's own client) only while 256 KiB of its messages wait for
- *   one reader, so a flood goes at the pace of the readers it floods (the flooder's sends
- *   queue, and a send whose own queue stays full for 5 s gives -1) while everybody else's
- *   messages, the host's above all, go on. A user that takes nothing of its queue for the
- *   keep-alive time (about 11 s) is sent away. A sender held so at a reader that reads is
- *   sent away when its messages have kept that reader behind for the keep-alive time (what
- *   it has not begun to send is dropped then); a reader that falls 4 MiB behind what
- *   nobody is held for is sent away. The host's own client never is for load.
- *   Sockets keep small buffers (256 KiB to receive and 128 KiB to send asked of the
- *   kernel), so what a user takes shows at its host at once, not only after megabytes.
+ * - Load: nothing other users send a player keeps the host's messages from him, and no
+ *   user's reading pace holds up what the others send. At every user the host's messages
+ *   (and the server's own notices) go before anything another user sent; the others' take
+ *   turns behind them, a message at a time, at most 8 KiB a second together, and only while
+ *   his socket holds few bytes not yet sent. A message from a user other than the host to
+ *   anybody but the host holds at most TETHRA_MAX_RELAYED bytes: the library refuses a longer
+ *   one (-1), and the server drops a user who sends one. The server stops reading a sender
+ *   (other than the host's own client) while 256 KiB of its messages wait for one user, so
+ *   a flood goes at its pace (the flooder's sends queue, and a send whose own queue stays
+ *   full for 5 s gives -1), and a sender held so at a user who reads is sent away once it
+ *   has been held for the keep-alive time (about 11 s; what it has not begun to send is
+ *   dropped). A user that takes nothing of its queue for the keep-alive time is sent away,
+ *   and so is one that falls 4 MiB behind what the host and the server send it; what other
+ *   users queued for it, present or gone, never counts for that. What a user said before
+ *   leaving still reaches the others, ahead of its departure, up to 64 KiB of all the gone
+ *   at one user. The host's own client is never sent away for load. Sockets keep small
+ *   buffers (256 KiB to receive and 128 KiB to send asked of the kernel, and at most 16 KiB
+ *   not yet sent on a server's socket), so what a user takes shows at its host at once.
  * - Connections before their hello: at most 16 (a new one pushes out the oldest), a frame
  *   no longer than the largest hello, 3 s to say it. A host out of file descriptors gives
  *   up such a connection for a newcomer, or stops accepting for a moment; its users go on.
@@ -111,6 +118,9 @@ enum {
 
 /* Largest message a user may send, in bytes. */
 #define TETHRA_MAX_MESSAGE (2u << 20)
+
+/* Largest message a user other than the host may send to anybody but the host, in bytes. */
+#define TETHRA_MAX_RELAYED 4096u
 
 /* A received message; dispose of it with tethra_message_dispose. `data` points at
  * `length` bytes (never null, also for an empty message) for kind 4, else at 0 bytes. */

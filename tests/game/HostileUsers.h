@@ -23,9 +23,11 @@ namespace flowpeers {
 class Hostile {
   public:
     using Clock = std::chrono::steady_clock;
-    static constexpr u32 HEADER = 56;        // a lobby package's header
-    static constexpr u32 PLAYER_SIZE = 66;   // one seat of the table
-    static constexpr u32 FLOOD_LINE = 60000; // the bytes of a flooder's chat line, unless told
+    static constexpr u32 HEADER = 56;      // a lobby package's header
+    static constexpr u32 PLAYER_SIZE = 66; // one seat of the table
+    // The bytes of a flooder's chat line, unless told: as long as a message between two users
+    // may be, with the header and the speaker's name.
+    static constexpr u32 FLOOD_LINE = 4000;
 
     std::string name, address;
     int seat = -1;      // -1: it takes no seat

@@ -68,6 +68,10 @@ struct RawPeer {
     int context = 0;
     SYS_NET_DPLAY net;
     std::vector<Heard> heard;
+    // Whether every send must be taken. A peer that sends more than the library relays to a
+    // player within its pace may be held (its sends wait, and fail after a while) and sent
+    // away by the library.
+    bool mustSend = true;
 
     RawPeer() { context = tethra_context_create(TETHRA_BACKEND_LOOPBACK); }
     ~RawPeer() {
@@ -95,7 +99,15 @@ struct RawPeer {
     }
     void SendBytes(const std::vector<u8> &bytes) {
         tethra_context_select(context);
-        EXPECT_EQ(net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0), 1u);
+        const u32 sent = net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0);
+        if (mustSend)
+            EXPECT_EQ(sent, 1u);
+    }
+    // The same to the host alone.
+    void SendToHost(u32 type, const std::vector<u8> &payload) {
+        const std::vector<u8> bytes = NetPackageBytes(type, 0, 0, payload, -1);
+        tethra_context_select(context);
+        EXPECT_EQ(net.SendMessageToServer(bytes.data(), u32(bytes.size()), 0), 1u);
     }
     // The same to one user alone.
     void SendTo(u32 user, u32 type, const std::vector<u8> &payload) {

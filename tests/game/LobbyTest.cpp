@@ -364,7 +364,7 @@ TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
     const std::string asAnn = "~A~n~n~: I give up";
     mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(asAnn.begin(), asAnn.end() + 1));
     mallory.Send(Z_MAIN_MSG_CHAT, {'g', 'g', 0});
-    const std::string endless = "~m~a~l~l~o~r~y~: " + std::string(5000, 'x');
+    const std::string endless = "~m~a~l~l~o~r~y~: " + std::string(3900, 'x');
     mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(endless.begin(), endless.end()));
     const std::string lines = "~m~a~l~l~o~r~y~: hi|~H~a~n~a~: I resign";
     mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(lines.begin(), lines.end() + 1));
@@ -961,13 +961,17 @@ TEST_F(LobbyTest, InAFullSessionTheFreeSeatIsTheWaitingPlayers) {
 // The lobby's flood limit: more than a thousand messages within a second sends a user away,
 // while one that sends up to 900 a second, second after second, stays. Messages aimed at
 // another user, which the library relays past the host's game, count as those to the lobby.
+// (The others go to the host alone, and the aimed ones last two seconds: what a user relays to
+// another goes at the library's pace, and the library sends away one that exceeds it long,
+// with its own clock, which runs far ahead of this test's; the lobby's count is what this
+// shows.)
 TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
     const struct {
         u32 perSecond, seconds;
         u32 aimedPerTenth; // of each tenth's messages, sent to the other peer alone
         bool sentAway;
     } cases[] = {{1100, 1, 0, true},   {900, 5, 0, false},  {300, 5, 0, false},
-                 {1100, 1, 109, true}, {1100, 1, 55, true}, {900, 5, 89, false}};
+                 {1100, 1, 109, true}, {1100, 1, 55, true}, {900, 2, 89, false}};
     LobbyPlayer &host = Add("hana");
     Host(host);
     RawPeer target; // reads what is aimed at it
@@ -997,7 +1001,7 @@ TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
                 if (i <= c.aimedPerTenth)
                     peer.SendTo(target.net.OwnId, 99, {1, 2, 3});
                 else
-                    peer.Send(99, {1, 2, 3});
+                    peer.SendToHost(99, {1, 2, 3});
             peer.Send(Z_MAIN_MSG_ASK_TABLE, {});
             for (int f = 0; f < 20000 && peer.Count(Z_MAIN_MSG_TABLE) == before && !away(); f++) {
                 Frame(host);

@@ -787,6 +787,8 @@ TEST_F(LobbyTransferTest, AHostilePeerChangesNoTableAndNoSave) {
     };
     // Mallory answers for its own seat at every pause of the host, and throws one of the
     // barrage every time; for a while Ann stops and Mallory answers for her seat instead.
+    // That is more than the library relays to Ann within its pace: it may send Mallory away.
+    mallory.mustSend = false;
     u32 pauses = 0, stalledAt = 0, doneWhenStalled = 0, mostWhileStalled = 0;
     lobbyClock.onPause = [&] {
         LobbyPlayer *was = active;
@@ -838,6 +840,7 @@ TEST_F(LobbyTransferTest, AFloodDuringTheTransferIsCutShort) {
     const std::vector<u8> save = MalloryInASavedLobby(mallory);
     ASSERT_FALSE(HasFailure());
     LobbyPlayer &host = *players[0], &ann = *players[1];
+    mallory.mustSend = false; // its flood waits for the library, which holds it
     bool flooded = false;
     lobbyClock.onPause = [&] {
         LobbyPlayer *was = active;

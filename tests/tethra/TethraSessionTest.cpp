@@ -108,28 +108,45 @@ TEST_P(TethraSession, UsersAndTargetsDeliverExactBytesWithoutEcho) {
         EXPECT_STREQ(tethra_client_session_get(0), "Test session");
     }
 
-    // Everybody, the host, one user; bytes with zeros, an empty message, the largest one.
+    // Everybody, the host, one user; bytes with zeros, an empty message, the largest one to the
+    // host and from it, the largest one between two users.
     std::string big(TETHRA_MAX_MESSAGE, 'x');
     big[12345] = '\0';
+    std::string line(TETHRA_MAX_RELAYED, 'y');
+    line[99] = '\0';
     tethra_context_select(a);
     EXPECT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, "a\0b", 3), 3);
     EXPECT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "", 0), 0);
+    EXPECT_EQ(tethra_client_send(0, hid, 1, big.data(), static_cast<uint32_t>(big.size())),
+              static_cast<int>(big.size()));
+    EXPECT_EQ(tethra_client_send(0, bid, 1, line.data(), static_cast<uint32_t>(line.size())),
+              static_cast<int>(line.size()));
+    EXPECT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, big.data(), TETHRA_MAX_MESSAGE + 1), -1);
+    EXPECT_EQ(tethra_client_send(0, 0, 1, "x", 1), -1);
+    // Longer between two users: the server would send the sender away for it.
+    EXPECT_EQ(tethra_client_send(0, bid, 1, big.data(), TETHRA_MAX_RELAYED + 1), -1);
+    EXPECT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, big.data(), TETHRA_MAX_RELAYED + 1), -1);
+    tethra_context_select(h);
     EXPECT_EQ(tethra_client_send(0, bid, 1, big.data(), static_cast<uint32_t>(big.size())),
               static_cast<int>(big.size()));
-    EXPECT_EQ(tethra_client_send(0, bid, 1, big.data(), TETHRA_MAX_MESSAGE + 1), -1);
-    EXPECT_EQ(tethra_client_send(0, 0, 1, "x", 1), -1);
 
-    tethra_context_select(h);
-    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 2, 5000);
-    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 2u);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 3, 5000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 3u);
     EXPECT_EQ(got[0].data, std::string("a\0b", 3));
     EXPECT_EQ(got[0].user, aid);
     EXPECT_EQ(got[1].data, "");
+    EXPECT_TRUE(got[2].data == big);
     tethra_context_select(b);
-    got = TethraCollect(TETHRA_MSG_DATA, 2, 5000);
-    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 2u);
-    EXPECT_EQ(got[0].data, std::string("a\0b", 3));
-    EXPECT_TRUE(got[1].data == big);
+    got = TethraCollect(TETHRA_MSG_DATA, 3, 5000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 3u);
+    // Ann's in her order; the host's is the session's own and may come first.
+    std::vector<std::string> fromAnn;
+    for (const TethraMsg &m : got)
+        if (m.user == aid)
+            fromAnn.push_back(m.data);
+        else
+            EXPECT_TRUE(m.user == hid && m.data == big);
+    EXPECT_EQ(fromAnn, (std::vector<std::string>{std::string("a\0b", 3), line}));
     tethra_context_select(a);
     EXPECT_EQ(TethraCollect(TETHRA_MSG_DATA, 1, 200).size(), 0u) << "no echo to the sender";
 
@@ -141,6 +158,55 @@ TEST_P(TethraSession, UsersAndTargetsDeliverExactBytesWithoutEcho) {
         tethra_message_dispose(m);
     }
     EXPECT_EQ(joined, 3);
+}
+
+// A peer that does not use this library may send a user a message longer than the relay
+// takes: it is dropped before any of it reaches anybody, and so is one to everybody. The same
+// to the host goes.
+TEST_P(TethraSession, AMessageTooLongToRelayDropsItsSender) {
+    const int h = Host("Host"), b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const uint32_t hid = IdOf(h), bid = IdOf(b);
+    const std::string longer(TETHRA_MAX_RELAYED + 1, 'z');
+    const struct {
+        const char *what;
+        uint32_t target;
+        bool dropped;
+    } cases[] = {{"to one user", bid, true},
+                 {"to everybody", TETHRA_TO_ALL, true},
+                 {"to the host", TETHRA_TO_HOST, false},
+                 {"to the host by its id", hid, false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int a = NewContext();
+        ASSERT_EQ(Join(a, ("Ann" + std::to_string(n++)).c_str()), 1);
+        const uint32_t aid = IdOf(a);
+        tethra_context_select(a);
+        tethra::SetUncheckedSendsForTests(true);
+        ASSERT_EQ(tethra_client_send(0, c.target, 1, longer.data(), static_cast<uint32_t>(longer.size())),
+                  static_cast<int>(longer.size()));
+        tethra_client_send(0, TETHRA_TO_ALL, 1, "after", 5);
+        for (int reader : {h, b}) {
+            tethra_context_select(reader);
+            const std::vector<TethraMsg> got = TethraCollect(c.dropped ? TETHRA_MSG_LEFT : TETHRA_MSG_DATA,
+                                                             !c.dropped && reader == h ? 2 : 1, 5000);
+            std::vector<std::string> heard;
+            bool left = false;
+            for (const TethraMsg &m : got) {
+                if (m.type == TETHRA_MSG_DATA && m.user == aid)
+                    heard.push_back(m.data);
+                left = left || (m.type == TETHRA_MSG_LEFT && m.user == aid);
+            }
+            EXPECT_EQ(left, c.dropped) << reader;
+            std::vector<std::string> expected;
+            if (!c.dropped && reader == h)
+                expected.push_back(longer);
+            if (!c.dropped)
+                expected.push_back("after");
+            EXPECT_EQ(heard, expected) << reader;
+        }
+    }
 }
 
 TEST_P(TethraSession, HellosAreCheckedAgainstGameVersionNameClosedAndLimit) {
@@ -292,10 +358,11 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     const uint32_t hid = IdOf(h), bid = IdOf(b);
     const std::string chunk(64 * 1024, 'q');
     // More than the system's socket buffers may take in (up to 32 MB on Linux) besides the
-    // user's own queue, so that what it never got shows.
+    // user's own queue, so that what it never got shows. The host sends it: what other users
+    // send a reader goes at their pace and never fills his link.
     const int chunks = 1200;
     const size_t sent = chunks * chunk.size();
-    tethra_context_select(a);
+    tethra_context_select(h);
     for (int i = 0; i < chunks; i++)
         ASSERT_EQ(tethra_client_send(0, bid, 1, chunk.data(), static_cast<uint32_t>(chunk.size())),
                   static_cast<int>(chunk.size()))
@@ -334,6 +401,56 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
 
 // Kicking and barring take the session's users only: another id is refused, and nothing
 // happens to anybody.
+// What a user said just before leaving reaches the others ahead of his departure, though it
+// waits for the others' pace behind him; of users gone, at most a bounded amount waits for one
+// reader: beyond it the newest leaver's is dropped and his departure comes at once.
+TEST_P(TethraSession, AUsersLastWordsComeBeforeHisDepartureWithinABound) {
+    const int h = Host("Host"), b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    (void)h;
+    const std::string line(TETHRA_MAX_RELAYED, 'w');
+    const struct {
+        const char *name;
+        int lines;
+        bool kept;
+    } cases[] = {{"Ann", 5, true}, {"Carol", 40, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int a = NewContext();
+        ASSERT_EQ(Join(a, c.name), 1);
+        const uint32_t aid = IdOf(a);
+        tethra_context_select(a);
+        for (int i = 0; i < c.lines; i++) {
+            std::string numbered = line;
+            numbered[0] = static_cast<char>(i);
+            ASSERT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, numbered.data(),
+                                         static_cast<uint32_t>(numbered.size())),
+                      static_cast<int>(numbered.size()));
+        }
+        tethra_client_stop(0);
+        const auto left = std::chrono::steady_clock::now();
+        tethra_context_select(b);
+        const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, 1, 15000);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - left).count();
+        ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+        EXPECT_EQ(got.back().user, aid) << "his departure comes last";
+        std::vector<int> heard;
+        for (const TethraMsg &m : got)
+            if (m.type == TETHRA_MSG_DATA && m.user == aid)
+                heard.push_back(static_cast<unsigned char>(m.data[0]));
+        if (c.kept) {
+            EXPECT_EQ(heard.size(), size_t(c.lines)) << "all he said, in order";
+            EXPECT_GT(took, 1.0) << "at the others' pace";
+        } else {
+            EXPECT_LT(heard.size() * line.size(), tethra::kOthersBurst + 2 * line.size())
+                << "the rest was dropped";
+            EXPECT_LT(took, 1.0) << "his departure came at once";
+        }
+        for (size_t i = 0; i < heard.size(); i++)
+            EXPECT_EQ(heard[i], int(i));
+    }
+}
+
 TEST_P(TethraSession, KicksAndBarsTakeOnlyUsers) {
     const int h = Host("Host");
     const int a = NewContext();

@@ -3,10 +3,13 @@
 #include <sys/socket.h>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "common/TethraTestSupport.h"
 #include "tethra/TethraLink.h"
+#include "tethra/TethraServer.h"
 #include "tethra/TethraWire.h"
 
 using namespace tethra;
@@ -211,50 +214,172 @@ TEST(TethraWire, FrameBufferCutsFramesAndRefusesBadLengths) {
     }
 }
 
-// Both ends of a TCP link keep a small receive buffer, also after megabytes went through:
-// one the kernel grows to tens of megabytes hides for seconds from the sender how much a
-// steady reader takes, and the host's load rules go by what it can send.
-// A flooder sent away loses what it has not begun to send, wherever it waits; a frame begun
-// on the wire is finished, and the other senders' frames keep their order.
-TEST(TethraLinks, AQueueDropsOneSendersFramesButABegunOne) {
-    struct Sink : Link {
-        std::string got;
-        size_t room = 0;
-        long Read(uint8_t *, size_t) override { return 0; }
-        long WriteV(const struct iovec *iov, int count) override {
-            size_t taken = 0;
-            for (int i = 0; i < count && room > 0; i++) {
-                const size_t n = std::min(room, iov[i].iov_len);
-                got.append(static_cast<const char *>(iov[i].iov_base), n);
-                room -= n;
-                taken += n;
-            }
-            return static_cast<long>(taken);
+// A link that takes `room` bytes and says it holds `unsent` not yet sent.
+struct Sink : Link {
+    std::string got;
+    size_t room = 0, unsent = 0;
+    long Read(uint8_t *, size_t) override { return 0; }
+    long WriteV(const struct iovec *iov, int count) override {
+        size_t taken = 0;
+        for (int i = 0; i < count && room > 0; i++) {
+            const size_t n = std::min(room, iov[i].iov_len);
+            got.append(static_cast<const char *>(iov[i].iov_base), n);
+            room -= n;
+            taken += n;
         }
-        void ShutdownWrite() override {}
-    } sink;
-    auto frame = [](const char *text) { return std::make_shared<Bytes>(text, text + strlen(text)); };
+        return static_cast<long>(taken);
+    }
+    void ShutdownWrite() override {}
+    size_t Unsent() const override { return unsent; }
+};
+
+FramePtr Frame(const std::string &text) { return std::make_shared<Bytes>(text.begin(), text.end()); }
+
+// What the session sends a reader (lane 0: the server's frames and the host's) goes before
+// anything another user sent, however they came; the others take turns a frame at a time,
+// each in its own order; a frame begun on the wire is finished first, whoever sent it.
+TEST(TethraLinks, AQueueWritesTheSessionFirstAndTheOthersInTurns) {
+    Sink sink;
     OutQueue q;
-    q.Push(frame("AAAA"), 7);
-    q.Push(frame("bb"), 8);
-    q.Push(frame("CC"), 7);
-    q.Push(frame("dd"), 0);
-    q.Push(frame("EE"), 7);
-    q.DropTag(9); // nobody's: nothing changes
-    EXPECT_EQ(q.Bytes(), 12u);
-    sink.room = 2; // "AA" of the first is written
+    q.Push(Frame("a1"), 7);
+    q.Push(Frame("a2"), 7);
+    q.Push(Frame("a3"), 7);
+    q.Push(Frame("b1"), 8);
+    q.Push(Frame("H1"), 0);
+    q.Push(Frame("b2"), 8);
+    q.Push(Frame("H2"), 0);
+    EXPECT_EQ(q.FirstBytes(), 4u);
+    EXPECT_EQ(q.Tagged(), (std::map<uint32_t, size_t>{{7, 6}, {8, 4}}));
+    sink.room = 5; // H1, H2 and half of the first of the others
     ASSERT_TRUE(q.Flush(sink));
-    q.DropTag(7);
-    EXPECT_EQ(q.Bytes(), 6u);
-    const std::map<uint32_t, size_t> left = {{7, 4}, {8, 2}};
-    EXPECT_EQ(q.Tagged(), left) << "the begun frame counts whole until it is written";
+    EXPECT_EQ(sink.got, "H1H2a");
+    EXPECT_EQ(q.FirstBytes(), 0u);
+    q.Push(Frame("H3"), 0); // comes behind the begun "a1" only
     sink.room = 100;
     ASSERT_TRUE(q.Flush(sink));
-    EXPECT_EQ(sink.got, "AAAAbbdd");
+    EXPECT_EQ(sink.got, "H1H2a1H3b1a2b2a3");
     EXPECT_TRUE(q.Empty());
     EXPECT_TRUE(q.Tagged().empty());
 }
 
+// The others' frames go only while the link holds few bytes not yet sent: a frame of the
+// session's that comes next then waits behind few. The session's own go whatever it holds.
+TEST(TethraLinks, OthersWaitWhileTheLinkHoldsTheirShareUnsent) {
+    Sink sink;
+    OutQueue q;
+    q.Push(Frame("xx"), 7);
+    q.Push(Frame("HH"), 0);
+    sink.room = 100;
+    sink.unsent = OutQueue::kOthersAhead;
+    bool stuck = false;
+    ASSERT_TRUE(q.Flush(sink, 0, nullptr, &stuck));
+    EXPECT_EQ(sink.got, "HH");
+    EXPECT_FALSE(stuck) << "it took the session's frame";
+    ASSERT_TRUE(q.Flush(sink, 0, nullptr, &stuck));
+    EXPECT_TRUE(stuck) << "nothing more goes while it holds that much";
+    sink.unsent = OutQueue::kOthersAhead - 1;
+    ASSERT_TRUE(q.Flush(sink));
+    EXPECT_EQ(sink.got, "HHxx");
+}
+
+// Paced, the others' frames go within their allowance: a burst at once, then the pace. The
+// session's frames are not paced.
+TEST(TethraLinks, OthersGoAtTheirPace) {
+    Sink sink;
+    sink.room = 1u << 20;
+    OutQueue q;
+    q.SetPace(1000, 2000); // a second's worth, two at once
+    for (int i = 0; i < 20; i++)
+        q.Push(Frame(std::string(500, char('a' + i))), 7 + uint32_t(i % 2));
+    q.Push(Frame(std::string(5000, 'H')), 0);
+    const uint64_t t0 = 1000;
+    ASSERT_TRUE(q.Flush(sink, t0));
+    // The session's 5000, then the burst (a frame may take the allowance below zero).
+    EXPECT_EQ(sink.got.size(), 5000u + 2000u);
+    EXPECT_FALSE(q.Ready(t0)) << "the allowance is spent";
+    ASSERT_TRUE(q.Flush(sink, t0 + 1500));
+    EXPECT_EQ(sink.got.size(), 7000u + 1500u) << "a second and a half's worth";
+    EXPECT_TRUE(q.Ready(t0 + 1500 + 1000));
+    ASSERT_TRUE(q.Flush(sink, t0 + 100000));
+    EXPECT_EQ(sink.got.size(), 8500u + 2000u) << "the burst caps what a long wait saved up";
+}
+
+// A flooder sent away loses what it has not begun to send, wherever it waits; a frame begun
+// on the wire is finished, and the other senders' frames keep their order. A notice pushed
+// behind a sender follows its frames, or goes with the session's when it has none.
+TEST(TethraLinks, AQueueDropsOneSendersFramesButABegunOne) {
+    Sink sink;
+    OutQueue q;
+    q.Push(Frame("AAAA"), 7);
+    q.Push(Frame("bb"), 8);
+    q.Push(Frame("CC"), 7);
+    q.Push(Frame("EE"), 7);
+    q.DropTag(9); // nobody's: nothing changes
+    EXPECT_EQ(q.Bytes(), 10u);
+    sink.room = 2; // "AA" of the first is written
+    ASSERT_TRUE(q.Flush(sink));
+    q.DropTag(7);
+    EXPECT_EQ(q.Bytes(), 4u);
+    EXPECT_EQ(q.Tagged(), (std::map<uint32_t, size_t>{{8, 2}})) << "a begun frame is no longer its lane's";
+    q.PushBehind(Frame("L7"), 7);
+    q.PushBehind(Frame("L8"), 8);
+    sink.room = 100;
+    ASSERT_TRUE(q.Flush(sink));
+    EXPECT_EQ(sink.got, "AAAAL7bbL8");
+    EXPECT_TRUE(q.Empty());
+    EXPECT_TRUE(q.Tagged().empty());
+}
+
+// A sender is held at a reader from a quarter megabyte of its frames waiting there on, and
+// read again only once they are below half of that; held so for the keep-alive time, with
+// breaks shorter than a quarter of it, it floods the reader. Once nothing of it waits, it is
+// remembered only while a break may still join two holds.
+TEST(TethraLoad, ASenderIsHeldFromItsShareOnUntilHalfAndFloodsOnceHeldTheKeepAliveTime) {
+    const uint64_t keepAlive = 8000;
+    const size_t share = kSenderShare;
+    // Weighs `bytes` each round of 100 ms from `from` to `to` (both included): whether the last
+    // said it floods, and whether any before it did.
+    auto weigh = [&](SenderShare &s, uint64_t from, uint64_t to, size_t bytes, bool *before = nullptr) {
+        bool floods = false;
+        for (uint64_t t = from; t <= to; t += 100) {
+            if (before)
+                *before = *before || floods;
+            floods = s.Weigh(bytes, t, keepAlive);
+        }
+        return floods;
+    };
+    SenderShare s;
+    EXPECT_FALSE(weigh(s, 1000, 1000, share - 1));
+    EXPECT_FALSE(s.held);
+    EXPECT_FALSE(weigh(s, 1100, 1100, share));
+    EXPECT_TRUE(s.held);
+    EXPECT_FALSE(weigh(s, 1200, 1200, share / 2));
+    EXPECT_TRUE(s.held) << "half of it still holds";
+    EXPECT_FALSE(weigh(s, 1300, 2900, share / 2 - 1));
+    EXPECT_FALSE(s.held);
+    // A break of 1.6 s, shorter than a quarter of the keep-alive time: held since 1100 all along.
+    bool early = false;
+    EXPECT_TRUE(weigh(s, 3000, 9100, share * 3, &early));
+    EXPECT_FALSE(early) << "not before 8 s since 1100";
+    EXPECT_TRUE(s.held);
+    // Caught up with: forgotten once a break could no longer join two holds.
+    EXPECT_TRUE(s.Idle(9200, keepAlive));
+    EXPECT_FALSE(s.held);
+    EXPECT_TRUE(s.Idle(11100, keepAlive));
+    EXPECT_FALSE(s.Idle(11101, keepAlive));
+
+    // A break longer than a quarter of the keep-alive time starts the count again.
+    SenderShare t;
+    EXPECT_FALSE(weigh(t, 1000, 1000, share));
+    EXPECT_FALSE(weigh(t, 1100, 3000, 0));
+    early = false;
+    EXPECT_TRUE(weigh(t, 3100, 11100, share, &early));
+    EXPECT_FALSE(early);
+}
+
+// Both ends of a TCP link keep a small receive buffer, also after megabytes went through:
+// one the kernel grows to tens of megabytes hides for seconds from the sender how much a
+// steady reader takes, and the host's load rules go by what it can send.
 TEST(TethraLinks, TcpReceiveBuffersStaySmall) {
     const int port = TethraFreePort();
     ASSERT_GT(port, 0);

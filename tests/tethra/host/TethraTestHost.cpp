@@ -7,6 +7,8 @@
 //              name> preempted=<calls not counted> rss_kb=<peak
 //              resident memory> cpu_ms=<CPU time of the process> own=<own id or 0>
 //              users=<ids in the session> from=<id>:<data messages from it>,...
+//   bulk ID BYTES  ->  the host sends user ID that many bytes at once, in messages of 64 KiB
+//              ("bulk ..."), as it sends a saved game: nothing is answered
 //   quit   ->  the process ends (status 0)
 // A data message "ping N" is answered to its sender with "pong N".
 //
@@ -18,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -207,6 +210,13 @@ int main(int argc, char **argv) {
             command.erase(0, eol + 1);
             if (line == "quit")
                 return 0;
+            unsigned long to = 0, bytes = 0;
+            if (sscanf(line.c_str(), "bulk %lu %lu", &to, &bytes) == 2) {
+                const std::string chunk = "bulk " + std::string(64 * 1024 - 5, 'b');
+                for (unsigned long sent = 0; sent < bytes; sent += chunk.size())
+                    tethra_client_send(0, static_cast<uint32_t>(to), 1, chunk.data(),
+                                       static_cast<uint32_t>(std::min<size_t>(chunk.size(), bytes - sent)));
+            }
             if (line == "stats") {
                 std::string users, senders;
                 for (uint32_t id : Users())

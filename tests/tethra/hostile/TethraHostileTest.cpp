@@ -1,10 +1,10 @@
 // The library's host against hostile peers: a user flooding everybody, a user that never
-// reads, a slow reader, connections that never finish their hello, and more connections
-// than the host has descriptors. The host runs in a process of its own (host/), polled
-// like the game's host every millisecond; the peers are contexts and raw sockets of this
-// process. In every case the honest users stay in and keep talking to the host, no call of
-// the host's step waits more than 50 ms, the host's peak memory stays under 64 MB, and a
-// new player can still join.
+// reads, a slow reader, users flooding one player (also one on a slow link), connections
+// that never finish their hello, and more connections than the host has descriptors. The
+// host runs in a process of its own (host/), polled like the game's host every millisecond;
+// the peers are contexts and raw sockets of this process. In every case the honest users
+// stay in and keep talking to the host, no call of the host's step waits more than 50 ms,
+// the host's peak memory stays under 64 MB, and a new player can still join.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,6 +23,8 @@
 #include <thread>
 
 #include "common/TethraTestSupport.h"
+#include "game/DelayProxy.h"
+#include "tethra/TethraContext.h"
 
 namespace {
 
@@ -73,6 +75,13 @@ class HostProcess {
     const std::string &Why() const { return why; }
     bool Up() const { return own != 0; }
     uint32_t own = 0;
+
+    // A line for the host program (see host/): "bulk ID BYTES".
+    void Command(const std::string &line) {
+        const std::string l = line + "\n";
+        if (write(toHost, l.data(), l.size()) != static_cast<ssize_t>(l.size())) {
+        }
+    }
 
     HostStats Stats() {
         HostStats s;
@@ -243,12 +252,12 @@ class TethraHostile : public ::testing::Test {
     }
     // A library client in a context of its own, joined to the host; its context (0 when
     // the start failed).
-    int Join(const char *name) {
+    int Join(const char *name, int via = 0) {
         const int c = tethra_context_create(TETHRA_BACKEND_TCP);
         contexts.push_back(c);
         tethra_context_select(c);
         tethra_client_init("Tarvolk", "Linux 1.0");
-        tethra_client_port_set(0, port);
+        tethra_client_port_set(0, via ? via : port);
         tethra_client_protocol_set(0, 2);
         tethra_client_name_set(0, name);
         return tethra_client_start(0, 4) == 1 ? c : 0;
@@ -278,6 +287,7 @@ struct Honest {
     int context;
     bool chat;
     long turns = 0, pongs = 0, pings = 0, lines = 0;
+    size_t otherBytes = 0; // of other data messages
     long longestTurnGapMs = 0, longestPongGapMs = 0;
     std::vector<uint32_t> left;
     std::map<uint32_t, Clock::time_point> leftAt;
@@ -302,6 +312,8 @@ struct Honest {
                     std::chrono::duration_cast<std::chrono::milliseconds>(now - lastPong).count());
                 lastPong = now;
                 pongs++;
+            } else if (m->type == TETHRA_MSG_DATA) {
+                otherBytes += m->length;
             } else if (m->type == TETHRA_MSG_LEFT) {
                 left.push_back(m->user);
                 leftAt[m->user] = Clock::now();
@@ -333,8 +345,9 @@ struct Honest {
     bool SawLeave(uint32_t id) const { return std::find(left.begin(), left.end(), id) != left.end(); }
 };
 
-// A user that sends 64 KiB messages to everybody (or to one user) from its own thread until
-// stopped, and reads (and drops) what comes to it.
+// A user that sends messages as long as one user may send another (TETHRA_MAX_RELAYED) to
+// everybody (or to one user) from its own thread until stopped, and reads (and drops) what
+// comes to it.
 class Flooder {
   public:
     explicit Flooder(int context, uint32_t target = TETHRA_TO_ALL)
@@ -352,7 +365,7 @@ class Flooder {
     std::thread thread;
     void Run(int context, uint32_t target) {
         tethra_context_select(context);
-        const std::string chunk(64 * 1024, 'f');
+        const std::string chunk(TETHRA_MAX_RELAYED, 'f');
         while (!stop) {
             if (tethra_client_send(0, target, 1, chunk.data(), static_cast<uint32_t>(chunk.size())) > 0)
                 sent++;
@@ -391,9 +404,9 @@ void ExpectHostServes(TethraHostile &t, HostProcess &host, const std::vector<uin
 
 } // namespace
 
-// One user sends 64 KiB to everybody as fast as the host takes it. It is slowed to the pace
-// of its readers; nobody who reads is sent away, the host's own client least of all, and
-// the host's turns and answers still come through.
+// One user sends everybody messages as fast as the host takes them. It is slowed to its pace
+// at its readers; nobody who reads is sent away, the host's own client least of all, and the
+// host's turns and answers still come through.
 TEST_F(TethraHostile, AFloodToEveryoneIsSlowedAndSendsNobodyAway) {
     HostProcess host(port, 11000);
     ASSERT_TRUE(host.Up()) << host.Why();
@@ -417,21 +430,19 @@ TEST_F(TethraHostile, AFloodToEveryoneIsSlowedAndSendsNobodyAway) {
     ExpectHostServes(*this, host, {annId, IdOf(f)}, [&] { return Join("Late"); });
 }
 
-// A user that never reads while another floods everybody: the flooder waits for it, and
-// it is sent away once it has taken nothing for the keep-alive time; Ann and the host stay.
-// (The flooder may go too: where it outpaces Ann, who reads all she can, for the keep-alive
-// time, it floods her. Blaming the one that stops reading on the flooder is for the aimed
-// flood below to show, where nobody else is flooded.)
+// A user that never reads while the host sends everybody 2 MiB twice a second: once his
+// library's inbox and his socket are full he takes nothing, and he is sent away; Ann, who
+// reads, and the host stay.
 TEST_F(TethraHostile, AUserThatNeverReadsGoesAndTheOthersStay) {
     HostProcess host(port, 1500);
     ASSERT_TRUE(host.Up()) << host.Why();
-    const std::vector<int> c = JoinAll({"Ann", "Silent", "Flood"});
-    ASSERT_EQ(c.size(), 3u);
+    const std::vector<int> c = JoinAll({"Ann", "Silent"});
+    ASSERT_EQ(c.size(), 2u);
     Honest ann(c[0]);
     const uint32_t annId = IdOf(c[0]), silentId = IdOf(c[1]);
-    {
-        Flooder flood(c[2]);
-        ann.Run(4000);
+    for (int i = 0; i < 12 && !ann.SawLeave(silentId); i++) {
+        host.Command("bulk " + std::to_string(TETHRA_TO_ALL) + " " + std::to_string(2u << 20));
+        ann.Run(500);
     }
     EXPECT_TRUE(ann.SawLeave(silentId)) << "the user that never reads was sent away";
     EXPECT_FALSE(ann.SawLeave(host.own));
@@ -440,11 +451,9 @@ TEST_F(TethraHostile, AUserThatNeverReadsGoesAndTheOthersStay) {
     EXPECT_FALSE(host.Stats().Has(silentId));
 }
 
-// A user that reads, but slowly, while another floods everybody: the reader keeps its
-// place and the flooder, whose traffic keeps the reader's queue full for the keep-alive
-// time, is sent away. The keep-alive lies between the longest the host sees no progress
-// from the reader (bytes go in 256 KB reads, under 1 s apart on a loaded machine) and the
-// time the reader takes to drain half its host's full queue, 2 MiB (over 3 s).
+// A user that reads, but slowly (a message each 100 ms), while another floods everybody: the
+// reader keeps his place, and the flooder, held at his readers beyond its pace for the
+// keep-alive time, is sent away.
 TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
     HostProcess host(port, 2000);
     ASSERT_TRUE(host.Up()) << host.Why();
@@ -460,7 +469,6 @@ TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
         while (Clock::now() < until && !ann.SawLeave(floodId)) {
             ann.Step();
             if (Clock::now() >= nextRead) {
-                // One message per 100 ms: 640 KB a second of the flood.
                 tethra_context_select(slow);
                 if (tethra_message *m = tethra_client_message_pull(0))
                     tethra_message_dispose(m);
@@ -474,24 +482,20 @@ TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
     ExpectHostServes(*this, host, {annId, slowId}, [&] { return Join("Late"); });
 }
 
-// Two users flood a third with 64 KiB messages aimed at him alone, who takes 64 KiB a second
-// (as a slow link would), one message a second (mostly the host's small turns, far behind
-// what everybody gets), or nothing. Nobody else waits for him: the host's turns and answers
-// reach the honest player, and the host hears his pings and his lines to everybody, without
-// a pause. A reader that reads stays and the flooders go within the keep-alive time of
-// holding him up; one that stops goes and the flooders stay; of the one that falls behind,
-// he or the flooders go. The reader's library takes its socket in reads of 256 KiB, four
-// seconds' worth at 64 KiB: the keep-alive time leaves a loaded machine room beyond them.
+// Two users flood a third with messages aimed at him alone, who takes 64 KiB a second of
+// what came (as a slow game would), one message a second, or nothing. Nobody else waits for
+// him: the host's turns and answers reach the honest player, and the host hears his pings
+// and his lines to everybody, without a pause. However the reader reads, the flooders, who
+// send him more than their pace, go within the keep-alive time of being held, and he stays:
+// what they sent him waits at the host.
 TEST_F(TethraHostile, AFloodAimedAtAReaderHoldsUpNobodyElse) {
     const int keepAliveMs = 9000;
-    enum Fate { READER_STAYS, READER_GOES, EITHER };
     const struct {
         const char *reader;
         size_t bytesPerSecond, messagesPerSecond;
-        Fate fate;
-    } cases[] = {{"takes 64 KiB a second", 64 * 1024, 1000, READER_STAYS},
-                 {"takes one message a second", ~size_t(0), 1, EITHER},
-                 {"stops reading", 0, 0, READER_GOES}};
+    } cases[] = {{"takes 64 KiB a second", 64 * 1024, 1000},
+                 {"takes one message a second", ~size_t(0), 1},
+                 {"stops reading", 0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reader);
         HostProcess host(port, keepAliveMs);
@@ -503,12 +507,7 @@ TEST_F(TethraHostile, AFloodAimedAtAReaderHoldsUpNobodyElse) {
         const uint32_t annId = IdOf(ids[0]), slowId = IdOf(slow), floodA = IdOf(ids[2]),
                        floodB = IdOf(ids[3]);
         const long heardBefore = host.Stats().from[annId];
-        auto floodersGone = [&] { return ann.SawLeave(floodA) && ann.SawLeave(floodB); };
-        auto settled = [&] {
-            return c.fate == READER_STAYS  ? floodersGone()
-                   : c.fate == READER_GOES ? ann.SawLeave(slowId)
-                                           : floodersGone() || ann.SawLeave(slowId);
-        };
+        auto settled = [&] { return ann.SawLeave(floodA) && ann.SawLeave(floodB); };
         const auto start = Clock::now();
         {
             Flooder a(ids[2], slowId), b(ids[3], slowId);
@@ -545,12 +544,8 @@ TEST_F(TethraHostile, AFloodAimedAtAReaderHoldsUpNobodyElse) {
         EXPECT_GT(host.Stats().from[annId] - heardBefore, (ann.pings + ann.lines) * 9 / 10)
             << "the host heard Ann's pings and lines";
         EXPECT_FALSE(ann.SawLeave(annId));
-        EXPECT_TRUE(settled()) << "the reader or the flooders went";
-        if (c.fate != EITHER) {
-            EXPECT_EQ(ann.SawLeave(slowId), c.fate == READER_GOES) << "the reader stays while it reads";
-            EXPECT_EQ(ann.SawLeave(floodA), c.fate == READER_STAYS) << "a flooder goes when its reader reads";
-            EXPECT_EQ(ann.SawLeave(floodB), c.fate == READER_STAYS);
-        }
+        EXPECT_TRUE(settled()) << "the flooders went";
+        EXPECT_FALSE(ann.SawLeave(slowId)) << "the reader stays";
         for (uint32_t id : {slowId, floodA, floodB}) {
             if (ann.SawLeave(id)) {
                 EXPECT_LT(at(id), (keepAliveMs + 5000) / 1000.0) << "sent away within the keep-alive time";
@@ -567,6 +562,82 @@ TEST_F(TethraHostile, AFloodAimedAtAReaderHoldsUpNobodyElse) {
         tethra_context_select(0);
         port = TethraFreePort();
     }
+}
+
+// A player on a link of 64 KiB a second each way (a throttling proxy, 20 ms each way) while two
+// users aim at him as many messages as they can. What the host sends him goes first: its
+// turns and answers reach him without a pause longer than a few of the others' messages
+// take on his link, theirs come within their pace, and once they are sent away he hears of
+// it at once, not after what they had queued for him. Then the host sends him far more than
+// his link takes: the host is not held for it (Ann's turns go on), and the player, 4 MiB
+// behind what the session sends him, is sent away.
+TEST_F(TethraHostile, APlayerOnASlowLinkGetsTheHostsFramesFirst) {
+    const int keepAliveMs = 6000;
+    HostProcess host(port, keepAliveMs);
+    ASSERT_TRUE(host.Up()) << host.Why();
+    DelayProxy link(port, 20, 64 * 1024);
+    ASSERT_GT(link.port, 0);
+    Honest ann(Join("Ann"));
+    ASSERT_NE(ann.context, 0);
+    Honest player(Join("Slow", link.port));
+    ASSERT_NE(player.context, 0);
+    const std::vector<int> f = JoinAll({"FloodA", "FloodB"});
+    ASSERT_EQ(f.size(), 2u);
+    const uint32_t annId = IdOf(ann.context), slowId = IdOf(player.context), floodA = IdOf(f[0]),
+                   floodB = IdOf(f[1]);
+    auto run = [&](int ms, std::function<bool()> done) {
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < until && !done()) {
+            ann.Step();
+            player.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    run(1000, [] { return false; });
+    const auto start = Clock::now();
+    ann.Restart();
+    player.Restart();
+    {
+        Flooder a(f[0], slowId), b(f[1], slowId);
+        run(keepAliveMs + 6000, [&] { return ann.SawLeave(floodA) && ann.SawLeave(floodB); });
+        run(2000, [&] { return player.SawLeave(floodA) && player.SawLeave(floodB); });
+        EXPECT_GT(a.sent.load() + b.sent.load(), 100) << "the flood went out";
+    }
+    const double flood = std::chrono::duration<double>(Clock::now() - start).count();
+    auto heardLate = [&](uint32_t id) {
+        return player.SawLeave(id) && ann.SawLeave(id)
+                   ? std::chrono::duration<double>(player.leftAt[id] - ann.leftAt[id]).count()
+                   : -1.0;
+    };
+    printf("the flood at a player on 64 KiB/s: his longest wait for a turn %ld ms, for an answer %ld ms; %zu "
+           "bytes of the flood reached him in %.1f s; the flooders went, he heard it %.2f and %.2f s after "
+           "Ann\n",
+           player.longestTurnGapMs, player.longestPongGapMs, player.otherBytes, flood, heardLate(floodA),
+           heardLate(floodB));
+    EXPECT_LT(player.longestTurnGapMs, 600) << "the host's turns reached him";
+    EXPECT_LT(player.longestPongGapMs, 800) << "the host's answers reached him";
+    EXPECT_LT(player.otherBytes,
+              size_t(flood * tethra::kOthersPace) + tethra::kOthersBurst + 2 * TETHRA_MAX_RELAYED)
+        << "the others' messages came within their pace";
+    EXPECT_TRUE(ann.SawLeave(floodA) && ann.SawLeave(floodB)) << "the flooders were sent away";
+    for (uint32_t id : {floodA, floodB}) {
+        EXPECT_TRUE(player.SawLeave(id));
+        EXPECT_LT(heardLate(id), 1.5) << "what the flooder had queued for him was dropped";
+    }
+    EXPECT_FALSE(ann.SawLeave(slowId)) << "the player stays";
+
+    // Far more than his link takes, from the host.
+    ann.Restart();
+    const auto bulk = Clock::now();
+    host.Command("bulk " + std::to_string(slowId) + " " + std::to_string(6u << 20));
+    run(4000, [&] { return ann.SawLeave(slowId) && Clock::now() - bulk > std::chrono::seconds(2); });
+    printf(
+        "6 MiB from the host to him: Ann's longest wait for a turn %ld ms; he was sent away %.1f s after\n",
+        ann.longestTurnGapMs,
+        ann.SawLeave(slowId) ? std::chrono::duration<double>(ann.leftAt[slowId] - bulk).count() : -1.0);
+    EXPECT_TRUE(ann.SawLeave(slowId)) << "4 MiB behind the session";
+    EXPECT_LT(ann.longestTurnGapMs, 1000) << "the host was not held for what it sent him";
+    ExpectHostServes(*this, host, {annId}, [&] { return Join("Late"); });
 }
 
 // 100 connections send all but the last byte of a 2 MiB frame before any hello (or what
