@@ -100,8 +100,9 @@ struct RawPeer {
     void SendBytes(const std::vector<u8> &bytes) {
         tethra_context_select(context);
         const u32 sent = net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0);
-        if (mustSend)
+        if (mustSend) {
             EXPECT_EQ(sent, 1u);
+        }
     }
     // The same to the host alone.
     void SendToHost(u32 type, const std::vector<u8> &payload) {
