@@ -276,7 +276,7 @@ class SlowLinkAttackGames : public SlowLinkAttacks {
         PollFor({&host, &bob}, std::chrono::seconds(UNDISTURBED));
 
         struct Phase {
-            bool run = false;
+            bool run = false, bobRan = false;
             Clock::time_point start{}, stop{}, end{};
             std::map<u32, u64> atStart, atEnd;
         };
@@ -307,6 +307,7 @@ class SlowLinkAttackGames : public SlowLinkAttacks {
             PollFor({&host, &bob}, std::chrono::seconds(REST));
             p.end = Clock::now();
             p.atEnd = link.ToPlayerBySender();
+            p.bobRan = D("bob").Running();
         }
         const bool ranOn = D("hana").Running() && D("bob").Running();
         for (const char *n : {"hana", "bob"})
@@ -366,6 +367,7 @@ class SlowLinkAttackGames : public SlowLinkAttacks {
             before = p.end - std::chrono::seconds(REST);
 
             EXPECT_FALSE(bobGone) << a.name << ": Bob was sent away";
+            EXPECT_TRUE(p.bobRan) << a.name << ": " << D("bob").Seen();
             EXPECT_LT(hostWait.seconds, WAIT_LIMIT)
                 << a.name << ": the host waited at " << Seconds(hostWait.at - p.start) << " s";
             EXPECT_LE(awaited.unstalled, AWAITED_SHOWN) << a.name << ": the host's screen named Bob";
