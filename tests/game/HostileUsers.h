@@ -84,6 +84,8 @@ class Hostile {
     void AimOnJoin(u32 to, u32 bytes, u32 pieces) { Order({to, bytes, pieces, 0, true}); }
     void StopAim() { Order({}); }
 
+    // Whether it is in the session now.
+    bool In() const { return in; }
     // Whether the table it read last shows it in its seat.
     bool Seated() const { return seated; }
     // When it was first sent away (its kick or the loss of its connection came), or the

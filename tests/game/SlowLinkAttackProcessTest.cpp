@@ -18,7 +18,8 @@
 //
 // The figures go to the test's output, a line each. An attack that leaves Bob gone or his link
 // full spoils those after it in the same game: TARVOLK_ATTACK_PHASES=Name,Name (the attacks'
-// names below, "none" for none) runs only those, to measure one alone.
+// names below: those of the games' phases, Churn260000, Churn65x4000 and TransferLargest;
+// "none" for none) runs only those, to measure one alone.
 #include "DelayProxy.h"
 #include "FlowPeers.h"
 #include "HostileUsers.h"
@@ -50,6 +51,7 @@ std::string At(Clock::time_point t, Clock::time_point from) {
     return s;
 }
 
+// Whether the attack `name` runs: all do unless TARVOLK_ATTACK_PHASES names those that do.
 bool Selected(const std::string &name) {
     const char *v = getenv("TARVOLK_ATTACK_PHASES");
     if (!v || !*v)
@@ -343,21 +345,18 @@ class SlowLinkAttackGames : public SlowLinkAttacks {
                         std::to_string(h->aimSent.load()) + " sent, " + std::to_string(h->aimRefused.load()) +
                         " refused);";
             const bool bobGone = bobLeft != Clock::time_point{} && bobLeft <= p.end;
-            printf("%s: ticks a second before / during (%.1f s) / after: host %.1f / %.1f / %.1f, Bob %.1f / "
-                   "%.1f / "
-                   "%.1f\n",
+            printf("%s: ticks a second before / during (%.1f s) / after: host %.1f / %.1f / %.1f, "
+                   "Bob %.1f / %.1f / %.1f\n",
                    a.name, Seconds(p.stop - p.start), TicksPerSecond(host, before, p.start, probe),
                    TicksPerSecond(host, p.start, p.stop, probe), TicksPerSecond(host, p.stop, p.end, probe),
                    TicksPerSecond(bob, before, p.start, probe), TicksPerSecond(bob, p.start, p.stop, probe),
                    TicksPerSecond(bob, p.stop, p.end, probe));
-            printf(
-                "%s: the longest stretch without a tick, less the machine's stalls: host %.1f s at %.1f s "
-                "(stalled "
-                "%.1f), Bob %.1f s at %.1f s; the host's screen named Bob %d times, the longest %.1f s (%.1f "
-                "less "
-                "stalls)\n",
-                a.name, hostWait.seconds, Seconds(hostWait.at - p.start), hostWait.stalled, bobWait.seconds,
-                Seconds(bobWait.at - p.start), awaited.count, awaited.longest, awaited.unstalled);
+            printf("%s: the longest stretch without a tick, less the machine's stalls: host %.1f s at %.1f s "
+                   "(stalled %.1f), Bob %.1f s at %.1f s; the host's screen named Bob %d times, the longest "
+                   "%.1f s (%.1f less stalls)\n",
+                   a.name, hostWait.seconds, Seconds(hostWait.at - p.start), hostWait.stalled,
+                   bobWait.seconds, Seconds(bobWait.at - p.start), awaited.count, awaited.longest,
+                   awaited.unstalled);
             printf(
                 "%s: sent away, from the attack's start:%s Bob %s; carried to Bob in the attack and the %d s "
                 "after: %llu bytes of the host's, %llu of other users', %llu of the server's\n",
@@ -499,10 +498,10 @@ TEST_F(SlowLinkAttackLobby, ChurningAimersKeepNoLineFromHim) {
         const auto atStart = link.ToPlayerBySender();
         const Clock::time_point start = Clock::now();
         h.Run(port);
-        // The churn goes on until the address has joined and left its 20 times, or is barred
+        // The churn goes on until the address has joined its 20 times and is out, or is barred
         // (sent away and kept out), or for 30 s.
-        while (!(h.leaves >= JOINS || h.barred >= 5) && Clock::now() - start < std::chrono::seconds(30) &&
-               D("bob").Running())
+        while (!((h.joins >= JOINS && !h.In()) || h.barred >= 5) &&
+               Clock::now() - start < std::chrono::seconds(30) && D("bob").Running())
             PollFor({&host, &bob}, std::chrono::milliseconds(20));
         const Clock::time_point churned = Clock::now();
         PollFor({&host, &bob}, std::chrono::seconds(WATCH));
