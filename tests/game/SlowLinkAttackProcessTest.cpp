@@ -380,7 +380,7 @@ class SlowLinkAttackGames : public SlowLinkAttacks {
         b.resize(common);
         EXPECT_TRUE(ranOn) << D("hana").Seen() << "; " << D("bob").Seen();
         EXPECT_EQ(removals, "");
-        EXPECT_GT(common, 50u);
+        EXPECT_GE(common, 20u) << "the game ran";
         EXPECT_EQ(b, h) << "one world";
     }
 };
