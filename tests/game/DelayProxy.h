@@ -2,7 +2,10 @@
 // player's link: every byte is held `delayMs` on its way, in each direction, so the
 // player's round trip is twice that; with `bytesPerSecond` each direction also carries at
 // most that many bytes a second, and the proxy takes from a side only a little more than the
-// link holds, so a sender feels the link's pace as TCP makes him feel it.
+// link holds, so a sender feels the link's pace as TCP makes him feel it. What it carries to
+// the player is also counted by whom it came from, read from the library's frames (a length,
+// the kind, and for a relayed message the sender's user id): a test can tell the host's bytes
+// from those of other users and from the server's own.
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,6 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -46,6 +51,12 @@ class DelayProxy {
     int port = 0;
     // The bytes carried to the player and to the host so far.
     std::atomic<u64> toPlayer{0}, toHost{0};
+    // The bytes carried to the player so far, by the user whose message they relayed (the
+    // frames' own bytes included), the server's own frames under 0.
+    std::map<u32, u64> ToPlayerBySender() const {
+        std::lock_guard<std::mutex> g(countLock);
+        return bySender;
+    }
 
   private:
     // One direction of a connection: what was read from `from` and when it may go to `to`,
@@ -59,7 +70,18 @@ class DelayProxy {
         size_t heldBytes = 0, sentOfFront = 0;
         double allowance = 0;
         Clock::time_point filled = Clock::now();
+        // Where the frames carried to the player stand: the current frame's first bytes (its
+        // length, kind and a relayed message's sender), its bytes still to come once those
+        // are known, and its bytes carried before they were.
+        u8 head[9] = {};
+        size_t headHave = 0, headNeed = 4, uncounted = 0;
+        u64 left = 0;
+        u32 sender = 0;
     };
+    // A frame's body: a u32 length, then the kind and for a relayed message the sender.
+    static constexpr u8 FRAME_RELAY = 20;
+    mutable std::mutex countLock;
+    std::map<u32, u64> bySender;
     const int target;
     const u32 delay, rate;
     int listener = -1;
@@ -132,6 +154,8 @@ class DelayProxy {
                 else
                     w.sentOfFront = bytes.size(); // the far end is gone: drop it
             } else {
+                if (w.toPlayer)
+                    Count(w, bytes.data() + w.sentOfFront, size_t(sent));
                 w.sentOfFront += size_t(sent);
                 (w.toPlayer ? toPlayer : toHost) += u64(sent);
                 if (rate)
@@ -145,6 +169,39 @@ class DelayProxy {
             w.heldBytes -= bytes.size();
             w.sentOfFront = 0;
             w.held.pop_front();
+        }
+    }
+    // The bytes carried to the player go to the sender of the frame they belong to.
+    void Count(Way &w, const u8 *p, size_t n) {
+        std::lock_guard<std::mutex> g(countLock);
+        while (n > 0) {
+            if (w.headHave == 0 && w.left > 0) {
+                const size_t k = size_t(std::min<u64>(w.left, n));
+                bySender[w.sender] += k;
+                w.left -= k;
+                p += k;
+                n -= k;
+                continue;
+            }
+            // In a frame's first bytes: its length (4), then up to 5 of its body.
+            w.head[w.headHave++] = *p++;
+            n--;
+            w.uncounted++;
+            if (w.headHave == 4) {
+                const u32 body =
+                    u32(w.head[0]) | u32(w.head[1]) << 8 | u32(w.head[2]) << 16 | u32(w.head[3]) << 24;
+                w.headNeed = 4 + std::min<size_t>(body, 5);
+                w.left = body; // the body's bytes, those of the head among them
+            }
+            if (w.headHave < w.headNeed)
+                continue;
+            w.sender = w.headNeed == 9 && w.head[4] == FRAME_RELAY
+                         ? u32(w.head[5]) | u32(w.head[6]) << 8 | u32(w.head[7]) << 16 | u32(w.head[8]) << 24
+                         : 0;
+            bySender[w.sender] += w.uncounted;
+            w.left -= w.headNeed - 4;
+            w.headHave = w.uncounted = 0;
+            w.headNeed = 4;
         }
     }
     // A player comes: his connection and one to the host, a way each direction. Throttled,

@@ -6,7 +6,14 @@
 // change at any time: read every message at once, one a while, or none; say a chat line to
 // everybody every so often; or send one user alone long chat lines as fast as the library
 // takes them (from a thread of its own, so that its reading goes on while a send waits).
+// It may also aim messages of a given size at one user or at everybody (Aim): a burst of
+// pieces every so often, one burst once, or one message after another; or, joining and
+// leaving again and again from its one address, aim a burst at a user on every join and
+// leave a moment later (AimOnJoin, leaveAfterMs). With `unchecked` its library sends what
+// the library's own checks would refuse, as a peer that does not use the library may: then
+// what the server makes of it is what a test sees.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -41,8 +48,17 @@ class Hostile {
     // A user (not 0): it sends him alone chat lines of floodLine bytes (set before Run), one
     // after another, until it hears that he has left.
     std::atomic<u32> floodTo{0};
-    u32 floodLine = FLOOD_LINE;
+    std::atomic<u32> floodLine{FLOOD_LINE};
     std::atomic<u64> floodSent{0};
+    // Set before Run: its client sends unchecked (see above).
+    bool unchecked = false;
+    // Set before Run: > 0, it leaves (with a goodbye) that many ms after each join, once what
+    // it aims on that join is sent; it joins at most maxJoins times (0: no limit).
+    int leaveAfterMs = 0;
+    int maxJoins = 0;
+    std::atomic<int> leaves{0};
+    // The aimed messages the library took, and those it refused.
+    std::atomic<u64> aimSent{0}, aimRefused{0};
 
     void Run(int port) {
         context = tethra_context_create(TETHRA_BACKEND_TCP);
@@ -61,6 +77,17 @@ class Hostile {
     }
     ~Hostile() { Stop(); }
 
+    // Aims chat packages of `bytes` bytes each at user `to` (or TETHRA_TO_ALL): `pieces` of
+    // them at once, then again each `everyMs` ms; everyMs 0: that burst once; everyMs < 0:
+    // one after another as fast as the library takes them. Until another Aim or StopAim, or
+    // until it hears that `to` has left.
+    void Aim(u32 to, u32 bytes, u32 pieces, int everyMs) { Order({to, bytes, pieces, everyMs, false}); }
+    // On every join from now on, the burst of `pieces` packages of `bytes` bytes at `to`.
+    void AimOnJoin(u32 to, u32 bytes, u32 pieces) { Order({to, bytes, pieces, 0, true}); }
+    void StopAim() { Order({}); }
+
+    // Whether it is in the session now.
+    bool In() const { return in; }
     // Whether the table it read last shows it in its seat.
     bool Seated() const { return seated; }
     // When it was first sent away (its kick or the loss of its connection came), or the
@@ -82,7 +109,15 @@ class Hostile {
     }
 
   private:
+    struct Aiming {
+        u32 to = 0, bytes = 0, pieces = 0;
+        int everyMs = 0;
+        bool onJoin = false;
+    };
     std::atomic<bool> stop{false}, in{false}, seated{false};
+    Aiming aim;                    // under lock
+    u64 aimOrders = 0;             // under lock: a new Aim changes it
+    std::atomic<int> aimedJoin{0}; // the last join whose burst was sent
     std::thread worker, flooder;
     int context = 0;
     mutable std::mutex lock;
@@ -90,6 +125,23 @@ class Hostile {
     std::map<u32, Clock::time_point> departures;
     std::map<std::string, Clock::time_point> said;
 
+    void Order(const Aiming &a) {
+        std::lock_guard<std::mutex> g(lock);
+        aim = a;
+        aimOrders++;
+    }
+    bool Departed(u32 user) const {
+        std::lock_guard<std::mutex> g(lock);
+        return departures.count(user) != 0;
+    }
+    // A chat package of `bytes` bytes in all (at least its header and an empty line).
+    std::string Package(u32 bytes) const {
+        const u32 empty = HEADER + u32(ChatLine("").size());
+        const std::string line = ChatLine(std::string(bytes > empty ? bytes - empty : 0, 'x'));
+        std::string m(HEADER, '\0');
+        QorvanEndian::PutLongLSB(reinterpret_cast<u8 *>(&m[9]), u32(line.size()));
+        return m + line;
+    }
     void Send(u32 target, u32 type, const std::string &payload) {
         std::string m(HEADER, '\0');
         QorvanEndian::PutLongLSB(reinterpret_cast<u8 *>(&m[0]), type);
@@ -145,11 +197,14 @@ class Hostile {
     void Loop(int port) {
         tethra_context_select(context);
         tethra::SetLocalAddressForTests(address);
-        auto lastAsk = Clock::now(), lastRead = Clock::now(), lastChat = Clock::now();
+        if (unchecked)
+            tethra::SetUncheckedSendsForTests(true);
+        auto lastAsk = Clock::now(), lastRead = Clock::now(), lastChat = Clock::now(),
+             joinedAt = Clock::now();
         u32 lines = 0;
         while (!stop) {
             if (!in) {
-                if (joins > 0 && !rejoin) {
+                if (joins > 0 && (!rejoin || (maxJoins > 0 && joins >= maxJoins))) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     continue;
                 }
@@ -162,6 +217,7 @@ class Hostile {
                 if (r == 1) {
                     seated = false;
                     id = tethra_client_serverid_get(0);
+                    joinedAt = Clock::now();
                     in = true;
                     joins++;
                     if (seat >= 0) {
@@ -172,6 +228,15 @@ class Hostile {
                     barred += r == TETHRA_E_BARRED;
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
+                continue;
+            }
+            // It leaves once its time is up and its burst of this join is sent (or 2 s on).
+            if (leaveAfterMs > 0 && Clock::now() - joinedAt >= std::chrono::milliseconds(leaveAfterMs) &&
+                (aimedJoin == joins || Clock::now() - joinedAt > std::chrono::seconds(2))) {
+                tethra_client_destroy(0);
+                in = false;
+                seated = false;
+                leaves++;
                 continue;
             }
             // Asking for the seat it holds would stand it up: it asks only while the last
@@ -203,28 +268,79 @@ class Hostile {
         tethra_client_destroy(0);
         tethra_context_select(0);
     }
-    // The flood, beside the reading: a send waits while the library holds the sender.
-    void Flood() {
-        tethra_context_select(context);
-        const std::string line = ChatLine(std::string(floodLine, 'x'));
-        std::string m(HEADER, '\0');
-        QorvanEndian::PutLongLSB(reinterpret_cast<u8 *>(&m[9]), u32(line.size()));
-        m += line;
-        while (!stop) {
-            const u32 target = floodTo;
-            bool left;
+    // A burst of `pieces` copies of `package` at `to`, ended early by a new order.
+    void Burst(u32 to, const std::string &package, u32 pieces, u64 order) {
+        for (u32 i = 0; i < pieces && !stop && in; i++) {
             {
                 std::lock_guard<std::mutex> g(lock);
-                left = departures.count(target) != 0;
+                if (aimOrders != order)
+                    return;
             }
-            if (!target || !in || left) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
-            }
-            if (tethra_client_send(0, target, 1, m.data(), u32(m.size())) > 0)
-                floodSent++;
+            if (tethra_client_send(0, to, 1, package.data(), u32(package.size())) > 0)
+                aimSent++;
             else
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                aimRefused++;
+        }
+    }
+    // The flood and the aimed messages, beside the reading: a send waits while the library
+    // holds the sender.
+    void Flood() {
+        tethra_context_select(context);
+        std::string line;
+        u32 lineBytes = 0;
+        Aiming a;
+        u64 order = 0;
+        std::string package;
+        u32 bursts = 0;
+        Clock::time_point next{};
+        while (!stop) {
+            {
+                std::lock_guard<std::mutex> g(lock);
+                if (aimOrders != order) {
+                    order = aimOrders;
+                    a = aim;
+                    bursts = 0;
+                    next = Clock::now();
+                }
+            }
+            if (a.to && package.size() != a.bytes)
+                package = Package(a.bytes);
+            bool sent = false;
+            if (a.to && in && a.onJoin) {
+                const int join = joins;
+                if (aimedJoin != join) {
+                    Burst(a.to, package, a.pieces, order);
+                    aimedJoin = join;
+                    sent = true;
+                }
+            } else if (a.to && in && !Departed(a.to)) {
+                if (a.everyMs < 0) {
+                    Burst(a.to, package, 1, order);
+                    sent = true;
+                } else if (Clock::now() >= next && (a.everyMs > 0 || bursts == 0)) {
+                    Burst(a.to, package, a.pieces, order);
+                    bursts++;
+                    next += std::chrono::milliseconds(std::max(a.everyMs, 0));
+                    sent = true;
+                }
+            }
+            const u32 target = floodTo;
+            if (target && in && !Departed(target)) {
+                if (lineBytes != floodLine) {
+                    lineBytes = floodLine;
+                    line = Package(0);
+                    line.resize(HEADER);
+                    const std::string words = ChatLine(std::string(lineBytes, 'x'));
+                    QorvanEndian::PutLongLSB(reinterpret_cast<u8 *>(&line[9]), u32(words.size()));
+                    line += words;
+                }
+                if (tethra_client_send(0, target, 1, line.data(), u32(line.size())) > 0) {
+                    floodSent++;
+                    sent = true;
+                }
+            }
+            if (!sent)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         tethra_context_select(0);
     }
