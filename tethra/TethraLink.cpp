@@ -477,13 +477,6 @@ bool OutQueue::Ready(uint64_t now) const {
     return allowance + later > 0;
 }
 
-uint32_t OutQueue::NextTurn() const {
-    if (tagged.empty())
-        return 0;
-    auto it = tagged.upper_bound(lastTurn);
-    return it != tagged.end() ? it->first : tagged.begin()->first;
-}
-
 void OutQueue::PopFront(uint32_t tag) {
     auto lane = lanes.find(tag);
     const size_t n = lane->second.front()->size();
@@ -508,26 +501,58 @@ bool OutQueue::Flush(Link &link, uint64_t now, size_t *written, bool *stuck) {
     TopUp(now);
     for (;;) {
         struct iovec iov[64];
-        int n = 0;
+        uint32_t picks[64]; // the other lanes whose fronts the iovecs are, in order
+        int n = 0, others = 0;
         if (begun)
             iov[n++] = {const_cast<uint8_t *>(begun->data() + offset), begun->size() - offset};
         auto first = lanes.find(0);
         if (first != lanes.end())
             for (auto it = first->second.begin(); it != first->second.end() && n < 64; ++it)
                 iov[n++] = {const_cast<uint8_t *>((*it)->data()), (*it)->size()};
-        uint32_t turn = 0;
         if (n == 0) {
-            // Another sender's frame, one at a time, in turns: within the pace, and only while
-            // the link has few of the others' bytes ahead of the session's next frame.
-            turn = NextTurn();
-            if (!turn || (pace && allowance <= 0))
+            // The other senders' frames, a frame of each in turn: within the pace, and only as
+            // far as the link has room for few of their bytes ahead of the session's next frame.
+            if (tagged.empty() || (pace && allowance <= 0))
                 break;
-            if (link.Unsent() >= kOthersAhead) {
+            const size_t unsent = link.Unsent();
+            if (unsent >= kOthersAhead) {
                 refused = true;
                 break;
             }
-            const FramePtr &f = lanes[turn].front();
-            iov[n++] = {const_cast<uint8_t *>(f->data()), f->size()};
+            size_t room = kOthersAhead - unsent;
+            double allowed = allowance;
+            uint32_t turn = lastTurn;
+            std::pair<uint32_t, size_t> taken[64]; // frames taken of a lane
+            int lanesTaken = 0;
+            while (n < 64 && room > 0 && (!pace || allowed > 0)) {
+                // The next lane after `turn` with a frame not yet taken.
+                uint32_t next = 0;
+                size_t index = 0;
+                for (int pass = 0; pass < 2 && !next; pass++)
+                    for (auto it = pass ? tagged.begin() : tagged.upper_bound(turn); it != tagged.end();
+                         ++it) {
+                        int k = 0;
+                        while (k < lanesTaken && taken[k].first != it->first)
+                            k++;
+                        const size_t used = k < lanesTaken ? taken[k].second : 0;
+                        if (used < lanes[it->first].size()) {
+                            next = it->first;
+                            index = used;
+                            if (k == lanesTaken)
+                                taken[lanesTaken++] = {next, 0};
+                            taken[k].second++;
+                            break;
+                        }
+                    }
+                if (!next)
+                    break;
+                const FramePtr &f = lanes[next][index];
+                iov[n++] = {const_cast<uint8_t *>(f->data()), f->size()};
+                picks[others++] = next;
+                room = f->size() < room ? room - f->size() : 0;
+                allowed -= static_cast<double>(f->size());
+                turn = next;
+            }
         }
         size_t asked = 0;
         for (int i = 0; i < n; i++)
@@ -542,16 +567,22 @@ bool OutQueue::Flush(Link &link, uint64_t now, size_t *written, bool *stuck) {
         size_t left = static_cast<size_t>(w);
         total += left;
         bytes -= left;
-        if (turn) {
-            FramePtr f = lanes[turn].front();
-            PopFront(turn);
-            lastTurn = turn;
-            if (pace)
-                allowance -= static_cast<double>(f->size());
-            if (left < f->size()) {
-                begun = std::move(f);
-                begunTag = turn;
-                offset = left;
+        if (others) {
+            for (int i = 0; i < others && left > 0; i++) {
+                const uint32_t lane = picks[i];
+                FramePtr f = lanes[lane].front();
+                PopFront(lane);
+                lastTurn = lane;
+                if (pace)
+                    allowance -= static_cast<double>(f->size());
+                if (left < f->size()) {
+                    begun = std::move(f);
+                    begunTag = lane;
+                    offset = left;
+                    left = 0;
+                } else {
+                    left -= f->size();
+                }
             }
         } else {
             if (begun) {

@@ -131,8 +131,6 @@ class OutQueue {
     uint64_t filled = 0;  // when the allowance was last topped up
     bool Others() const { return !tagged.empty(); }
     void TopUp(uint64_t now);
-    // The other lane whose turn it is, or 0.
-    uint32_t NextTurn() const;
     void PopFront(uint32_t tag);
 };
 

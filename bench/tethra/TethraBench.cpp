@@ -1,7 +1,9 @@
 // 64-byte messages through a session's host on this machine (TCP), against a plain TCP
-// echo measured in the same run. One user sends, the host relays to a second user, whose
-// thread sends each message straight back through the host; so a round trip crosses the
-// host twice, like the plain echo crosses one socket pair twice.
+// echo measured in the same run. One user sends to the host's own client (as a player sends
+// his commands), whose thread sends each message straight back to him (as the host sends its
+// turns); so a round trip crosses the host's server twice, like the plain echo crosses one
+// socket pair twice. (What one user sends another goes at a pace of its own, not measured
+// here.)
 //   round trip: one message out and back, one at a time;
 //   messages/s: a burst of messages out and all of them back.
 // x_tcp: our time per round trip or per burst divided by the plain echo's.
@@ -113,8 +115,7 @@ class Session {
         tethra_server_init("Bench", "1");
         Check(tethra_server_start(0), "server start");
         Join(host, "Host");
-        echoer = tethra_context_create(TETHRA_BACKEND_TCP);
-        Join(echoer, "Echo");
+        echoer = host;
         echoId = tethra_client_serverid_get(0);
         sender = tethra_context_create(TETHRA_BACKEND_TCP);
         Join(sender, "Sender");
@@ -137,7 +138,7 @@ class Session {
         stop = true;
         echo.join();
         tethra_context_select(0);
-        for (int c : {sender, echoer, host})
+        for (int c : {sender, host})
             tethra_context_destroy(c);
         unsetenv("TETHRA_PORT");
     }
