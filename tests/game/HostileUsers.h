@@ -2,7 +2,8 @@
 // its own and an address of its own (127.0.0.N), for the tests against a real lobby or game
 // (flow_peer processes). A user joins, asks for its seat (when it has one to take) at once and
 // again whenever a table shows it without it, and joins again within milliseconds whenever
-// it is sent away (unless told not to), until stopped. What it does meanwhile the test may
+// it is sent away (unless told not to), until stopped; told so, it also leaves with its
+// goodbye a while after each join and joins again at once. What it does meanwhile the test may
 // change at any time: read every message at once, one a while, or none; say a chat line to
 // everybody every so often; or send one user alone long chat lines as fast as the library
 // takes them (from a thread of its own, so that its reading goes on while a send waits).
@@ -30,7 +31,9 @@ class Hostile {
     std::string name, address;
     int seat = -1;      // -1: it takes no seat
     bool rejoin = true; // false: once sent away it stays away
-    std::atomic<int> joins{0}, barred{0}, kicked{0}, requests{0};
+    std::atomic<int> joins{0}, barred{0}, kicked{0}, requests{0}, leaves{0};
+    // > 0: it leaves with its goodbye this many ms after each join, and joins again at once.
+    std::atomic<int> leaveAfterMs{0};
     std::atomic<u32> id{0}; // its user id once it has joined
     // 0: it takes every message at once; > 0: one message each that many ms; < 0: none.
     std::atomic<int> readEveryMs{0};
@@ -143,7 +146,7 @@ class Hostile {
     void Loop(int port) {
         tethra_context_select(context);
         tethra::SetLocalAddressForTests(address);
-        auto lastAsk = Clock::now(), lastRead = Clock::now(), lastChat = Clock::now();
+        auto lastAsk = Clock::now(), lastRead = Clock::now(), lastChat = Clock::now(), joined = Clock::now();
         u32 lines = 0;
         while (!stop) {
             if (!in) {
@@ -162,6 +165,7 @@ class Hostile {
                     id = tethra_client_serverid_get(0);
                     in = true;
                     joins++;
+                    joined = Clock::now();
                     if (seat >= 0) {
                         AskForSeat();
                         lastAsk = Clock::now();
@@ -170,6 +174,13 @@ class Hostile {
                     barred += r == TETHRA_E_BARRED;
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
+                continue;
+            }
+            const int leaveAfter = leaveAfterMs;
+            if (leaveAfter > 0 && Clock::now() - joined >= std::chrono::milliseconds(leaveAfter)) {
+                tethra_client_stop(0);
+                in = false;
+                leaves++;
                 continue;
             }
             // Asking for the seat it holds would stand it up: it asks only while the last
