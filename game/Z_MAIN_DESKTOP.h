@@ -335,9 +335,14 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The received messages of a frame (as many as the session's limits let through), then
     // once what they asked for: the table sent, the widgets refreshed.
     void WorkOnLobbyMessages();
-    // The lobby's record of a user, made when it is first seen; beyond LOBBY_PEERS_KEPT the
-    // one heard from longest ago goes.
+    // The lobby's record of a user, made when it is first seen (on the host with the address
+    // it joined from); beyond LOBBY_PEERS_KEPT the one heard from longest ago goes.
     Z_MAIN_LOBBY_PEER &LobbyPeer(u32 user);
+    // The host: the seatless time of a user that left from an address within RETURN_MS goes
+    // on in the newest user without a seat that joined after it from there (before or after
+    // it left), whose record takes it over; the leaver's record goes then, so that no other
+    // takes it too.
+    void PassOnSeatlessTime(u32 now);
     // The host removes the user from the session and says so in everybody's chat.
     void SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why);
     // The host, in a full session: the user who has held no seat longest goes once it has

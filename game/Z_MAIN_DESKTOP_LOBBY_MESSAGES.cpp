@@ -16,13 +16,15 @@
 // before any other work, and the host sends it away; a speaker says a few lines at once, then
 // one every half second (his own quicker line stays in his input, refused with the refusal
 // sound, so that his chat shows what everybody's does), while the host's notes of whom it
-// removed are always posted. In a full session the
-// host sends away the user who has held no seat longest, once it has held none for 20 s:
-// players who take seats get in. Nobody the host sent away joins again from its address
-// within a minute, and a user whose seat the host freed takes none (nor comes back from its
-// address) within a minute: the place goes to the players the host wants. In a full session a
-// free seat is for a user who waits for one: nobody else moves into it or stands up to sit
-// down again meanwhile.
+// removed are always posted. In a full session the host sends away the user who has held no
+// seat longest, once it has held none for 20 s: players who take seats get in. A user that
+// joins again from the address it left from within a minute (before or after leaving) keeps
+// the time it held no seat, so leaving just before the 20 s makes no room for it. Nobody the
+// host sent away joins again from its address within a minute (not even one that left just
+// before the host's word reached the library), and a user whose seat the host freed takes
+// none (nor comes back from its address) within a minute: the place goes to the players the
+// host wants. In a full session a free seat is for a user who waits for one: nobody else
+// moves into it or stands up to sit down again meanwhile.
 //
 // A chat line shows as one line under its speaker's name: a '|' in it would end the line
 // and the rest would stand as a line of its own, and a '~' after the name would highlight
@@ -300,7 +302,39 @@ Z_MAIN_LOBBY_PEER &Z_MAIN_DESKTOP::LobbyPeer(u32 user) {
         LobbyPeers.erase(oldest);
     }
     LobbyPeers.emplace_back(user, now);
-    return LobbyPeers.back();
+    Z_MAIN_LOBBY_PEER &peer = LobbyPeers.back();
+    bool left = false;
+    if (Session && Session->IsHost && user != Session->OwnId &&
+        Session->GetPlayerAddress(user, peer.Address, left) && left)
+        peer.Leave(now, false);
+    return peer;
+}
+
+void Z_MAIN_DESKTOP::PassOnSeatlessTime(u32 now) {
+    for (size_t g = 0; g < LobbyPeers.size();) {
+        const Z_MAIN_LOBBY_PEER &gone = LobbyPeers[g];
+        Z_MAIN_LOBBY_PEER *heir = nullptr;
+        if (gone.Gone && !gone.Address.empty() && now - gone.GoneAt < Z_MAIN_LOBBY_PEER::RETURN_MS)
+            for (Z_MAIN_LOBBY_PEER &p : LobbyPeers)
+                // Ids grow: the newest user that joined after it from there, in the session
+                // and without a seat.
+                if (!p.Gone && p.User > gone.User && p.Address == gone.Address && p.User != Session->OwnId &&
+                    Session->IsPlayerInList(p.User) &&
+                    Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(p.User) == NO_SLOT &&
+                    (!heir || p.User > heir->User))
+                    heir = &p;
+        if (!heir) {
+            g++;
+            continue;
+        }
+        // Its time without a seat goes on from the leaver's: from its own join when that came
+        // after the departure, else from the departure (the two were seatless at once).
+        const u32 from = s32(heir->LastSeated - gone.GoneAt) > 0 ? heir->LastSeated : gone.GoneAt;
+        const u32 kept = from - gone.SeatlessWhenGone();
+        if (now - kept > now - heir->LastSeated)
+            heir->LastSeated = kept;
+        LobbyPeers.erase(LobbyPeers.begin() + long(g)); // taken: no other newcomer takes it too
+    }
 }
 
 bool Z_MAIN_DESKTOP::AdmitLobbyMessage(u32 user, u32 count) {
@@ -321,13 +355,16 @@ bool Z_MAIN_DESKTOP::AdmitLobbyMessage(u32 user, u32 count) {
 void Z_MAIN_DESKTOP::SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why) {
     peer.SentAway = true;
     const u32 user = peer.User; // the record may move once another is made
+    if (!Session->IsHost || user == Session->OwnId)
+        return;
+    // Barred even when it has just left: the library still knows where it left from.
+    Session->BarPlayer(user, Z_MAIN_LOBBY_PEER::SENT_AWAY_BAR_MS);
     char *name = nullptr;
     // A user the library no longer knows has gone already.
-    if (!Session->IsHost || user == Session->OwnId || !Session->GetRealPlayerName(user, name) || !name)
+    if (!Session->GetRealPlayerName(user, name) || !name)
         return;
     const std::string who = name;
     fprintf(stderr, "%s is removed from the session: %s.\n", who.c_str(), why);
-    Session->BarPlayer(user, Z_MAIN_LOBBY_PEER::SENT_AWAY_BAR_MS);
     Session->RemovePlayer(user);
     SayRemoved(who.c_str());
 }
@@ -353,6 +390,7 @@ void Z_MAIN_DESKTOP::MakeRoom() {
         if (Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(peer.User) != NO_SLOT)
             peer.LastSeated = now;
     }
+    PassOnSeatlessTime(now);
     if (Session->PlayerCount < SLOTS)
         return;
     Z_MAIN_LOBBY_PEER *idle = nullptr;
@@ -677,6 +715,11 @@ void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
 }
 
 void Z_MAIN_DESKTOP::UserLeft(u32 user) {
+    // The host remembers who left from where, and when (in the seat it held or not).
+    if (Session->IsHost)
+        for (Z_MAIN_LOBBY_PEER &peer : LobbyPeers)
+            if (peer.User == user)
+                peer.Leave(QorvanOS::Time(), Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(user) != NO_SLOT);
     if (std::find(DepartedUsers.begin(), DepartedUsers.end(), user) == DepartedUsers.end()) {
         if (DepartedUsers.size() >= DEPARTURES_KEPT)
             DepartedUsers.erase(DepartedUsers.begin());

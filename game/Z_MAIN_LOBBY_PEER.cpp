@@ -2,7 +2,8 @@
 
 Z_MAIN_LOBBY_PEER::Z_MAIN_LOBBY_PEER(u32 user, u32 now)
     : User(user), LastSeated(now), LastHeard(now), SentAway(false), SeatFreed(false), SeatFreedAt(now),
-      LeftSeat(false), LeftSeatAt(now), WindowStart(now), Messages(0), ChatAhead(0), ChatClock(now) {}
+      LeftSeat(false), LeftSeatAt(now), Gone(false), GoneAt(now), WindowStart(now), Messages(0), ChatAhead(0),
+      ChatClock(now) {}
 
 bool Z_MAIN_LOBBY_PEER::CountMessages(u32 now, u32 count) {
     LastHeard = now;
@@ -33,4 +34,13 @@ bool Z_MAIN_LOBBY_PEER::WaitsForSeat(u32 now) const {
 void Z_MAIN_LOBBY_PEER::GaveUpSeat(u32 now) {
     LeftSeat = true;
     LeftSeatAt = now;
+}
+
+void Z_MAIN_LOBBY_PEER::Leave(u32 now, bool seated) {
+    if (Gone)
+        return;
+    if (seated)
+        LastSeated = now;
+    Gone = true;
+    GoneAt = now;
 }

@@ -2,8 +2,11 @@
 // sent lately, so that a flood is cut short; how many chat lines it may say now, so that
 // nobody's lines push everybody else's out of the chat; and when it last held a seat, so
 // that the host can make room in a full session for players who take one; and whether the
-// host freed its seat lately. Times are ms of the frame clock.
+// host freed its seat lately. On the host also where the user joined from and whether it has
+// left: one that comes back keeps the time it held no seat. Times are ms of the frame clock.
 #pragma once
+#include <string>
+
 #include "framework/QorTypes.h"
 
 class Z_MAIN_LOBBY_PEER {
@@ -24,6 +27,10 @@ class Z_MAIN_LOBBY_PEER {
     // In a full session the host sends away the user who has held no seat longest, once it
     // has held none this long: time enough to take one.
     static constexpr u32 SEATLESS_MS = 20000;
+    // A user that joins again from the address another left from within this long takes
+    // over the time that one held no seat, as the bar below keeps an address: leaving before
+    // SEATLESS_MS and coming back at once keeps no session full.
+    static constexpr u32 RETURN_MS = 60000;
     // A user the host sends away (a flood, the full session) cannot join again from its
     // address for this long, or it would take the place it left before anybody else could.
     // Short: a house behind one address waits a minute at most.
@@ -45,6 +52,9 @@ class Z_MAIN_LOBBY_PEER {
     u32 SeatFreedAt;
     bool LeftSeat; // it gave up a seat (stood up, or moved to another) at LeftSeatAt
     u32 LeftSeatAt;
+    std::string Address; // on the host: where it joined from; "" when the library cannot tell
+    bool Gone;           // it left the session at GoneAt
+    u32 GoneAt;
 
     Z_MAIN_LOBBY_PEER(u32 user, u32 now);
     // `count` more messages at `now`: false while more than FLOOD_MESSAGES came in the second
@@ -61,6 +71,10 @@ class Z_MAIN_LOBBY_PEER {
     bool WaitsForSeat(u32 now) const;
     // It gave up a seat at `now` (stood up, or moved to another).
     void GaveUpSeat(u32 now);
+    // It left the session at `now`, from a seat or not (only the first time counts).
+    void Leave(u32 now, bool seated);
+    // How long it held no seat before it left.
+    u32 SeatlessWhenGone() const { return GoneAt - LastSeated; }
 
   private:
     u32 WindowStart, Messages;

@@ -57,6 +57,10 @@ const size_t kServerNotices = 256;
 const size_t kPendingMax = 16; // connections that have not said hello yet
 const size_t kClosingMax = 16; // refused or sent-away connections still draining
 const size_t kBarredMax = 256; // addresses a server keeps barred at once
+// Users that left, remembered by a server with their address for its game's bars: the last
+// kDepartedMax, none longer than kDepartedMs.
+const size_t kDepartedMax = 64;
+const uint64_t kDepartedMs = 60000;
 const size_t kAcceptsPerRound = 32;
 const int kAcceptPauseMs = 250; // no descriptor free and none to give up: accept later
 const int kConnectMs = 3000;

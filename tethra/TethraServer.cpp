@@ -83,7 +83,7 @@ void Server::TakeOver(const Client &client, uint64_t now) {
         if (info.id >= nextId)
             nextId = info.id + 1;
         users[info.id] = std::move(u);
-        SetMember(info.id, true);
+        SetMember(info.id, true, info.address);
     }
 }
 
@@ -99,17 +99,38 @@ void Server::SetClosed(bool on) {
         Broadcast(EncodeSession(closed, session), 0);
 }
 
-bool Server::IsMember(uint32_t id) const {
+bool Server::AddressOf(uint32_t id, std::string &address, bool &left) const {
     std::lock_guard<std::mutex> g(membersLock);
-    return members.count(id) != 0;
+    auto it = addresses.find(id);
+    left = it == addresses.end();
+    if (!left) {
+        address = it->second;
+        return true;
+    }
+    const uint64_t now = NowMs();
+    for (const Departure &d : departed)
+        if (d.id == id && now - d.at < kDepartedMs) {
+            address = d.address;
+            return true;
+        }
+    return false;
 }
 
-void Server::SetMember(uint32_t id, bool member) {
+void Server::SetMember(uint32_t id, bool member, const std::string &address) {
     std::lock_guard<std::mutex> g(membersLock);
-    if (member)
+    if (member) {
         members.emplace(id, 0);
-    else
-        members.erase(id);
+        addresses[id] = address;
+        return;
+    }
+    members.erase(id);
+    auto it = addresses.find(id);
+    if (it == addresses.end())
+        return;
+    departed.push_back(Departure{id, it->second, NowMs()});
+    addresses.erase(it);
+    if (departed.size() > kDepartedMax)
+        departed.pop_front();
 }
 
 std::map<uint32_t, uint32_t> Server::Aimed() const {
@@ -122,12 +143,14 @@ bool Server::Kick(uint32_t id) { return Post(id, 0, true); }
 bool Server::Bar(uint32_t id, uint32_t ms) { return Post(id, ms, false); }
 
 bool Server::Post(uint32_t id, uint32_t barMs, bool kick) {
-    if (!IsMember(id))
-        return false;
     Order o;
     o.id = id;
     o.barMs = barMs;
     o.kick = kick;
+    // Only a user of the session is kicked; one that has just left is barred all the same.
+    bool left = false;
+    if (!AddressOf(id, o.address, left) || (left && kick))
+        return false;
     orders.Push(o);
     ctx.waker->Wake();
     return true;
@@ -176,6 +199,8 @@ void Server::CloseOrderly() {
     {
         std::lock_guard<std::mutex> g(membersLock);
         members.clear();
+        addresses.clear();
+        departed.clear();
     }
     conns.clear();
     listener.reset();
@@ -328,8 +353,12 @@ void Server::Pump(uint64_t now) {
     Order order;
     while (orders.Take(order)) {
         auto it = users.find(order.id);
-        if (it == users.end())
+        if (it == users.end()) {
+            // It left after the game's call: its address is barred all the same.
+            if (order.barMs)
+                BarAddress(order.address, now + order.barMs, now);
             continue;
+        }
         User &u = *it->second;
         if (order.barMs)
             u.barUntil = std::max(u.barUntil, now + order.barMs);
@@ -488,7 +517,7 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
         nu->name = h.name;
         u = nu.get();
         users[u->id] = std::move(nu);
-        SetMember(u->id, true);
+        SetMember(u->id, true, c.link->peer);
         if (ownClient && hostId == 0)
             hostId = u->id;
         // Notices nobody takes are not kept without end: past the limit new ones are lost.
@@ -500,6 +529,8 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
     u->link = std::move(c.link);
     u->in = std::move(c.in); // frames that came behind the hello are the user's
     u->address = u->link->peer;
+    if (h.resumeId != 0)
+        SetMember(u->id, true, u->address); // back after a fail-over, maybe from elsewhere
     u->ended = c.ended;
     u->paused = false;
     u->flooded = false;

@@ -86,9 +86,13 @@ class Server {
     // no user now.
     bool Kick(uint32_t id);
     // The mail lock held: once the user has left (kicked or on its own), no new user is taken
-    // from its address until `ms` after the I/O thread's next round. False when the id is no
-    // user now.
+    // from its address until `ms` after the I/O thread's next round. A user that has left
+    // lately (see AddressOf) is barred by the address it left from. False for any other id.
     bool Bar(uint32_t id, uint32_t ms);
+    // The mail lock held: the address the user joined from, of a user of the session (`left`
+    // false) or of one that left within kDepartedMs, among the last kDepartedMax that left
+    // (`left` true). False for any other id.
+    bool AddressOf(uint32_t id, std::string &address, bool &left) const;
     // Ends the session on purpose: CLOSING to everybody, written within a short wait.
     void CloseOrderly();
     // The mail lock held: the users by id, each with the data frames it sent to a single user
@@ -146,6 +150,9 @@ class Server {
         uint32_t id = 0;
         uint32_t barMs = 0;
         bool kick = false;
+        // Where the user joined from, as the game's call found it: the user may leave before
+        // the I/O thread takes the order, and is barred all the same.
+        std::string address;
     };
     Mailbox<Order> orders; // pushed by the game, taken by the I/O thread
     std::atomic<size_t> noticeCount{0};
@@ -154,13 +161,25 @@ class Server {
     // a moment.
     mutable std::mutex membersLock;
     std::map<uint32_t, uint32_t> members;
+    // Under membersLock too: the address of each of `members`, and the users that left lately
+    // with the address they left from and when (ms of NowMs), oldest first, at most
+    // kDepartedMax: the game's bar of a user, or its question about him, may come a moment
+    // after he left.
+    std::map<uint32_t, std::string> addresses;
+    struct Departure {
+        uint32_t id;
+        std::string address;
+        uint64_t at;
+    };
+    std::deque<Departure> departed;
     // Addresses from which no new user is taken until then (ms of NowMs), at most kBarredMax.
     std::map<std::string, uint64_t> barred;
 
-    bool IsMember(uint32_t id) const;
-    // The mail lock held: an order for the I/O thread's next round; false for a non-user.
+    // The mail lock held: an order for the I/O thread's next round; false for a non-user (a
+    // bar also takes a user that left lately).
     bool Post(uint32_t id, uint32_t barMs, bool kick);
-    void SetMember(uint32_t id, bool member);
+    // A user joins (from `address`) or leaves; one who leaves is remembered a while.
+    void SetMember(uint32_t id, bool member, const std::string &address = std::string());
     void BarAddress(const std::string &address, uint64_t until, uint64_t now);
     bool IsBarred(const std::string &address, uint64_t now) const;
 

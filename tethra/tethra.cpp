@@ -381,6 +381,20 @@ int tethra_server_bar_client(int handle, uint32_t id, int ms) {
     return c.server()->Bar(id, static_cast<uint32_t>(ms)) ? 1 : TETHRA_E_ARGUMENT;
 }
 
+int tethra_server_address_get(int handle, uint32_t id, char *buffer, uint32_t size) {
+    if (!buffer)
+        return TETHRA_E_ARGUMENT;
+    Call c(handle, Call::MAIL);
+    if (!c.server())
+        return TETHRA_E_NO_OBJECT;
+    std::string address;
+    bool left = false;
+    if (!c.server()->AddressOf(id, address, left) || address.size() >= size)
+        return TETHRA_E_ARGUMENT;
+    memcpy(buffer, address.c_str(), address.size() + 1);
+    return left ? 0 : 1;
+}
+
 int tethra_server_aimed_enum(int handle, tethra_count_callback callback, void *context) {
     if (!callback)
         return TETHRA_E_ARGUMENT;

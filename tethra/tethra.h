@@ -172,10 +172,18 @@ int tethra_server_start(int handle);
 int tethra_server_disconnect_client(int handle, uint32_t id);
 /* Once the user has left the session (sent away or on its own), no new user is taken from
  * its address (TETHRA_E_BARRED) until `ms` (1..3,600,000) after this call; the user itself
- * stays until it leaves. Other users of that address in the session stay too. An address the
- * library does not know is not barred. 1 at once; TETHRA_E_ARGUMENT for an id that is no
- * user or an `ms` out of range. A fail-over's new host knows no bars. */
+ * stays until it leaves. Other users of that address in the session stay too. A user that
+ * has left already, within the last minute and among the last 64 that left, is barred by the
+ * address it left from all the same (it may leave in the moment the host's game bars it). An
+ * address the library does not know is not barred. 1 at once; TETHRA_E_ARGUMENT for any other
+ * id or an `ms` out of range. A fail-over's new host knows no bars. */
 int tethra_server_bar_client(int handle, uint32_t id, int ms);
+/* Writes the address the user joined from (see "A user's address" above; "" when the library
+ * cannot tell) with its terminating zero to `buffer`: 1 for a user of the session, 0 for one
+ * that has left within the last minute, among the last 64 that left (the address it left
+ * from). TETHRA_E_ARGUMENT for any other id, a null `buffer` or a `size` too small for the
+ * address and its zero. Does not wait for the network's work. */
+int tethra_server_address_get(int handle, uint32_t id, char *buffer, uint32_t size);
 /* Calls `callback` for every user of the session with the number of data messages it has
  * sent to one user other than the host's own client since it joined (the host's game sees
  * every other message itself), so that the game's rules on how much a user sends count them

@@ -310,6 +310,20 @@ bool SYS_NET_DPLAY::GetRealPlayerName(u32 id, char *&name) {
     return name != nullptr;
 }
 
+bool SYS_NET_DPLAY::GetPlayerAddress(u32 id, std::string &address, bool &left) {
+    address.clear();
+    left = false;
+    if (!IsHost || id == 0)
+        return false;
+    char buffer[128]; // a numeric address takes 46 bytes at most
+    const int r = tethra_server_address_get(0, id, buffer, sizeof buffer);
+    if (r != 1 && r != 0)
+        return false;
+    address = buffer;
+    left = r == 0;
+    return true;
+}
+
 bool SYS_NET_DPLAY::IsPlayerInList(u32 id) {
     for (SYS_LIST_NODE *node = Players.first; node; node = node->next)
         if (node->number == id)

@@ -10,6 +10,7 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "base/SYS_LIST.h"
@@ -113,8 +114,9 @@ class SYS_NET_DPLAY {
     // already, as wanted (1, and no error is stored).
     u32 RemovePlayer(u32 id);
     // On the host: once the user has left (sent away or on its own), nobody joins from its
-    // address for `ms` (1..BAR_MS_MAX). 0 elsewhere. A user that is no longer in the session
-    // has gone already and is not barred; that is no error either (1).
+    // address for `ms` (1..BAR_MS_MAX). 0 elsewhere. A user that has just left is barred by the
+    // address it left from (the library remembers that for a minute); one the library no
+    // longer knows has gone long ago and is not barred; neither is an error (1).
     u32 BarPlayer(u32 id, u32 ms);
     u32 RemoveThisPlayer();
     u32 DestroySession();
@@ -134,6 +136,10 @@ class SYS_NET_DPLAY {
     void *GetSessionGuid(u16 i);
     // name points into the library (read only), valid while the session object lives.
     bool GetRealPlayerName(u32 id, char *&name);
+    // On the host: the address the user joined from ("" when the library cannot tell), of a
+    // user of the session or of one that left within the last minute (`left` set). False for
+    // a user the library does not know (never did, or has forgotten), and elsewhere.
+    bool GetPlayerAddress(u32 id, std::string &address, bool &left);
     bool IsPlayerInList(u32 id);
     u32 EnumPlayers();
     // The user the library's user list marks as the host; 0 when it cannot tell.

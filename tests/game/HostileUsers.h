@@ -2,7 +2,8 @@
 // its own and an address of its own (127.0.0.N), for the tests against a real lobby or game
 // (flow_peer processes). A user joins, asks for its seat (when it has one to take) at once and
 // again whenever a table shows it without it, and joins again within milliseconds whenever
-// it is sent away (unless told not to), until stopped. What it does meanwhile the test may
+// it is sent away (unless told not to), until stopped; told so, it also leaves with its
+// goodbye a while after each join and joins again at once. What it does meanwhile the test may
 // change at any time: read every message at once, one a while, or none; say a chat line to
 // everybody every so often; or send one user alone long chat lines as fast as the library
 // takes them (from a thread of its own, so that its reading goes on while a send waits).

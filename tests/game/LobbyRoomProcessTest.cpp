@@ -3,7 +3,8 @@
 // fill it, and an honest player (flow_peer, from 127.0.0.1) tries to join every 3 s. Whether
 // the hostiles come back at once when they are sent away or take their seat again at once
 // when the host frees it, the honest player gets in and sits down within a minute of the
-// host's act, and nobody sends him away. The figures go to the test's output.
+// host's act, and nobody sends him away; so too when the hostiles leave before their 20 s
+// and come back at once. The figures go to the test's output.
 #include "FlowPeers.h"
 #include "HostileUsers.h"
 
@@ -115,6 +116,35 @@ TEST_F(LobbyRoom, IdleHostilesThatRejoinAtOnceCannotKeepAnHonestPlayerOut) {
     EXPECT_GE(kicked, 1);
     EXPECT_GT(barred, 0) << "the one sent away tried to come back";
     printf("idle rejoiners: %d sent away, refused %d times\n", kicked, barred);
+}
+
+// Five idle hostiles fill the session, and each leaves with its goodbye 19 s after each of
+// its joins and joins again at once from its address. Each comes back with the time it held
+// no seat: the longest goes once that reaches 20 s and cannot come back, and the honest player
+// gets in and sits down within a minute of his first try.
+TEST_F(LobbyRoom, IdleHostilesThatLeaveBeforeTheirTwentySecondsCannotKeepAnHonestPlayerOut) {
+    Host(7, 100, {"--timeout", "170"});
+    for (Hostile &h : hostiles)
+        h.leaveAfterMs = 19000;
+    StartHostiles(false);
+    ASSERT_TRUE(AllJoined(60));
+    const auto full = Clock::now();
+    Honest();
+    ExpectHonestSeated(full, "idle leavers");
+    int barred = 0, kicked = 0, leaves = 0;
+    for (Hostile &h : hostiles) {
+        barred += h.barred;
+        kicked += h.kicked;
+        leaves += h.leaves;
+    }
+    int refused = 0;
+    for (const std::string &l : D("olga").Lines())
+        refused += l == "join again";
+    EXPECT_GE(kicked, 1);
+    EXPECT_GT(barred, 0) << "the one sent away tried to come back";
+    printf("idle leavers: %d left and came back, %d sent away, refused %d times; the honest player "
+           "was refused %d times\n",
+           leaves, kicked, barred, refused);
 }
 
 } // namespace

@@ -903,6 +903,177 @@ TEST_F(LobbyTest, SendingAwayAUserWhoHasJustLeftShowsNoError) {
     EXPECT_EQ(host.menu->Session->ErrorFlag, 0u);
 }
 
+// Seatless users in a full session that leave just before their 20 s and join again at once
+// from the same address keep it full no longer: each comes back with the time it held no
+// seat, the longest goes once that time reaches 20 s and cannot come back, and a player who
+// tries every 5 s gets in and sits down within a minute of his first try. One that comes back
+// from another address brings no time with him.
+TEST_F(LobbyTest, SeatlessUsersThatLeaveAndComeBackKeepTheTimeTheyHeldNoSeat) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    std::unique_ptr<RawPeer> idle[5];
+    u32 joinedAt[5] = {}, comebacks[5] = {};
+    auto kicked = [](RawPeer &r) {
+        r.Listen();
+        return std::any_of(r.heard.begin(), r.heard.end(),
+                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+    };
+    for (u32 i = 0; i < 5; i++) {
+        idle[i].reset(new RawPeer);
+        ASSERT_TRUE(idle[i]->Join(("idle" + std::to_string(i)).c_str()));
+        joinedAt[i] = lobbyClock.now;
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2 + i; }));
+        lobbyClock.now += 1000;
+        Frames(2);
+    }
+    // idle0 comes back from another address (a machine of its own), the others from the one
+    // they left from.
+    RawPeer *stranger = nullptr;
+    // Each leaves 19 s after each of its joins, with its goodbye, and joins again at once; once
+    // sent away it tries again at once and is refused.
+    std::vector<u32> sentAway;
+    auto cycle = [&] {
+        for (u32 i = 0; i < 5; i++) {
+            RawPeer &r = *idle[i];
+            if (kicked(r)) {
+                if (std::find(sentAway.begin(), sentAway.end(), i) != sentAway.end())
+                    continue;
+                sentAway.push_back(i);
+                tethra_context_select(r.context);
+                r.net.Destruct();
+                EXPECT_FALSE(r.Join(("idle" + std::to_string(i)).c_str())) << i;
+                EXPECT_STREQ(r.net.ErrorText, "DPlay-Error: The host sent you away. Try again in a minute.");
+                continue;
+            }
+            if (lobbyClock.now - joinedAt[i] < 19000)
+                continue;
+            tethra_context_select(r.context);
+            r.net.Destruct();
+            if (i == 0 && !stranger) {
+                idle[0].reset(new RawPeer);
+                stranger = idle[0].get();
+            }
+            ASSERT_TRUE(idle[i]->Join(("idle" + std::to_string(i)).c_str())) << i;
+            joinedAt[i] = lobbyClock.now;
+            comebacks[i]++;
+        }
+    };
+    LobbyPlayer &ann = Add("ann");
+    const u32 firstTry = lobbyClock.now;
+    u32 refused = 0;
+    for (;;) {
+        const std::string status = TryJoin(ann);
+        if (status.empty())
+            break;
+        EXPECT_EQ(status, "DPlay-Error: The session is full.");
+        refused++;
+        ann.stalled = true;
+        if (lobbyClock.now - firstTry >= 60000)
+            break;
+        for (u32 s = 0; s < 5; s++) {
+            lobbyClock.now += 1000;
+            cycle();
+            Frames(2);
+        }
+        ann.stalled = false;
+    }
+    ASSERT_TRUE(InMode(ann, 17)) << "refused " << refused << " times in " << (lobbyClock.now - firstTry)
+                                 << " ms";
+    Seat(ann, 1);
+    EXPECT_LT(lobbyClock.now - firstTry, 60000u);
+    u32 away = 0;
+    for (u32 i = 1; i < 5; i++)
+        if (kicked(*idle[i])) {
+            away++;
+            EXPECT_GE(comebacks[i], 1u) << i << " went after coming back";
+        }
+    EXPECT_GE(away, 1u);
+    EXPECT_FALSE(kicked(*stranger)) << "it brought no time with it";
+    printf("the honest player was refused %u times and sat down %.1f s after his first try\n", refused,
+           (lobbyClock.now - firstTry) / 1000.0);
+}
+
+// A user may join again before it leaves, while the session has room: the new one keeps the
+// time the old one held no seat all the same, and goes when that reaches 20 s, before the
+// users that joined after the old one.
+TEST_F(LobbyTest, AUserThatJoinsAgainBeforeItLeavesKeepsTheTimeItHeldNoSeat) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    auto from = [](RawPeer &r, const char *address) {
+        tethra_context_select(r.context);
+        tethra::SetLocalAddressForTests(address);
+    };
+    auto kicked = [](RawPeer &r) {
+        r.Listen();
+        return std::any_of(r.heard.begin(), r.heard.end(),
+                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+    };
+    auto second = [&] {
+        lobbyClock.now += 1000;
+        Frames(2);
+    };
+    RawPeer twin, twin2, idle[3], late;
+    from(twin, "192.0.2.7");
+    from(twin2, "192.0.2.7");
+    ASSERT_TRUE(twin.Join("twin"));
+    const u32 twinJoined = lobbyClock.now;
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
+    for (u32 i = 0; i < 3; i++) {
+        second();
+        ASSERT_TRUE(idle[i].Join(("idle" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3 + i; }));
+    }
+    // Five users: one place is free. At 18 s the twin joins again, then leaves, and another
+    // user takes the place at once.
+    while (lobbyClock.now - twinJoined < 18000)
+        second();
+    ASSERT_TRUE(twin2.Join("twin2"));
+    tethra_context_select(twin.context);
+    twin.net.Destruct();
+    ASSERT_TRUE(late.Join("late"));
+    while (!kicked(twin2) && lobbyClock.now - twinJoined < 24000) {
+        second();
+        Until([&] { return kicked(twin2); }, 20);
+    }
+    // Gone before idle0, who joined a second after the twin: with time of its own it would
+    // have gone after the three.
+    EXPECT_TRUE(kicked(twin2));
+    for (RawPeer &r : idle)
+        EXPECT_FALSE(kicked(r));
+    EXPECT_FALSE(kicked(late));
+}
+
+// A flooder may leave before the host reads its flood: the host sends it away all the same,
+// and it cannot come back from its address.
+TEST_F(LobbyTest, AFlooderThatLeavesBeforeTheHostReadsItsFloodIsBarredAllTheSame) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.Join("mallory"));
+    const u32 malloryId = mallory.net.OwnId;
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
+    for (u32 i = 0; i <= Z_MAIN_LOBBY_PEER::FLOOD_MESSAGES; i++)
+        mallory.Send(99, {1});
+    tethra_context_select(mallory.context);
+    mallory.net.Destruct();
+    // The host's library knows it has gone before the host's game reads a message of it.
+    Activate(&host);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         tethra_client_name_get(0, malloryId) && std::chrono::steady_clock::now() < until;)
+        usleep(1000);
+    ASSERT_EQ(tethra_client_name_get(0, malloryId), nullptr);
+    for (int i = 0; i < 200 && tethra_client_messages_waiting(0); i++)
+        Frame(host);
+    // A user that joins now is welcomed in a round of the library that has taken what the
+    // host ordered before (orders first, welcomes after).
+    RawPeer witness;
+    ASSERT_TRUE(witness.Join("witness"));
+    EXPECT_FALSE(mallory.Join("mallory"));
+    EXPECT_STREQ(mallory.net.ErrorText, "DPlay-Error: The host sent you away. Try again in a minute.");
+    Activate(&host);
+    EXPECT_EQ(Status(host), "");
+}
+
 // In a full session the free seat is the waiting player's: a seated peer can neither move
 // into it nor stand up and sit down in it (or anywhere) before him, so no peer can race him
 // to every seat that comes free until the full session's rule sends him away. Once nobody

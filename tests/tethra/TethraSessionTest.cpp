@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "common/TethraTestSupport.h"
@@ -541,6 +542,63 @@ TEST_P(TethraSession, ABarredUsersAddressJoinsNoMoreUntilTheBarEnds) {
         std::this_thread::sleep_until(leftAt + std::chrono::milliseconds(4500));
         EXPECT_EQ(Join(again, ("again" + tag).c_str()), 1) << "the bar has ended";
     }
+}
+
+// A user may leave in the moment the host's game bars it: the bar takes the address it left
+// from all the same, for as long as asked. The host's game may ask where a user joined from,
+// of a user of the session and, for a minute, of one that has left (the answer tells which).
+TEST_P(TethraSession, AUserThatHasJustLeftIsBarredByItsAddressAllTheSame) {
+    const int h = Host("Host", 16);
+    const std::string address = "127.0.0.8";
+    auto from = [&](const char *where) {
+        const int c = NewContext();
+        tethra::SetLocalAddressForTests(where);
+        return c;
+    };
+    const int u = from(address.c_str());
+    ASSERT_EQ(Join(u, "leaver"), 1);
+    const int mate = from("127.0.0.9");
+    ASSERT_EQ(Join(mate, "mate"), 1);
+    const uint32_t id = IdOf(u), mateId = IdOf(mate);
+    tethra_context_select(h);
+    char buffer[32];
+    EXPECT_EQ(tethra_server_address_get(0, id, buffer, sizeof buffer), 1);
+    EXPECT_EQ(buffer, address);
+    EXPECT_EQ(tethra_server_address_get(0, id, buffer, uint32_t(address.size())), TETHRA_E_ARGUMENT)
+        << "no room for the zero";
+    EXPECT_EQ(tethra_server_address_get(0, id, nullptr, sizeof buffer), TETHRA_E_ARGUMENT);
+    EXPECT_EQ(tethra_server_address_get(0, id + 1000, buffer, sizeof buffer), TETHRA_E_ARGUMENT);
+    tethra_context_select(u);
+    EXPECT_EQ(tethra_server_address_get(0, id, buffer, sizeof buffer), TETHRA_E_NO_OBJECT)
+        << "only a host knows";
+
+    tethra_context_select(u);
+    ASSERT_EQ(tethra_client_stop(0), 1); // with its goodbye
+    tethra_context_select(h);
+    std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, 1, 10000);
+    ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
+    ASSERT_EQ(left.back().user, id);
+    memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(tethra_server_address_get(0, id, buffer, sizeof buffer), 0) << "it has left";
+    EXPECT_EQ(buffer, address);
+    EXPECT_EQ(tethra_server_disconnect_client(0, id), TETHRA_E_ARGUMENT) << "nobody to send away";
+    ASSERT_EQ(tethra_server_bar_client(0, id, 4000), 1);
+    // A kick ordered after the bar: once it is done, the library has taken the bar too.
+    ASSERT_EQ(tethra_server_disconnect_client(0, mateId), 1);
+    left = TethraCollect(TETHRA_MSG_LEFT, 1, 10000);
+    ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
+    ASSERT_EQ(left.back().user, mateId);
+    const int again = from(address.c_str());
+    EXPECT_EQ(Join(again, "again"), TETHRA_E_BARRED);
+    EXPECT_EQ(Join(from("127.0.0.10"), "other"), 1);
+    // The library's clock is put forward rather than waited for.
+    tethra::AdvanceClockForTests(4100);
+    EXPECT_EQ(Join(again, "again"), 1) << "the bar has ended";
+    tethra_context_select(h);
+    EXPECT_EQ(tethra_server_address_get(0, id, buffer, sizeof buffer), 0);
+    tethra::AdvanceClockForTests(56000);
+    EXPECT_EQ(tethra_server_address_get(0, id, buffer, sizeof buffer), TETHRA_E_ARGUMENT) << "a minute on";
+    EXPECT_EQ(tethra_server_bar_client(0, id, 4000), TETHRA_E_ARGUMENT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TethraSession,
