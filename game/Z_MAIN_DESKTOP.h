@@ -232,6 +232,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // Lobby messages: the 56-byte header (type, payload length) and the payload, to
     // everybody. Nothing is sent without a session or memory.
     void SendMessage(u32 type, const u8 *payload, u32 length, u32 = 0);
+    // The same to one user alone (none for user 0).
+    void SendMessageToUser(u32 user, u32 type, const u8 *payload, u32 length);
     void SendOrderMessage();
     void SendChoiceMessage(u16 slot);
     void SendChatMessage();
@@ -320,6 +322,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void NewSession();
     // The host's last message has gone out to the others (or a short while has passed).
     void AwaitOwnEcho();
+    // A lobby message to everybody (user 0) or to that user alone.
+    void SendLobbyMessage(u32 type, const u8 *payload, u32 length, u32 user);
     void ShowStatus(const char *text);
     // A seat free again: not used, no user, the free text.
     void FreeSlot(u32 slot);
@@ -367,11 +371,12 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The host: the save of the lobby's map read, checked and patched into the buffer, and
     // written as temp.sav; false with why.
     bool PrepareSavedGame(std::string &why);
-    // The host sends the message until every seat has answered (or left, or was removed
-    // for having kept the others waiting too long), first every repeatMs, then ever less
-    // often; an answer later than allowanceMs adds to its seat's debt. false when the window
-    // was closed meanwhile (the session is gone and the menu ends the program).
-    bool WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs, u32 allowanceMs);
+    // The host sends the message to everybody once and waits until every seat has answered
+    // (or left, or was removed for having kept the others waiting too long). An answer later
+    // than allowanceMs adds to its seat's debt, and from then on a seat that has not answered
+    // is sent the message again, alone, ever less often. false when the window was closed
+    // meanwhile (the session is gone and the menu ends the program).
+    bool WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 allowanceMs);
     void ResetAcknowledged();
     void ShowProgress();
     // A client takes the host's type 8 or 11.

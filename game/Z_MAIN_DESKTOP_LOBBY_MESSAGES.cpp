@@ -116,6 +116,15 @@ void Z_MAIN_DESKTOP_ADMIT_AIMED(u32 user, u32 count) {
 }
 
 void Z_MAIN_DESKTOP::SendMessage(u32 type, const u8 *payload, u32 length, u32) {
+    SendLobbyMessage(type, payload, length, 0);
+}
+
+void Z_MAIN_DESKTOP::SendMessageToUser(u32 user, u32 type, const u8 *payload, u32 length) {
+    if (user != 0)
+        SendLobbyMessage(type, payload, length, user);
+}
+
+void Z_MAIN_DESKTOP::SendLobbyMessage(u32 type, const u8 *payload, u32 length, u32 user) {
     if (!Session)
         return;
     if (!payload)
@@ -130,7 +139,10 @@ void Z_MAIN_DESKTOP::SendMessage(u32 type, const u8 *payload, u32 length, u32) {
     QorvanEndian::PutLongLSB(buffer + 9, length);
     if (length)
         memcpy(buffer + HEADER, payload, length);
-    Session->SendMessageToAll(buffer, HEADER + length, 0);
+    if (user)
+        Session->SendMessageToPlayer(buffer, HEADER + length, 0, user);
+    else
+        Session->SendMessageToAll(buffer, HEADER + length, 0);
     QorvanMemory::FreeMemory(buffer);
 }
 

@@ -4,24 +4,25 @@
 //
 // The host reads its save of the lobby's map ("gamem%3.3d.sav", map - 50), checks it whole as
 // any save game is checked, marks the players of the empty seats inactive and writes it as
-// its own temp.sav; then it announces the transfer (type 7, the table) until every seat has
-// answered that it is ready (type 9), sends the size (type 8) until every seat has
-// acknowledged it (type 10), then one chunk of 4000 bytes a frame (type 11) until every seat
-// has acknowledged that chunk, and at last type 13 until every seat has acknowledged the
-// end. Each of these waits pumps the window's events; a closed window ends the session and
-// the program. A seat whose player leaves answers every wait from then on. A seat that keeps
-// the others waiting is removed from the session and the transfer goes on without it: one
-// that says nothing for 30 s, and one whose answers have come 30 s later in all than an
-// honest seat's on a slow link would (see ANSWER_ALLOWANCE), so no seat can stretch the
-// transfer by more than that. A message is repeated ever less often while its wait lasts.
+// its own temp.sav; then it announces the transfer (type 7, the table) and waits until every
+// seat has answered that it is ready (type 9), sends the size (type 8) and waits until every
+// seat has acknowledged it (type 10), then one chunk of 4000 bytes a frame (type 11), each
+// acknowledged by every seat before the next, and at last type 13 until every seat has
+// acknowledged the end. Each of these waits pumps the window's events; a closed window ends
+// the session and the program. A seat whose player leaves answers every wait from then on.
+// A seat that keeps the others waiting is removed from the session and the transfer goes on
+// without it: one that says nothing for 30 s, and one whose answers have come 30 s later in
+// all than an honest seat's on a slow link would (see ANSWER_ALLOWANCE), so no seat can
+// stretch the transfer by more than that. Each message goes to everybody once; only a seat
+// whose answer is overdue is sent it again, ever less often (see POLL_MS).
 //
 // A client's side runs as steps of its frames: 2 s after the announcement it says it is
 // ready; it takes the size once, and only then allocates the save; 2 s later it acknowledges
 // the size; it copies each chunk by its index and acknowledges it once, when it first
-// arrives (the host repeats a chunk until everybody has answered, so repeats are dropped);
-// when every chunk is in, the save is written as temp.sav (a temporary file renamed over
-// it); the host's type 13 then ends the menu into the network game, whose start reads and
-// checks temp.sav like any save game. A client whose host goes or stays silent 30 s, or
+// arrives (a late seat is sent a chunk again, so repeats are dropped); when every chunk is
+// in, the save is written as temp.sav (a temporary file renamed over it); the host's type
+// 13 then ends the menu into the network game, whose start reads and checks temp.sav like
+// any save game. A client whose host goes or stays silent 40 s (see HOST_SILENCE_MS), or
 // whose save cannot be allocated or arrives incomplete, goes back to the connection screen.
 //
 // Peer input is checked like the lobby's: types 8, 11 and 13 only from the host, 9 and 10
@@ -62,11 +63,13 @@ constexpr u32 SLOTS = Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::SLOTS;
 constexpr u8 NO_SLOT = Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NO_SLOT;
 constexpr u16 UNKNOWN = 0xFFFF;
 constexpr u32 CLIENT_PAUSE_MS = 2000;
-// The host repeats the announcement, the size, a chunk and the end this often at first
-// (ms); each repeat doubles the time to the next, up to REPEAT_MAX. Answers are looked for
-// as often, at most POLL_MAX apart.
-constexpr u32 REPEAT_ANNOUNCEMENT = 200, REPEAT_SIZE = 100, REPEAT_CHUNK = 10, REPEAT_END = 10;
-constexpr u32 REPEAT_MAX = 1000, POLL_MAX = 50;
+// The host looks for answers this often (ms) while it waits. A message goes to everybody once:
+// the library loses nothing and keeps the order, so a copy helps only a seat that dropped
+// it, and on a slow link it waits in front of the next message, which it delays by as much.
+// A seat whose answer is overdue (later than the wait's allowance, below) is sent the
+// message again, alone, then after twice the time, and so on, at most COPY_GAP_MAX apart.
+constexpr u32 POLL_MS = 10;
+constexpr u32 COPY_GAP_MAX = 8000;
 // The ms an honest seat may take to answer a chunk or the end: an answer within 500 ms, as
 // on a slow link, with a client's frame and the host's polling on top. The announcement
 // and the size are answered only after the client's own pause besides. A seat is charged
@@ -77,6 +80,10 @@ constexpr u32 REPEAT_MAX = 1000, POLL_MAX = 50;
 // a wait (3 min 36 s for a save of 1.2 MB), however it times its answers.
 constexpr u32 ANSWER_ALLOWANCE = 600;
 constexpr u32 PAUSED_ANSWER_ALLOWANCE = CLIENT_PAUSE_MS + ANSWER_ALLOWANCE;
+// A client gives its host up after this much silence (ms). The host sends the others nothing
+// while it waits for a seat, for up to Z_MAIN_LOBBY_WAIT_MS, and the next message then takes
+// a frame and its way over the link on top.
+constexpr u32 HOST_SILENCE_MS = Z_MAIN_LOBBY_WAIT_MS + 10000;
 const char *const TRANSFER_FILE = "temp.sav";
 
 // Menu texts of the screen.
@@ -256,18 +263,16 @@ void Z_MAIN_DESKTOP::ResetAcknowledged() {
     }
 }
 
-bool Z_MAIN_DESKTOP::WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 repeatMs, u32 allowanceMs) {
+bool Z_MAIN_DESKTOP::WaitForAnswers(u32 type, const u8 *payload, u32 length, u32 allowanceMs) {
     ResetAcknowledged();
     u32 pending = 0;
     for (u32 s = 0; s < SLOTS; s++)
         pending |= Acknowledged[s] ? 0 : 1u << s;
     const u32 start = QorvanOS::Time();
-    u32 sentAt = start, interval = repeatMs;
+    u32 copyAt = allowanceMs, copyGap = allowanceMs;
     SendMessage(type, payload, length);
     for (;;) {
-        // The others answer at once: the message goes again less and less often while one
-        // keeps them waiting, and the wait looks for answers at most every POLL_MAX.
-        QorvanOS::Pause(interval < POLL_MAX ? interval : POLL_MAX);
+        QorvanOS::Pause(POLL_MS);
         if (Session)
             Session->WorkOnMessages(Z_MAIN_DESKTOP_MESSAGE_HANDLER_B);
         Z_MAIN_PumpWindow();
@@ -302,10 +307,13 @@ bool Z_MAIN_DESKTOP::WaitForAnswers(u32 type, const u8 *payload, u32 length, u32
         }
         if (!pending)
             break;
-        if (now - sentAt >= interval) {
-            SendMessage(type, payload, length);
-            sentAt = now;
-            interval = interval * 2 < REPEAT_MAX ? interval * 2 : REPEAT_MAX;
+        if (waited >= copyAt) {
+            // Overdue: a copy to each seat that has not answered, and to nobody else.
+            for (u32 s = 0; s < SLOTS; s++)
+                if (pending & (1u << s))
+                    SendMessageToUser(Z_MAIN_MULTIPLAYER_DATA.Player[s].UserId, type, payload, length);
+            copyGap = copyGap * 2 < COPY_GAP_MAX ? copyGap * 2 : COPY_GAP_MAX;
+            copyAt = waited + copyGap;
         }
     }
     return true;
@@ -354,13 +362,12 @@ u32 Z_MAIN_DESKTOP::InitGameTransfer() {
 
     u8 table[sizeof(Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT)];
     Z_MAIN_WriteMultiplayerTable(Z_MAIN_MULTIPLAYER_DATA, table);
-    if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER, table, sizeof table, REPEAT_ANNOUNCEMENT,
-                        PAUSED_ANSWER_ALLOWANCE))
+    if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER, table, sizeof table, PAUSED_ANSWER_ALLOWANCE))
         return 1;
     u8 size[6];
     QorvanEndian::PutWordLSB(size, ChunkCount);
     QorvanEndian::PutLongLSB(size + 2, TransferSize);
-    if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_SIZE, size, sizeof size, REPEAT_SIZE, PAUSED_ANSWER_ALLOWANCE))
+    if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_SIZE, size, sizeof size, PAUSED_ANSWER_ALLOWANCE))
         return 1;
     TransferPosition = TransferBuffer;
     ShowStatus(" ");
@@ -578,7 +585,7 @@ u32 Z_MAIN_DESKTOP::UpdateGameTransfer() {
             QorvanEndian::PutWordLSB(chunk, ChunksDone);
             QorvanEndian::PutWordLSB(chunk + 2, u16(bytes));
             memcpy(chunk + 4, TransferPosition, bytes);
-            if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_CHUNK, chunk, 4 + bytes, REPEAT_CHUNK, ANSWER_ALLOWANCE))
+            if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_CHUNK, chunk, 4 + bytes, ANSWER_ALLOWANCE))
                 return 0;
             ChunksDone++;
             TransferPosition += bytes;
@@ -593,7 +600,7 @@ u32 Z_MAIN_DESKTOP::UpdateGameTransfer() {
     case Z_MAIN_TRANSFER_HOST_ALL_SENT:
         // From here on whatever arrives but the answers is the game's.
         HandOver();
-        if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_ALL_SENT, nullptr, 0, REPEAT_END, ANSWER_ALLOWANCE))
+        if (!WaitForAnswers(Z_MAIN_MSG_TRANSFER_ALL_SENT, nullptr, 0, ANSWER_ALLOWANCE))
             return 0;
         EnterNetworkGame();
         return 1;
@@ -660,7 +667,7 @@ u32 Z_MAIN_DESKTOP::UpdateGameTransfer() {
         EnterNetworkGame();
         return 1;
     }
-    if (now - TransferHeard >= Z_MAIN_LOBBY_WAIT_MS) {
+    if (now - TransferHeard >= HOST_SILENCE_MS) {
         EndTransfer(WHY_SILENT);
         return 0;
     }

@@ -511,12 +511,16 @@ TEST_F(TransferClientTest, AnEndBeforeEveryChunkIsInSendsTheClientBack) {
 }
 
 TEST_F(TransferClientTest, AHostThatFallsSilentSendsTheClientBack) {
-    // The announcement was the host's last word.
+    // The announcement was the host's last word. A host may wait 30 s for another seat and
+    // send nothing meanwhile, its next message then a frame and a link's way later: the
+    // client waits for it.
     const u32 heard = ann->menu->TransferHeard;
+    ASSERT_TRUE(Until([&] { return QorvanOS::Time() - heard >= 32000; }, 3000));
+    EXPECT_TRUE(InMode(*ann, 18)) << Status(*ann);
     ASSERT_TRUE(Until([&] { return InMode(*ann, 14) && !Status(*ann).empty(); }, 3000));
     EXPECT_EQ(Status(*ann), "The host stopped sending the saved game.");
-    EXPECT_GE(QorvanOS::Time() - heard, 30000u);
-    EXPECT_LT(QorvanOS::Time() - heard, 31000u);
+    EXPECT_GE(QorvanOS::Time() - heard, 40000u);
+    EXPECT_LT(QorvanOS::Time() - heard, 41000u);
     EXPECT_EQ(ann->menu->Session, nullptr);
 }
 
@@ -742,11 +746,166 @@ INSTANTIATE_TEST_SUITE_P(
                       // The latest answer that costs nothing: a hostile seat may do this.
                       SlowCase{"By550ms", 550, true, 0, 0},
                       // A little later every chunk: it pays, and goes near the transfer's end.
-                      SlowCase{"By680ms", 680, false, 30000, 240000},
+                      SlowCase{"By720ms", 720, false, 30000, 240000},
                       SlowCase{"By2000ms", 2000, false, 30000, 60000},
                       SlowCase{"By29900ms", 29900, false, 30000, 60000},
                       SlowCase{"Never", SILENT, false, 30000, 31000}),
     [](const ::testing::TestParamInfo<SlowCase> &info) { return std::string(info.param.name); });
+
+// Ada and Sly, seated peers, answer each of the host's messages of the transfer (the
+// announcement, the size, each chunk and the end) some ms after they first heard it; Sly
+// answers only so many of them and then falls silent, or answers late. Each message goes to
+// everybody once, and a seat whose answer is overdue is sent it again alone: a seat that
+// answers within the allowance hears each message exactly once, however late another is.
+// Over a library that loses nothing a copy only queues in front of the next message, where
+// on a slow link it costs the seat the link's time. The late seat hears a copy only once
+// its answer is overdue (0.6 s, 2.6 s for the announcement and the size, which a client
+// answers after its pause of 2 s), then ever less often; a silent seat still goes after
+// 30 s, and one that answers 2 s late once its debt is 30 s.
+struct CopyCase {
+    const char *name;
+    u32 adaMs, slyMs;
+    u32 slyAnswers; // of the messages in the order he heard them; SILENT: all
+    bool slyKept;
+    u32 goneFrom, goneBy; // ms after Ada heard the message Sly left unanswered (or the start)
+};
+void PrintTo(const CopyCase &c, std::ostream *os) { *os << c.name; }
+
+class TransferCopies : public LobbyTransferTest, public ::testing::WithParamInterface<CopyCase> {
+  protected:
+    // A message of the host's that a seat answers.
+    static bool Asked(const RawPeer::Heard &h) {
+        return h.kind == SYS_NET_MESSAGE_DATA &&
+               (h.type == Z_MAIN_MSG_TRANSFER || h.type == Z_MAIN_MSG_TRANSFER_SIZE ||
+                h.type == Z_MAIN_MSG_TRANSFER_CHUNK || h.type == Z_MAIN_MSG_TRANSFER_ALL_SENT);
+    }
+};
+
+TEST_P(TransferCopies, GoOnlyToASeatWhoseAnswerIsOverdue) {
+    const CopyCase c = GetParam();
+    SaveMission(0, 10, Folder("hana"), "gamem001.sav");
+    LobbyPlayer &host = *LobbyOn(51, {"hana"})[0];
+    RawPeer ada, sly;
+    // A seated peer: what it heard when (by message: type << 16 | chunk index), the answers it
+    // owes (0 once sent), and the messages in the order it first heard them.
+    struct Seat {
+        RawPeer &peer;
+        u8 seat;
+        u32 delayMs, answers;
+        std::map<u32, std::vector<u32>> heardAt;
+        std::map<u32, u32> dueAt;
+        std::vector<u32> order;
+        size_t read = 0;
+    } seats[] = {{ada, 1, c.adaMs, SILENT, {}, {}, {}, 0}, {sly, 2, c.slyMs, c.slyAnswers, {}, {}, {}, 0}};
+    for (Seat &s : seats) {
+        ASSERT_TRUE(s.peer.Join(s.seat == 1 ? "ada" : "sly"));
+        const u32 id = s.peer.net.OwnId;
+        s.peer.Send(Z_MAIN_MSG_SLOT_REQUEST,
+                    {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), s.seat, 0, 0, 0});
+        ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(id) == s.seat; }));
+    }
+
+    u32 goneAt = 0;
+    lobbyClock.onPause = [&] {
+        LobbyPlayer *was = active;
+        RunOthers();
+        Z_MAIN_DESKTOP *menu = host.menu;
+        if (!goneAt && menu && (menu->GoneSeats & 4u))
+            goneAt = lobbyClock.now;
+        for (Seat &s : seats) {
+            if (s.seat == 2 && goneAt)
+                continue;
+            // A seat that owes nothing while the host waits for it hears the new message at
+            // this pause, as it would at once over a link (the other seat's answers may come
+            // first).
+            const bool idle =
+                std::all_of(s.dueAt.begin(), s.dueAt.end(), [](const auto &d) { return d.second == 0; });
+            for (int tries = 0; tries < 20; tries++) {
+                s.peer.Listen();
+                if (!idle || !menu || menu->Mode != 18 || menu->Acknowledged[s.seat] ||
+                    std::any_of(s.peer.heard.begin() + s.read, s.peer.heard.end(), Asked) ||
+                    !MessageWaits(s.peer.context, 50))
+                    break;
+            }
+            for (; s.read < s.peer.heard.size(); s.read++) {
+                const RawPeer::Heard &h = s.peer.heard[s.read];
+                if (!Asked(h))
+                    continue;
+                const u32 key = h.type << 16 | (h.type == Z_MAIN_MSG_TRANSFER_CHUNK && h.payload.size() >= 2
+                                                    ? QorvanEndian::GetWordLSB(h.payload.data())
+                                                    : 0);
+                s.heardAt[key].push_back(lobbyClock.now);
+                if (s.dueAt.count(key))
+                    continue;
+                s.dueAt[key] = s.order.size() < s.answers ? lobbyClock.now + s.delayMs : SILENT;
+                s.order.push_back(key);
+            }
+            for (auto &d : s.dueAt) {
+                if (d.second == 0 || d.second > lobbyClock.now)
+                    continue;
+                d.second = 0;
+                const std::vector<u8> bytes =
+                    NetPackageBytes(d.first >> 16 == Z_MAIN_MSG_TRANSFER ? Z_MAIN_MSG_TRANSFER_READY
+                                                                         : Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED,
+                                    0, 0, {s.seat});
+                tethra_context_select(s.peer.context);
+                // The host reads it at its next look, as it would one that came over a link.
+                if (s.peer.net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0) == 1)
+                    MessageWaits(host.context, 1000);
+            }
+        }
+        if (was)
+            Activate(was);
+    };
+    Command(host, Z_MAIN_CMD_START_GAME);
+    ASSERT_TRUE(Ended({&host}));
+    EXPECT_EQ(host.chosenGameMode, 2);
+
+    const Seat &a = seats[0], &y = seats[1];
+    const u32 chunks = Z_MAIN_TransferChunkCount(u32(TempSave(host).size()));
+    ASSERT_EQ(a.heardAt.size(), chunks + 3u) << "the announcement, the size, every chunk and the end";
+    for (const auto &h : a.heardAt)
+        EXPECT_EQ(h.second.size(), 1u) << "Ada heard message " << std::hex << h.first << " more than once";
+    u32 copies = 0;
+    for (const auto &h : y.heardAt) {
+        const std::vector<u32> &at = h.second;
+        copies += u32(at.size() - 1);
+        // The first went to both at once (Ada heard it no later), a copy only once overdue.
+        const auto ada = a.heardAt.find(h.first);
+        ASSERT_NE(ada, a.heardAt.end()) << std::hex << h.first;
+        EXPECT_LE(ada->second[0], at[0]) << std::hex << h.first;
+        const u32 type = h.first >> 16;
+        const u32 allowance = type == Z_MAIN_MSG_TRANSFER || type == Z_MAIN_MSG_TRANSFER_SIZE ? 2600 : 600;
+        if (at.size() > 1) {
+            EXPECT_GE(at[1] - ada->second[0], allowance - 50) << std::hex << h.first;
+        }
+        for (size_t i = 2; i < at.size(); i++)
+            EXPECT_GE(at[i] - at[i - 1] + 30, at[i - 1] - at[i - 2])
+                << std::hex << h.first << ": ever less often";
+        EXPECT_LE(at.size(), 7u) << std::hex << h.first;
+    }
+    if (c.slyKept) {
+        EXPECT_EQ(goneAt, 0u);
+        EXPECT_EQ(y.heardAt, a.heardAt) << "Sly heard every message once, when Ada did";
+        return;
+    }
+    EXPECT_GT(copies, 0u);
+    ASSERT_GT(goneAt, 0u) << "Sly kept his seat";
+    const u32 from =
+        c.slyAnswers < y.order.size() ? a.heardAt.at(y.order[c.slyAnswers])[0] : a.heardAt.begin()->second[0];
+    EXPECT_GE(goneAt - from, c.goneFrom);
+    EXPECT_LE(goneAt - from, c.goneBy);
+    printf("%s: %u chunks, Sly heard %u copies and was removed %u ms after %s\n", c.name, chunks, copies,
+           goneAt - from, c.slyAnswers == SILENT ? "the start" : "the message he left unanswered");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, TransferCopies,
+    ::testing::Values(CopyCase{"BothWithinTheAllowance", 50, 300, SILENT, true, 0, 0},
+                      CopyCase{"OneSilentFromTheStart", 0, 0, 0, false, 29900, 30100},
+                      CopyCase{"OneSilentFromTheFourthChunk", 0, 0, 5, false, 29900, 30100},
+                      CopyCase{"OneTwoSecondsLate", 0, 2000, SILENT, false, 30000, 60000}),
+    [](const ::testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.name); });
 
 TEST_F(LobbyTransferTest, AHostilePeerChangesNoTableAndNoSave) {
     RawPeer mallory;
