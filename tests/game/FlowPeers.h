@@ -360,6 +360,17 @@ class StallProbe {
     std::vector<std::pair<Clock::time_point, Clock::time_point>> stalls;
 };
 
+inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// When each line of `w` that begins with `prefix` came.
+inline std::vector<Clock::time_point> Times(const LineWatch &w, const std::string &prefix) {
+    std::vector<Clock::time_point> t;
+    for (const LineWatch::Line &l : w.Lines())
+        if (l.text.compare(0, prefix.size(), prefix) == 0)
+            t.push_back(l.at);
+    return t;
+}
+
 // The longest time between two lines of `lines` (their moments, in order) within [from, to],
 // the edges counting as lines, less what the machine stalled meanwhile; and where it began.
 struct Pause {

@@ -13,8 +13,6 @@ namespace {
 using namespace flowpeers;
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 class LobbyRoom : public ::testing::Test, public FlowPeers {
   protected:
     Hostile hostiles[5];

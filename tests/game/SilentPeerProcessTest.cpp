@@ -162,8 +162,6 @@ class SilentPeerProcesses : public ::testing::Test, public FlowPeers {
     }
 };
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 TEST_F(SilentPeerProcesses, ASeatThatSendsNoTurnIsLeftBehindAndTheOthersPlayOnInOneWorld) {
     const u32 ticks = Ticks(200);
     // Seated, it answers the start as a player's lobby does, then only reads.

@@ -40,8 +40,6 @@ constexpr double PACE_SHARE = 0.75;
 // The host's waiting screen names a player once it has waited for him this long.
 constexpr double AWAITED_SHOWN = 1.0;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 // "12.3 s" after `from`, or "never".
 std::string At(Clock::time_point t, Clock::time_point from) {
     if (t == Clock::time_point{})
@@ -61,14 +59,6 @@ bool Selected(const std::string &name) {
         if (item == name)
             return true;
     return false;
-}
-
-std::vector<Clock::time_point> Times(const LineWatch &w, const std::string &prefix) {
-    std::vector<Clock::time_point> t;
-    for (const LineWatch::Line &l : w.Lines())
-        if (l.text.compare(0, prefix.size(), prefix) == 0)
-            t.push_back(l.at);
-    return t;
 }
 
 // Ticks a second between two moments from a player's hash lines ("hash TICK ..."), the time

@@ -14,8 +14,6 @@ namespace {
 
 using namespace flowpeers;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 constexpr u32 LINK_BYTES_PER_SECOND = 64 * 1024;
 // The save's transfer from the host's start to Bob's game: the link's time for the save
 // (18.4 s), the client's two pauses of 2 s, and for each of the 301 chunks at most a round

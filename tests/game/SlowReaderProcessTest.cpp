@@ -17,21 +17,11 @@ namespace {
 
 using namespace flowpeers;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 // The longest pause any honest player may see, beyond the period of what he watches.
 constexpr double PAUSE_LIMIT = 2.0;
 // The flood's first departure may come this long after the keep-alive time: the library
 // weighs its queues once a round, and a busy machine's rounds come late.
 constexpr double GONE_SLACK = 4.0;
-
-std::vector<Clock::time_point> Times(const LineWatch &w, const std::string &prefix) {
-    std::vector<Clock::time_point> t;
-    for (const LineWatch::Line &l : w.Lines())
-        if (l.text.compare(0, prefix.size(), prefix) == 0)
-            t.push_back(l.at);
-    return t;
-}
 
 // "at 12.3 s" after `from`, or "never".
 std::string At(Clock::time_point t, Clock::time_point from) {
