@@ -447,16 +447,16 @@ void Z_MAIN_DESKTOP::SearchPlayers() {
     const u32 now = QorvanOS::Time();
     for (size_t i = 0; i < LobbyPeers.size();) {
         Z_MAIN_LOBBY_PEER &peer = LobbyPeers[i];
-        const bool listed = Session->IsPlayerInList(peer.User);
+        const bool inList = Session->IsPlayerInList(peer.User);
         std::string address;
         bool left = false;
         // The list may show a departure before the lobby has read it: the library tells.
-        if (!listed && !peer.Gone && Session->GetPlayerAddress(peer.User, address, left) && left)
+        if (!inList && !peer.Gone && Session->GetPlayerAddress(peer.User, address, left) && left)
             peer.Leave(now, Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(peer.User) !=
                                 Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NO_SLOT);
         const bool returnable =
             peer.Gone && !peer.Address.empty() && now - peer.GoneAt < Z_MAIN_LOBBY_PEER::RETURN_MS;
-        if (!listed && now - peer.LastHeard >= LOBBY_PEER_GONE_MS && !returnable)
+        if (!inList && now - peer.LastHeard >= LOBBY_PEER_GONE_MS && !returnable)
             LobbyPeers.erase(LobbyPeers.begin() + long(i));
         else
             i++;

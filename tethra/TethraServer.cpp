@@ -680,11 +680,11 @@ void Server::RemoveLeavers(uint64_t now) {
                 }
                 // What a user said before leaving still reaches the others, but the users gone
                 // leave a reader at most kGoneKept: beyond it, the newest leaver's is dropped.
-                size_t gone = 0;
+                size_t goneBytes = 0;
                 for (const auto &sender : out.Tagged())
                     if (!users.count(sender.first))
-                        gone += sender.second;
-                if (gone > kGoneKept)
+                        goneBytes += sender.second;
+                if (goneBytes > kGoneKept)
                     out.DropTag(id);
             }
             if (u->link && (u->leave == User::KICK || u->leave == User::BYE)) {

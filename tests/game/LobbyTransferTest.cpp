@@ -618,6 +618,31 @@ bool MessageWaits(int context, int ms) {
     return true;
 }
 
+// A message of the host's transfer that a seat answers, and which one it is: its type, and
+// a chunk's index below it.
+bool Asked(const RawPeer::Heard &h) {
+    return h.kind == SYS_NET_MESSAGE_DATA &&
+           (h.type == Z_MAIN_MSG_TRANSFER || h.type == Z_MAIN_MSG_TRANSFER_SIZE ||
+            h.type == Z_MAIN_MSG_TRANSFER_CHUNK || h.type == Z_MAIN_MSG_TRANSFER_ALL_SENT);
+}
+u32 AskedKey(const RawPeer::Heard &h) {
+    return h.type << 16 | (h.type == Z_MAIN_MSG_TRANSFER_CHUNK && h.payload.size() >= 2
+                               ? QorvanEndian::GetWordLSB(h.payload.data())
+                               : 0);
+}
+
+// The seat's answer to the message of `key`, sent as it stands (the host may have removed the
+// seat a moment ago); the host reads it at its next look, as it would one that came over a
+// link.
+void Answer(RawPeer &peer, u8 seat, u32 key, int hostContext) {
+    const std::vector<u8> bytes = NetPackageBytes(
+        key >> 16 == Z_MAIN_MSG_TRANSFER ? Z_MAIN_MSG_TRANSFER_READY : Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED, 0, 0,
+        {seat});
+    tethra_context_select(peer.context);
+    if (peer.net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0) == 1)
+        MessageWaits(hostContext, 1000);
+}
+
 // Sly, a seated peer, answers each of the host's messages of the transfer (the
 // announcement, the size, each chunk and the end) `delayMs` after he first heard it, or
 // never. The kit's four-player save (1.2 MB, 301 chunks) goes to him and to the honest Ann.
@@ -673,28 +698,16 @@ TEST_P(SlowAnswerer, KeepsTheHonestSeatAndEndsTheTransferOfA12MBSaveInTime) {
         for (; read < sly.heard.size(); read++) {
             const RawPeer::Heard &h = sly.heard[read];
             sentAway = sentAway || h.kind == SYS_NET_MESSAGE_DISCONNECTED;
-            const bool asked = h.type == Z_MAIN_MSG_TRANSFER || h.type == Z_MAIN_MSG_TRANSFER_SIZE ||
-                               h.type == Z_MAIN_MSG_TRANSFER_CHUNK || h.type == Z_MAIN_MSG_TRANSFER_ALL_SENT;
-            if (h.kind != SYS_NET_MESSAGE_DATA || !asked)
+            if (!Asked(h))
                 continue;
-            const u32 index = h.type == Z_MAIN_MSG_TRANSFER_CHUNK && h.payload.size() >= 2
-                                  ? QorvanEndian::GetWordLSB(h.payload.data())
-                                  : 0;
-            copies[h.type << 16 | index]++;
-            dueAt.emplace(h.type << 16 | index, c.delayMs == SILENT ? SILENT : lobbyClock.now + c.delayMs);
+            copies[AskedKey(h)]++;
+            dueAt.emplace(AskedKey(h), c.delayMs == SILENT ? SILENT : lobbyClock.now + c.delayMs);
         }
         for (auto &d : dueAt) {
             if (d.second == 0 || d.second > lobbyClock.now || goneAt)
                 continue;
-            const u32 answer = d.first >> 16 == Z_MAIN_MSG_TRANSFER ? Z_MAIN_MSG_TRANSFER_READY
-                                                                    : Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED;
-            // Sent as it stands: the host may have removed Sly a moment ago.
-            const std::vector<u8> bytes = NetPackageBytes(answer, 0, 0, {2});
-            tethra_context_select(sly.context);
             d.second = 0;
-            // The host reads it at its next look, as it would one that came over a link.
-            if (sly.net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0) == 1)
-                MessageWaits(host.context, 1000);
+            Answer(sly, 2, d.first, host.context);
         }
         if (was)
             Activate(was);
@@ -771,15 +784,7 @@ struct CopyCase {
 };
 void PrintTo(const CopyCase &c, std::ostream *os) { *os << c.name; }
 
-class TransferCopies : public LobbyTransferTest, public ::testing::WithParamInterface<CopyCase> {
-  protected:
-    // A message of the host's that a seat answers.
-    static bool Asked(const RawPeer::Heard &h) {
-        return h.kind == SYS_NET_MESSAGE_DATA &&
-               (h.type == Z_MAIN_MSG_TRANSFER || h.type == Z_MAIN_MSG_TRANSFER_SIZE ||
-                h.type == Z_MAIN_MSG_TRANSFER_CHUNK || h.type == Z_MAIN_MSG_TRANSFER_ALL_SENT);
-    }
-};
+class TransferCopies : public LobbyTransferTest, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(TransferCopies, GoOnlyToASeatWhoseAnswerIsOverdue) {
     const CopyCase c = GetParam();
@@ -831,9 +836,7 @@ TEST_P(TransferCopies, GoOnlyToASeatWhoseAnswerIsOverdue) {
                 const RawPeer::Heard &h = s.peer.heard[s.read];
                 if (!Asked(h))
                     continue;
-                const u32 key = h.type << 16 | (h.type == Z_MAIN_MSG_TRANSFER_CHUNK && h.payload.size() >= 2
-                                                    ? QorvanEndian::GetWordLSB(h.payload.data())
-                                                    : 0);
+                const u32 key = AskedKey(h);
                 s.heardAt[key].push_back(lobbyClock.now);
                 if (s.dueAt.count(key))
                     continue;
@@ -844,14 +847,7 @@ TEST_P(TransferCopies, GoOnlyToASeatWhoseAnswerIsOverdue) {
                 if (d.second == 0 || d.second > lobbyClock.now)
                     continue;
                 d.second = 0;
-                const std::vector<u8> bytes =
-                    NetPackageBytes(d.first >> 16 == Z_MAIN_MSG_TRANSFER ? Z_MAIN_MSG_TRANSFER_READY
-                                                                         : Z_MAIN_MSG_TRANSFER_ACKNOWLEDGED,
-                                    0, 0, {s.seat});
-                tethra_context_select(s.peer.context);
-                // The host reads it at its next look, as it would one that came over a link.
-                if (s.peer.net.SendMessageToAll(bytes.data(), u32(bytes.size()), 0) == 1)
-                    MessageWaits(host.context, 1000);
+                Answer(s.peer, s.seat, d.first, host.context);
             }
         }
         if (was)
