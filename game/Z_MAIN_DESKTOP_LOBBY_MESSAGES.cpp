@@ -343,7 +343,7 @@ void Z_MAIN_DESKTOP::PassOnSeatlessTime(u32 now) {
         // after the departure, else from the departure (the two were seatless at once).
         const u32 from = s32(heir->LastSeated - gone.GoneAt) > 0 ? heir->LastSeated : gone.GoneAt;
         const u32 kept = from - gone.SeatlessWhenGone();
-        if (now - kept > now - heir->LastSeated)
+        if (s32(heir->LastSeated - kept) > 0)
             heir->LastSeated = kept;
         LobbyPeers.erase(LobbyPeers.begin() + long(g)); // taken: no other newcomer takes it too
     }
@@ -413,10 +413,10 @@ void Z_MAIN_DESKTOP::MakeRoom() {
         // sent away still fills its place.
         if (peer.SentAway)
             return;
-        const u32 seatless = now - peer.LastSeated;
+        const u32 seatless = peer.Seatless(now);
         if (peer.User == Session->OwnId || seatless < Z_MAIN_LOBBY_PEER::SEATLESS_MS)
             continue;
-        if (!idle || seatless > now - idle->LastSeated)
+        if (!idle || seatless > idle->Seatless(now))
             idle = &peer;
     }
     if (idle)

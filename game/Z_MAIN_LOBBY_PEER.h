@@ -73,8 +73,11 @@ class Z_MAIN_LOBBY_PEER {
     void GaveUpSeat(u32 now);
     // It left the session at `now`, from a seat or not (only the first time counts).
     void Leave(u32 now, bool seated);
-    // How long it held no seat before it left.
-    u32 SeatlessWhenGone() const { return GoneAt - LastSeated; }
+    // How long it has held no seat at `now`, and how long it held none before it left. The
+    // clock is real time: a record made after the caller read `now` holds a later time, which
+    // counts as none, not as 49 days.
+    u32 Seatless(u32 now) const { return s32(now - LastSeated) > 0 ? now - LastSeated : 0; }
+    u32 SeatlessWhenGone() const { return Seatless(GoneAt); }
 
   private:
     u32 WindowStart, Messages;

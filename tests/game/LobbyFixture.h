@@ -33,7 +33,13 @@ class LobbyClock : public OSEnvironment {
     // Real time slept per ms of a pause, in microseconds: the network's threads need real
     // time, and a wait with a time limit must give them some.
     u32 realPerMs = 0;
-    u32 Time() override { return now; }
+    // Ms the clock moves by each reading, as a real one does while the game works.
+    u32 stepPerRead = 0;
+    u32 Time() override {
+        const u32 t = now;
+        now += stepPerRead;
+        return t;
+    }
     void Pause(u32 ms) override {
         now += ms;
         if (realPerMs)

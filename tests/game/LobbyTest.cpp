@@ -710,6 +710,36 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
     EXPECT_EQ(ann.chosenGameMode, 2);
 }
 
+// The lobby's clock is real time and moves while the host works: a user first seen in the
+// very round that finds the session full was seen a moment after that round read the clock.
+// He has held no seat for no time, not for 49 days, and nobody goes before 20 s.
+TEST_F(LobbyTest, AUserSeenJustAfterTheClockWasReadHasHeldNoSeatForNoTime) {
+    lobbyClock.stepPerRead = 1;
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &bob = Add("bob");
+    Join(bob);
+    Seat(bob, 1);
+    RawPeer idle[4];
+    auto removed = [&](RawPeer &r) {
+        r.Listen();
+        return std::any_of(r.heard.begin(), r.heard.end(),
+                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+    };
+    for (u32 i = 0; i < 4; i++) {
+        ASSERT_TRUE(idle[i].Join(("idle" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3 + i; }));
+    }
+    const u32 full = lobbyClock.now;
+    while (lobbyClock.now - full < 15000) {
+        lobbyClock.now += 1000;
+        Frames(2);
+        for (u32 i = 0; i < 4; i++)
+            ASSERT_FALSE(removed(idle[i]))
+                << "idle" << i << " went " << lobbyClock.now - full << " ms after the session was full";
+    }
+}
+
 // In a full session the user who has held no seat longest goes once it has held none for
 // 20 s, one at a time, so that a player who takes a seat gets in; seated players and the host
 // (even without a seat) never go, and nobody goes from a session with room.

@@ -413,6 +413,7 @@ TEST_P(SlowLinkAttackGame, KeepsTheHostsTurnsComing) {
         << D("hana").Seen() << "; " << D("bob").Seen();
     const std::vector<std::vector<Hostile *>> attackers = Attackers(c.attacks, 3);
     ASSERT_TRUE(AllJoined(30));
+    const Clock::time_point joined = Clock::now();
     attackers.back().back()->chatEveryMs = 200;
     const auto startBy = Clock::now() + std::chrono::seconds(60);
     while ((host.First("playing") == Clock::time_point{} || bob.First("playing") == Clock::time_point{}) &&
@@ -421,6 +422,10 @@ TEST_P(SlowLinkAttackGame, KeepsTheHostsTurnsComing) {
     attackers.back().back()->chatEveryMs = 0;
     ASSERT_TRUE(host.First("playing") != Clock::time_point{} && bob.First("playing") != Clock::time_point{})
         << D("hana").Seen() << "; " << D("bob").Seen();
+    printf("%s: the attackers all in, the host started %.1f s and played %.1f s later, Bob played %.1f s "
+           "later\n",
+           c.name, Seconds(host.First("starting") - joined), Seconds(host.First("playing") - joined),
+           Seconds(bob.First("playing") - joined));
     PlayUnderAttacks(c.name, c.attacks, attackers, host, bob, link);
 }
 
