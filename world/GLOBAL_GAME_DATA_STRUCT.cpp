@@ -77,6 +77,33 @@ u8 OwnLobbySlot(L_NET_TRANSPORT &connection) {
     return lpNETSESSION ? lpNETSESSION->SlotOfUser(connection.GetOwnId()) : NO_SLOT;
 }
 
+// Whether the player has explored the tile, brought onto the map's valid positions first.
+bool ExploredBy(u8 player, s32 x, s32 y) {
+    if (!lpMAP || !lpMAP->tiles || lpMAP->width < 2 || lpMAP->height < 2)
+        return false;
+    x = std::clamp(x, 0, static_cast<s32>(lpMAP->width) - 2);
+    y = std::clamp(y, 0, static_cast<s32>(lpMAP->height) - 2);
+    return (lpMAP->GetMapPos(x, y)->Reconnaissance >> (player & 7)) & 1;
+}
+
+// A save keeps the place on screen of the peer who wrote it. In the resumed network game that
+// place is only his: every other peer (and he too, where it lies in his fog) opens on his own
+// town, as a new network game opens, not on another's corner in black. The view is the local
+// player's alone and no part of the world, so the peers may look at different places.
+void OpenResumedView(const GLOBAL_GAME_DATA_STRUCT &game, const GLOBAL_GAME_DATA_STORED &image) {
+    s32 x = 0, y = 0, width = 0, height = 0;
+    L_HOOK_GetViewCursor(x, y, width, height);
+    const u8 local = game.LocalPlayer;
+    if (image.LocalPlayer == local &&
+        ExploredBy(local, image.MinimapX + width / 2, image.MinimapY + height / 2)) {
+        L_HOOK_SetViewCursor(image.MinimapX, image.MinimapY);
+        return;
+    }
+    // The town: where the mission placed the player's storehouse.
+    const GLOBAL_PLAYER_DATA_STRUCT &own = game.Player[local];
+    L_HOOK_SetViewCursor(own.StartX - width / 2, own.StartY - height / 2);
+}
+
 // The transferred save of a network game that continues a saved one. A peer's file is
 // outside input: it is read and checked whole like any save game, and only then are the
 // game object's tick, player records and player count, the computer players and the world
@@ -108,7 +135,7 @@ u32 ReadTransferredGame(GLOBAL_GAME_DATA_STRUCT &game, void *file) {
     L_HOOK_NewMap();
     if (lpMAPCURSOR)
         lpMAPCURSOR->SetNewMap();
-    L_HOOK_SetViewCursor(image.MinimapX, image.MinimapY);
+    OpenResumedView(game, image);
     return 1;
 }
 

@@ -13,7 +13,7 @@ struct GLOBAL_PLAYER_DATA_STRUCT {
     u32 Computer;     // a computer player runs this player
     u32 TurnReceived; // network host: turn package received this turn
     QorPtr32 Central; // written 0, ignored on reading
-    u8 StartX;        // computer player's start
+    u8 StartX;        // the town's tile: a computer player's start, a human's storehouse of the mission
     u8 StartY;
     u32 Relation[8];   // 1 allied (own entry 1), 0 hostile
     L_ECONOMY Economy; // ware distribution: house type x ware

@@ -606,6 +606,76 @@ TEST_F(SaveTown, ANetworkGameStartsFromTheTransferredSaveOnlyWhenItPassesWhole) 
     lpNETSESSION = nullptr;
 }
 
+// The view of a resumed network game: the place on screen of the peer who saved it is his; every
+// other peer opens on his own town (the storehouse the mission placed for him), and so does
+// the saver where the place lies in his fog. A game loaded alone keeps the saved place even
+// there. The view is no part of the world: each peer's world hashes as the saved one.
+TEST_F(SaveTown, AResumedNetworkGameOpensEveryOtherPeersViewOnHisOwnTown) {
+    game.Player[0].StartX = 8;
+    game.Player[0].StartY = 8;
+    const std::pair<s32, s32> saved(2, 3), town0(8 - 10, 8 - 9), town1(31 - 10, 8 - 9);
+    hooks.viewX = saved.first;
+    hooks.viewY = saved.second;
+    const std::string hash = L_WORLD_Hash();
+    game.MinimapX = 99;
+    EXPECT_EQ(L_WORLD_Hash(), hash) << "the place on screen is not hashed";
+    // The save of the peer in that seat, with the middle of the place on screen (12, 12)
+    // unexplored by that player or by none; and its world's hash.
+    struct Save {
+        std::vector<u8> bytes;
+        std::string hash;
+    };
+    auto save = [&](u8 saver, u8 fogOf) {
+        game.LocalPlayer = saver;
+        for (s32 y = 8; y <= 16; y++)
+            for (s32 x = 8; x <= 16; x++)
+                if (fogOf != 0xFF)
+                    lpMAP->GetMapPos(x, y)->Reconnaissance &= static_cast<u8>(~(1u << fogOf));
+        const Save made = {Saved(1), L_WORLD_Hash()};
+        if (fogOf != 0xFF)
+            lpMAP->ClearUpAll(fogOf);
+        return made;
+    };
+    const Save hostSaved = save(0, 0xFF), clientSaved = save(1, 0xFF), inHostsFog = save(0, 0),
+               inClientsFog = save(1, 1);
+    EXPECT_EQ(hostSaved.hash, hash);
+
+    // Alone, the game shows the saved place, in fog or not.
+    hooks.viewMoves.clear();
+    ASSERT_EQ(LoadBytes(inClientsFog.bytes), 1u);
+    EXPECT_EQ(hooks.viewMoves, (std::vector<std::pair<s32, s32>>{saved}));
+
+    FakeSession session;
+    session.map = 50;
+    lpNETSESSION = &session;
+    const struct {
+        const char *why;
+        const Save &save;
+        u32 ownId;
+        std::pair<s32, s32> view;
+    } cases[] = {
+        {"the host saved: the host", hostSaved, 100, saved},
+        {"the host saved: the client", hostSaved, 101, town1},
+        {"the client saved: the client", clientSaved, 101, saved},
+        {"the client saved: the host", clientSaved, 100, town0},
+        {"in the host's fog: the host", inHostsFog, 100, town0},
+        {"in the client's fog: the client", inClientsFog, 101, town1},
+    };
+    for (const auto &c : cases) {
+        game.RemoveAllData();
+        WorldTestWriteBytes(dir + "/temp.sav", c.save.bytes);
+        hooks.viewMoves.clear();
+        ASSERT_EQ(game.InitAllData(GLOBAL_GAME_MODE_NETWORK, 0,
+                                   new FakeTransport(c.ownId == 100, c.ownId, nullptr)),
+                  1u)
+            << c.why;
+        EXPECT_EQ(hooks.viewMoves, (std::vector<std::pair<s32, s32>>{c.view})) << c.why;
+        EXPECT_EQ(L_WORLD_Hash(), c.save.hash) << c.why;
+    }
+    game.RemoveAllData();
+    lpNETSESSION = nullptr;
+}
+
 // Bytes of a save changed at random, one or two at a time, in the first records of every
 // section: a file is refused, or it is a world the game runs on with its checks holding
 // (under the sanitizers: with no fault of memory either).
