@@ -8,6 +8,7 @@
 // through a half-minute of their silence in a second.
 //
 //   flow_peer --data DIR --home DIR --name NAME (--host | --join ADDRESS) [options]
+//   flow_peer --help      (lists the options)
 //
 // The player types its name, creates the session or joins one, takes a seat (--seat, a
 // client), chats (--chat), and the host sets the options (--random, --wares W, --map M: a
@@ -31,9 +32,11 @@
 // "playing" once the game runs, then "active A0 ... A7" (each player's flag, 1 or 0),
 // "hash TICK HASH"
 // every --every ticks, and at the end "end TICK HASH" (exit 0, after --linger seconds still
-// in the session, 3 by default). A failure prints "fault WHY"
-// and exits non-zero: 2 the time (--timeout seconds) is up, 3 a wrong command line, 4 the
-// game ended early, 5 the world check failed, 6 the menu ended otherwise.
+// in the session, 3 by default); before it, with --picture FILE, the screen of the last tick
+// goes to FILE as a BMP and "picture FILE view X Y" names the view's top-left tile. A failure
+// prints "fault WHY" and exits non-zero: 2 the time (--timeout seconds) is up, 3 a wrong
+// command line (or a picture not written), 4 the game ended early, 5 the world check failed,
+// 6 the menu ended otherwise.
 //
 // For the tests of the ends of a lobby: --stall (a client stops answering once seated: no
 // frames, no messages, until killed) and --close-in-wait (the host's window is closed
@@ -70,6 +73,7 @@
 #include "base/gui/GUI_ELEMENT.h"
 #include "base/gui/GUI_WINDOW.h"
 #include "common/ChatLines.h"
+#include "display/X_MAPOVERVIEW.h"
 #include "display/X_SOUND_POOL.h"
 #include "framework/QorvanApp.h"
 #include "framework/QorvanGFX.h"
@@ -122,6 +126,8 @@ struct Options {
     u32 retryMs = 0;
     s32 freeSeat = -1;
     u32 chatEveryMs = 0;
+    std::string picture; // written after the last tick
+    bool help = false;
 };
 
 // The frame clock: moved by the driver's steps and by every pause, which really sleeps; or
@@ -600,6 +606,13 @@ void Play() {
         if (options.every && last % options.every == 0)
             Say("hash " + std::to_string(last) + " " + L_WORLD_Hash());
     }
+    if (!options.picture.empty()) {
+        if (!QorvanGFX::screen || SDL_SaveBMP(QorvanGFX::screen, options.picture.c_str()) != 0)
+            Fail(3, "the picture " + options.picture + " was not written");
+        const s32 x = lpMAPOVERVIEW ? lpMAPOVERVIEW->CursorX : -1,
+                  y = lpMAPOVERVIEW ? lpMAPOVERVIEW->CursorY : -1;
+        Say("picture " + options.picture + " view " + std::to_string(x) + " " + std::to_string(y));
+    }
     Say("end " + std::to_string(game.Tick) + " " + L_WORLD_Hash());
     // Still in the session a while: the others may be up to two ticks behind (a client runs
     // on past its last turn), and a player who leaves meanwhile would be gone from their
@@ -607,69 +620,95 @@ void Play() {
     sleep(options.linger);
 }
 
+// One option of the command line: its name, the value it takes (none: null), what it does,
+// and where it goes.
+struct OptionSpec {
+    const char *name, *value, *help;
+    std::function<void(const std::string &)> take;
+};
+
+u32 Number(const std::string &value) { return u32(strtoll(value.c_str(), nullptr, 0)); }
+
+const std::vector<OptionSpec> &OptionSpecs() {
+    static const std::vector<OptionSpec> specs = {
+        {"--data", "DIR", "the data folder the kit wrote (the folder that holds data/)",
+         [](const std::string &v) { options.data = v; }},
+        {"--home", "DIR", "the player's home (his storage folder is DIR/.vrz/tarvolk-demo)",
+         [](const std::string &v) { options.home = v; }},
+        {"--name", "NAME", "the player's name", [](const std::string &v) { options.name = v; }},
+        {"--host", nullptr, "create the session", [](const std::string &) { options.host = true; }},
+        {"--join", "ADDRESS", "join the session at that address",
+         [](const std::string &v) { options.join = v; }},
+        {"--players", "N", "the host starts once N seats are taken (2)",
+         [](const std::string &v) { options.players = Number(v); }},
+        {"--seat", "S", "the seat to take (a client 1; the host of a saved game 0)",
+         [](const std::string &v) { options.seat = s32(Number(v)); }},
+        {"--map", "M", "the host's map; 50 + n resumes the saved network game gamemNNN.sav",
+         [](const std::string &v) { options.map = strtoll(v.c_str(), nullptr, 0); }},
+        {"--random", nullptr, "the host draws the start positions",
+         [](const std::string &) { options.random = true; }},
+        {"--wares", "W", "the host's starting wares",
+         [](const std::string &v) { options.wares = s32(Number(v)); }},
+        {"--chat", "TEXT", "a line said in the lobby", [](const std::string &v) { options.chat = v; }},
+        {"--expect-chat", "N", "the host starts once the chat shows N lines",
+         [](const std::string &v) { options.expectChat = Number(v); }},
+        {"--ticks", "T", "play until tick T (300)", [](const std::string &v) { options.ticks = Number(v); }},
+        {"--every", "K", "say the world's hash every K ticks (100)",
+         [](const std::string &v) { options.every = Number(v); }},
+        {"--timeout", "S", "give up after S seconds (120)",
+         [](const std::string &v) { options.timeout = Number(v); }},
+        {"--no-check", nullptr, "no world check after every tick",
+         [](const std::string &) { options.check = false; }},
+        {"--stall", nullptr, "a client stops answering once seated",
+         [](const std::string &) { options.stall = true; }},
+        {"--close-in-wait", nullptr, "the host's window is closed in the start's wait",
+         [](const std::string &) { options.closeInWait = true; }},
+        {"--autosave", nullptr, "the autosave on (the host saves gamem009.sav at tick 2,520)",
+         [](const std::string &) { options.autosave = true; }},
+        {"--frames", nullptr, "each second on the network screens: the frames, the longest, the slow",
+         [](const std::string &) { options.frames = true; }},
+        {"--real-time", nullptr, "the wall clock drives the game at its set speed",
+         [](const std::string &) { options.realTime = true; }},
+        {"--linger", "S", "seconds in the session after the last tick (3)",
+         [](const std::string &v) { options.linger = Number(v); }},
+        {"--tries", "N", "joins tried before giving up (5)",
+         [](const std::string &v) { options.tries = Number(v); }},
+        {"--retry-ms", "MS", "the pause between two joins (0)",
+         [](const std::string &v) { options.retryMs = Number(v); }},
+        {"--free-seat", "S", "the host frees seat S once the session is full",
+         [](const std::string &v) { options.freeSeat = s32(Number(v)); }},
+        {"--chat-every", "MS", "say \"beat N\" in the lobby every MS ms",
+         [](const std::string &v) { options.chatEveryMs = Number(v); }},
+        {"--picture", "FILE", "after the last tick the screen as a BMP, and \"picture FILE view X Y\"",
+         [](const std::string &v) { options.picture = v; }},
+        {"--help", nullptr, "this list (also -h)", [](const std::string &) { options.help = true; }},
+    };
+    return specs;
+}
+
+void PrintUsage() {
+    printf("usage: flow_peer --data DIR --home DIR --name NAME (--host | --join ADDRESS) [options]\n"
+           "One player of a network game, the whole game on SDL's dummy drivers, driven as told.\n\n");
+    for (const OptionSpec &o : OptionSpecs()) {
+        const std::string left = std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
+        printf("  %-18s %s\n", left.c_str(), o.help);
+    }
+    printf("\nExit status: 0 the game played to its last tick (or --help); 2 the time is up; 3 a wrong\n"
+           "command line or a picture not written; 4 the game ended early; 5 the world check failed;\n"
+           "6 the menu ended otherwise.\n");
+    fflush(stdout);
+}
+
 bool ReadOptions(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                Fail(3, a + " needs a value");
-            return argv[++i];
-        };
-        auto number = [&]() -> s64 { return strtoll(value().c_str(), nullptr, 0); };
-        if (a == "--data")
-            options.data = value();
-        else if (a == "--home")
-            options.home = value();
-        else if (a == "--name")
-            options.name = value();
-        else if (a == "--host")
-            options.host = true;
-        else if (a == "--join")
-            options.join = value();
-        else if (a == "--players")
-            options.players = u32(number());
-        else if (a == "--seat")
-            options.seat = s32(number());
-        else if (a == "--map")
-            options.map = number();
-        else if (a == "--random")
-            options.random = true;
-        else if (a == "--wares")
-            options.wares = s32(number());
-        else if (a == "--chat")
-            options.chat = value();
-        else if (a == "--expect-chat")
-            options.expectChat = u32(number());
-        else if (a == "--ticks")
-            options.ticks = u32(number());
-        else if (a == "--every")
-            options.every = u32(number());
-        else if (a == "--timeout")
-            options.timeout = u32(number());
-        else if (a == "--no-check")
-            options.check = false;
-        else if (a == "--stall")
-            options.stall = true;
-        else if (a == "--close-in-wait")
-            options.closeInWait = true;
-        else if (a == "--autosave")
-            options.autosave = true;
-        else if (a == "--frames")
-            options.frames = true;
-        else if (a == "--real-time")
-            options.realTime = true;
-        else if (a == "--linger")
-            options.linger = u32(number());
-        else if (a == "--tries")
-            options.tries = u32(number());
-        else if (a == "--retry-ms")
-            options.retryMs = u32(number());
-        else if (a == "--free-seat")
-            options.freeSeat = s32(number());
-        else if (a == "--chat-every")
-            options.chatEveryMs = u32(number());
-        else
+        const std::string a = argv[i] == std::string("-h") ? "--help" : argv[i];
+        const auto spec = std::find_if(OptionSpecs().begin(), OptionSpecs().end(),
+                                       [&](const OptionSpec &o) { return a == o.name; });
+        if (spec == OptionSpecs().end())
             Fail(3, "unknown option " + a);
+        if (spec->value && i + 1 >= argc)
+            Fail(3, a + " needs a value");
+        spec->take(spec->value ? argv[++i] : "");
     }
     return !options.data.empty() && !options.home.empty() && !options.name.empty() &&
            (options.host != !options.join.empty());
@@ -678,7 +717,12 @@ bool ReadOptions(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!ReadOptions(argc, argv))
+    const bool complete = ReadOptions(argc, argv);
+    if (options.help) {
+        PrintUsage();
+        return 0;
+    }
+    if (!complete)
         Fail(3, "usage: flow_peer --data DIR --home DIR --name NAME (--host | --join ADDRESS) [options]");
     deadline = Clock::now() + std::chrono::seconds(options.timeout);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
