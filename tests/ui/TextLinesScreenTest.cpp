@@ -1,8 +1,10 @@
 // The texts of the side panel's pages and of the message window, on the screen of kit
 // mission 0 with the kit's written texts and fonts, in the low-resolution layout (the
-// narrower message window): every text view breaks its lines only where its text has a
-// '|', so no word is cut in two on screen. The pictures of the pages are written to the
-// test's scratch folder, or to $TARVOLK_TEXT_LINES_PICTURES when it names a folder.
+// narrower message window and help line): every text view breaks its lines only where its
+// text has a '|', so no word is cut in two on screen, and every text that sits in a fixed
+// box (a button's, an option's, a slider's label, each widget's help text in the help line)
+// fits it. The pictures of the pages are written to the test's
+// scratch folder, or to $TARVOLK_TEXT_LINES_PICTURES when it names a folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,16 +13,21 @@
 #include "GameScreen.h"
 #include "base/GFX_FONT.h"
 #include "base/TEXT_LIB.h"
+#include "base/gui/GUI_OPTION_BUTTON.h"
 #include "base/gui/GUI_STYLE.h"
 #include "base/gui/GUI_TEXT_VIEW.h"
 #include "common/TestTmp.h"
+#include "common/TextFit.h"
 #include "tools/mkdata/MkMissions.h"
 #include "tools/mkdata/MkTextLines.h"
 #include "ui/GGUI_DESKTOP.h"
+#include "ui/G_DESKTOP_HELP_VIEW.h"
 #include "ui/G_MESSAGE_POOL.h"
 #include "ui/G_MESSAGE_WINDOW.h"
 #include "ui/G_MISC.h"
 #include "ui/G_MULTI_WINDOW.h"
+#include "ui/G_SLIDE_CONTROL.h"
+#include "ui/G_TEXT_REMAP_BUTTON.h"
 #include "world/L_HOUSE_POOL.h"
 #include "world/L_MAP.h"
 #include "world/L_MARKING_POOL.h"
@@ -59,6 +66,45 @@ void ExpectWholeWords(const GUI_WINDOW &window, const std::string &where, u32 &v
     }
 }
 
+// Every text of the window's widgets that sits in a fixed box, measured in the box as its
+// widget draws it, and the help text of each widget in the help line; the number of texts
+// is added to texts.
+void ExpectFixedTextsFit(const GUI_WINDOW &window, const std::string &where, u32 &texts) {
+    auto expect = [&](const std::string &what, const char *text, const GUI_STYLE *look, s32 room, s32 top,
+                      s32 height) {
+        if (!text || !*text || !look || !look->font)
+            return;
+        texts++;
+        const std::string fault = TextFitFault(text, *look->font, room, top, height);
+        if (!fault.empty())
+            ADD_FAILURE() << where << ", " << what << ": " << fault;
+    };
+    const G_DESKTOP_HELP_VIEW *help = lpDESKTOP ? lpDESKTOP->helpLine : nullptr;
+    for (SYS_LIST_NODE *n = window.elements.first; n; n = n->next) {
+        const GUI_ELEMENT *e = static_cast<GUI_ELEMENT *>(n->data);
+        const GUI_STYLE *look = e->GetStyle();
+        const SYS_RECT a = e->GetScreenArea();
+        const s32 w = a.right - a.left, h = a.bottom - a.top,
+                  line = look && look->font ? look->font->height : 0;
+        if (const auto *b = dynamic_cast<const G_TEXT_REMAP_BUTTON *>(e)) {
+            expect("button", b->text, look, w, (h - line) / 2, h);
+        } else if (const auto *o = dynamic_cast<const GUI_OPTION_BUTTON *>(e); o && o->text) {
+            // Its shadow is a pixel to the right.
+            expect("option", ("O " + std::string(o->text)).c_str(), look, w - 3, (h - line) / 2, h);
+        } else if (const auto *slider = dynamic_cast<const G_SLIDE_CONTROL *>(e)) {
+            // The label right of the icon, above the groove in the lower half.
+            expect("slider", slider->text, look, w - 36, 0, h / 2 + 2);
+        }
+        if (help && e->helpText != GUI_ELEMENT::NoHelpText && e->helpText != 0) {
+            const SYS_RECT room = help->GetScreenArea();
+            expect("help text " + std::to_string(e->helpText), G_MISC_GetString(e->helpText),
+                   help->GetStyle(), room.right - room.left, 0, room.bottom - room.top);
+        }
+    }
+    for (SYS_LIST_NODE *n = window.windows.first; n; n = n->next)
+        ExpectFixedTextsFit(*static_cast<GUI_WINDOW *>(n->data), where, texts);
+}
+
 // A finished house of the type for player 0 at the first place of the map, row by row,
 // where the player may build it, else (a mine where the map has no ore) wherever the pool
 // takes it; 0xFFFF none.
@@ -78,7 +124,7 @@ u16 FinishedHouse(u8 type) {
 
 } // namespace
 
-TEST(TextLinesScreen, ThePanelsPagesAndTheMessageWindowCutNoWord) {
+TEST(TextLinesScreen, ThePanelsPagesAndTheMessageWindowCutNoWordAndOverrunNoBox) {
     GameScreen s;
     std::string why;
     ASSERT_TRUE(s.Start(0, false, why)) << why;
@@ -89,12 +135,14 @@ TEST(TextLinesScreen, ThePanelsPagesAndTheMessageWindowCutNoWord) {
         s.Draw();
         EXPECT_TRUE(s.SavePicture(pictures + "/" + name + ".bmp"));
     };
-    u32 views = 0;
+    u32 views = 0, fixed = 0;
     auto page = [&](u8 newPage, u32 object, const std::string &where) {
         lpMULTIWINDOW->SetNewMode(newPage, object);
         EXPECT_EQ(lpMULTIWINDOW->page, newPage) << where;
         ExpectWholeWords(*lpMULTIWINDOW, where, views);
+        ExpectFixedTextsFit(*lpMULTIWINDOW, where, fixed);
     };
+    ExpectFixedTextsFit(*lpDESKTOP->root, "desktop", fixed);
 
     // The pages without an object.
     for (u8 p : {P::PAGE_MAIN, P::PAGE_CONSTRUCTION, P::PAGE_STATISTIC, P::PAGE_MENU, P::PAGE_SETTINGS,
@@ -160,6 +208,7 @@ TEST(TextLinesScreen, ThePanelsPagesAndTheMessageWindowCutNoWord) {
             lpDESKTOP->EnableMessage(1, m);
             ASSERT_NE(lpDESKTOP->messageWindow, nullptr);
             ExpectWholeWords(*lpDESKTOP->messageWindow, "message " + std::to_string(id), views);
+            ExpectFixedTextsFit(*lpDESKTOP->messageWindow, "message " + std::to_string(id), fixed);
             if (messages++ == 0)
                 picture("message");
             lpMESSAGEPOOL->RemoveMessage(m);
@@ -167,4 +216,5 @@ TEST(TextLinesScreen, ThePanelsPagesAndTheMessageWindowCutNoWord) {
     }
     EXPECT_GT(messages, 10u);
     EXPECT_GT(views, 100u);
+    EXPECT_GT(fixed, 100u);
 }

@@ -112,7 +112,7 @@ std::vector<MkText> MkTexts_Setup() {
         {45, "Many"},
         {46, "Fixed"},
         {47, "Shuffled"},
-        {48, "Sending the saved game"},
+        {48, "Sending saved game"},
         {49, "Cancel"},
         {50, "%d%% done"},
         {51, "Saved game %d"},
