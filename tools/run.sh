@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
 BUILD=${TARVOLK_RUN_BUILD:-build/run}
-JOBS=${JOBS:-$(nproc)}
+JOBS=${JOBS:-$(bash tools/jobs.sh)}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTARVOLK_TESTS=OFF -DTARVOLK_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 if [ -x "$BUILD/tools/mkdata" ]; then
