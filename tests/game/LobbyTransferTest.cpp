@@ -914,8 +914,7 @@ TEST_F(LobbyTransferTest, AHostilePeerChangesNoTableAndNoSave) {
 
     TABLE forged = Table(host);
     forged.Player[1].UserId = malloryId;
-    std::vector<u8> annSeat = u32le(annId);
-    annSeat.insert(annSeat.end(), {1, 0, 0, 0});
+    const std::vector<u8> annSeat = {u8(annId), u8(annId >> 8), u8(annId >> 16), u8(annId >> 24), 1, 0, 0, 0};
     const std::string asHost = "~h~a~n~a~: stop";
     // Every message a client may not send, or not so.
     const std::vector<std::pair<u32, std::vector<u8>>> barrage = {

@@ -903,9 +903,9 @@ void Peer::Hostile(u32 tick) {
             QorvanEndian::PutLongLSB(&table[66 * i + 53], report.ownId);
         }
         toAll(Package(SESSION, 1, me, table)); // not the host
-        Bytes chat(24, 1);
         const char text[] = {'n', 'o', ' ', 'e', 'n', 'd'};
-        chat.insert(chat.end(), text, text + sizeof text);
+        Bytes chat(24 + sizeof text, 1);
+        std::copy(text, text + sizeof text, chat.begin() + 24);
         toAll(Package(CHAT, 0, 0, chat));         // no zero
         toAll(Package(CHAT, 0, 0, Bytes(10, 1))); // too short
     } else {
