@@ -12,6 +12,7 @@
 #pragma once
 #include "GameFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -134,6 +135,12 @@ struct RawPeer {
             heard.push_back(h);
             tethra_message_dispose(m);
         }
+    }
+    // Whether the session has sent it away (its kick, or its connection lost, has come).
+    bool SentAway() {
+        Listen();
+        return std::any_of(heard.begin(), heard.end(),
+                           [](const Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
     }
     u32 Count(u32 type) {
         Listen();

@@ -698,11 +698,9 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
     EXPECT_LE(ChatLinesFrom(ann, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES_HEARD);
     // The library sends Mallory away in its own time, maybe after the others heard of it.
     EXPECT_TRUE(Until([&] {
-        mallory.Listen();
+        const bool away = mallory.SentAway();
         Activate(&host);
-        return tethra_client_name_get(0, malloryId) == nullptr &&
-               std::any_of(mallory.heard.begin(), mallory.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+        return tethra_client_name_get(0, malloryId) == nullptr && away;
     })) << "mallory was sent away";
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
     Start(host);
@@ -721,11 +719,6 @@ TEST_F(LobbyTest, AUserSeenJustAfterTheClockWasReadHasHeldNoSeatForNoTime) {
     Join(bob);
     Seat(bob, 1);
     RawPeer idle[4];
-    auto removed = [&](RawPeer &r) {
-        r.Listen();
-        return std::any_of(r.heard.begin(), r.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
-    };
     for (u32 i = 0; i < 4; i++) {
         ASSERT_TRUE(idle[i].Join(("idle" + std::to_string(i)).c_str()));
         ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3 + i; }));
@@ -735,7 +728,7 @@ TEST_F(LobbyTest, AUserSeenJustAfterTheClockWasReadHasHeldNoSeatForNoTime) {
         lobbyClock.now += 1000;
         Frames(2);
         for (u32 i = 0; i < 4; i++)
-            ASSERT_FALSE(removed(idle[i]))
+            ASSERT_FALSE(idle[i].SentAway())
                 << "idle" << i << " went " << lobbyClock.now - full << " ms after the session was full";
     }
 }
@@ -768,28 +761,24 @@ TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
             firstSeen = lobbyClock.now;
         second(); // each seen a second after the one before
     }
-    auto removed = [&](RawPeer &r) {
-        return std::any_of(r.heard.begin(), r.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
-    };
     LobbyPlayer &ann = Add("ann");
     EXPECT_EQ(TryJoin(ann), "DPlay-Error: The session is full.");
     ann.stalled = true;
     while (lobbyClock.now - firstSeen < 19000)
         second();
-    EXPECT_FALSE(removed(idle[0])) << "not seatless for 20 s yet";
-    while (!removed(idle[0]) && lobbyClock.now - firstSeen < 22000) {
+    EXPECT_FALSE(idle[0].SentAway()) << "not seatless for 20 s yet";
+    while (!idle[0].SentAway() && lobbyClock.now - firstSeen < 22000) {
         second();
         Until(
             [&] {
                 listen();
-                return removed(idle[0]);
+                return idle[0].SentAway();
             },
             20);
     }
-    EXPECT_TRUE(removed(idle[0])) << "the longest seatless went";
+    EXPECT_TRUE(idle[0].SentAway()) << "the longest seatless went";
     for (u32 i = 1; i < 4; i++)
-        EXPECT_FALSE(removed(idle[i])) << i;
+        EXPECT_FALSE(idle[i].SentAway()) << i;
     ann.stalled = false;
     EXPECT_EQ(TryJoin(ann), "");
     Seat(ann, 2);
@@ -798,7 +787,7 @@ TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
     // acted with a place free would send idle2 away within the next seconds.
     ASSERT_TRUE(Until([&] {
         listen();
-        return removed(idle[1]);
+        return idle[1].SentAway();
     }));
     ASSERT_TRUE(Until([&] {
         Activate(&host);
@@ -808,15 +797,15 @@ TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
         second();
     // A kick reaches its user in the library's own time.
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-         std::chrono::steady_clock::now() < until && !removed(idle[2]) && !removed(idle[3]);)
+         std::chrono::steady_clock::now() < until && !idle[2].SentAway() && !idle[3].SentAway();)
         Until(
             [&] {
                 listen();
-                return removed(idle[2]) || removed(idle[3]);
+                return idle[2].SentAway() || idle[3].SentAway();
             },
             20);
-    EXPECT_FALSE(removed(idle[2]));
-    EXPECT_FALSE(removed(idle[3]));
+    EXPECT_FALSE(idle[2].SentAway());
+    EXPECT_FALSE(idle[3].SentAway());
     Frames(60);
     EXPECT_STREQ(host.menu->PlayerList->view->text, "hana|bob|idle2|idle3|ann");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), 1);
@@ -888,19 +877,14 @@ TEST_F(LobbyTest, AUserSentAwayComesBackFromItsAddressOnlyAfterAMinute) {
     RawPeer mallory;
     ASSERT_TRUE(mallory.Join("mallory"));
     ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
-    auto away = [&] {
-        mallory.Listen();
-        return std::any_of(mallory.heard.begin(), mallory.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
-    };
     const uint64_t before = tethra::NowMs();
     // More than a second's messages on a lobby clock that stands still.
     for (u32 i = 0; i <= Z_MAIN_LOBBY_PEER::FLOOD_MESSAGES; i++)
         mallory.Send(99, {1});
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         !away() && std::chrono::steady_clock::now() < until;)
+         !mallory.SentAway() && std::chrono::steady_clock::now() < until;)
         Frame(host);
-    ASSERT_TRUE(away());
+    ASSERT_TRUE(mallory.SentAway());
     const uint64_t after = tethra::NowMs(); // the bar began between the two
     auto comeBackAt = [&](uint64_t when) {
         const uint64_t now = tethra::NowMs();

@@ -737,12 +737,7 @@ TEST_P(SlowAnswerer, KeepsTheHonestSeatAndEndsTheTransferOfA12MBSaveInTime) {
         ASSERT_GT(goneAt, 0u) << "Sly kept his seat";
         EXPECT_GE(goneAt - before, c.goneFrom);
         EXPECT_LE(goneAt - before, c.goneBy);
-        EXPECT_TRUE(Until([&] {
-            sly.Listen();
-            return std::any_of(sly.heard.begin(), sly.heard.end(), [](const RawPeer::Heard &h) {
-                return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
-            });
-        })) << "Sly was sent away";
+        EXPECT_TRUE(Until([&] { return sly.SentAway(); })) << "Sly was sent away";
         EXPECT_LT(chunksHeard, chunks);
     }
     printf("Sly answering %s: the transfer took %u ms of the clock, Sly %s, a message went at most %u "
@@ -1022,10 +1017,7 @@ TEST_F(LobbyTransferTest, AFloodDuringTheTransferIsCutShort) {
     EXPECT_EQ(ann.chosenGameMode, 2);
     EXPECT_EQ(TempSave(host).size(), save.size());
     EXPECT_EQ(TempSave(ann), TempSave(host));
-    mallory.Listen();
-    EXPECT_TRUE(std::any_of(mallory.heard.begin(), mallory.heard.end(), [](const RawPeer::Heard &h) {
-        return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
-    })) << "mallory was sent away";
+    EXPECT_TRUE(mallory.SentAway()) << "mallory was sent away";
 }
 
 } // namespace
