@@ -347,15 +347,13 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The lobby's record of a user, made when it is first seen (on the host with the address
     // it joined from); beyond LOBBY_PEERS_KEPT the one heard from longest ago goes.
     Z_MAIN_LOBBY_PEER &LobbyPeer(u32 user);
-    // The host: the seatless time of a user that left from an address within RETURN_MS goes
-    // on in the newest user without a seat that joined after it from there (before or after
-    // it left), whose record takes it over; the leaver's record goes then, so that no other
-    // takes it too.
+    // The host: Z_MAIN_LOBBY_PEER::PassOnSeatlessTime over the lobby's records, the heirs
+    // being users of the session other than the host that hold no seat.
     void PassOnSeatlessTime(u32 now);
     // The host removes the user from the session and says so in everybody's chat.
     void SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why);
-    // The host, in a full session: the user who has held no seat longest goes once it has
-    // held none for SEATLESS_MS.
+    // The host, in a full session: of the users who overstay (Z_MAIN_LOBBY_PEER::Overstays),
+    // the one who has held no seat longest goes.
     void MakeRoom();
     // Whether, in a full session, a user other than `except` and the host waits for a seat.
     bool SomeoneWaitsForSeat(u32 except, u32 now);
