@@ -1206,8 +1206,9 @@ TEST_F(LobbyTest, AFlooderThatLeavesBeforeTheHostReadsItsFloodIsBarredAllTheSame
     ASSERT_EQ(tethra_client_name_get(0, malloryId), nullptr);
     for (int i = 0; i < 200 && tethra_client_messages_waiting(0); i++)
         Frame(host);
-    // A user that joins now is welcomed in a round of the library that has taken what the
-    // host ordered before (orders first, welcomes after).
+    // A user that joins now is welcomed at the end of a round of the library that has taken
+    // what the host ordered before (a round takes joins, then orders, and sends its welcomes
+    // last): a join after that welcome meets the bar.
     RawPeer witness;
     ASSERT_TRUE(witness.Join("witness"));
     EXPECT_FALSE(mallory.Join("mallory"));
@@ -1272,19 +1273,22 @@ TEST_F(LobbyTest, InAFullSessionTheFreeSeatIsTheWaitingPlayers) {
 }
 
 // The lobby's flood limit: more than a thousand messages within a second sends a user away,
-// while one that sends up to 900 a second, second after second, stays. Messages aimed at
-// another user, which the library relays past the host's game, count as those to the lobby.
-// (The others go to the host alone, and the aimed ones last two seconds: what a user relays to
-// another goes at the library's pace, and the library sends away one that exceeds it long,
-// with its own clock, which runs far ahead of this test's; the lobby's count is what this
-// shows.)
+// while one that sends up to a thousand a second, second after second, stays. So on the path
+// a client's lobby messages take, to everybody; messages aimed at another user, which the
+// library relays past the host's game, count as those to the lobby. (What goes to the other
+// user, alone or with everybody, lasts two seconds at most: it goes at the library's pace,
+// and the library sends away one that exceeds it long, with its own clock, which runs far
+// ahead of this test's; the lobby's count is what this shows. The rest goes to the host
+// alone.)
 TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
     const struct {
         u32 perSecond, seconds;
         u32 aimedPerTenth; // of each tenth's messages, sent to the other peer alone
+        bool toAll;        // the others to everybody
         bool sentAway;
-    } cases[] = {{1100, 1, 0, true},   {900, 5, 0, false},  {300, 5, 0, false},
-                 {1100, 1, 109, true}, {1100, 1, 55, true}, {900, 2, 89, false}};
+    } cases[] = {{1010, 1, 0, true, true},   {1000, 2, 0, true, false}, {1100, 1, 0, false, true},
+                 {900, 5, 0, false, false},  {300, 5, 0, false, false}, {1100, 1, 109, false, true},
+                 {1100, 1, 55, false, true}, {900, 2, 89, false, false}};
     LobbyPlayer &host = Add("hana");
     Host(host);
     RawPeer target; // reads what is aimed at it
@@ -1293,30 +1297,26 @@ TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
     u32 n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.perSecond) + " a second, " + std::to_string(c.aimedPerTenth * 10) +
-                     " of them aimed");
+                     " of them aimed" + (c.toAll ? ", the others to everybody" : ""));
         RawPeer peer;
         const std::string name = "peer" + std::to_string(n++);
         ASSERT_TRUE(peer.Join(name.c_str()));
         ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
-        auto away = [&] {
-            peer.Listen();
-            return std::any_of(peer.heard.begin(), peer.heard.end(), [](const RawPeer::Heard &h) {
-                return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
-            });
-        };
         // A tenth of a second's messages at a time, each tenth's last one asking for the
         // table: the host's answer says that it has taken them all (the aimed ones went before
         // it, so the library has counted them, and the next frame looks at the count), on a
         // clock that stands still meanwhile.
-        for (u32 tenth = 0; tenth < 10 * c.seconds && !away(); tenth++) {
+        for (u32 tenth = 0; tenth < 10 * c.seconds && !peer.SentAway(); tenth++) {
             const u32 before = peer.Count(Z_MAIN_MSG_TABLE);
             for (u32 i = 1; i < c.perSecond / 10; i++)
                 if (i <= c.aimedPerTenth)
                     peer.SendTo(target.net.OwnId, 99, {1, 2, 3});
+                else if (c.toAll)
+                    peer.Send(99, {1, 2, 3});
                 else
                     peer.SendToHost(99, {1, 2, 3});
             peer.Send(Z_MAIN_MSG_ASK_TABLE, {});
-            for (int f = 0; f < 20000 && peer.Count(Z_MAIN_MSG_TABLE) == before && !away(); f++) {
+            for (int f = 0; f < 20000 && peer.Count(Z_MAIN_MSG_TABLE) == before && !peer.SentAway(); f++) {
                 Frame(host);
                 usleep(100);
             }
@@ -1325,9 +1325,9 @@ TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
             lobbyClock.now += 100;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.sentAway ? 30 : 1);
-        while (!away() && std::chrono::steady_clock::now() < deadline)
+        while (!peer.SentAway() && std::chrono::steady_clock::now() < deadline)
             Frame(host);
-        EXPECT_EQ(away(), c.sentAway);
+        EXPECT_EQ(peer.SentAway(), c.sentAway);
         if (c.sentAway)
             continue;
         Activate(&host);
