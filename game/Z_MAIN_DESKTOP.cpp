@@ -121,8 +121,6 @@ void Z_MAIN_DESKTOP::Clear() {
     for (u8 *&table : Remap)
         table = nullptr;
     Elapsed = CounterStart = 0;
-    for (u32 &a : Acknowledged)
-        a = 0;
     ChunksDone = ChunkCount = 0;
     TransferSize = 0;
     TransferBuffer = TransferPosition = nullptr;
@@ -130,15 +128,22 @@ void Z_MAIN_DESKTOP::Clear() {
     TransferAllSent = 0;
     TransferClock = TransferHeard = 0;
     ChunkMap = nullptr;
+    ScrollX = ScrollY = 0;
+    PendingStatus[0] = 0;
+    InMessageWork = 0;
+    ForgetSession();
+}
+
+void Z_MAIN_DESKTOP::ForgetSession() {
+    for (u32 &a : Acknowledged)
+        a = 0;
     GoneSeats = 0;
     for (u32 &debt : SeatDebt)
         debt = 0;
-    ScrollX = ScrollY = 0;
-    PendingStatus[0] = 0;
     TableFrozen = 0;
     HostUser = 0;
     DepartedUsers.clear();
-    InMessageWork = LobbyPending = 0;
+    LobbyPending = 0;
     LobbyPeers.clear();
 }
 

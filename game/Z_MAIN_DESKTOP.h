@@ -172,12 +172,13 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 SeatDebt[6];
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
-    // The lobby's own state beside the table.
     // Shown in the status line of the next network screen; a reason may name a whole path.
     char PendingStatus[QORFILE_PATH_SIZE + 128];
+    // The lobby's own state of the session beside the table, forgotten at each new session
+    // (with Acknowledged, GoneSeats, SeatDebt and LobbyPeers).
     u32 TableFrozen;                // the start is sent or received: the table is the game's now
     u32 HostUser;                   // the session host's user id as last seen, 0 unknown
-    std::vector<u32> DepartedUsers; // users seen leaving while in the lobby
+    std::vector<u32> DepartedUsers; // users seen leaving this session
     // While a frame's received messages are handled, the table's sending and the widgets'
     // refresh wait for the end (Z_MAIN_LOBBY_PENDING_* bits of what waits).
     u8 InMessageWork;
@@ -318,8 +319,12 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     Z_MAIN_LISTBOX_WINDOW *AddListBox(const SYS_RECT &area, u16 command);
     // The input of the screen, which also takes the keyboard.
     void AddLobbyInput(const SYS_RECT &area, u8 style, u16 maximumLength, u16 command, const char *text);
-    // The old session object deleted, a new one constructed with the provider value.
+    // The old session object deleted, a new one constructed with the provider value; the
+    // lobby's state and table as before any session.
     void NewSession();
+    // What the lobby keeps of a session beside the table (its users, its host, its seats'
+    // answers, the start) forgotten; frees nothing.
+    void ForgetSession();
     // The host's last message has gone out to the others (or a short while has passed).
     void AwaitOwnEcho();
     // A lobby message to everybody (user 0) or to that user alone.
@@ -342,15 +347,13 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The lobby's record of a user, made when it is first seen (on the host with the address
     // it joined from); beyond LOBBY_PEERS_KEPT the one heard from longest ago goes.
     Z_MAIN_LOBBY_PEER &LobbyPeer(u32 user);
-    // The host: the seatless time of a user that left from an address within RETURN_MS goes
-    // on in the newest user without a seat that joined after it from there (before or after
-    // it left), whose record takes it over; the leaver's record goes then, so that no other
-    // takes it too.
+    // The host: Z_MAIN_LOBBY_PEER::PassOnSeatlessTime over the lobby's records, the heirs
+    // being users of the session other than the host that hold no seat.
     void PassOnSeatlessTime(u32 now);
     // The host removes the user from the session and says so in everybody's chat.
     void SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why);
-    // The host, in a full session: the user who has held no seat longest goes once it has
-    // held none for SEATLESS_MS.
+    // The host, in a full session: of the users who overstay (Z_MAIN_LOBBY_PEER::Overstays),
+    // the one who has held no seat longest goes.
     void MakeRoom();
     // Whether, in a full session, a user other than `except` and the host waits for a seat.
     bool SomeoneWaitsForSeat(u32 except, u32 now);

@@ -200,7 +200,11 @@ void Z_MAIN_DESKTOP::InitLobbyMode(u8 mode) {
 
 void Z_MAIN_DESKTOP::NewSession() {
     DeleteDPlay();
-    LobbyPeers.clear();
+    // User ids and seats start again in every session: what the lobby kept of an earlier one
+    // (who left, who hosted, the table) would stand for somebody else in this one.
+    FreeTransfer();
+    ForgetSession();
+    InitAllMultiplayerValues();
     Session = new (std::nothrow) SYS_NET_DPLAY();
     if (!Session)
         return;

@@ -19,12 +19,14 @@
 // removed are always posted. In a full session the host sends away the user who has held no
 // seat longest, once it has held none for 20 s: players who take seats get in. A user that
 // joins again from the address it left from within a minute (before or after leaving) keeps
-// the time it held no seat, so leaving just before the 20 s makes no room for it. Nobody the
-// host sent away joins again from its address within a minute (not even one that left just
-// before the host's word reached the library), and a user whose seat the host freed takes
-// none (nor comes back from its address) within a minute: the place goes to the players the
-// host wants. In a full session a free seat is for a user who waits for one: nobody else
-// moves into it or stands up to sit down again meanwhile.
+// the time it held no seat, so leaving just before the 20 s makes no room for it; as he may be
+// another person behind the same address, he still has 15 s to take a seat, but only once in
+// a row (one who takes over such a newcomer's time has none). Nobody the host sent away joins
+// again from its address within a minute (not even one that left just before the host's word
+// reached the library), and a user whose seat the host freed takes none (nor comes back from
+// its address) within a minute: the place goes to the players the host wants. In a full
+// session a free seat is for a user who waits for one: nobody else moves into it or stands up
+// to sit down again meanwhile.
 //
 // A chat line shows as one line under its speaker's name: a '|' in it would end the line
 // and the rest would stand as a line of its own, and a '~' after the name would highlight
@@ -323,30 +325,10 @@ Z_MAIN_LOBBY_PEER &Z_MAIN_DESKTOP::LobbyPeer(u32 user) {
 }
 
 void Z_MAIN_DESKTOP::PassOnSeatlessTime(u32 now) {
-    for (size_t g = 0; g < LobbyPeers.size();) {
-        const Z_MAIN_LOBBY_PEER &gone = LobbyPeers[g];
-        Z_MAIN_LOBBY_PEER *heir = nullptr;
-        if (gone.Gone && !gone.Address.empty() && now - gone.GoneAt < Z_MAIN_LOBBY_PEER::RETURN_MS)
-            for (Z_MAIN_LOBBY_PEER &p : LobbyPeers)
-                // Ids grow: the newest user that joined after it from there, in the session
-                // and without a seat.
-                if (!p.Gone && p.User > gone.User && p.Address == gone.Address && p.User != Session->OwnId &&
-                    Session->IsPlayerInList(p.User) &&
-                    Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(p.User) == NO_SLOT &&
-                    (!heir || p.User > heir->User))
-                    heir = &p;
-        if (!heir) {
-            g++;
-            continue;
-        }
-        // Its time without a seat goes on from the leaver's: from its own join when that came
-        // after the departure, else from the departure (the two were seatless at once).
-        const u32 from = s32(heir->LastSeated - gone.GoneAt) > 0 ? heir->LastSeated : gone.GoneAt;
-        const u32 kept = from - gone.SeatlessWhenGone();
-        if (s32(heir->LastSeated - kept) > 0)
-            heir->LastSeated = kept;
-        LobbyPeers.erase(LobbyPeers.begin() + long(g)); // taken: no other newcomer takes it too
-    }
+    Z_MAIN_LOBBY_PEER::PassOnSeatlessTime(LobbyPeers, now, [this](const Z_MAIN_LOBBY_PEER &p) {
+        return p.User != Session->OwnId && Session->IsPlayerInList(p.User) &&
+               Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(p.User) == NO_SLOT;
+    });
 }
 
 bool Z_MAIN_DESKTOP::AdmitLobbyMessage(u32 user, u32 count) {
@@ -413,10 +395,9 @@ void Z_MAIN_DESKTOP::MakeRoom() {
         // sent away still fills its place.
         if (peer.SentAway)
             return;
-        const u32 seatless = peer.Seatless(now);
-        if (peer.User == Session->OwnId || seatless < Z_MAIN_LOBBY_PEER::SEATLESS_MS)
+        if (peer.User == Session->OwnId || !peer.Overstays(now))
             continue;
-        if (!idle || seatless > idle->Seatless(now))
+        if (!idle || peer.Seatless(now) > idle->Seatless(now))
             idle = &peer;
     }
     if (idle)

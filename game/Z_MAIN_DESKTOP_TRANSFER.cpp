@@ -398,7 +398,7 @@ void Z_MAIN_DESKTOP::EndTransfer(const char *why) {
 }
 
 void Z_MAIN_DESKTOP::TakeTransferSize(const u8 *payload, u32 length) {
-    // Taken once: the host repeats it until everybody has answered.
+    // Taken once: a seat whose answer is overdue is sent it again.
     if (ChunkCount != UNKNOWN || length < 6)
         return;
     const u16 count = QorvanEndian::GetWordLSB(payload);

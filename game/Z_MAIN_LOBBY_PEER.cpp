@@ -1,9 +1,11 @@
 #include "game/Z_MAIN_LOBBY_PEER.h"
 
+#include <algorithm>
+
 Z_MAIN_LOBBY_PEER::Z_MAIN_LOBBY_PEER(u32 user, u32 now)
     : User(user), LastSeated(now), LastHeard(now), SentAway(false), SeatFreed(false), SeatFreedAt(now),
-      LeftSeat(false), LeftSeatAt(now), Gone(false), GoneAt(now), WindowStart(now), Messages(0), ChatAhead(0),
-      ChatClock(now) {}
+      LeftSeat(false), LeftSeatAt(now), Gone(false), GoneAt(now), FirstSeen(now), Heirs(0), WindowStart(now),
+      Messages(0), ChatAhead(0), ChatClock(now) {}
 
 bool Z_MAIN_LOBBY_PEER::CountMessages(u32 now, u32 count) {
     LastHeard = now;
@@ -43,4 +45,34 @@ void Z_MAIN_LOBBY_PEER::Leave(u32 now, bool seated) {
         LastSeated = now;
     Gone = true;
     GoneAt = now;
+}
+
+bool Z_MAIN_LOBBY_PEER::Overstays(u32 now) const {
+    const bool newcomer = Heirs <= 1 && s32(now - FirstSeen) < s32(NEWCOMER_MS);
+    return Seatless(now) >= SEATLESS_MS && !newcomer;
+}
+
+void Z_MAIN_LOBBY_PEER::PassOnSeatlessTime(std::vector<Z_MAIN_LOBBY_PEER> &peers, u32 now,
+                                           const std::function<bool(const Z_MAIN_LOBBY_PEER &)> &waits) {
+    for (size_t g = 0; g < peers.size();) {
+        const Z_MAIN_LOBBY_PEER &gone = peers[g];
+        Z_MAIN_LOBBY_PEER *heir = nullptr;
+        if (gone.Gone && !gone.Address.empty() && now - gone.GoneAt < RETURN_MS)
+            for (Z_MAIN_LOBBY_PEER &p : peers)
+                if (!p.Gone && p.User > gone.User && p.Address == gone.Address &&
+                    (!heir || p.User > heir->User) && waits(p))
+                    heir = &p;
+        if (!heir) {
+            g++;
+            continue;
+        }
+        // Its time without a seat goes on from the leaver's: from its own join when that came
+        // after the departure, else from the departure (the two were seatless at once).
+        const u32 from = s32(heir->LastSeated - gone.GoneAt) > 0 ? heir->LastSeated : gone.GoneAt;
+        const u32 kept = from - gone.SeatlessWhenGone();
+        if (s32(heir->LastSeated - kept) > 0)
+            heir->LastSeated = kept;
+        heir->Heirs = std::max(heir->Heirs, gone.Heirs + 1);
+        peers.erase(peers.begin() + long(g));
+    }
 }

@@ -5,7 +5,9 @@
 // host freed its seat lately. On the host also where the user joined from and whether it has
 // left: one that comes back keeps the time it held no seat. Times are ms of the frame clock.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/QorTypes.h"
 
@@ -31,6 +33,12 @@ class Z_MAIN_LOBBY_PEER {
     // over the time that one held no seat, as the bar below keeps an address: leaving before
     // SEATLESS_MS and coming back at once keeps no session full.
     static constexpr u32 RETURN_MS = 60000;
+    // Whatever it took over, such a newcomer is not sent away for it within this long of its
+    // first sight: behind one address (a household, a LAN party) another player may join just
+    // after one looked in and left, and he takes a seat as a person does, within seconds. Once
+    // in a row only: one that took over the time of a newcomer who had taken over another's
+    // has none, so that users who come back again and again keep no session full.
+    static constexpr u32 NEWCOMER_MS = 15000;
     // A user the host sends away (a flood, the full session) cannot join again from its
     // address for this long, or it would take the place it left before anybody else could.
     // Short: a house behind one address waits a minute at most.
@@ -55,6 +63,10 @@ class Z_MAIN_LOBBY_PEER {
     std::string Address; // on the host: where it joined from; "" when the library cannot tell
     bool Gone;           // it left the session at GoneAt
     u32 GoneAt;
+    u32 FirstSeen;
+    // How many leavers in a row passed their time without a seat on to it (through each other):
+    // 0 for a user that took over nobody's.
+    u32 Heirs;
 
     Z_MAIN_LOBBY_PEER(u32 user, u32 now);
     // `count` more messages at `now`: false while more than FLOOD_MESSAGES came in the second
@@ -78,6 +90,16 @@ class Z_MAIN_LOBBY_PEER {
     // counts as none, not as 49 days.
     u32 Seatless(u32 now) const { return s32(now - LastSeated) > 0 ? now - LastSeated : 0; }
     u32 SeatlessWhenGone() const { return Seatless(GoneAt); }
+    // Whether, in a full session, it may be sent away at `now` for holding no seat: it has
+    // held none for SEATLESS_MS, and it is no newcomer within NEWCOMER_MS.
+    bool Overstays(u32 now) const;
+    // The time without a seat of each user that left from an address within RETURN_MS goes on
+    // in one heir: the newest of the users not gone that joined after it from there (ids grow)
+    // and that `waits` (in the session and without a seat), before or after it left. The time
+    // the leaver was away does not count, nor twice the time both were there. The leaver's
+    // record goes then, so that no other takes it too.
+    static void PassOnSeatlessTime(std::vector<Z_MAIN_LOBBY_PEER> &peers, u32 now,
+                                   const std::function<bool(const Z_MAIN_LOBBY_PEER &)> &waits);
 
   private:
     u32 WindowStart, Messages;

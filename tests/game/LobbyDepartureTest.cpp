@@ -26,30 +26,7 @@ struct Case {
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
-class LobbyDepartures : public LobbyFixture, public ::testing::WithParamInterface<Case> {
-  protected:
-    // The games of the players whose menus ended with a network game, from the start the
-    // lobby handed over to their last tick; the sessions go with the games.
-    std::vector<Report> PlayGames(const lockstep::Script &script) {
-        // The tables as the menus left them (the active player's is the global one).
-        if (active)
-            active->table = Z_MAIN_MULTIPLAYER_DATA;
-        active = nullptr;
-        std::vector<lockstep::HandedOver> games;
-        for (auto &p : players) {
-            if (!p->session)
-                continue;
-            lockstep::HandedOver g;
-            g.session = p->session;
-            g.table = p->table;
-            g.context = p->context;
-            // The host first: the runner's peer 0.
-            games.insert(p->session->IsHost ? games.begin() : games.end(), g);
-            p->session = nullptr;
-        }
-        return lockstep::RunHandedOver(script, games);
-    }
-};
+class LobbyDepartures : public LobbyFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(LobbyDepartures, EverySurvivorHasTheSameWorld) {
     const How how = GetParam().how;

@@ -12,6 +12,7 @@
 #pragma once
 #include "GameFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "game/Z_MAIN_CHAT_VIEW.h"
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT.h"
+#include "net/LockstepPeer.h"
 #include "tethra/tethra.h"
 #include "ui/Z_MAIN_INPUT_WINDOW.h"
 #include "ui/Z_MAIN_TEXT_VIEW.h"
@@ -134,6 +136,12 @@ struct RawPeer {
             tethra_message_dispose(m);
         }
     }
+    // Whether the session has sent it away (its kick, or its connection lost, has come).
+    bool SentAway() {
+        Listen();
+        return std::any_of(heard.begin(), heard.end(),
+                           [](const Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+    }
     u32 Count(u32 type) {
         Listen();
         u32 n = 0;
@@ -209,11 +217,16 @@ class LobbyFixture : public GameFixture {
         p.name = name;
         p.context = tethra_context_create(TETHRA_BACKEND_LOOPBACK);
         EXPECT_GT(p.context, 0);
+        NewMenu(p);
+        return p;
+    }
+    // The main menu of the player's program, as the state machine builds it at the start and
+    // again after each game.
+    void NewMenu(LobbyPlayer &p) {
         Activate(&p);
         p.menu = new Z_MAIN_DESKTOP();
         p.menu->Construct(6);
         lpMAINDESKTOP = lpMAIN_DESKTOP = p.menu;
-        return p;
     }
     // The menu destroyed as the state machine destroys it, its session taken over when it
     // ended with a network game.
@@ -323,11 +336,34 @@ class LobbyFixture : public GameFixture {
         if (active == &p)
             tethra_context_select(p.context);
     }
+    // The games of the players whose menus ended with a network game, from the start the
+    // lobby handed over to their last tick; the sessions go with the games.
+    std::vector<lockstep::Report> PlayGames(const lockstep::Script &script) {
+        // The tables as the menus left them (the active player's is the global one).
+        if (active)
+            active->table = Z_MAIN_MULTIPLAYER_DATA;
+        active = nullptr;
+        std::vector<lockstep::HandedOver> games;
+        for (auto &p : players) {
+            if (!p->session)
+                continue;
+            lockstep::HandedOver g;
+            g.session = p->session;
+            g.table = p->table;
+            g.context = p->context;
+            // The host first: the runner's peer 0.
+            games.insert(p->session->IsHost ? games.begin() : games.end(), g);
+            p->session = nullptr;
+        }
+        return lockstep::RunHandedOver(script, games);
+    }
     bool InMode(LobbyPlayer &p, u8 mode) {
         return p.menu && p.menu->Mode == mode && p.menu->RequestedMode == mode;
     }
-    // The name typed, then the connection screen.
+    // The name typed, then the connection screen (where a player who left a lobby is already).
     void ToConnection(LobbyPlayer &p) {
+        if (InMode(p, 14))
+            return;
         Command(p, Z_MAIN_CMD_PLAYER_NAME);
         ASSERT_TRUE(Until([&] { return InMode(p, 13); }));
         Enter(p, p.name.c_str());

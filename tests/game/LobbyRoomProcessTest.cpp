@@ -118,8 +118,9 @@ TEST_F(LobbyRoom, IdleHostilesThatRejoinAtOnceCannotKeepAnHonestPlayerOut) {
 
 // Five idle hostiles fill the session, and each leaves with its goodbye 19 s after each of
 // its joins and joins again at once from its address. Each comes back with the time it held
-// no seat: the longest goes once that reaches 20 s and cannot come back, and the honest player
-// gets in and sits down within a minute of his first try.
+// no seat: the longest goes once that reaches 20 s and the 15 s it has as a newcomer are over,
+// and cannot come back, and the honest player gets in and sits down within a minute of his
+// first try.
 TEST_F(LobbyRoom, IdleHostilesThatLeaveBeforeTheirTwentySecondsCannotKeepAnHonestPlayerOut) {
     Host(7, 100, {"--timeout", "170"});
     for (Hostile &h : hostiles)

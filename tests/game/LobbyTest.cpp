@@ -68,6 +68,12 @@ class LobbyTest : public LobbyFixture {
         Seat(p, seat);
         return p;
     }
+    // The raw peer asks for the seat, and the host gives it.
+    void SitDown(LobbyPlayer &host, RawPeer &r, u16 seat) {
+        const u32 id = r.net.OwnId;
+        r.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), u8(seat), 0, 0, 0});
+        ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(id) == seat; }));
+    }
     // Lines of the player's chat that begin with `prefix`.
     u32 ChatLinesFrom(LobbyPlayer &p, const std::string &prefix) {
         u32 n = 0;
@@ -642,6 +648,89 @@ TEST(LobbyPeer, LinesSaidAtThePaceAreTakenThoughHeldBackUpToTwoSeconds) {
     EXPECT_EQ(taken, 12u);
 }
 
+// The heir rule. The time a seatless user held no seat when he left goes on in one user alone,
+// the newest that joined after him from his address; the time he was away does not count, nor
+// twice the time both were there; a user that joined before him takes nothing. The heir, as a
+// newcomer, still has 15 s from his first sight to take a seat, but the heir of an heir has not.
+TEST(LobbyPeer, ALeaversTimeWithoutASeatGoesOnInOneLaterUserFromHisAddress) {
+    typedef Z_MAIN_LOBBY_PEER P;
+    // A user of the address first seen at `seen`, and one that left at `left` after holding no
+    // seat since then.
+    auto user = [](u32 id, u32 seen, const char *address = "192.0.2.7") {
+        P p(id, seen);
+        p.Address = address;
+        return p;
+    };
+    auto leaver = [&](u32 id, u32 seen, u32 left) {
+        P p = user(id, seen);
+        p.Leave(left, false);
+        return p;
+    };
+    auto pass = [](std::vector<P> &peers, u32 now, std::vector<u32> seated = {}) {
+        P::PassOnSeatlessTime(peers, now, [&](const P &p) {
+            return std::find(seated.begin(), seated.end(), p.User) == seated.end();
+        });
+    };
+    auto of = [](std::vector<P> &peers, u32 id) -> P & {
+        return *std::find_if(peers.begin(), peers.end(), [&](const P &p) { return p.User == id; });
+    };
+    {
+        SCOPED_TRACE("one heir only: the newest; once he sits, the other keeps his own time");
+        std::vector<P> peers = {leaver(5, 0, 10000), user(6, 12000), user(7, 13000)};
+        pass(peers, 14000);
+        EXPECT_EQ(peers.size(), 2u) << "the leaver's record went";
+        EXPECT_EQ(of(peers, 7).Seatless(14000), 11000u);
+        pass(peers, 15000, {7});
+        EXPECT_EQ(of(peers, 6).Seatless(15000), 3000u);
+    }
+    {
+        SCOPED_TRACE("the time away does not count");
+        std::vector<P> peers = {leaver(5, 0, 4000), user(6, 10000)};
+        pass(peers, 10000);
+        EXPECT_EQ(of(peers, 6).Seatless(10000), 4000u);
+    }
+    {
+        SCOPED_TRACE("joined before the leaver left: the time both were there counts once");
+        std::vector<P> peers = {user(5, 0), user(6, 18000)};
+        peers[0].Leave(18500, false);
+        pass(peers, 19000);
+        EXPECT_EQ(of(peers, 6).Seatless(19000), 19000u);
+    }
+    {
+        SCOPED_TRACE("joined before the leaver: nothing taken over");
+        std::vector<P> peers = {user(4, 0), leaver(5, 1000, 19500)};
+        peers[0].LastSeated = 18000; // it stood up then
+        pass(peers, 20000);
+        EXPECT_EQ(of(peers, 4).Seatless(20000), 2000u);
+        EXPECT_EQ(peers.size(), 2u) << "the leaver's record waits for a later user";
+    }
+    {
+        SCOPED_TRACE("another address, or a minute later: nothing taken over");
+        std::vector<P> peers = {leaver(5, 0, 10000), user(6, 11000, "192.0.2.8")};
+        pass(peers, 11000);
+        peers.push_back(user(7, 70000));
+        pass(peers, 70000);
+        EXPECT_EQ(of(peers, 6).Seatless(70000), 59000u);
+        EXPECT_EQ(of(peers, 7).Seatless(70000), 0u);
+    }
+    {
+        SCOPED_TRACE("a newcomer has 15 s, the heir of an heir none");
+        std::vector<P> peers = {leaver(5, 0, 19000), user(6, 19000)};
+        pass(peers, 19000);
+        P &heir = of(peers, 6);
+        EXPECT_FALSE(heir.Overstays(19000 + P::NEWCOMER_MS - 1));
+        EXPECT_TRUE(heir.Overstays(19000 + P::NEWCOMER_MS));
+        heir.Leave(30000, false);
+        peers.push_back(user(7, 30000));
+        pass(peers, 30000);
+        EXPECT_TRUE(of(peers, 7).Overstays(30000)) << "it has held none for 30 s";
+        // Whoever took over nothing goes only after his own 20 s.
+        P fresh(8, 30000);
+        EXPECT_FALSE(fresh.Overstays(30000 + P::SEATLESS_MS - 1));
+        EXPECT_TRUE(fresh.Overstays(30000 + P::SEATLESS_MS));
+    }
+}
+
 // However many peers ask for the table within one frame, the host sends it once.
 TEST_F(LobbyTest, TableRequestsOfOneFrameAreAnsweredOnce) {
     LobbyPlayer &host = Add("hana");
@@ -698,11 +787,9 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
     EXPECT_LE(ChatLinesFrom(ann, spam), Z_MAIN_LOBBY_PEER::CHAT_LINES_HEARD);
     // The library sends Mallory away in its own time, maybe after the others heard of it.
     EXPECT_TRUE(Until([&] {
-        mallory.Listen();
+        const bool away = mallory.SentAway();
         Activate(&host);
-        return tethra_client_name_get(0, malloryId) == nullptr &&
-               std::any_of(mallory.heard.begin(), mallory.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
+        return tethra_client_name_get(0, malloryId) == nullptr && away;
     })) << "mallory was sent away";
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
     Start(host);
@@ -721,11 +808,6 @@ TEST_F(LobbyTest, AUserSeenJustAfterTheClockWasReadHasHeldNoSeatForNoTime) {
     Join(bob);
     Seat(bob, 1);
     RawPeer idle[4];
-    auto removed = [&](RawPeer &r) {
-        r.Listen();
-        return std::any_of(r.heard.begin(), r.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
-    };
     for (u32 i = 0; i < 4; i++) {
         ASSERT_TRUE(idle[i].Join(("idle" + std::to_string(i)).c_str()));
         ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3 + i; }));
@@ -735,7 +817,7 @@ TEST_F(LobbyTest, AUserSeenJustAfterTheClockWasReadHasHeldNoSeatForNoTime) {
         lobbyClock.now += 1000;
         Frames(2);
         for (u32 i = 0; i < 4; i++)
-            ASSERT_FALSE(removed(idle[i]))
+            ASSERT_FALSE(idle[i].SentAway())
                 << "idle" << i << " went " << lobbyClock.now - full << " ms after the session was full";
     }
 }
@@ -768,28 +850,24 @@ TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
             firstSeen = lobbyClock.now;
         second(); // each seen a second after the one before
     }
-    auto removed = [&](RawPeer &r) {
-        return std::any_of(r.heard.begin(), r.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
-    };
     LobbyPlayer &ann = Add("ann");
     EXPECT_EQ(TryJoin(ann), "DPlay-Error: The session is full.");
     ann.stalled = true;
     while (lobbyClock.now - firstSeen < 19000)
         second();
-    EXPECT_FALSE(removed(idle[0])) << "not seatless for 20 s yet";
-    while (!removed(idle[0]) && lobbyClock.now - firstSeen < 22000) {
+    EXPECT_FALSE(idle[0].SentAway()) << "not seatless for 20 s yet";
+    while (!idle[0].SentAway() && lobbyClock.now - firstSeen < 22000) {
         second();
         Until(
             [&] {
                 listen();
-                return removed(idle[0]);
+                return idle[0].SentAway();
             },
             20);
     }
-    EXPECT_TRUE(removed(idle[0])) << "the longest seatless went";
+    EXPECT_TRUE(idle[0].SentAway()) << "the longest seatless went";
     for (u32 i = 1; i < 4; i++)
-        EXPECT_FALSE(removed(idle[i])) << i;
+        EXPECT_FALSE(idle[i].SentAway()) << i;
     ann.stalled = false;
     EXPECT_EQ(TryJoin(ann), "");
     Seat(ann, 2);
@@ -798,7 +876,7 @@ TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
     // acted with a place free would send idle2 away within the next seconds.
     ASSERT_TRUE(Until([&] {
         listen();
-        return removed(idle[1]);
+        return idle[1].SentAway();
     }));
     ASSERT_TRUE(Until([&] {
         Activate(&host);
@@ -808,15 +886,15 @@ TEST_F(LobbyTest, AFullSessionMakesRoomByTheLongestSeatless) {
         second();
     // A kick reaches its user in the library's own time.
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-         std::chrono::steady_clock::now() < until && !removed(idle[2]) && !removed(idle[3]);)
+         std::chrono::steady_clock::now() < until && !idle[2].SentAway() && !idle[3].SentAway();)
         Until(
             [&] {
                 listen();
-                return removed(idle[2]) || removed(idle[3]);
+                return idle[2].SentAway() || idle[3].SentAway();
             },
             20);
-    EXPECT_FALSE(removed(idle[2]));
-    EXPECT_FALSE(removed(idle[3]));
+    EXPECT_FALSE(idle[2].SentAway());
+    EXPECT_FALSE(idle[3].SentAway());
     Frames(60);
     EXPECT_STREQ(host.menu->PlayerList->view->text, "hana|bob|idle2|idle3|ann");
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(bob)), 1);
@@ -888,19 +966,14 @@ TEST_F(LobbyTest, AUserSentAwayComesBackFromItsAddressOnlyAfterAMinute) {
     RawPeer mallory;
     ASSERT_TRUE(mallory.Join("mallory"));
     ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
-    auto away = [&] {
-        mallory.Listen();
-        return std::any_of(mallory.heard.begin(), mallory.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
-    };
     const uint64_t before = tethra::NowMs();
     // More than a second's messages on a lobby clock that stands still.
     for (u32 i = 0; i <= Z_MAIN_LOBBY_PEER::FLOOD_MESSAGES; i++)
         mallory.Send(99, {1});
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         !away() && std::chrono::steady_clock::now() < until;)
+         !mallory.SentAway() && std::chrono::steady_clock::now() < until;)
         Frame(host);
-    ASSERT_TRUE(away());
+    ASSERT_TRUE(mallory.SentAway());
     const uint64_t after = tethra::NowMs(); // the bar began between the two
     auto comeBackAt = [&](uint64_t when) {
         const uint64_t now = tethra::NowMs();
@@ -935,19 +1008,19 @@ TEST_F(LobbyTest, SendingAwayAUserWhoHasJustLeftShowsNoError) {
 
 // Seatless users in a full session that leave just before their 20 s and join again at once
 // from the same address keep it full no longer: each comes back with the time it held no
-// seat, the longest goes once that time reaches 20 s and cannot come back, and a player who
-// tries every 5 s gets in and sits down within a minute of his first try. One that comes back
-// from another address brings no time with him.
-TEST_F(LobbyTest, SeatlessUsersThatLeaveAndComeBackKeepTheTimeTheyHeldNoSeat) {
+// seat; coming back the first time it has 15 s as a newcomer, the second time none. The
+// longest goes once its time is up and cannot come back, and a player who tries every 5 s
+// gets in and sits down within a minute of his first try, whether they leave just before
+// their 20 s or just before a newcomer's 15 s are over. One that comes back from another
+// address brings no time with him.
+class LobbyLeavers : public LobbyTest, public ::testing::WithParamInterface<u32> {};
+
+TEST_P(LobbyLeavers, SeatlessUsersThatLeaveAndComeBackKeepTheTimeTheyHeldNoSeat) {
+    const u32 leaveAfter = GetParam();
     LobbyPlayer &host = Add("hana");
     Host(host);
     std::unique_ptr<RawPeer> idle[5];
     u32 joinedAt[5] = {}, comebacks[5] = {};
-    auto kicked = [](RawPeer &r) {
-        r.Listen();
-        return std::any_of(r.heard.begin(), r.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
-    };
     for (u32 i = 0; i < 5; i++) {
         idle[i].reset(new RawPeer);
         ASSERT_TRUE(idle[i]->Join(("idle" + std::to_string(i)).c_str()));
@@ -959,13 +1032,13 @@ TEST_F(LobbyTest, SeatlessUsersThatLeaveAndComeBackKeepTheTimeTheyHeldNoSeat) {
     // idle0 comes back from another address (a machine of its own), the others from the one
     // they left from.
     RawPeer *stranger = nullptr;
-    // Each leaves 19 s after each of its joins, with its goodbye, and joins again at once; once
-    // sent away it tries again at once and is refused.
+    // Each leaves a while after each of its joins, with its goodbye, and joins again at once;
+    // once sent away it tries again at once and is refused.
     std::vector<u32> sentAway;
     auto cycle = [&] {
         for (u32 i = 0; i < 5; i++) {
             RawPeer &r = *idle[i];
-            if (kicked(r)) {
+            if (r.SentAway()) {
                 if (std::find(sentAway.begin(), sentAway.end(), i) != sentAway.end())
                     continue;
                 sentAway.push_back(i);
@@ -975,7 +1048,7 @@ TEST_F(LobbyTest, SeatlessUsersThatLeaveAndComeBackKeepTheTimeTheyHeldNoSeat) {
                 EXPECT_STREQ(r.net.ErrorText, "DPlay-Error: The host sent you away. Try again in a minute.");
                 continue;
             }
-            if (lobbyClock.now - joinedAt[i] < 19000)
+            if (lobbyClock.now - joinedAt[i] < leaveAfter)
                 continue;
             tethra_context_select(r.context);
             r.net.Destruct();
@@ -1013,19 +1086,24 @@ TEST_F(LobbyTest, SeatlessUsersThatLeaveAndComeBackKeepTheTimeTheyHeldNoSeat) {
     EXPECT_LT(lobbyClock.now - firstTry, 60000u);
     u32 away = 0;
     for (u32 i = 1; i < 5; i++)
-        if (kicked(*idle[i])) {
+        if (idle[i]->SentAway()) {
             away++;
             EXPECT_GE(comebacks[i], 1u) << i << " went after coming back";
         }
     EXPECT_GE(away, 1u);
-    EXPECT_FALSE(kicked(*stranger)) << "it brought no time with it";
+    EXPECT_FALSE(stranger->SentAway()) << "it brought no time with it";
     printf("the honest player was refused %u times and sat down %.1f s after his first try\n", refused,
            (lobbyClock.now - firstTry) / 1000.0);
 }
 
+INSTANTIATE_TEST_SUITE_P(LeavingAfter, LobbyLeavers, ::testing::Values(19000u, 14000u),
+                         [](const ::testing::TestParamInfo<u32> &info) {
+                             return std::to_string(info.param / 1000) + "s";
+                         });
+
 // A user may join again before it leaves, while the session has room: the new one keeps the
-// time the old one held no seat all the same, and goes when that reaches 20 s, before the
-// users that joined after the old one.
+// time the old one held no seat all the same. As a newcomer from that address it still has
+// its 15 s to take a seat, and goes once they are over, long before a user that joined with it.
 TEST_F(LobbyTest, AUserThatJoinsAgainBeforeItLeavesKeepsTheTimeItHeldNoSeat) {
     LobbyPlayer &host = Add("hana");
     Host(host);
@@ -1033,44 +1111,78 @@ TEST_F(LobbyTest, AUserThatJoinsAgainBeforeItLeavesKeepsTheTimeItHeldNoSeat) {
         tethra_context_select(r.context);
         tethra::SetLocalAddressForTests(address);
     };
-    auto kicked = [](RawPeer &r) {
-        r.Listen();
-        return std::any_of(r.heard.begin(), r.heard.end(),
-                           [](const RawPeer::Heard &h) { return h.kind == SYS_NET_MESSAGE_DISCONNECTED; });
-    };
     auto second = [&] {
         lobbyClock.now += 1000;
         Frames(2);
     };
-    RawPeer twin, twin2, idle[3], late;
+    RawPeer twin, twin2, sitter[3], late;
     from(twin, "192.0.2.7");
     from(twin2, "192.0.2.7");
     ASSERT_TRUE(twin.Join("twin"));
     const u32 twinJoined = lobbyClock.now;
     ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
-    for (u32 i = 0; i < 3; i++) {
-        second();
-        ASSERT_TRUE(idle[i].Join(("idle" + std::to_string(i)).c_str()));
-        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3 + i; }));
+    for (u16 i = 0; i < 3; i++) {
+        ASSERT_TRUE(sitter[i].Join(("sitter" + std::to_string(i)).c_str()));
+        SitDown(host, sitter[i], u16(i + 1));
     }
     // Five users: one place is free. At 18 s the twin joins again, then leaves, and another
     // user takes the place at once.
     while (lobbyClock.now - twinJoined < 18000)
         second();
     ASSERT_TRUE(twin2.Join("twin2"));
+    const u32 newcomer = lobbyClock.now;
     tethra_context_select(twin.context);
     twin.net.Destruct();
     ASSERT_TRUE(late.Join("late"));
-    while (!kicked(twin2) && lobbyClock.now - twinJoined < 24000) {
+    while (!twin2.SentAway() && lobbyClock.now - newcomer < 19000) {
         second();
-        Until([&] { return kicked(twin2); }, 20);
+        Until([&] { return twin2.SentAway(); }, 20);
     }
-    // Gone before idle0, who joined a second after the twin: with time of its own it would
-    // have gone after the three.
-    EXPECT_TRUE(kicked(twin2));
-    for (RawPeer &r : idle)
-        EXPECT_FALSE(kicked(r));
-    EXPECT_FALSE(kicked(late));
+    // With time of its own it would have gone with the late user, at 20 s.
+    EXPECT_TRUE(twin2.SentAway());
+    EXPECT_GE(lobbyClock.now - newcomer, Z_MAIN_LOBBY_PEER::NEWCOMER_MS);
+    EXPECT_LT(lobbyClock.now - newcomer, Z_MAIN_LOBBY_PEER::NEWCOMER_MS + 3000);
+    for (RawPeer &r : sitter)
+        EXPECT_FALSE(r.SentAway());
+    EXPECT_FALSE(late.SentAway());
+}
+
+// Behind one address a player may join just after another looked in and left, in a full
+// session: he takes over the time the other held no seat, yet the seat he takes as a person
+// does, 10 s after his lobby appeared, is his, and he stays.
+TEST_F(LobbyTest, ANewcomerFromTheAddressOfOneWhoLookedInKeepsTheSeatHeTakes) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    for (u16 s = 1; s <= 4; s++)
+        Seated(("p" + std::to_string(s)).c_str(), s);
+    auto second = [&] {
+        lobbyClock.now += 1000;
+        Frames(2);
+    };
+    RawPeer looker;
+    tethra_context_select(looker.context);
+    tethra::SetLocalAddressForTests("192.0.2.7");
+    ASSERT_TRUE(looker.Join("looker"));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 6; }));
+    for (int s = 0; s < 17; s++)
+        second();
+    lobbyClock.now += 600;
+    tethra_context_select(looker.context);
+    looker.net.Destruct();
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 5; }));
+    second();
+    lobbyClock.now += 1400;
+    LobbyPlayer &cato = Add("Cato");
+    tethra::SetLocalAddressForTests("192.0.2.7");
+    Join(cato);
+    for (int s = 0; s < 10; s++)
+        second();
+    ASSERT_TRUE(InMode(cato, 17)) << Status(cato);
+    Seat(cato, 5);
+    for (int s = 0; s < 30; s++)
+        second();
+    EXPECT_TRUE(InMode(cato, 17)) << Status(cato);
+    EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(cato)), 5);
 }
 
 // A flooder may leave before the host reads its flood: the host sends it away all the same,
@@ -1094,8 +1206,9 @@ TEST_F(LobbyTest, AFlooderThatLeavesBeforeTheHostReadsItsFloodIsBarredAllTheSame
     ASSERT_EQ(tethra_client_name_get(0, malloryId), nullptr);
     for (int i = 0; i < 200 && tethra_client_messages_waiting(0); i++)
         Frame(host);
-    // A user that joins now is welcomed in a round of the library that has taken what the
-    // host ordered before (orders first, welcomes after).
+    // A user that joins now is welcomed at the end of a round of the library that has taken
+    // what the host ordered before (a round takes joins, then orders, and sends its welcomes
+    // last): a join after that welcome meets the bar.
     RawPeer witness;
     ASSERT_TRUE(witness.Join("witness"));
     EXPECT_FALSE(mallory.Join("mallory"));
@@ -1160,19 +1273,22 @@ TEST_F(LobbyTest, InAFullSessionTheFreeSeatIsTheWaitingPlayers) {
 }
 
 // The lobby's flood limit: more than a thousand messages within a second sends a user away,
-// while one that sends up to 900 a second, second after second, stays. Messages aimed at
-// another user, which the library relays past the host's game, count as those to the lobby.
-// (The others go to the host alone, and the aimed ones last two seconds: what a user relays to
-// another goes at the library's pace, and the library sends away one that exceeds it long,
-// with its own clock, which runs far ahead of this test's; the lobby's count is what this
-// shows.)
+// while one that sends up to a thousand a second, second after second, stays. So on the path
+// a client's lobby messages take, to everybody; messages aimed at another user, which the
+// library relays past the host's game, count as those to the lobby. (What goes to the other
+// user, alone or with everybody, lasts two seconds at most: it goes at the library's pace,
+// and the library sends away one that exceeds it long, with its own clock, which runs far
+// ahead of this test's; the lobby's count is what this shows. The rest goes to the host
+// alone.)
 TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
     const struct {
         u32 perSecond, seconds;
         u32 aimedPerTenth; // of each tenth's messages, sent to the other peer alone
+        bool toAll;        // the others to everybody
         bool sentAway;
-    } cases[] = {{1100, 1, 0, true},   {900, 5, 0, false},  {300, 5, 0, false},
-                 {1100, 1, 109, true}, {1100, 1, 55, true}, {900, 2, 89, false}};
+    } cases[] = {{1010, 1, 0, true, true},   {1000, 2, 0, true, false}, {1100, 1, 0, false, true},
+                 {900, 5, 0, false, false},  {300, 5, 0, false, false}, {1100, 1, 109, false, true},
+                 {1100, 1, 55, false, true}, {900, 2, 89, false, false}};
     LobbyPlayer &host = Add("hana");
     Host(host);
     RawPeer target; // reads what is aimed at it
@@ -1181,30 +1297,26 @@ TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
     u32 n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.perSecond) + " a second, " + std::to_string(c.aimedPerTenth * 10) +
-                     " of them aimed");
+                     " of them aimed" + (c.toAll ? ", the others to everybody" : ""));
         RawPeer peer;
         const std::string name = "peer" + std::to_string(n++);
         ASSERT_TRUE(peer.Join(name.c_str()));
         ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
-        auto away = [&] {
-            peer.Listen();
-            return std::any_of(peer.heard.begin(), peer.heard.end(), [](const RawPeer::Heard &h) {
-                return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
-            });
-        };
         // A tenth of a second's messages at a time, each tenth's last one asking for the
         // table: the host's answer says that it has taken them all (the aimed ones went before
         // it, so the library has counted them, and the next frame looks at the count), on a
         // clock that stands still meanwhile.
-        for (u32 tenth = 0; tenth < 10 * c.seconds && !away(); tenth++) {
+        for (u32 tenth = 0; tenth < 10 * c.seconds && !peer.SentAway(); tenth++) {
             const u32 before = peer.Count(Z_MAIN_MSG_TABLE);
             for (u32 i = 1; i < c.perSecond / 10; i++)
                 if (i <= c.aimedPerTenth)
                     peer.SendTo(target.net.OwnId, 99, {1, 2, 3});
+                else if (c.toAll)
+                    peer.Send(99, {1, 2, 3});
                 else
                     peer.SendToHost(99, {1, 2, 3});
             peer.Send(Z_MAIN_MSG_ASK_TABLE, {});
-            for (int f = 0; f < 20000 && peer.Count(Z_MAIN_MSG_TABLE) == before && !away(); f++) {
+            for (int f = 0; f < 20000 && peer.Count(Z_MAIN_MSG_TABLE) == before && !peer.SentAway(); f++) {
                 Frame(host);
                 usleep(100);
             }
@@ -1213,9 +1325,9 @@ TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
             lobbyClock.now += 100;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.sentAway ? 30 : 1);
-        while (!away() && std::chrono::steady_clock::now() < deadline)
+        while (!peer.SentAway() && std::chrono::steady_clock::now() < deadline)
             Frame(host);
-        EXPECT_EQ(away(), c.sentAway);
+        EXPECT_EQ(peer.SentAway(), c.sentAway);
         if (c.sentAway)
             continue;
         Activate(&host);

@@ -737,12 +737,7 @@ TEST_P(SlowAnswerer, KeepsTheHonestSeatAndEndsTheTransferOfA12MBSaveInTime) {
         ASSERT_GT(goneAt, 0u) << "Sly kept his seat";
         EXPECT_GE(goneAt - before, c.goneFrom);
         EXPECT_LE(goneAt - before, c.goneBy);
-        EXPECT_TRUE(Until([&] {
-            sly.Listen();
-            return std::any_of(sly.heard.begin(), sly.heard.end(), [](const RawPeer::Heard &h) {
-                return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
-            });
-        })) << "Sly was sent away";
+        EXPECT_TRUE(Until([&] { return sly.SentAway(); })) << "Sly was sent away";
         EXPECT_LT(chunksHeard, chunks);
     }
     printf("Sly answering %s: the transfer took %u ms of the clock, Sly %s, a message went at most %u "
@@ -914,8 +909,7 @@ TEST_F(LobbyTransferTest, AHostilePeerChangesNoTableAndNoSave) {
 
     TABLE forged = Table(host);
     forged.Player[1].UserId = malloryId;
-    std::vector<u8> annSeat = u32le(annId);
-    annSeat.insert(annSeat.end(), {1, 0, 0, 0});
+    const std::vector<u8> annSeat = {u8(annId), u8(annId >> 8), u8(annId >> 16), u8(annId >> 24), 1, 0, 0, 0};
     const std::string asHost = "~h~a~n~a~: stop";
     // Every message a client may not send, or not so.
     const std::vector<std::pair<u32, std::vector<u8>>> barrage = {
@@ -1023,10 +1017,7 @@ TEST_F(LobbyTransferTest, AFloodDuringTheTransferIsCutShort) {
     EXPECT_EQ(ann.chosenGameMode, 2);
     EXPECT_EQ(TempSave(host).size(), save.size());
     EXPECT_EQ(TempSave(ann), TempSave(host));
-    mallory.Listen();
-    EXPECT_TRUE(std::any_of(mallory.heard.begin(), mallory.heard.end(), [](const RawPeer::Heard &h) {
-        return h.kind == SYS_NET_MESSAGE_DISCONNECTED;
-    })) << "mallory was sent away";
+    EXPECT_TRUE(mallory.SentAway()) << "mallory was sent away";
 }
 
 } // namespace

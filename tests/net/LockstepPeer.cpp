@@ -440,6 +440,7 @@ std::string Encode(const Report &r) {
     PutStr(s, r.ended);
     PutU32(s, r.hostLeftTick);
     PutU32(s, r.lastLeftTick);
+    PutU32(s, r.activeAtEnd);
     PutU32(s, static_cast<u32>(r.notices.size()));
     for (const std::string &n : r.notices)
         PutStr(s, n);
@@ -473,6 +474,7 @@ bool Decode(const std::string &bytes, Report &r) {
     r.ended = in.Str();
     r.hostLeftTick = in.U32();
     r.lastLeftTick = in.U32();
+    r.activeAtEnd = in.U32();
     const u32 notices = in.U32();
     for (u32 i = 0; in.ok && i < notices; i++)
         r.notices.push_back(in.Str());
@@ -901,9 +903,9 @@ void Peer::Hostile(u32 tick) {
             QorvanEndian::PutLongLSB(&table[66 * i + 53], report.ownId);
         }
         toAll(Package(SESSION, 1, me, table)); // not the host
-        Bytes chat(24, 1);
         const char text[] = {'n', 'o', ' ', 'e', 'n', 'd'};
-        chat.insert(chat.end(), text, text + sizeof text);
+        Bytes chat(24 + sizeof text, 1);
+        std::copy(text, text + sizeof text, chat.begin() + 24);
         toAll(Package(CHAT, 0, 0, chat));         // no zero
         toAll(Package(CHAT, 0, 0, Bytes(10, 1))); // too short
     } else {
@@ -1049,6 +1051,8 @@ void Peer::Play() {
     }
     report.lastTick = g.Tick;
     report.isHost = g.Connection ? g.Connection->IsHost() : 0;
+    for (u32 p = 0; p < 6; p++)
+        report.activeAtEnd |= g.Player[p].Active ? 1u << p : 0;
     std::string why;
     if (!L_WORLD_CheckIntegrity(&why))
         Fault("world check at the end: " + why);

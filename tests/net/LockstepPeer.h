@@ -119,6 +119,8 @@ struct Report {
     u32 hostLeftTick = 0;
     // The player of the last slot left its world as the turn at this tick executed (0: never).
     u32 lastLeftTick = 0;
+    // Bit p: the player of slot p (0..5) is active in its world at the tick it reached.
+    u32 activeAtEnd = 0;
     // The departure notices shown to it ("NAME has left the game.").
     std::vector<std::string> notices;
     // Its clock (ms) when it began to play, and when each of `turns` executed.
