@@ -227,12 +227,15 @@ void Server::AddPollFds(std::vector<pollfd> &fds, uint64_t now) const {
                                  0});
     for (const auto &entry : users) {
         const User &u = *entry.second;
-        // A paused user is not polled for reading: its bytes wait in the socket.
+        // A paused user is not polled for reading: its bytes wait in the socket. Other users'
+        // frames that wait for the socket to send what it holds go in a later round (the poll
+        // wakes within its timeout): where the socket polls writable with that much unsent,
+        // waiting for POLLOUT would spin.
         if (u.link && u.link->Fd() >= 0)
-            fds.push_back(pollfd{
-                u.link->Fd(),
-                static_cast<short>((u.paused || u.ended ? 0 : POLLIN) | (u.out.Ready(now) ? POLLOUT : 0)),
-                0});
+            fds.push_back(pollfd{u.link->Fd(),
+                                 static_cast<short>((u.paused || u.ended ? 0 : POLLIN) |
+                                                    (u.out.Ready(*u.link, now) ? POLLOUT : 0)),
+                                 0});
     }
 }
 
@@ -678,8 +681,13 @@ void Server::RemoveLeavers(uint64_t now) {
                     out.DropTag(id);
                     continue;
                 }
-                // What a user said before leaving still reaches the others, but the users gone
-                // leave a reader at most kGoneKept: beyond it, the newest leaver's is dropped.
+                // What a user said before leaving still reaches the others, in the turns of the
+                // gone. The host's game hears all of it, to judge him by it (it waits there
+                // within his share, as it did while he stayed); the users gone leave any other
+                // reader at most kGoneKept: beyond it, the newest leaver's is dropped.
+                out.SetGone(id);
+                if (other.first == hostId)
+                    continue;
                 size_t goneBytes = 0;
                 for (const auto &sender : out.Tagged())
                     if (!users.count(sender.first))

@@ -400,8 +400,6 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 5000), TETHRA_MSG_DATA), 1u);
 }
 
-// Kicking and barring take the session's users only: another id is refused, and nothing
-// happens to anybody.
 // What a user said just before leaving reaches the others ahead of his departure, though it
 // waits for the others' pace behind him; of users gone, at most a bounded amount waits for one
 // reader: beyond it the newest leaver's is dropped and his departure comes at once.
@@ -452,6 +450,49 @@ TEST_P(TethraSession, AUsersLastWordsComeBeforeHisDepartureWithinABound) {
     }
 }
 
+// The host's game hears everything a user sent it before he left, however long it waited at
+// the server, though it is more than the gone may leave another reader: here the host's game
+// pulls nothing, so its client's inbox fills and it stops reading, and what the host sent
+// itself fills its way, ahead of anybody else's (the session's frames go first).
+TEST_P(TethraSession, TheHostHearsAllALeaverSaidItHoweverLongItWaited) {
+    const int h = Host("Host"), lee = NewContext();
+    ASSERT_EQ(Join(lee, "Lee"), 1);
+    const uint32_t leeId = IdOf(lee);
+    tethra_context_select(h);
+    const std::string big(TETHRA_MAX_MESSAGE, 'h');
+    for (size_t i = 0; i < tethra::kInboxBytes / big.size() + 2; i++)
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, big.data(), TETHRA_MAX_MESSAGE),
+                  int(TETHRA_MAX_MESSAGE));
+    // Lee speaks once the server has taken all that: his lines wait behind it.
+    ASSERT_EQ(tethra_client_send(0, leeId, 1, "go", 2), 2);
+    tethra_context_select(lee);
+    ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 10000), TETHRA_MSG_DATA), 1u);
+    const int lines = int(tethra::kGoneKept / 4000) + 4;
+    for (int i = 0; i < lines; i++) {
+        std::string line(4000, 'l');
+        line[0] = char(i);
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, line.data(), 4000), 4000);
+    }
+    ASSERT_EQ(tethra_client_stop(0), 1); // with his goodbye
+    tethra_context_select(h);
+    char address[64];
+    for (int i = 0; i < 10000 && tethra_server_address_get(0, leeId, address, sizeof address) == 1; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(tethra_server_address_get(0, leeId, address, sizeof address), 0) << "the server saw him go";
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+    EXPECT_EQ(got.back().user, leeId);
+    std::vector<int> heard;
+    for (const TethraMsg &m : got)
+        if (m.type == TETHRA_MSG_DATA && m.user == leeId)
+            heard.push_back(static_cast<unsigned char>(m.data[0]));
+    ASSERT_EQ(heard.size(), size_t(lines)) << "all he said before his departure";
+    for (int i = 0; i < lines; i++)
+        EXPECT_EQ(heard[size_t(i)], i);
+}
+
+// Kicking and barring take the session's users only: another id is refused, and nothing
+// happens to anybody.
 TEST_P(TethraSession, KicksAndBarsTakeOnlyUsers) {
     const int h = Host("Host");
     const int a = NewContext();
