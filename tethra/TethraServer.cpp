@@ -292,6 +292,10 @@ void Server::AcceptNew(uint64_t now) {
         int error = 0;
         std::unique_ptr<Link> l = listener->Accept(&error);
         if (l) {
+            // Its hello may be in already: a loopback link has no descriptor to wake the next
+            // poll for it, so the next round comes at once.
+            if (l->Fd() < 0)
+                ctx.waker->Wake();
             std::unique_ptr<Conn> c(new Conn);
             c->link = std::move(l);
             c->deadline = now + kHelloMs;

@@ -642,6 +642,24 @@ TEST_P(TethraSession, AUserThatHasJustLeftIsBarredByItsAddressAllTheSame) {
     EXPECT_EQ(tethra_server_bar_client(0, id, 4000), TETHRA_E_ARGUMENT);
 }
 
+// A join is answered in the round that reads its hello, on either back-end: it does not wait
+// for the I/O thread's poll to time out (a loopback link has no descriptor to wake it).
+TEST_P(TethraSession, AJoinIsAnsweredAtOnce) {
+    const int h = Host("Host");
+    int slow = 0;
+    for (int i = 0; i < 10; i++) {
+        const int c = NewContext();
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_EQ(Join(c, ("user" + std::to_string(i)).c_str()), 1);
+        slow += std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(40);
+        ASSERT_EQ(tethra_client_stop(0), 1);
+        // The host's I/O thread has nothing more to do when the next one comes.
+        tethra_context_select(h);
+        ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LEFT, 1, 10000), TETHRA_MSG_LEFT), 1u);
+    }
+    EXPECT_LE(slow, 2) << "joins waited for the poll";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TethraSession,
                          ::testing::Values(TETHRA_BACKEND_TCP, TETHRA_BACKEND_LOOPBACK),
                          [](const ::testing::TestParamInfo<int> &i) {
