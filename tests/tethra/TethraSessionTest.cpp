@@ -491,6 +491,37 @@ TEST_P(TethraSession, TheHostHearsAllALeaverSaidItHoweverLongItWaited) {
         EXPECT_EQ(heard[size_t(i)], i);
 }
 
+// A reader falls behind the session only by what the session itself sends him: what other
+// users aim at him waits for their pace however much of it there is. Here seventeen users
+// each queue just under their share for Bob (more than the session's bound in all) while he
+// reads; nobody is sent away for it.
+TEST_P(TethraSession, WhatOthersQueueForAReaderNeverSendsHimAway) {
+    const int senders = 17;
+    const int h = Host("Host", senders + 2), b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const uint32_t bid = IdOf(b);
+    const std::string line(TETHRA_MAX_RELAYED, 'a');
+    const int lines = int(tethra::kSenderShare / (line.size() + 16));
+    ASSERT_GT(size_t(senders * lines) * line.size(), tethra::kQueueFull);
+    for (int i = 0; i < senders; i++) {
+        const int c = NewContext();
+        ASSERT_EQ(Join(c, ("sender" + std::to_string(i)).c_str()), 1);
+        for (int l = 0; l < lines; l++)
+            ASSERT_EQ(tethra_client_send(0, bid, 1, line.data(), uint32_t(line.size())), int(line.size()));
+        // Behind his lines: once the host hears it, they wait at Bob's.
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "done", 4), 4);
+    }
+    tethra_context_select(h);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, senders, 20000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), size_t(senders));
+    const std::vector<TethraMsg> later = TethraCollect(TETHRA_MSG_LEFT, 1, 500);
+    EXPECT_EQ(TethraCount(later, TETHRA_MSG_LEFT), 0u) << "somebody was sent away";
+    tethra_context_select(b);
+    got = TethraCollect(TETHRA_MSG_LOST, 1, 200);
+    EXPECT_EQ(TethraCount(got, TETHRA_MSG_LOST), 0u);
+    EXPECT_EQ(TethraCount(got, TETHRA_MSG_KICKED), 0u);
+}
+
 // Kicking and barring take the session's users only: another id is refused, and nothing
 // happens to anybody.
 TEST_P(TethraSession, KicksAndBarsTakeOnlyUsers) {
@@ -576,11 +607,11 @@ TEST_P(TethraSession, ABarredUsersAddressJoinsNoMoreUntilTheBarEnds) {
         std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, 1, 10000);
         ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
         ASSERT_EQ(left.back().user, id);
-        const auto leftAt = std::chrono::steady_clock::now();
         const int again = from(address);
         EXPECT_EQ(Join(again, ("again" + tag).c_str()), TETHRA_E_BARRED);
         EXPECT_EQ(Join(from(other), ("other" + tag).c_str()), 1);
-        std::this_thread::sleep_until(leftAt + std::chrono::milliseconds(4500));
+        // The library's clock is put forward rather than waited for.
+        tethra::AdvanceClockForTests(4100);
         EXPECT_EQ(Join(again, ("again" + tag).c_str()), 1) << "the bar has ended";
     }
 }
@@ -658,6 +689,32 @@ TEST_P(TethraSession, AJoinIsAnsweredAtOnce) {
         ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LEFT, 1, 10000), TETHRA_MSG_LEFT), 1u);
     }
     EXPECT_LE(slow, 2) << "joins waited for the poll";
+}
+
+// The host's game may ask where a user that left joined from for a minute, but of the last
+// 64 to leave only.
+TEST_P(TethraSession, TheHostRemembersWhereTheLastLeaversJoinedFrom) {
+    const int h = Host("Host", 3);
+    const int leavers = 65; // one more than it remembers
+    std::vector<uint32_t> ids;
+    auto address = [](int i) { return "127.0.1." + std::to_string(i + 1); };
+    for (int i = 0; i < leavers; i++) {
+        const int c = NewContext();
+        tethra::SetLocalAddressForTests(address(i));
+        ASSERT_EQ(Join(c, ("leaver" + std::to_string(i)).c_str()), 1);
+        ids.push_back(IdOf(c));
+        ASSERT_EQ(tethra_client_stop(0), 1);
+        tethra_context_select(h);
+        // One at a time: the session holds three.
+        ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LEFT, 1, 10000), TETHRA_MSG_LEFT), 1u) << i;
+    }
+    char buffer[32];
+    EXPECT_EQ(tethra_server_address_get(0, ids[0], buffer, sizeof buffer), TETHRA_E_ARGUMENT)
+        << "the first is forgotten";
+    for (int i : {1, leavers - 1}) {
+        ASSERT_EQ(tethra_server_address_get(0, ids[size_t(i)], buffer, sizeof buffer), 0) << i;
+        EXPECT_EQ(buffer, address(i));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TethraSession,
