@@ -455,7 +455,7 @@ void OutQueue::PushBehind(FramePtr frame, uint32_t tag) {
 
 void OutQueue::StartTurns(uint32_t key) {
     uint64_t &start = starts[key];
-    start = std::max(start, turnsAt);
+    start = std::max(start, turnsAt > kLineAhead ? turnsAt - kLineAhead : 0);
 }
 
 void OutQueue::SetGone(uint32_t tag) {

@@ -82,17 +82,20 @@ bool IsLocalAddress(const std::string &address);
 //
 // The other lanes take turns fair in bytes: of the frames at their lanes' fronts the one that
 // would end first if every lane with frames sent at the same rate goes next (each lane counts
-// the bytes it sent from where the others stood when it had a frame again). So a short line
-// waits behind at most about its own length of every other lane's and a frame each began
-// before it, never behind a long frame of each, and a sender that comes new, or comes back
-// after a while, has saved nothing up. What the senders that left still have here takes
-// those turns together, as one sender, the earliest leaver's first: however many come and
-// go, they never outrank the senders who stay.
+// the bytes it sent from where the others stood when it had a frame again, less
+// kLineAhead). So a lane waits for about a frame of every other lane and the frame begun at
+// most, a short line that comes alone for the frame begun only, and a sender that comes new,
+// or comes back after a while, has saved up no more than a line. What the senders
+// that left still have here takes those turns together, as one sender, the earliest leaver's
+// first: however many come and go, they never outrank the senders who stay.
 class OutQueue {
   public:
     // Bytes of other users' frames the link may hold not yet sent before another of theirs
     // goes.
     static const size_t kOthersAhead = 8u << 10;
+    // Bytes a lane that had nothing waiting starts ahead of where the others stand: a line of
+    // the game's chat (at most a few hundred bytes) goes before the frames due as soon as it.
+    static const size_t kLineAhead = 512;
 
     void Push(FramePtr frame, uint32_t tag = 0);
     void PushFront(FramePtr frame); // lane 0, first; only while nothing is begun

@@ -374,33 +374,35 @@ TEST(TethraLinks, AQueueDropsOneSendersFramesButABegunOne) {
 
 // A sender who says a short line now and then (a tenth of what the link takes) while others
 // keep full frames of 4,000 bytes waiting at the same reader: each of his lines waits behind
-// at most a frame of every other turn and the frame begun, whether the others stay, come new
-// (ever higher tags) and leave one after another, or are many that left. (The gone take one
-// turn together.)
-TEST(TethraLinks, AShortLineWaitsForAtMostAFrameOfEachOtherTurn) {
+// the frame begun when it came and nothing more, whether the others stay, come new (ever
+// higher tags) and leave one after another, or are many that left. Those who keep frames
+// waiting share the rest evenly in bytes, the gone together as one.
+TEST(TethraLinks, AShortLineWaitsForTheFrameBegunAndTheRestIsSharedEvenly) {
     const size_t full = 4000, line = 100, step = 1000;
     const int steps = 150;
     const struct {
         const char *name;
-        size_t turns; // the others' turns at once
         std::function<void(OutQueue &, int)> attack;
+        std::string even; // the lanes (by their frames' bytes) that share evenly
     } cases[] = {
-        {"ThreeWhoStay", 3,
+        {"ThreeWhoStay",
          [&](OutQueue &q, int s) {
              for (uint32_t tag : {7u, 8u, 9u})
                  if (s == 0)
                      for (int i = 0; i < steps; i++)
                          q.Push(Frame(std::string(full, char('a' + tag))), tag);
-         }},
-        {"NewOnesThatLeaveAStepOn", 2,
+         },
+         "hij"},
+        {"NewOnesThatLeaveAStepOn",
          [&](OutQueue &q, int s) {
              if (s % 2)
                  return;
              const uint32_t tag = 100 + uint32_t(s / 2);
              q.Push(Frame(std::string(full, 'n')), tag);
              q.SetGone(tag - 1);
-         }},
-        {"TwentyGoneAndOneWhoStays", 2,
+         },
+         ""},
+        {"TwentyGoneAndOneWhoStays",
          [&](OutQueue &q, int s) {
              if (s)
                  return;
@@ -411,7 +413,8 @@ TEST(TethraLinks, AShortLineWaitsForAtMostAFrameOfEachOtherTurn) {
              }
              for (int i = 0; i < steps; i++)
                  q.Push(Frame(std::string(full, 's')), 7);
-         }},
+         },
+         "gs"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,7 +441,13 @@ TEST(TethraLinks, AShortLineWaitsForAtMostAFrameOfEachOtherTurn) {
         }
         for (size_t i = xs / line; i < pushedAt.size(); i++)
             longest = std::max(longest, others - pushedAt[i]);
-        EXPECT_LE(longest, (c.turns + 1) * full) << "a line waited behind that many bytes of the others'";
+        EXPECT_LT(longest, full) << "a line waited behind that many bytes of the others'";
+        std::map<char, size_t> sent;
+        for (char b : sink.got)
+            sent[b]++;
+        for (char a : c.even)
+            for (char b : c.even)
+                EXPECT_LE(sent[a], sent[b] + full) << a << " went ahead of " << b;
     }
 }
 
