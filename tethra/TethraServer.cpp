@@ -283,9 +283,26 @@ bool Server::DropOldest(bool closing) {
     return false;
 }
 
+size_t Server::GoneAtHost() const {
+    auto host = users.find(hostId);
+    size_t bytes = 0;
+    if (host != users.end())
+        for (const auto &sender : host->second->out.Tagged())
+            if (!users.count(sender.first))
+                bytes += sender.second;
+    return bytes;
+}
+
 void Server::AcceptNew(uint64_t now) {
     if (!listener || now < acceptPausedUntil)
         return;
+    // The host's game hears all that users said to it before they left; while it has not read
+    // kQueueFull of that, nobody new is taken, so that users who join, talk and leave again
+    // and again wait for the host's game rather than pile up what it has to read.
+    if (GoneAtHost() >= kQueueFull) {
+        acceptPausedUntil = now + kAcceptPauseMs;
+        return;
+    }
     // At most as many as may wait for their hello: a connection accepted now has its hello
     // read in the next round before anyone newer can push it out.
     for (size_t n = 0; n < kPendingMax; n++) {

@@ -22,8 +22,8 @@
 // and is sent away; what other users queued for it, present or gone, never counts for that.
 // What a user who left had queued still goes (its departure behind it), the gone together
 // taking one sender's turns, up to kGoneKept of all the gone at one reader; beyond it, the
-// newest leaver's is dropped. The host's own client hears all of it, and is never sent away
-// for load.
+// newest leaver's is dropped. The host's own client hears all of it (while kQueueFull of it
+// waits there, no new user is taken), and is never sent away for load.
 //
 // Connections before their hello: at most kPendingMax (the oldest goes for a new one),
 // a hello's size at most, and kHelloMs to say it. When no descriptor is free, a pending
@@ -185,6 +185,8 @@ class Server {
     bool IsBarred(const std::string &address, uint64_t now) const;
 
     void AcceptNew(uint64_t now);
+    // Bytes of the frames of users who left that wait for the host's own client.
+    size_t GoneAtHost() const;
     // Gives up the oldest connection before its hello (closing == false) or the oldest
     // closing one; false when there is none.
     bool DropOldest(bool closing);

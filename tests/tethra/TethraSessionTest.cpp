@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -73,6 +74,15 @@ class TethraSession : public ::testing::TestWithParam<int> {
         return tethra_client_start(0, 4);
     }
     int Join(const char *name) { return Join(NewContext(), name); }
+    // The host's (selected) game pulls nothing from now on: what it sends itself fills its
+    // client's inbox, which then reads no more, and the server's queue for it, where it goes
+    // ahead of anything other users send it (the session's frames go first).
+    void FillHostsWay() {
+        const std::string big(TETHRA_MAX_MESSAGE, 'h');
+        for (size_t i = 0; i < tethra::kInboxBytes / big.size() + 2; i++)
+            ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, big.data(), TETHRA_MAX_MESSAGE),
+                      int(TETHRA_MAX_MESSAGE));
+    }
     uint32_t IdOf(int c) {
         tethra_context_select(c);
         return tethra_client_serverid_get(0);
@@ -452,17 +462,13 @@ TEST_P(TethraSession, AUsersLastWordsComeBeforeHisDepartureWithinABound) {
 
 // The host's game hears everything a user sent it before he left, however long it waited at
 // the server, though it is more than the gone may leave another reader: here the host's game
-// pulls nothing, so its client's inbox fills and it stops reading, and what the host sent
-// itself fills its way, ahead of anybody else's (the session's frames go first).
+// pulls nothing and Lee's lines wait behind what it sent itself.
 TEST_P(TethraSession, TheHostHearsAllALeaverSaidItHoweverLongItWaited) {
     const int h = Host("Host"), lee = NewContext();
     ASSERT_EQ(Join(lee, "Lee"), 1);
     const uint32_t leeId = IdOf(lee);
     tethra_context_select(h);
-    const std::string big(TETHRA_MAX_MESSAGE, 'h');
-    for (size_t i = 0; i < tethra::kInboxBytes / big.size() + 2; i++)
-        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, big.data(), TETHRA_MAX_MESSAGE),
-                  int(TETHRA_MAX_MESSAGE));
+    ASSERT_NO_FATAL_FAILURE(FillHostsWay());
     // Lee speaks once the server has taken all that: his lines wait behind it.
     ASSERT_EQ(tethra_client_send(0, leeId, 1, "go", 2), 2);
     tethra_context_select(lee);
@@ -489,6 +495,51 @@ TEST_P(TethraSession, TheHostHearsAllALeaverSaidItHoweverLongItWaited) {
     ASSERT_EQ(heard.size(), size_t(lines)) << "all he said before his departure";
     for (int i = 0; i < lines; i++)
         EXPECT_EQ(heard[size_t(i)], i);
+}
+
+// What users who left said to the host waits for its game however long, but while the session's
+// bound of it waits unread nobody new is taken: users who join, talk and leave again and
+// again wait for the host's game instead of piling up what it has to read. Here the host's
+// game pulls nothing while seventeen users each say it a quarter megabyte, just under their
+// share, and leave; the next one to join is answered only once the host's game has read it.
+TEST_P(TethraSession, NobodyJoinsWhileTheHostsGameHasMuchOfTheGoneToRead) {
+    const int h = Host("Host");
+    const int leavers = 17;
+    const std::string said(tethra::kSenderShare - 1000, 's');
+    ASSERT_GE(leavers * said.size(), tethra::kQueueFull);
+    tethra_context_select(h);
+    ASSERT_NO_FATAL_FAILURE(FillHostsWay());
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < leavers; i++) {
+        const int c = NewContext();
+        ASSERT_EQ(Join(c, ("leaver" + std::to_string(i)).c_str()), 1) << i;
+        ids.push_back(IdOf(c));
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, said.data(), uint32_t(said.size())),
+                  int(said.size()));
+        ASSERT_EQ(tethra_client_stop(0), 1);
+        tethra_context_select(h);
+        char address[64];
+        for (int t = 0; t < 10000 && tethra_server_address_get(0, ids.back(), address, sizeof address) == 1;
+             t++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(tethra_server_address_get(0, ids.back(), address, sizeof address), 0) << i << " has left";
+    }
+    const int late = NewContext();
+    std::atomic<int> joined{0};
+    std::thread joining([&] { joined = Join(late, "late"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(joined.load(), 0) << "taken while the host's game had all that to read";
+    tethra_context_select(h);
+    const uint32_t hid = IdOf(h);
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, leavers, 20000);
+    joining.join();
+    EXPECT_EQ(joined.load(), 1);
+    std::map<uint32_t, size_t> heard;
+    for (const TethraMsg &m : got)
+        if (m.type == TETHRA_MSG_DATA && m.user != hid)
+            heard[m.user] += m.data.size();
+    for (uint32_t id : ids)
+        EXPECT_EQ(heard[id], said.size()) << id;
 }
 
 // A reader falls behind the session only by what the session itself sends him: what other
