@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -439,8 +440,14 @@ void OutQueue::Push(FramePtr frame, uint32_t tag) {
         others += frame->size();
     }
     Lane &lane = lanes[tag];
-    if (tag && lane.frames.empty())
-        StartTurns(tag);
+    if (tag && lane.frames.empty()) {
+        // Where it stood when its last frame went, unless the others have gone a line's
+        // length past it since.
+        auto stood = ahead.find(tag);
+        lane.start = StartOfTurns(stood == ahead.end() ? 0 : stood->second);
+        if (stood != ahead.end())
+            ahead.erase(stood);
+    }
     lane.frames.push_back(std::move(frame));
 }
 
@@ -453,9 +460,8 @@ void OutQueue::PushBehind(FramePtr frame, uint32_t tag) {
     Push(std::move(frame), tagged.count(tag) ? tag : 0);
 }
 
-void OutQueue::StartTurns(uint32_t key) {
-    uint64_t &start = starts[key];
-    start = std::max(start, turnsAt > kLineAhead ? turnsAt - kLineAhead : 0);
+uint64_t OutQueue::StartOfTurns(uint64_t stood) const {
+    return std::max(stood, turnsAt > kLineAhead ? turnsAt - kLineAhead : 0);
 }
 
 void OutQueue::SetGone(uint32_t tag) {
@@ -464,7 +470,7 @@ void OutQueue::SetGone(uint32_t tag) {
         return;
     lane->second.gone = true;
     if (goneOrder.empty())
-        StartTurns(kGoneTurns);
+        goneStart = StartOfTurns(goneStart);
     goneOrder.push_back(tag);
 }
 
@@ -508,6 +514,8 @@ void OutQueue::PopFront(uint32_t tag) {
     if (lane->second.frames.empty()) {
         if (lane->second.gone)
             goneOrder.erase(std::find(goneOrder.begin(), goneOrder.end(), tag));
+        else if (tag && lane->second.start + kLineAhead > turnsAt)
+            ahead[tag] = lane->second.start;
         lanes.erase(lane);
     }
     if (tag) {
@@ -522,54 +530,48 @@ size_t OutQueue::FirstBytes() const {
     return bytes - others - (begun && begunTag ? begun->size() - offset : 0);
 }
 
+void OutQueue::Aim(Turn &t) {
+    if (t.index == t.frames->size() && t.key == kGoneTurns && t.lane + 1 < goneOrder.size()) {
+        t.tag = goneOrder[++t.lane];
+        t.frames = &lanes[t.tag].frames;
+        t.index = 0;
+    }
+    t.end = t.index < t.frames->size() ? t.start + (*t.frames)[t.index]->size() : UINT64_MAX;
+}
+
 int OutQueue::PickOthers(size_t room, double allowed, struct iovec *iov, uint32_t *tags, int most) {
-    // Each turn with frames: where its next frame starts, and which frame that is (for the
-    // gone, the lane of goneOrder and the frame in it).
-    struct Turn {
-        uint32_t key;
-        uint64_t start;
-        size_t lane, index;
-    };
-    std::vector<Turn> turns;
-    for (const auto &entry : lanes)
+    turns.clear();
+    for (auto &entry : lanes)
         if (entry.first && !entry.second.gone)
-            turns.push_back({entry.first, starts[entry.first], 0, 0});
+            turns.push_back({entry.first, entry.first, entry.second.start, 0, &entry.second.frames, 0, 0});
     if (!goneOrder.empty())
-        turns.push_back({kGoneTurns, starts[kGoneTurns], 0, 0});
-    auto next = [&](const Turn &t) -> const FramePtr * {
-        if (t.key != kGoneTurns) {
-            const std::deque<FramePtr> &f = lanes[t.key].frames;
-            return t.index < f.size() ? &f[t.index] : nullptr;
-        }
-        return t.lane < goneOrder.size() ? &lanes[goneOrder[t.lane]].frames[t.index] : nullptr;
+        turns.push_back({kGoneTurns, goneOrder[0], goneStart, 0, &lanes[goneOrder[0]].frames, 0, 0});
+    for (Turn &t : turns)
+        Aim(t);
+    // A heap of the turns with the one whose frame would end first on top; of two alike, the
+    // one that starts first, then the lower tag, then the gone.
+    auto later = [](const Turn &a, const Turn &b) {
+        const uint64_t ka = a.key == kGoneTurns ? UINT64_MAX : a.key,
+                       kb = b.key == kGoneTurns ? UINT64_MAX : b.key;
+        return a.end != b.end ? a.end > b.end : a.start != b.start ? a.start > b.start : ka > kb;
     };
+    std::make_heap(turns.begin(), turns.end(), later);
     int n = 0;
-    while (n < most && room > 0 && (!pace || allowed > 0)) {
-        Turn *best = nullptr;
-        uint64_t bestEnd = 0;
-        for (Turn &t : turns) {
-            const FramePtr *f = next(t);
-            if (!f)
-                continue;
-            const uint64_t end = t.start + (*f)->size();
-            if (!best || end < bestEnd || (end == bestEnd && t.start < best->start)) {
-                best = &t;
-                bestEnd = end;
-            }
-        }
-        if (!best)
-            break;
-        const FramePtr &f = *next(*best);
+    while (n < most && room > 0 && (!pace || allowed > 0) && !turns.empty()) {
+        std::pop_heap(turns.begin(), turns.end(), later);
+        Turn &best = turns.back();
+        const FramePtr &f = (*best.frames)[best.index];
         iov[n] = {const_cast<uint8_t *>(f->data()), f->size()};
-        tags[n++] = best->key == kGoneTurns ? goneOrder[best->lane] : best->key;
+        tags[n++] = best.tag;
         room = f->size() < room ? room - f->size() : 0;
         allowed -= static_cast<double>(f->size());
-        best->start = bestEnd;
-        best->index++;
-        if (best->key == kGoneTurns && best->index == lanes[goneOrder[best->lane]].frames.size()) {
-            best->lane++;
-            best->index = 0;
-        }
+        best.start = best.end;
+        best.index++;
+        Aim(best);
+        if (best.end == UINT64_MAX)
+            turns.pop_back();
+        else
+            std::push_heap(turns.begin(), turns.end(), later);
     }
     return n;
 }
@@ -617,10 +619,11 @@ bool OutQueue::Flush(Link &link, uint64_t now, size_t *written, bool *stuck) {
         if (othersPicked) {
             for (int i = 0; i < othersPicked && left > 0; i++) {
                 const uint32_t tag = picks[i];
-                const uint32_t key = lanes[tag].gone ? kGoneTurns : tag;
-                FramePtr f = lanes[tag].frames.front();
+                Lane &lane = lanes[tag];
+                FramePtr f = lane.frames.front();
+                uint64_t &start = lane.gone ? goneStart : lane.start;
+                turnsAt = std::max(turnsAt, start += f->size());
                 PopFront(tag);
-                turnsAt = std::max(turnsAt, starts[key] += f->size());
                 if (pace)
                     allowance -= static_cast<double>(f->size());
                 if (left < f->size()) {
@@ -632,11 +635,9 @@ bool OutQueue::Flush(Link &link, uint64_t now, size_t *written, bool *stuck) {
                     left -= f->size();
                 }
             }
-            // A sender without frames no further on than the others has nothing to keep.
-            for (auto it = starts.begin(); it != starts.end();) {
-                const bool waits = it->first == kGoneTurns ? !goneOrder.empty() : lanes.count(it->first) != 0;
-                it = it->second <= turnsAt && !waits ? starts.erase(it) : std::next(it);
-            }
+            // A sender the others went a line's length past has nothing to keep.
+            for (auto it = ahead.begin(); it != ahead.end();)
+                it = it->second + kLineAhead <= turnsAt ? ahead.erase(it) : std::next(it);
         } else {
             if (begun) {
                 const size_t rest = begun->size() - offset;
@@ -685,9 +686,9 @@ void OutQueue::DropBegun() {
 void OutQueue::KeepBegunOnly() {
     lanes.clear();
     tagged.clear();
-    starts.clear();
+    ahead.clear();
     goneOrder.clear();
-    turnsAt = 0;
+    turnsAt = goneStart = 0;
     others = 0;
     bytes = begun ? begun->size() - offset : 0;
 }

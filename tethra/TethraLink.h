@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "tethra/TethraWire.h"
 
@@ -82,12 +83,13 @@ bool IsLocalAddress(const std::string &address);
 //
 // The other lanes take turns fair in bytes: of the frames at their lanes' fronts the one that
 // would end first if every lane with frames sent at the same rate goes next (each lane counts
-// the bytes it sent from where the others stood when it had a frame again, less
-// kLineAhead). So a lane waits for about a frame of every other lane and the frame begun at
-// most, a short line that comes alone for the frame begun only, and a sender that comes new,
-// or comes back after a while, has saved up no more than a line. What the senders
-// that left still have here takes those turns together, as one sender, the earliest leaver's
-// first: however many come and go, they never outrank the senders who stay.
+// the bytes it sent from where it stood, or from kLineAhead short of where the others stand
+// when it has a frame again and they have gone further). So a lane waits for about a frame
+// of every other lane and the frame begun at most, a line said now and then for the frame
+// begun only, and a sender that comes new, or comes back after a while, has saved up no more
+// than a line. What the senders that left still have here takes those turns together, as one
+// sender, the earliest leaver's first: however many come and go, they never outrank the
+// senders who stay.
 class OutQueue {
   public:
     // Bytes of other users' frames the link may hold not yet sent before another of theirs
@@ -134,21 +136,25 @@ class OutQueue {
     void DropTag(uint32_t tag);
 
   private:
+    // The turns of the other lanes are counted in bytes: where each one's next frame starts,
+    // and where the last frame that went ended (turnsAt).
     struct Lane {
         std::deque<FramePtr> frames;
-        bool gone = false; // its sender left: it takes the gone senders' turns
+        uint64_t start = 0; // its next frame's, while it is not gone
+        bool gone = false;  // its sender left: it takes the gone senders' turns
     };
     // The key of the gone senders' turns among the others' (no sender's tag is 0).
     static constexpr uint32_t kGoneTurns = 0;
     std::map<uint32_t, Lane> lanes;    // by tag; lane 0 the session's
     std::map<uint32_t, size_t> tagged; // bytes of each other lane
-    // The turns of the other lanes, in bytes: where each sender's next frame starts (by tag;
-    // kGoneTurns for the gone together), and where the last frame that went ended. A sender
-    // whose frames went ahead is kept until the others catch up with it.
-    std::map<uint32_t, uint64_t> starts;
     uint64_t turnsAt = 0;
+    uint64_t goneStart = 0;         // the next frame's of the gone together
     std::deque<uint32_t> goneOrder; // the gone lanes with frames, earliest leaver first
-    FramePtr begun;                 // written in part, finished first
+    // Senders with no frame here that stood less than a line's length behind the others when
+    // their last went: where they stood, so that one who sends a frame each time his last has
+    // gone saves nothing up.
+    std::map<uint32_t, uint64_t> ahead;
+    FramePtr begun; // written in part, finished first
     uint32_t begunTag = 0;
     size_t offset = 0; // bytes of `begun` already written
     size_t bytes = 0;  // unwritten bytes in all
@@ -159,8 +165,19 @@ class OutQueue {
     bool Others() const { return !tagged.empty(); }
     void TopUp(uint64_t now);
     void PopFront(uint32_t tag);
-    // A turn that has a frame again starts no earlier than where the others stand.
-    void StartTurns(uint32_t key);
+    // Where a turn that has a frame again starts: where it stood, but no earlier than where
+    // the others stand, less kLineAhead.
+    uint64_t StartOfTurns(uint64_t stood) const;
+    // One turn while the others' next frames are picked: where its next frame starts and ends
+    // (UINT64_MAX: it has none left), and which frame that is (for the gone, in which lane).
+    struct Turn {
+        uint32_t key, tag;
+        uint64_t start, end;
+        const std::deque<FramePtr> *frames;
+        size_t index, lane; // in `frames`; the lane's place in goneOrder
+    };
+    std::vector<Turn> turns; // kept between flushes for their room
+    void Aim(Turn &t);       // finds the turn's next frame
     // The other lanes' frames in the order of their turns, as many as `room` and the pace
     // allow (at most `most`): their tags into `tags`, their bytes into `iov`. The count.
     int PickOthers(size_t room, double allowed, struct iovec *iov, uint32_t *tags, int most);

@@ -372,14 +372,15 @@ TEST(TethraLinks, AQueueDropsOneSendersFramesButABegunOne) {
     EXPECT_TRUE(q.Tagged().empty());
 }
 
-// A sender who says a short line now and then (a tenth of what the link takes) while others
-// keep full frames of 4,000 bytes waiting at the same reader: each of his lines waits behind
+// A sender who says a short line now and then (100 bytes each 4,000 the link takes: at the
+// others' pace, two lines a second) while others keep full frames of 4,000 bytes waiting at
+// the same reader: each of his lines waits behind
 // the frame begun when it came and nothing more, whether the others stay, come new (ever
 // higher tags) and leave one after another, or are many that left. Those who keep frames
 // waiting share the rest evenly in bytes, the gone together as one.
 TEST(TethraLinks, AShortLineWaitsForTheFrameBegunAndTheRestIsSharedEvenly) {
     const size_t full = 4000, line = 100, step = 1000;
-    const int steps = 150;
+    const int steps = 300, linesEvery = 4;
     const struct {
         const char *name;
         std::function<void(OutQueue &, int)> attack;
@@ -426,8 +427,10 @@ TEST(TethraLinks, AShortLineWaitsForTheFrameBegunAndTheRestIsSharedEvenly) {
             c.attack(q, s);
             for (; seen < sink.got.size(); seen++)
                 othersSoFar += sink.got[seen] != 'x';
-            pushedAt.push_back(othersSoFar);
-            q.Push(Frame(std::string(line, 'x')), 50);
+            if (s % linesEvery == 0) {
+                pushedAt.push_back(othersSoFar);
+                q.Push(Frame(std::string(line, 'x')), 50);
+            }
             sink.room = step;
             ASSERT_TRUE(q.Flush(sink));
         }
@@ -449,6 +452,25 @@ TEST(TethraLinks, AShortLineWaitsForTheFrameBegunAndTheRestIsSharedEvenly) {
             for (char b : c.even)
                 EXPECT_LE(sent[a], sent[b] + full) << a << " went ahead of " << b;
     }
+}
+
+// A sender whose next short frame comes each time his last has gone starts his turns where
+// he stood, not a line's length ahead again: he gets his share in bytes beside one who keeps
+// full frames waiting, no more.
+TEST(TethraLinks, ASenderWhoSpeaksEachTimeHisLastLineWentGetsHisShareOnly) {
+    Sink sink;
+    OutQueue q;
+    for (int i = 0; i < 100; i++)
+        q.Push(Frame(std::string(4000, 'a')), 7);
+    for (int i = 0; i < 4000; i++) {
+        if (!q.Tagged().count(8))
+            q.Push(Frame(std::string(100, 'x')), 8);
+        sink.room = 100;
+        ASSERT_TRUE(q.Flush(sink));
+    }
+    const size_t a = size_t(std::count(sink.got.begin(), sink.got.end(), 'a')), x = sink.got.size() - a;
+    EXPECT_LE(x, a + 4000);
+    EXPECT_LE(a, x + 4000);
 }
 
 // A sender is held at a reader from a quarter megabyte of its frames waiting there on, and
