@@ -41,7 +41,9 @@ const size_t kHelloReadBudget = 2u << 10; // per connection before its hello and
 // sender is not read until they are below half of it again (the host's own client is never
 // held). Honest traffic keeps a few kilobytes of a sender's at a reader. A reader whose
 // queue holds kQueueFull of the session's own frames (the server's and the host's) does not
-// keep up with the session; what other users queued for him counts for nothing there.
+// keep up with the session; what other users queued for him counts for nothing there. While
+// the host's own client has kQueueFull of what users who left sent it waiting, nobody new
+// is taken.
 const size_t kSenderShare = 256u << 10;
 const size_t kQueueFull = 4u << 20;
 // What other users send a reader (but the host's own client) goes at most kOthersPace bytes
