@@ -60,8 +60,9 @@ bool FlushFor(Link &link, OutQueue &out, int ms) {
         if (!out.Flush(link, NowMs()))
             return false;
         const uint64_t now = NowMs();
-        // Other users' frames that wait for their pace are not waited for.
-        if (out.Empty() || !out.Ready(now) || now >= until)
+        // Other users' frames that wait for their pace, or for the link to send what it
+        // holds, are not waited for.
+        if (out.Empty() || !out.Ready(link, now) || now >= until)
             return out.Empty();
         if (link.Fd() >= 0) {
             pollfd p = {link.Fd(), POLLOUT, 0};

@@ -40,13 +40,17 @@ const size_t kHelloReadBudget = 2u << 10; // per connection before its hello and
 // Frames waiting at the server for one reader. From kSenderShare of one sender's on, that
 // sender is not read until they are below half of it again (the host's own client is never
 // held). Honest traffic keeps a few kilobytes of a sender's at a reader. A reader whose
-// queue holds kQueueFull of frames nobody is held for does not keep up with the session.
+// queue holds kQueueFull of the session's own frames (the server's and the host's) does not
+// keep up with the session; what other users queued for him counts for nothing there. While
+// the host's own client has kQueueFull of what users who left sent it waiting, nobody new
+// is taken.
 const size_t kSenderShare = 256u << 10;
 const size_t kQueueFull = 4u << 20;
 // What other users send a reader (but the host's own client) goes at most kOthersPace bytes
 // a second together, kOthersBurst at once: a few of the game's chat lines, and a small part
 // of the slowest link a player plays on, so that it never builds a queue in his link ahead
-// of the host's frames. Of users who left, at most kGoneKept still waits for one reader.
+// of the host's frames. Of users who left, at most kGoneKept still waits for one reader but
+// the host's own client.
 const size_t kOthersPace = 8u << 10;
 const size_t kOthersBurst = 8u << 10;
 const size_t kGoneKept = 64u << 10;

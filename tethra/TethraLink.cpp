@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace tethra {
 
@@ -80,7 +82,9 @@ void SetSocketOptions(int fd, bool server) {
     // What the socket holds not yet sent stays small, so that the order the server chooses
     // for a reader holds on the wire: a frame of the host's written now does not wait behind
     // a send buffer full of other users' bytes. The socket takes more, and polls writable,
-    // only once what it holds unsent is below half of this (kOthersAhead).
+    // only once what it holds unsent is below half of this (kOthersAhead). The queue checks
+    // what the socket holds itself (Unsent), so a kernel that refuses the option only costs
+    // the others' frames a moment (OutQueue::Ready).
     if (server) {
         int unsent = static_cast<int>(2 * OutQueue::kOthersAhead);
         setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
@@ -435,16 +439,39 @@ void OutQueue::Push(FramePtr frame, uint32_t tag) {
         tagged[tag] += frame->size();
         others += frame->size();
     }
-    lanes[tag].push_back(std::move(frame));
+    Lane &lane = lanes[tag];
+    if (tag && lane.frames.empty()) {
+        // Where it stood when its last frame went, unless the others have gone a line's
+        // length past it since.
+        auto stood = ahead.find(tag);
+        lane.start = StartOfTurns(stood == ahead.end() ? 0 : stood->second);
+        if (stood != ahead.end())
+            ahead.erase(stood);
+    }
+    lane.frames.push_back(std::move(frame));
 }
 
 void OutQueue::PushFront(FramePtr frame) {
     bytes += frame->size();
-    lanes[0].push_front(std::move(frame));
+    lanes[0].frames.push_front(std::move(frame));
 }
 
 void OutQueue::PushBehind(FramePtr frame, uint32_t tag) {
     Push(std::move(frame), tagged.count(tag) ? tag : 0);
+}
+
+uint64_t OutQueue::StartOfTurns(uint64_t stood) const {
+    return std::max(stood, turnsAt > kLineAhead ? turnsAt - kLineAhead : 0);
+}
+
+void OutQueue::SetGone(uint32_t tag) {
+    auto lane = lanes.find(tag);
+    if (!tag || lane == lanes.end() || lane->second.gone)
+        return;
+    lane->second.gone = true;
+    if (goneOrder.empty())
+        goneStart = StartOfTurns(goneStart);
+    goneOrder.push_back(tag);
 }
 
 void OutQueue::SetPace(size_t bytesPerSecond, size_t most) {
@@ -465,24 +492,32 @@ void OutQueue::TopUp(uint64_t now) {
         filled = now;
 }
 
-bool OutQueue::Ready(uint64_t now) const {
+bool OutQueue::Ready(const Link &link, uint64_t now) const {
     if (begun || lanes.count(0))
         return true;
     if (!Others())
         return false;
-    if (!pace)
-        return true;
-    const double later =
-        filled && now > filled ? static_cast<double>(pace) * static_cast<double>(now - filled) / 1000.0 : 0;
-    return allowance + later > 0;
+    if (pace) {
+        const double later = filled && now > filled
+                                 ? static_cast<double>(pace) * static_cast<double>(now - filled) / 1000.0
+                                 : 0;
+        if (allowance + later <= 0)
+            return false;
+    }
+    return link.Unsent() < kOthersAhead;
 }
 
 void OutQueue::PopFront(uint32_t tag) {
     auto lane = lanes.find(tag);
-    const size_t n = lane->second.front()->size();
-    lane->second.pop_front();
-    if (lane->second.empty())
+    const size_t n = lane->second.frames.front()->size();
+    lane->second.frames.pop_front();
+    if (lane->second.frames.empty()) {
+        if (lane->second.gone)
+            goneOrder.erase(std::find(goneOrder.begin(), goneOrder.end(), tag));
+        else if (tag && lane->second.start + kLineAhead > turnsAt)
+            ahead[tag] = lane->second.start;
         lanes.erase(lane);
+    }
     if (tag) {
         auto it = tagged.find(tag);
         if ((it->second -= n) == 0)
@@ -495,23 +530,70 @@ size_t OutQueue::FirstBytes() const {
     return bytes - others - (begun && begunTag ? begun->size() - offset : 0);
 }
 
+void OutQueue::Aim(Turn &t) {
+    if (t.index == t.frames->size() && t.key == kGoneTurns && t.lane + 1 < goneOrder.size()) {
+        t.tag = goneOrder[++t.lane];
+        t.frames = &lanes[t.tag].frames;
+        t.index = 0;
+    }
+    t.end = t.index < t.frames->size() ? t.start + (*t.frames)[t.index]->size() : UINT64_MAX;
+}
+
+int OutQueue::PickOthers(size_t room, double allowed, struct iovec *iov, uint32_t *tags, int most) {
+    turns.clear();
+    for (auto &entry : lanes)
+        if (entry.first && !entry.second.gone)
+            turns.push_back({entry.first, entry.first, entry.second.start, 0, &entry.second.frames, 0, 0});
+    if (!goneOrder.empty())
+        turns.push_back({kGoneTurns, goneOrder[0], goneStart, 0, &lanes[goneOrder[0]].frames, 0, 0});
+    for (Turn &t : turns)
+        Aim(t);
+    // A heap of the turns with the one whose frame would end first on top; of two alike, the
+    // one that starts first, then the lower tag, then the gone.
+    auto later = [](const Turn &a, const Turn &b) {
+        const uint64_t ka = a.key == kGoneTurns ? UINT64_MAX : a.key,
+                       kb = b.key == kGoneTurns ? UINT64_MAX : b.key;
+        return a.end != b.end ? a.end > b.end : a.start != b.start ? a.start > b.start : ka > kb;
+    };
+    std::make_heap(turns.begin(), turns.end(), later);
+    int n = 0;
+    while (n < most && room > 0 && (!pace || allowed > 0) && !turns.empty()) {
+        std::pop_heap(turns.begin(), turns.end(), later);
+        Turn &best = turns.back();
+        const FramePtr &f = (*best.frames)[best.index];
+        iov[n] = {const_cast<uint8_t *>(f->data()), f->size()};
+        tags[n++] = best.tag;
+        room = f->size() < room ? room - f->size() : 0;
+        allowed -= static_cast<double>(f->size());
+        best.start = best.end;
+        best.index++;
+        Aim(best);
+        if (best.end == UINT64_MAX)
+            turns.pop_back();
+        else
+            std::push_heap(turns.begin(), turns.end(), later);
+    }
+    return n;
+}
+
 bool OutQueue::Flush(Link &link, uint64_t now, size_t *written, bool *stuck) {
     size_t total = 0;
     bool refused = false;
     TopUp(now);
     for (;;) {
-        struct iovec iov[64];
-        uint32_t picks[64]; // the other lanes whose fronts the iovecs are, in order
-        int n = 0, others = 0;
+        const int kMost = 64;
+        struct iovec iov[kMost];
+        uint32_t picks[kMost]; // the other lanes whose fronts the iovecs are, in order
+        int n = 0, othersPicked = 0;
         if (begun)
             iov[n++] = {const_cast<uint8_t *>(begun->data() + offset), begun->size() - offset};
         auto first = lanes.find(0);
         if (first != lanes.end())
-            for (auto it = first->second.begin(); it != first->second.end() && n < 64; ++it)
+            for (auto it = first->second.frames.begin(); it != first->second.frames.end() && n < kMost; ++it)
                 iov[n++] = {const_cast<uint8_t *>((*it)->data()), (*it)->size()};
         if (n == 0) {
-            // The other senders' frames, a frame of each in turn: within the pace, and only as
-            // far as the link has room for few of their bytes ahead of the session's next frame.
+            // The other senders' frames in their turns: within the pace, and only as far as
+            // the link has room for few of their bytes ahead of the session's next frame.
             if (tagged.empty() || (pace && allowance <= 0))
                 break;
             const size_t unsent = link.Unsent();
@@ -519,40 +601,7 @@ bool OutQueue::Flush(Link &link, uint64_t now, size_t *written, bool *stuck) {
                 refused = true;
                 break;
             }
-            size_t room = kOthersAhead - unsent;
-            double allowed = allowance;
-            uint32_t turn = lastTurn;
-            std::pair<uint32_t, size_t> taken[64]; // frames taken of a lane
-            int lanesTaken = 0;
-            while (n < 64 && room > 0 && (!pace || allowed > 0)) {
-                // The next lane after `turn` with a frame not yet taken.
-                uint32_t next = 0;
-                size_t index = 0;
-                for (int pass = 0; pass < 2 && !next; pass++)
-                    for (auto it = pass ? tagged.begin() : tagged.upper_bound(turn); it != tagged.end();
-                         ++it) {
-                        int k = 0;
-                        while (k < lanesTaken && taken[k].first != it->first)
-                            k++;
-                        const size_t used = k < lanesTaken ? taken[k].second : 0;
-                        if (used < lanes[it->first].size()) {
-                            next = it->first;
-                            index = used;
-                            if (k == lanesTaken)
-                                taken[lanesTaken++] = {next, 0};
-                            taken[k].second++;
-                            break;
-                        }
-                    }
-                if (!next)
-                    break;
-                const FramePtr &f = lanes[next][index];
-                iov[n++] = {const_cast<uint8_t *>(f->data()), f->size()};
-                picks[others++] = next;
-                room = f->size() < room ? room - f->size() : 0;
-                allowed -= static_cast<double>(f->size());
-                turn = next;
-            }
+            n = othersPicked = PickOthers(kOthersAhead - unsent, allowance, iov, picks, kMost);
         }
         size_t asked = 0;
         for (int i = 0; i < n; i++)
@@ -567,23 +616,28 @@ bool OutQueue::Flush(Link &link, uint64_t now, size_t *written, bool *stuck) {
         size_t left = static_cast<size_t>(w);
         total += left;
         bytes -= left;
-        if (others) {
-            for (int i = 0; i < others && left > 0; i++) {
-                const uint32_t lane = picks[i];
-                FramePtr f = lanes[lane].front();
-                PopFront(lane);
-                lastTurn = lane;
+        if (othersPicked) {
+            for (int i = 0; i < othersPicked && left > 0; i++) {
+                const uint32_t tag = picks[i];
+                Lane &lane = lanes[tag];
+                FramePtr f = lane.frames.front();
+                uint64_t &start = lane.gone ? goneStart : lane.start;
+                turnsAt = std::max(turnsAt, start += f->size());
+                PopFront(tag);
                 if (pace)
                     allowance -= static_cast<double>(f->size());
                 if (left < f->size()) {
                     begun = std::move(f);
-                    begunTag = lane;
+                    begunTag = tag;
                     offset = left;
                     left = 0;
                 } else {
                     left -= f->size();
                 }
             }
+            // A sender the others went a line's length past has nothing to keep.
+            for (auto it = ahead.begin(); it != ahead.end();)
+                it = it->second + kLineAhead <= turnsAt ? ahead.erase(it) : std::next(it);
         } else {
             if (begun) {
                 const size_t rest = begun->size() - offset;
@@ -598,7 +652,7 @@ bool OutQueue::Flush(Link &link, uint64_t now, size_t *written, bool *stuck) {
                 }
             }
             while (left > 0) {
-                FramePtr f = lanes[0].front();
+                FramePtr f = lanes[0].frames.front();
                 PopFront(0);
                 if (left < f->size()) {
                     begun = std::move(f);
@@ -632,18 +686,16 @@ void OutQueue::DropBegun() {
 void OutQueue::KeepBegunOnly() {
     lanes.clear();
     tagged.clear();
+    ahead.clear();
+    goneOrder.clear();
+    turnsAt = goneStart = 0;
     others = 0;
     bytes = begun ? begun->size() - offset : 0;
 }
 
 void OutQueue::Clear() {
-    lanes.clear();
-    tagged.clear();
-    others = 0;
-    begun.reset();
-    begunTag = 0;
-    offset = 0;
-    bytes = 0;
+    KeepBegunOnly();
+    DropBegun();
 }
 
 void OutQueue::DropTag(uint32_t tag) {
@@ -653,6 +705,9 @@ void OutQueue::DropTag(uint32_t tag) {
     bytes -= it->second;
     others -= it->second;
     tagged.erase(it);
+    auto lane = lanes.find(tag);
+    if (lane != lanes.end() && lane->second.gone)
+        goneOrder.erase(std::find(goneOrder.begin(), goneOrder.end(), tag));
     lanes.erase(tag);
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "tethra/TethraWire.h"
 
@@ -74,22 +75,37 @@ bool IsLocalAddress(const std::string &address);
 // Whole frames waiting to be written on one link, the first possibly begun, in lanes. Lane 0
 // holds what the session itself sends (the server's own frames and the host's): it is
 // written before everything else, so that nothing another user sends waits between a
-// reader and the host. Every other lane holds one sender's relayed frames (its tag); they
-// take turns a frame at a time, and are written only while the link holds fewer than
-// kOthersAhead bytes not yet sent, and, where the queue is paced, within a budget of bytes a
-// second for all of them together: whatever the others send, the host's next frame waits
-// behind at most a frame begun and a few kilobytes of theirs. Each lane keeps its order.
+// reader and the host. Every other lane holds one sender's relayed frames (its tag). They
+// are written only while the link holds fewer than kOthersAhead bytes not yet sent, and,
+// where the queue is paced, within a budget of bytes a second for all of them together:
+// whatever the others send, the host's next frame waits behind at most a frame begun and a
+// few kilobytes of theirs. Each lane keeps its order.
+//
+// The other lanes take turns fair in bytes: of the frames at their lanes' fronts the one that
+// would end first if every lane with frames sent at the same rate goes next (each lane counts
+// the bytes it sent from where it stood, or from kLineAhead short of where the others stand
+// when it has a frame again and they have gone further). So a lane waits for about a frame
+// of every other lane and the frame begun at most, a line said now and then for the frame
+// begun only, and a sender that comes new, or comes back after a while, has saved up no more
+// than a line. What the senders that left still have here takes those turns together, as one
+// sender, the earliest leaver's first: however many come and go, they never outrank the
+// senders who stay.
 class OutQueue {
   public:
     // Bytes of other users' frames the link may hold not yet sent before another of theirs
     // goes.
     static const size_t kOthersAhead = 8u << 10;
+    // Bytes a lane that had nothing waiting starts ahead of where the others stand: a line of
+    // the game's chat (at most a few hundred bytes) goes before the frames due as soon as it.
+    static const size_t kLineAhead = 512;
 
     void Push(FramePtr frame, uint32_t tag = 0);
     void PushFront(FramePtr frame); // lane 0, first; only while nothing is begun
     // Behind the frames of `tag` waiting here (a notice of that sender that must not overtake
     // them), or in lane 0 when there are none.
     void PushBehind(FramePtr frame, uint32_t tag);
+    // The sender of `tag` has left: what it has here takes the gone senders' turns from now on.
+    void SetGone(uint32_t tag);
     // Other senders' frames go at most `bytesPerSecond` together, in bursts of at most
     // `burst` bytes; 0: as fast as the link takes them.
     void SetPace(size_t bytesPerSecond, size_t burst);
@@ -97,9 +113,11 @@ class OutQueue {
     // failed. *written (when not null) receives the bytes written now; *stuck is set when the
     // link took none of what could go.
     bool Flush(Link &link, uint64_t now = 0, size_t *written = nullptr, bool *stuck = nullptr);
-    // Whether a frame could go at `now`: one begun, one of lane 0, or another's within the
-    // pace. The caller waits for the link only then.
-    bool Ready(uint64_t now) const;
+    // Whether Flush would write a frame to `link` at `now`: one begun, one of lane 0, or
+    // another's within the pace while the link holds few bytes not yet sent. The caller waits
+    // for the link to take more only then, and else for a while: a link that holds enough
+    // unsent bytes may well poll writable.
+    bool Ready(const Link &link, uint64_t now) const;
     // A link was lost: a begun frame cannot be finished on another one.
     void DropBegun();
     // Keeps only a begun frame, so that a frame pushed next follows whole bytes.
@@ -118,20 +136,51 @@ class OutQueue {
     void DropTag(uint32_t tag);
 
   private:
-    std::map<uint32_t, std::deque<FramePtr>> lanes; // by tag; lane 0 the session's
-    std::map<uint32_t, size_t> tagged;              // bytes of each other lane
-    FramePtr begun;                                 // written in part, finished first
+    // The turns of the other lanes are counted in bytes: where each one's next frame starts,
+    // and where the last frame that went ended (turnsAt).
+    struct Lane {
+        std::deque<FramePtr> frames;
+        uint64_t start = 0; // its next frame's, while it is not gone
+        bool gone = false;  // its sender left: it takes the gone senders' turns
+    };
+    // The key of the gone senders' turns among the others' (no sender's tag is 0).
+    static constexpr uint32_t kGoneTurns = 0;
+    std::map<uint32_t, Lane> lanes;    // by tag; lane 0 the session's
+    std::map<uint32_t, size_t> tagged; // bytes of each other lane
+    uint64_t turnsAt = 0;
+    uint64_t goneStart = 0;         // the next frame's of the gone together
+    std::deque<uint32_t> goneOrder; // the gone lanes with frames, earliest leaver first
+    // Senders with no frame here that stood less than a line's length behind the others when
+    // their last went: where they stood, so that one who sends a frame each time his last has
+    // gone saves nothing up.
+    std::map<uint32_t, uint64_t> ahead;
+    FramePtr begun; // written in part, finished first
     uint32_t begunTag = 0;
-    size_t offset = 0;     // bytes of `begun` already written
-    size_t bytes = 0;      // unwritten bytes in all
-    size_t others = 0;     // of them, those of the other lanes (a begun frame aside)
-    uint32_t lastTurn = 0; // the other lane that went last
+    size_t offset = 0; // bytes of `begun` already written
+    size_t bytes = 0;  // unwritten bytes in all
+    size_t others = 0; // of them, those of the other lanes (a begun frame aside)
     size_t pace = 0, burst = 0;
     double allowance = 0; // bytes the others may still send now (paced)
     uint64_t filled = 0;  // when the allowance was last topped up
     bool Others() const { return !tagged.empty(); }
     void TopUp(uint64_t now);
     void PopFront(uint32_t tag);
+    // Where a turn that has a frame again starts: where it stood, but no earlier than where
+    // the others stand, less kLineAhead.
+    uint64_t StartOfTurns(uint64_t stood) const;
+    // One turn while the others' next frames are picked: where its next frame starts and ends
+    // (UINT64_MAX: it has none left), and which frame that is (for the gone, in which lane).
+    struct Turn {
+        uint32_t key, tag;
+        uint64_t start, end;
+        const std::deque<FramePtr> *frames;
+        size_t index, lane; // in `frames`; the lane's place in goneOrder
+    };
+    std::vector<Turn> turns; // kept between flushes for their room
+    void Aim(Turn &t);       // finds the turn's next frame
+    // The other lanes' frames in the order of their turns, as many as `room` and the pace
+    // allow (at most `most`): their tags into `tags`, their bytes into `iov`. The count.
+    int PickOthers(size_t room, double allowed, struct iovec *iov, uint32_t *tags, int most);
 };
 
 // A queue between the I/O thread and the game's calls that neither side waits on: one

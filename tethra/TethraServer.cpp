@@ -227,12 +227,15 @@ void Server::AddPollFds(std::vector<pollfd> &fds, uint64_t now) const {
                                  0});
     for (const auto &entry : users) {
         const User &u = *entry.second;
-        // A paused user is not polled for reading: its bytes wait in the socket.
+        // A paused user is not polled for reading: its bytes wait in the socket. Other users'
+        // frames that wait for the socket to send what it holds go in a later round (the poll
+        // wakes within its timeout): where the socket polls writable with that much unsent,
+        // waiting for POLLOUT would spin.
         if (u.link && u.link->Fd() >= 0)
-            fds.push_back(pollfd{
-                u.link->Fd(),
-                static_cast<short>((u.paused || u.ended ? 0 : POLLIN) | (u.out.Ready(now) ? POLLOUT : 0)),
-                0});
+            fds.push_back(pollfd{u.link->Fd(),
+                                 static_cast<short>((u.paused || u.ended ? 0 : POLLIN) |
+                                                    (u.out.Ready(*u.link, now) ? POLLOUT : 0)),
+                                 0});
     }
 }
 
@@ -280,15 +283,36 @@ bool Server::DropOldest(bool closing) {
     return false;
 }
 
+size_t Server::GoneAtHost() const {
+    auto host = users.find(hostId);
+    size_t bytes = 0;
+    if (host != users.end())
+        for (const auto &sender : host->second->out.Tagged())
+            if (!users.count(sender.first))
+                bytes += sender.second;
+    return bytes;
+}
+
 void Server::AcceptNew(uint64_t now) {
     if (!listener || now < acceptPausedUntil)
         return;
+    // The host's game hears all that users said to it before they left; while it has not read
+    // kQueueFull of that, nobody new is taken, so that users who join, talk and leave again
+    // and again wait for the host's game rather than pile up what it has to read.
+    if (GoneAtHost() >= kQueueFull) {
+        acceptPausedUntil = now + kAcceptPauseMs;
+        return;
+    }
     // At most as many as may wait for their hello: a connection accepted now has its hello
     // read in the next round before anyone newer can push it out.
     for (size_t n = 0; n < kPendingMax; n++) {
         int error = 0;
         std::unique_ptr<Link> l = listener->Accept(&error);
         if (l) {
+            // Its hello may be in already: a loopback link has no descriptor to wake the next
+            // poll for it, so the next round comes at once.
+            if (l->Fd() < 0)
+                ctx.waker->Wake();
             std::unique_ptr<Conn> c(new Conn);
             c->link = std::move(l);
             c->deadline = now + kHelloMs;
@@ -678,8 +702,13 @@ void Server::RemoveLeavers(uint64_t now) {
                     out.DropTag(id);
                     continue;
                 }
-                // What a user said before leaving still reaches the others, but the users gone
-                // leave a reader at most kGoneKept: beyond it, the newest leaver's is dropped.
+                // What a user said before leaving still reaches the others, in the turns of the
+                // gone. The host's game hears all of it, to judge him by it (it waits there
+                // within his share, as it did while he stayed); the users gone leave any other
+                // reader at most kGoneKept: beyond it, the newest leaver's is dropped.
+                out.SetGone(id);
+                if (other.first == hostId)
+                    continue;
                 size_t goneBytes = 0;
                 for (const auto &sender : out.Tagged())
                     if (!users.count(sender.first))

@@ -6,7 +6,7 @@
 // is used under the context's lock.
 //
 // Load. At every reader the session's own frames (the server's and the host's) go first; the
-// other senders' relayed frames take turns behind them, a frame at a time, within a pace of
+// other senders' relayed frames take turns behind them, fair in bytes, within a pace of
 // kOthersPace for all of them together and only while the reader's link holds few bytes not
 // yet sent (OutQueue). So whatever other users send a player, the host's next frame waits
 // behind at most a frame of theirs begun and a few kilobytes: a message between users holds
@@ -20,9 +20,10 @@
 // gulps) floods it and is sent away, and what it has not begun to send is dropped. A reader
 // whose queue holds kQueueFull of the session's own frames does not keep up with the session
 // and is sent away; what other users queued for it, present or gone, never counts for that.
-// What a user who left had queued still goes (its departure behind it), up to kGoneKept of
-// all the gone at one reader; beyond it, the newest leaver's is dropped. The host's own
-// client is never sent away for load.
+// What a user who left had queued still goes (its departure behind it), the gone together
+// taking one sender's turns, up to kGoneKept of all the gone at one reader; beyond it, the
+// newest leaver's is dropped. The host's own client hears all of it (while kQueueFull of it
+// waits there, no new user is taken), and is never sent away for load.
 //
 // Connections before their hello: at most kPendingMax (the oldest goes for a new one),
 // a hello's size at most, and kHelloMs to say it. When no descriptor is free, a pending
@@ -184,6 +185,8 @@ class Server {
     bool IsBarred(const std::string &address, uint64_t now) const;
 
     void AcceptNew(uint64_t now);
+    // Bytes of the frames of users who left that wait for the host's own client.
+    size_t GoneAtHost() const;
     // Gives up the oldest connection before its hello (closing == false) or the oldest
     // closing one; false when there is none.
     bool DropOldest(bool closing);

@@ -7,6 +7,10 @@
 //   round trip: one message out and back, one at a time;
 //   messages/s: a burst of messages out and all of them back.
 // x_tcp: our time per round trip or per burst divided by the plain echo's.
+//
+// The turns at one reader: 1,024 messages of 64 bytes from 1, 6 or 64 other users queued for
+// a reader and written in their turns to a link that takes everything (as the host's own
+// client's does), against copying the same bytes (x_memcpy, the median ratio).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -20,9 +24,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "bench/common/BenchRatio.h"
+#include "tethra/TethraLink.h"
 #include "tethra/tethra.h"
 
 namespace {
@@ -218,3 +226,53 @@ static void BM_TethraMessages(benchmark::State &state) {
     state.counters["x_tcp"] = Seconds(t0) / static_cast<double>(state.iterations()) / baseline;
 }
 BENCHMARK(BM_TethraMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+
+// A link that takes every byte into memory.
+class MemoryLink : public tethra::Link {
+  public:
+    std::vector<uint8_t> bytes;
+    size_t used = 0;
+    long Read(uint8_t *, size_t) override { return 0; }
+    long WriteV(const struct iovec *iov, int count) override {
+        size_t taken = 0;
+        for (int i = 0; i < count; i++) {
+            std::memcpy(bytes.data() + used, iov[i].iov_base, iov[i].iov_len);
+            used += iov[i].iov_len;
+            taken += iov[i].iov_len;
+        }
+        return static_cast<long>(taken);
+    }
+    void ShutdownWrite() override {}
+    size_t Unsent() const override { return 0; }
+};
+
+} // namespace
+
+static void BM_RelayTurns(benchmark::State &state) {
+    const uint32_t senders = static_cast<uint32_t>(state.range(0));
+    std::vector<tethra::FramePtr> frames;
+    for (int i = 0; i < 1024; i++)
+        frames.push_back(std::make_shared<tethra::Bytes>(kSize, static_cast<uint8_t>(i)));
+    MemoryLink link;
+    link.bytes.resize(frames.size() * kSize);
+    state.counters["x_memcpy"] = BenchMedianRatio(
+        state,
+        [&] {
+            tethra::OutQueue q;
+            for (size_t i = 0; i < frames.size(); i++)
+                q.Push(frames[i], 1 + static_cast<uint32_t>(i) % senders);
+            link.used = 0;
+            if (!q.Flush(link) || !q.Empty())
+                abort();
+        },
+        [&] {
+            link.used = 0;
+            for (const tethra::FramePtr &f : frames) {
+                std::memcpy(link.bytes.data() + link.used, f->data(), f->size());
+                link.used += f->size();
+            }
+        });
+}
+BENCHMARK(BM_RelayTurns)->Arg(1)->Arg(6)->Arg(64)->Unit(benchmark::kMicrosecond);

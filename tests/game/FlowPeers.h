@@ -189,6 +189,11 @@ class FlowPeers {
         a.insert(a.end(), more.begin(), more.end());
         return Start(name, a);
     }
+    // What a player wrote to its standard error.
+    std::string Log(const std::string &name) {
+        const std::vector<u8> log = TestReadBytes(D(name).out + ".err");
+        return std::string(log.begin(), log.end());
+    }
     // A player's storage folder.
     std::string Storage(const std::string &name) const { return dir + "/" + name + "/.vrz/tarvolk-demo/"; }
     // A save of the kit's mission (0: three players, 90: four players and 1.2 MB) at tick 1,
@@ -377,6 +382,9 @@ struct Pause {
     double seconds = 0, stalled = 0;
     Clock::time_point at{};
     size_t lines = 0; // the lines weighed
+    // LongestDelay: of those lines, the ones that came, and their mean delay less stalls.
+    size_t came = 0;
+    double mean = 0;
 };
 inline Pause LongestPause(const std::vector<Clock::time_point> &lines, Clock::time_point from,
                           Clock::time_point to, const StallProbe &probe) {
@@ -403,6 +411,7 @@ inline Pause LongestDelay(const std::map<std::string, Clock::time_point> &sent,
                           const std::map<std::string, Clock::time_point> &came, Clock::time_point from,
                           Clock::time_point to, const StallProbe &probe) {
     Pause longest;
+    double sum = 0;
     for (const auto &line : sent) {
         if (line.second < from || line.second > to)
             continue;
@@ -410,11 +419,70 @@ inline Pause LongestDelay(const std::map<std::string, Clock::time_point> &sent,
         const Clock::time_point at = got == came.end() ? to : std::max(got->second, line.second);
         const double stalled = std::chrono::duration<double>(probe.Within(line.second, at)).count();
         const double delay = std::chrono::duration<double>(at - line.second).count() - stalled;
-        if (delay > longest.seconds)
-            longest = {delay, stalled, line.second, longest.lines};
+        if (delay > longest.seconds) {
+            longest.seconds = delay;
+            longest.stalled = stalled;
+            longest.at = line.second;
+        }
         longest.lines++;
+        if (got != came.end()) {
+            longest.came++;
+            sum += delay;
+        }
     }
+    longest.mean = longest.came ? sum / double(longest.came) : 0;
     return longest;
+}
+
+// "12.3 s" after `from`, or "never".
+inline std::string At(Clock::time_point t, Clock::time_point from) {
+    if (t == Clock::time_point{})
+        return "never";
+    char s[32];
+    snprintf(s, sizeof s, "%.1f s", Seconds(t - from));
+    return s;
+}
+
+// Ticks a second between two moments from a player's hash lines ("hash TICK ..."), the time
+// the machine stalled meanwhile taken off.
+inline double TicksPerSecond(const LineWatch &w, Clock::time_point from, Clock::time_point to,
+                             const StallProbe &probe) {
+    u32 atFrom = 0, atTo = 0;
+    bool any = false;
+    for (const LineWatch::Line &l : w.Lines()) {
+        if (l.text.compare(0, 5, "hash ") != 0 || l.at > to)
+            continue;
+        const u32 tick = u32(strtoul(l.text.c_str() + 5, nullptr, 10));
+        atTo = tick;
+        if (l.at <= from || !any)
+            atFrom = tick;
+        any = true;
+    }
+    const double seconds = Seconds(to - from) - Seconds(probe.Within(from, to));
+    return seconds > 0 ? (atTo - atFrom) / seconds : 0;
+}
+
+// Takes what the players of `watches` print, for `d`.
+inline void PollFor(std::initializer_list<LineWatch *> watches, Clock::duration d) {
+    const auto until = Clock::now() + d;
+    while (Clock::now() < until) {
+        for (LineWatch *w : watches)
+            w->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The user id of `name` in the last table line of the host that shows him ("[bob:7:pos1]"), 0 if
+// none.
+inline u32 UserId(const LineWatch &host, const std::string &name) {
+    u32 id = 0;
+    for (const LineWatch::Line &l : host.Lines()) {
+        const size_t at =
+            l.text.compare(0, 6, "table ") == 0 ? l.text.find("[" + name + ":") : std::string::npos;
+        if (at != std::string::npos)
+            id = u32(strtoul(l.text.c_str() + at + name.size() + 2, nullptr, 10));
+    }
+    return id;
 }
 
 } // namespace flowpeers

@@ -768,8 +768,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Over a library that loses nothing a copy only queues in front of the next message, where
 // on a slow link it costs the seat the link's time. The late seat hears a copy only once
 // its answer is overdue (0.6 s, 2.6 s for the announcement and the size, which a client
-// answers after its pause of 2 s), then ever less often; a silent seat still goes after
-// 30 s, and one that answers 2 s late once its debt is 30 s.
+// answers after its pause of 2 s), then ever less often, at most 8 s apart; a silent seat
+// still goes after 30 s, and one that answers 2 s late once its debt is 30 s.
 struct CopyCase {
     const char *name;
     u32 adaMs, slyMs;
@@ -870,9 +870,11 @@ TEST_P(TransferCopies, GoOnlyToASeatWhoseAnswerIsOverdue) {
         if (at.size() > 1) {
             EXPECT_GE(at[1] - ada->second[0], allowance - 50) << std::hex << h.first;
         }
-        for (size_t i = 2; i < at.size(); i++)
+        for (size_t i = 2; i < at.size(); i++) {
             EXPECT_GE(at[i] - at[i - 1] + 30, at[i - 1] - at[i - 2])
                 << std::hex << h.first << ": ever less often";
+            EXPECT_LE(at[i] - at[i - 1], 8000u + 30) << std::hex << h.first << ": at most 8 s apart";
+        }
         EXPECT_LE(at.size(), 7u) << std::hex << h.first;
     }
     if (c.slyKept) {

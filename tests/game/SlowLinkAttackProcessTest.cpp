@@ -16,6 +16,10 @@
 // of its undisturbed pace, the host's lobby lines reach him within 2 s, and the transfer is not
 // stretched by the attack (at most a second of his link carries the attacker's bytes).
 //
+// Then, on direct links, other users aim 4,000-byte messages at Bob while the host and two
+// seated players say a line a second: two that join, aim one and leave again and again, or
+// three who stay; another player's lines and the host's reach him within 2 s.
+//
 // The figures go to the test's output, a line each. An attack that leaves Bob gone or his link
 // full spoils those after it in the same game: TARVOLK_ATTACK_PHASES=Name,Name (the attacks'
 // names below: those of the games' phases, Churn260000, Churn65x4000 and TransferLargest;
@@ -24,6 +28,7 @@
 #include "FlowPeers.h"
 #include "HostileUsers.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -40,15 +45,6 @@ constexpr double PACE_SHARE = 0.75;
 // The host's waiting screen names a player once it has waited for him this long.
 constexpr double AWAITED_SHOWN = 1.0;
 
-// "12.3 s" after `from`, or "never".
-std::string At(Clock::time_point t, Clock::time_point from) {
-    if (t == Clock::time_point{})
-        return "never";
-    char s[32];
-    snprintf(s, sizeof s, "%.1f s", Seconds(t - from));
-    return s;
-}
-
 // Whether the attack `name` runs: all do unless TARVOLK_ATTACK_PHASES names those that do.
 bool Selected(const std::string &name) {
     const char *v = getenv("TARVOLK_ATTACK_PHASES");
@@ -59,37 +55,6 @@ bool Selected(const std::string &name) {
         if (item == name)
             return true;
     return false;
-}
-
-// Ticks a second between two moments from a player's hash lines ("hash TICK ..."), the time
-// the machine stalled meanwhile taken off.
-double TicksPerSecond(const LineWatch &w, Clock::time_point from, Clock::time_point to,
-                      const StallProbe &probe) {
-    u32 atFrom = 0, atTo = 0;
-    bool any = false;
-    for (const LineWatch::Line &l : w.Lines()) {
-        if (l.text.compare(0, 5, "hash ") != 0 || l.at > to)
-            continue;
-        const u32 tick = u32(strtoul(l.text.c_str() + 5, nullptr, 10));
-        atTo = tick;
-        if (l.at <= from || !any)
-            atFrom = tick;
-        any = true;
-    }
-    const double seconds = Seconds(to - from) - Seconds(probe.Within(from, to));
-    return seconds > 0 ? (atTo - atFrom) / seconds : 0;
-}
-
-// The user id of `name` in the last table line of the host that shows him ("[bob:7:pos1]"), 0 if none.
-u32 UserId(const LineWatch &host, const std::string &name) {
-    u32 id = 0;
-    for (const LineWatch::Line &l : host.Lines()) {
-        const size_t at =
-            l.text.compare(0, 6, "table ") == 0 ? l.text.find("[" + name + ":") : std::string::npos;
-        if (at != std::string::npos)
-            id = u32(strtoul(l.text.c_str() + at + name.size() + 2, nullptr, 10));
-    }
-    return id;
 }
 
 // The host's stretches of waiting that named `who` (from its "awaited ..." line to the next
@@ -162,10 +127,17 @@ Carried Between(const std::map<u32, u64> &from, const std::map<u32, u64> &to, u3
     return c;
 }
 
-class SlowLinkAttacks : public FlowPeers {
+// The fixture of every attack: the players' processes, the attackers, and the machine's stalls.
+class SlowLinkAttacks : public ::testing::Test, public FlowPeers {
   protected:
     StallProbe probe;
     std::vector<std::unique_ptr<Hostile>> users;
+
+    void SetUp() override { FlowPeers::SetUp(); }
+    void TearDown() override {
+        StopAll();
+        FlowPeers::TearDown(HasFailure());
+    }
 
     Hostile &User(const std::string &name, int address) {
         users.push_back(std::make_unique<Hostile>());
@@ -201,18 +173,6 @@ class SlowLinkAttacks : public FlowPeers {
                 first = it->second;
         }
         return first;
-    }
-    std::string HostLog() {
-        const std::vector<u8> log = TestReadBytes(D("hana").out + ".err");
-        return std::string(log.begin(), log.end());
-    }
-    void PollFor(std::initializer_list<LineWatch *> watches, Clock::duration d) {
-        const auto until = Clock::now() + d;
-        while (Clock::now() < until) {
-            for (LineWatch *w : watches)
-                w->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
     }
     // Bob joins through the link once the others are in.
     Driver &Bob(DelayProxy &link, u32 ticks, std::vector<std::string> args) {
@@ -306,7 +266,7 @@ class SlowLinkAttackGames : public SlowLinkAttacks {
             D(n).Kill();
         host.Poll();
         bob.Poll();
-        const std::string log = HostLog(), removals = Removals(log);
+        const std::string log = Log("hana"), removals = Removals(log);
         const Clock::time_point bobLeft = HeardLeft(bobId);
         const Clock::time_point calm = undisturbed + std::chrono::seconds(UNDISTURBED);
         const double hostPace = TicksPerSecond(host, undisturbed, calm, probe),
@@ -381,14 +341,7 @@ struct GameCase {
 };
 void PrintTo(const GameCase &c, std::ostream *os) { *os << c.name; }
 
-class SlowLinkAttackGame : public ::testing::TestWithParam<GameCase>, public SlowLinkAttackGames {
-  protected:
-    void SetUp() override { FlowPeers::SetUp(); }
-    void TearDown() override {
-        StopAll();
-        FlowPeers::TearDown(HasFailure());
-    }
-};
+class SlowLinkAttackGame : public SlowLinkAttackGames, public ::testing::WithParamInterface<GameCase> {};
 
 // Host and Bob play a game of two in real time; four attackers hold no seat. They join once
 // Bob has sat down and the host has said its line, and one of them says a line, which starts
@@ -440,14 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Attacks, SlowLinkAttackGame,
 
 // --- The lobby ---------------------------------------------------------------------------
 
-class SlowLinkAttackLobby : public ::testing::Test, public SlowLinkAttacks {
-  protected:
-    void SetUp() override { FlowPeers::SetUp(); }
-    void TearDown() override {
-        StopAll();
-        FlowPeers::TearDown(HasFailure());
-    }
-};
+class SlowLinkAttackLobby : public SlowLinkAttacks {};
 
 // The host (who never starts: it waits for three players) and Bob, seated, each say a line a
 // second. Then one address joins 20 times in a row, each time aiming 260,000 bytes at Bob and
@@ -529,21 +475,14 @@ TEST_F(SlowLinkAttackLobby, ChurningAimersKeepNoLineFromHim) {
             << c.name << ": a line said " << Seconds(delay.at - start) << " s into the churn";
         EXPECT_GE(delay.lines, size_t(WATCH)) << c.name << ": a line a second";
     }
-    const std::string removals = Removals(HostLog());
+    const std::string removals = Removals(Log("hana"));
     printf("The lobby: the host's removals:%s\n", removals.empty() ? " none" : removals.c_str());
     EXPECT_EQ(removals.find("bob"), std::string::npos) << removals;
 }
 
 // --- The transfer ------------------------------------------------------------------------
 
-class SlowLinkAttackTransfer : public ::testing::Test, public SlowLinkAttackGames {
-  protected:
-    void SetUp() override { FlowPeers::SetUp(); }
-    void TearDown() override {
-        StopAll();
-        FlowPeers::TearDown(HasFailure());
-    }
-};
+class SlowLinkAttackTransfer : public SlowLinkAttackGames {};
 
 // The kit's four-player mission saved at tick 1 (1.2 MB) resumed by the host and Bob; a
 // second into the transfer a user aims one message of the library's largest size at Bob.
@@ -599,7 +538,7 @@ TEST_F(SlowLinkAttackTransfer, ALargestMessageStretchesNeitherTheTransferNorTheG
            At(bobPlaying, transfer).c_str(), At(hostPlaying, transfer).c_str(), At(aimed, transfer).c_str(),
            At(big.GoneAt(), aimed).c_str(), (unsigned long long)big.aimSent.load(),
            (unsigned long long)big.aimRefused.load(), At(bobLeft, transfer).c_str(),
-           Removals(HostLog()).c_str());
+           Removals(Log("hana")).c_str());
     printf(
         "The transfer: carried to Bob from the transfer screen to both games: %llu bytes of the host's, %llu "
         "of other users', %llu of the server's (%.1f s of his link in all)\n",
@@ -614,5 +553,102 @@ TEST_F(SlowLinkAttackTransfer, ALargestMessageStretchesNeitherTheTransferNorTheG
         << D("hana").Seen() << "; " << D("bob").Seen();
     PlayUnderAttacks("TheResumedGame", inGame, attackers, host, bob, link);
 }
+
+// --- Aimed at one player -------------------------------------------------------------------
+
+struct AimCase {
+    const char *name;
+    int users;
+    bool churn; // each joins, aims one message and leaves 0.05 s later, again and again;
+                // else each stays in a seat and aims one a second
+};
+void PrintTo(const AimCase &c, std::ostream *os) { *os << c.name; }
+
+class SlowLinkAttackAimed : public SlowLinkAttacks, public ::testing::WithParamInterface<AimCase> {};
+
+// The host (who never starts: it waits for seven players), Alice and Bob, seated, each say a
+// line a second, all on direct links. Other users aim messages of 4,000 bytes, as long as a
+// message between two users may be, at Bob for 10 s (TARVOLK_ATTACK_SECONDS: as many as
+// told). Alice's lines and the host's reach Bob within 2 s throughout, and Bob stays: at his
+// reader the others take turns fair in bytes with what Alice says, a newcomer no sooner than
+// she, and those who left take one turn together.
+TEST_P(SlowLinkAttackAimed, KeepNoOtherPlayersLinesFromHim) {
+    const AimCase c = GetParam();
+    const char *told = getenv("TARVOLK_ATTACK_SECONDS");
+    const int seconds = told && atoi(told) > 0 ? atoi(told) : 10;
+    const std::string timeout = std::to_string(seconds + 120);
+    Host(7, 100, {"--timeout", timeout, "--chat-every", "1000"});
+    LineWatch host(D("hana").out);
+    Client("alice", 1, 100, {"--chat-every", "1000", "--timeout", timeout});
+    Client("bob", 2, 100, {"--chat-every", "1000", "--timeout", timeout});
+    LineWatch alice(D("alice").out), bob(D("bob").out);
+    const auto seatBy = Clock::now() + std::chrono::seconds(60);
+    while ((alice.First("seated") == Clock::time_point{} || bob.First("seated") == Clock::time_point{}) &&
+           Clock::now() < seatBy && D("alice").Running() && D("bob").Running())
+        PollFor({&host, &alice, &bob}, std::chrono::milliseconds(20));
+    ASSERT_TRUE(alice.First("seated") != Clock::time_point{} && bob.First("seated") != Clock::time_point{})
+        << D("alice").Seen() << "; " << D("bob").Seen();
+    PollFor({&host, &alice, &bob}, std::chrono::seconds(2));
+    const u32 bobId = UserId(host, "bob");
+    ASSERT_NE(bobId, 0u);
+
+    for (int i = 0; i < c.users; i++) {
+        Hostile &h = User("aim" + std::to_string(i), 3 + i);
+        if (c.churn) {
+            h.rejoin = true;
+            h.leaveAfterMs = 50;
+            h.AimOnJoin(bobId, 4000, 1);
+        } else {
+            h.seat = 3 + i; // a full session's seatless users are sent away
+        }
+        h.Run(port);
+    }
+    if (!c.churn) {
+        const auto seatedBy = Clock::now() + std::chrono::seconds(60);
+        auto allSeated = [&] {
+            return std::all_of(users.begin(), users.end(), [](const auto &h) { return h->Seated(); });
+        };
+        while (!allSeated() && Clock::now() < seatedBy)
+            PollFor({&host, &alice, &bob}, std::chrono::milliseconds(20));
+        ASSERT_TRUE(allSeated()) << D("hana").Seen();
+        for (auto &h : users)
+            h->Aim(bobId, 4000, 1, 1000);
+    }
+    const Clock::time_point start = Clock::now();
+    PollFor({&host, &alice, &bob}, std::chrono::seconds(seconds));
+    const Clock::time_point stop = Clock::now();
+    StopAll();
+    PollFor({&host, &alice, &bob}, std::chrono::seconds(4));
+
+    const std::string her = "chat ~a~l~i~c~e~: ", hana = "chat ~h~a~n~a~: ";
+    const Pause fromAlice = LongestDelay(alice.After(her), bob.After(her), start, stop, probe);
+    const Pause fromHost = LongestDelay(host.After(hana), bob.After(hana), start, stop, probe);
+    int joins = 0;
+    u64 sent = 0;
+    for (const auto &h : users) {
+        joins += h->joins;
+        sent += h->aimSent;
+    }
+    const bool bobStayed = D("bob").Running();
+    printf("%s: %d joins, %llu messages aimed at Bob in %.1f s; Bob %s\n", c.name, joins,
+           (unsigned long long)sent, Seconds(stop - start), bobStayed ? "stayed" : D("bob").Seen().c_str());
+    for (const auto &w : {std::make_pair("Alice's", &fromAlice), std::make_pair("the host's", &fromHost)})
+        printf("%s: %s lines at Bob: %zu of %zu came, %.2f s late on average and %.2f s at worst, less the "
+               "machine's stalls (%.2f s then)\n",
+               c.name, w.first, w.second->came, w.second->lines, w.second->mean, w.second->seconds,
+               w.second->stalled);
+
+    EXPECT_TRUE(bobStayed) << D("bob").Seen();
+    for (const Pause *p : {&fromAlice, &fromHost}) {
+        EXPECT_GE(p->lines, size_t(seconds / 2)) << "a line a second";
+        EXPECT_EQ(p->came, p->lines);
+        EXPECT_LT(p->seconds, WAIT_LIMIT) << "a line said " << Seconds(p->at - start) << " s into the attack";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aimers, SlowLinkAttackAimed,
+                         ::testing::Values(AimCase{"TwoThatComeAndGo", 2, true},
+                                           AimCase{"ThreeWhoStay", 3, false}),
+                         [](const ::testing::TestParamInfo<AimCase> &info) { return info.param.name; });
 
 } // namespace

@@ -23,19 +23,16 @@ constexpr double PAUSE_LIMIT = 2.0;
 // weighs its queues once a round, and a busy machine's rounds come late.
 constexpr double GONE_SLACK = 4.0;
 
-// "at 12.3 s" after `from`, or "never".
-std::string At(Clock::time_point t, Clock::time_point from) {
-    if (t == Clock::time_point{})
-        return "never";
-    char s[32];
-    snprintf(s, sizeof s, "at %.1f s", Seconds(t - from));
-    return s;
-}
-
-class SlowReaders : public FlowPeers {
+class SlowReaders : public ::testing::Test, public FlowPeers {
   protected:
     StallProbe probe;
     Hostile slow, flood1, flood2, flood3, other;
+
+    void SetUp() override { FlowPeers::SetUp(); }
+    void TearDown() override {
+        StopAll();
+        FlowPeers::TearDown(HasFailure());
+    }
 
     void Start(Hostile &h, const std::string &name, int address, int seat, bool rejoin = false) {
         h.name = name;
@@ -79,18 +76,6 @@ class SlowReaders : public FlowPeers {
                 first = t;
         return first;
     }
-    std::string HostLog() {
-        const std::vector<u8> log = TestReadBytes(D("hana").out + ".err");
-        return std::string(log.begin(), log.end());
-    }
-    void PollFor(std::initializer_list<LineWatch *> watches, Clock::duration d) {
-        const auto until = Clock::now() + d;
-        while (Clock::now() < until) {
-            for (LineWatch *w : watches)
-                w->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
 };
 
 // --- The lobby ---------------------------------------------------------------------------
@@ -105,14 +90,7 @@ struct LobbyCase {
 };
 void PrintTo(const LobbyCase &c, std::ostream *os) { *os << c.name; }
 
-class SlowReaderLobby : public ::testing::TestWithParam<LobbyCase>, public SlowReaders {
-  protected:
-    void SetUp() override { FlowPeers::SetUp(); }
-    void TearDown() override {
-        StopAll();
-        FlowPeers::TearDown(HasFailure());
-    }
-};
+class SlowReaderLobby : public SlowReaders, public ::testing::WithParamInterface<LobbyCase> {};
 
 // The host (saying a line each second) and four hostile users in seats 1 to 4: the slow
 // reader, one or two flooders aimed at him (a quiet user in seat 3 otherwise) and a user who
@@ -175,7 +153,7 @@ TEST_P(SlowReaderLobby, HoldsUpNobodyElse) {
     const Pause talkAtHost = LongestPause(Times(host, talk + "line"), flood, end, probe);
     const Clock::time_point slowGone = SlowGone({&flood1, &flood2, &other});
     const Clock::time_point firstGone = Earliest({slowGone, flood1.GoneAt(), flood2.GoneAt()});
-    const std::string log = HostLog();
+    const std::string log = Log("hana");
     const bool olgaRemoved = log.find("olga is removed") != std::string::npos;
     const Clock::time_point olgaGone = olga.First("status ", "removed");
 
@@ -230,29 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The game ----------------------------------------------------------------------------
 
-class SlowReaderGame : public ::testing::Test, public SlowReaders {
-  protected:
-    void SetUp() override { FlowPeers::SetUp(); }
-    void TearDown() override {
-        StopAll();
-        FlowPeers::TearDown(HasFailure());
-    }
-};
-
-// Ticks a second between two moments, from a player's hash lines ("hash TICK ..."): the ticks
-// he gained in that time, however they came.
-double TicksPerSecond(const LineWatch &w, Clock::time_point from, Clock::time_point to) {
-    u32 atFrom = 0, atTo = 0;
-    for (const LineWatch::Line &l : w.Lines()) {
-        if (l.text.compare(0, 5, "hash ") != 0 || l.at > to)
-            continue;
-        const u32 tick = u32(strtoul(l.text.c_str() + 5, nullptr, 10));
-        atTo = tick;
-        if (l.at <= from)
-            atFrom = tick;
-    }
-    return to > from ? (atTo - atFrom) / Seconds(to - from) : 0;
-}
+class SlowReaderGame : public SlowReaders {};
 
 // Host and Ann play a game of two; the slow reader and three flooders are users of the
 // session without a seat. A seated hostile would have to send his turns, and one who reads a
@@ -316,7 +272,7 @@ TEST_F(SlowReaderGame, HoldsUpNoTurn) {
     for (const LineWatch::Line &l : host.Lines())
         if (l.text.compare(0, 8, "awaited ") == 0)
             awaited += " '" + l.text.substr(8) + "' " + At(l.at, flood) + ";";
-    const std::string log = HostLog();
+    const std::string log = Log("hana");
     std::string leftBehind;
     for (size_t at = 0, next; (next = log.find('\n', at)) != std::string::npos; at = next + 1) {
         const std::string l = log.substr(at, next - at);
@@ -333,11 +289,11 @@ TEST_F(SlowReaderGame, HoldsUpNoTurn) {
         "The game: ticks a second, host %.1f / %.1f / %.1f and Ann %.1f / %.1f / %.1f before, during "
         "(%.1f s) and after the flood; the longest pause, less the machine's stalls: host %.1f s at %.1f s "
         "(stalled %.1f), Ann %.1f s at %.1f s (%.1f); the machine's longest stall %.2f s\n",
-        TicksPerSecond(host, playing, flood), TicksPerSecond(host, flood, floodEnd),
-        TicksPerSecond(host, floodEnd, end), TicksPerSecond(ann, playing, flood),
-        TicksPerSecond(ann, flood, floodEnd), TicksPerSecond(ann, floodEnd, end), Seconds(floodEnd - flood),
-        hostPause.seconds, Seconds(hostPause.at - flood), hostPause.stalled, annPause.seconds,
-        Seconds(annPause.at - flood), annPause.stalled, Seconds(probe.Longest()));
+        TicksPerSecond(host, playing, flood, probe), TicksPerSecond(host, flood, floodEnd, probe),
+        TicksPerSecond(host, floodEnd, end, probe), TicksPerSecond(ann, playing, flood, probe),
+        TicksPerSecond(ann, flood, floodEnd, probe), TicksPerSecond(ann, floodEnd, end, probe),
+        Seconds(floodEnd - flood), hostPause.seconds, Seconds(hostPause.at - flood), hostPause.stalled,
+        annPause.seconds, Seconds(annPause.at - flood), annPause.stalled, Seconds(probe.Longest()));
     printf("The game: sent away, from the flood's start: the slow reader %s, fld1 %s (%llu lines), fld2 %s "
            "(%llu), fld3 %s (%llu, flooding from %s); the host waited for:%s left behind:%s\n",
            At(slowGone, flood).c_str(), At(flood1.GoneAt(), flood).c_str(),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -73,6 +74,15 @@ class TethraSession : public ::testing::TestWithParam<int> {
         return tethra_client_start(0, 4);
     }
     int Join(const char *name) { return Join(NewContext(), name); }
+    // The host's (selected) game pulls nothing from now on: what it sends itself fills its
+    // client's inbox, which then reads no more, and the server's queue for it, where it goes
+    // ahead of anything other users send it (the session's frames go first).
+    void FillHostsWay() {
+        const std::string big(TETHRA_MAX_MESSAGE, 'h');
+        for (size_t i = 0; i < tethra::kInboxBytes / big.size() + 2; i++)
+            ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, big.data(), TETHRA_MAX_MESSAGE),
+                      int(TETHRA_MAX_MESSAGE));
+    }
     uint32_t IdOf(int c) {
         tethra_context_select(c);
         return tethra_client_serverid_get(0);
@@ -400,8 +410,6 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 5000), TETHRA_MSG_DATA), 1u);
 }
 
-// Kicking and barring take the session's users only: another id is refused, and nothing
-// happens to anybody.
 // What a user said just before leaving reaches the others ahead of his departure, though it
 // waits for the others' pace behind him; of users gone, at most a bounded amount waits for one
 // reader: beyond it the newest leaver's is dropped and his departure comes at once.
@@ -452,6 +460,121 @@ TEST_P(TethraSession, AUsersLastWordsComeBeforeHisDepartureWithinABound) {
     }
 }
 
+// The host's game hears everything a user sent it before he left, however long it waited at
+// the server, though it is more than the gone may leave another reader: here the host's game
+// pulls nothing and Lee's lines wait behind what it sent itself.
+TEST_P(TethraSession, TheHostHearsAllALeaverSaidItHoweverLongItWaited) {
+    const int h = Host("Host"), lee = NewContext();
+    ASSERT_EQ(Join(lee, "Lee"), 1);
+    const uint32_t leeId = IdOf(lee);
+    tethra_context_select(h);
+    ASSERT_NO_FATAL_FAILURE(FillHostsWay());
+    // Lee speaks once the server has taken all that: his lines wait behind it.
+    ASSERT_EQ(tethra_client_send(0, leeId, 1, "go", 2), 2);
+    tethra_context_select(lee);
+    ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 10000), TETHRA_MSG_DATA), 1u);
+    const int lines = int(tethra::kGoneKept / 4000) + 4;
+    for (int i = 0; i < lines; i++) {
+        std::string line(4000, 'l');
+        line[0] = char(i);
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, line.data(), 4000), 4000);
+    }
+    ASSERT_EQ(tethra_client_stop(0), 1); // with his goodbye
+    tethra_context_select(h);
+    char address[64];
+    for (int i = 0; i < 10000 && tethra_server_address_get(0, leeId, address, sizeof address) == 1; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(tethra_server_address_get(0, leeId, address, sizeof address), 0) << "the server saw him go";
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+    EXPECT_EQ(got.back().user, leeId);
+    std::vector<int> heard;
+    for (const TethraMsg &m : got)
+        if (m.type == TETHRA_MSG_DATA && m.user == leeId)
+            heard.push_back(static_cast<unsigned char>(m.data[0]));
+    ASSERT_EQ(heard.size(), size_t(lines)) << "all he said before his departure";
+    for (int i = 0; i < lines; i++)
+        EXPECT_EQ(heard[size_t(i)], i);
+}
+
+// What users who left said to the host waits for its game however long, but while the session's
+// bound of it waits unread nobody new is taken: users who join, talk and leave again and
+// again wait for the host's game instead of piling up what it has to read. Here the host's
+// game pulls nothing while seventeen users each say it a quarter megabyte, just under their
+// share, and leave; the next one to join is answered only once the host's game has read it.
+TEST_P(TethraSession, NobodyJoinsWhileTheHostsGameHasMuchOfTheGoneToRead) {
+    const int h = Host("Host");
+    const int leavers = 17;
+    const std::string said(tethra::kSenderShare - 1000, 's');
+    ASSERT_GE(leavers * said.size(), tethra::kQueueFull);
+    tethra_context_select(h);
+    ASSERT_NO_FATAL_FAILURE(FillHostsWay());
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < leavers; i++) {
+        const int c = NewContext();
+        ASSERT_EQ(Join(c, ("leaver" + std::to_string(i)).c_str()), 1) << i;
+        ids.push_back(IdOf(c));
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, said.data(), uint32_t(said.size())),
+                  int(said.size()));
+        ASSERT_EQ(tethra_client_stop(0), 1);
+        tethra_context_select(h);
+        char address[64];
+        for (int t = 0; t < 10000 && tethra_server_address_get(0, ids.back(), address, sizeof address) == 1;
+             t++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(tethra_server_address_get(0, ids.back(), address, sizeof address), 0) << i << " has left";
+    }
+    const int late = NewContext();
+    std::atomic<int> joined{0};
+    std::thread joining([&] { joined = Join(late, "late"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(joined.load(), 0) << "taken while the host's game had all that to read";
+    tethra_context_select(h);
+    const uint32_t hid = IdOf(h);
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, leavers, 20000);
+    joining.join();
+    EXPECT_EQ(joined.load(), 1);
+    std::map<uint32_t, size_t> heard;
+    for (const TethraMsg &m : got)
+        if (m.type == TETHRA_MSG_DATA && m.user != hid)
+            heard[m.user] += m.data.size();
+    for (uint32_t id : ids)
+        EXPECT_EQ(heard[id], said.size()) << id;
+}
+
+// A reader falls behind the session only by what the session itself sends him: what other
+// users aim at him waits for their pace however much of it there is. Here seventeen users
+// each queue just under their share for Bob (more than the session's bound in all) while he
+// reads; nobody is sent away for it.
+TEST_P(TethraSession, WhatOthersQueueForAReaderNeverSendsHimAway) {
+    const int senders = 17;
+    const int h = Host("Host", senders + 2), b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const uint32_t bid = IdOf(b);
+    const std::string line(TETHRA_MAX_RELAYED, 'a');
+    const int lines = int(tethra::kSenderShare / (line.size() + 16));
+    ASSERT_GT(size_t(senders * lines) * line.size(), tethra::kQueueFull);
+    for (int i = 0; i < senders; i++) {
+        const int c = NewContext();
+        ASSERT_EQ(Join(c, ("sender" + std::to_string(i)).c_str()), 1);
+        for (int l = 0; l < lines; l++)
+            ASSERT_EQ(tethra_client_send(0, bid, 1, line.data(), uint32_t(line.size())), int(line.size()));
+        // Behind his lines: once the host hears it, they wait at Bob's.
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "done", 4), 4);
+    }
+    tethra_context_select(h);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, senders, 20000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), size_t(senders));
+    const std::vector<TethraMsg> later = TethraCollect(TETHRA_MSG_LEFT, 1, 500);
+    EXPECT_EQ(TethraCount(later, TETHRA_MSG_LEFT), 0u) << "somebody was sent away";
+    tethra_context_select(b);
+    got = TethraCollect(TETHRA_MSG_LOST, 1, 200);
+    EXPECT_EQ(TethraCount(got, TETHRA_MSG_LOST), 0u);
+    EXPECT_EQ(TethraCount(got, TETHRA_MSG_KICKED), 0u);
+}
+
+// Kicking and barring take the session's users only: another id is refused, and nothing
+// happens to anybody.
 TEST_P(TethraSession, KicksAndBarsTakeOnlyUsers) {
     const int h = Host("Host");
     const int a = NewContext();
@@ -535,11 +658,11 @@ TEST_P(TethraSession, ABarredUsersAddressJoinsNoMoreUntilTheBarEnds) {
         std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, 1, 10000);
         ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
         ASSERT_EQ(left.back().user, id);
-        const auto leftAt = std::chrono::steady_clock::now();
         const int again = from(address);
         EXPECT_EQ(Join(again, ("again" + tag).c_str()), TETHRA_E_BARRED);
         EXPECT_EQ(Join(from(other), ("other" + tag).c_str()), 1);
-        std::this_thread::sleep_until(leftAt + std::chrono::milliseconds(4500));
+        // The library's clock is put forward rather than waited for.
+        tethra::AdvanceClockForTests(4100);
         EXPECT_EQ(Join(again, ("again" + tag).c_str()), 1) << "the bar has ended";
     }
 }
@@ -599,6 +722,50 @@ TEST_P(TethraSession, AUserThatHasJustLeftIsBarredByItsAddressAllTheSame) {
     tethra::AdvanceClockForTests(56000);
     EXPECT_EQ(tethra_server_address_get(0, id, buffer, sizeof buffer), TETHRA_E_ARGUMENT) << "a minute on";
     EXPECT_EQ(tethra_server_bar_client(0, id, 4000), TETHRA_E_ARGUMENT);
+}
+
+// A join is answered in the round that reads its hello, on either back-end: it does not wait
+// for the I/O thread's poll to time out (a loopback link has no descriptor to wake it).
+TEST_P(TethraSession, AJoinIsAnsweredAtOnce) {
+    const int h = Host("Host");
+    int slow = 0;
+    for (int i = 0; i < 10; i++) {
+        const int c = NewContext();
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_EQ(Join(c, ("user" + std::to_string(i)).c_str()), 1);
+        slow += std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(40);
+        ASSERT_EQ(tethra_client_stop(0), 1);
+        // The host's I/O thread has nothing more to do when the next one comes.
+        tethra_context_select(h);
+        ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LEFT, 1, 10000), TETHRA_MSG_LEFT), 1u);
+    }
+    EXPECT_LE(slow, 2) << "joins waited for the poll";
+}
+
+// The host's game may ask where a user that left joined from for a minute, but of the last
+// 64 to leave only.
+TEST_P(TethraSession, TheHostRemembersWhereTheLastLeaversJoinedFrom) {
+    const int h = Host("Host", 3);
+    const int leavers = 65; // one more than it remembers
+    std::vector<uint32_t> ids;
+    auto address = [](int i) { return "127.0.1." + std::to_string(i + 1); };
+    for (int i = 0; i < leavers; i++) {
+        const int c = NewContext();
+        tethra::SetLocalAddressForTests(address(i));
+        ASSERT_EQ(Join(c, ("leaver" + std::to_string(i)).c_str()), 1);
+        ids.push_back(IdOf(c));
+        ASSERT_EQ(tethra_client_stop(0), 1);
+        tethra_context_select(h);
+        // One at a time: the session holds three.
+        ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LEFT, 1, 10000), TETHRA_MSG_LEFT), 1u) << i;
+    }
+    char buffer[32];
+    EXPECT_EQ(tethra_server_address_get(0, ids[0], buffer, sizeof buffer), TETHRA_E_ARGUMENT)
+        << "the first is forgotten";
+    for (int i : {1, leavers - 1}) {
+        ASSERT_EQ(tethra_server_address_get(0, ids[size_t(i)], buffer, sizeof buffer), 0) << i;
+        EXPECT_EQ(buffer, address(i));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TethraSession,

@@ -1,11 +1,15 @@
 // The frame codec: what a peer sends must decode exactly, and everything else is refused.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/TethraTestSupport.h"
 #include "tethra/TethraLink.h"
@@ -236,8 +240,9 @@ struct Sink : Link {
 FramePtr Frame(const std::string &text) { return std::make_shared<Bytes>(text.begin(), text.end()); }
 
 // What the session sends a reader (lane 0: the server's frames and the host's) goes before
-// anything another user sent, however they came; the others take turns a frame at a time,
-// each in its own order; a frame begun on the wire is finished first, whoever sent it.
+// anything another user sent, however they came; the others take turns (frames alike: a frame
+// each in turn), each in its own order; a frame begun on the wire is finished first, whoever
+// sent it.
 TEST(TethraLinks, AQueueWritesTheSessionFirstAndTheOthersInTurns) {
     Sink sink;
     OutQueue q;
@@ -262,24 +267,61 @@ TEST(TethraLinks, AQueueWritesTheSessionFirstAndTheOthersInTurns) {
     EXPECT_TRUE(q.Tagged().empty());
 }
 
-// The others' frames go only while the link holds few bytes not yet sent: a frame of the
-// session's that comes next then waits behind few. The session's own go whatever it holds.
-TEST(TethraLinks, OthersWaitWhileTheLinkHoldsTheirShareUnsent) {
-    Sink sink;
-    OutQueue q;
-    q.Push(Frame("xx"), 7);
-    q.Push(Frame("HH"), 0);
-    sink.room = 100;
-    sink.unsent = OutQueue::kOthersAhead;
-    bool stuck = false;
-    ASSERT_TRUE(q.Flush(sink, 0, nullptr, &stuck));
-    EXPECT_EQ(sink.got, "HH");
-    EXPECT_FALSE(stuck) << "it took the session's frame";
-    ASSERT_TRUE(q.Flush(sink, 0, nullptr, &stuck));
-    EXPECT_TRUE(stuck) << "nothing more goes while it holds that much";
-    sink.unsent = OutQueue::kOthersAhead - 1;
-    ASSERT_TRUE(q.Flush(sink));
-    EXPECT_EQ(sink.got, "HHxx");
+// Whether a queue says a frame could go (the I/O thread then waits for the link to take it)
+// and whether a frame goes agree in every state: a begun frame and the session's go whatever
+// the link holds unsent, the others' within their pace and only while it holds fewer than
+// kOthersAhead bytes unsent. Else a kernel whose socket polls writable with more unsent than
+// that (one without TCP_NOTSENT_LOWAT) would wake the I/O thread again and again for nothing.
+TEST(TethraLinks, AQueueSaysAFrameCouldGoExactlyWhenOneGoes) {
+    const uint64_t now = 5000;
+    const struct {
+        const char *name;
+        std::function<void(OutQueue &, Sink &)> fill;
+        bool session; // a frame goes whatever the link holds unsent
+        bool others;  // the others' frames go while it holds few bytes unsent
+    } states[] = {
+        {"empty", [](OutQueue &, Sink &) {}, false, false},
+        {"a frame of another's begun",
+         [](OutQueue &q, Sink &s) {
+             q.Push(Frame(std::string(100, 'a')), 7);
+             s.room = 10;
+             ASSERT_TRUE(q.Flush(s, now));
+         },
+         true, false},
+        {"the session's frame", [](OutQueue &q, Sink &) { q.Push(Frame("HH"), 0); }, true, false},
+        {"another's frame within the pace",
+         [](OutQueue &q, Sink &) {
+             q.SetPace(1000, 2000);
+             q.Push(Frame("aa"), 7);
+         },
+         false, true},
+        {"another's frame past the pace",
+         [](OutQueue &q, Sink &s) {
+             q.SetPace(1000, 100);
+             q.Push(Frame(std::string(200, 'a')), 7);
+             q.Push(Frame("bb"), 8);
+             s.room = 1000;
+             ASSERT_TRUE(q.Flush(s, now));
+         },
+         false, false},
+    };
+    const size_t ahead = OutQueue::kOthersAhead;
+    for (const auto &state : states)
+        for (size_t unsent : {size_t(0), ahead - 1, ahead, ahead + 1, 2 * ahead + 1, size_t(1) << 20}) {
+            SCOPED_TRACE(std::string(state.name) + ", unsent " + std::to_string(unsent));
+            Sink sink;
+            OutQueue q;
+            state.fill(q, sink);
+            sink.got.clear();
+            sink.room = 1u << 20;
+            sink.unsent = unsent;
+            const bool goes = state.session || (state.others && unsent < ahead);
+            EXPECT_EQ(q.Ready(sink, now), goes);
+            bool stuck = false;
+            ASSERT_TRUE(q.Flush(sink, now, nullptr, &stuck));
+            EXPECT_EQ(!sink.got.empty(), goes);
+            EXPECT_EQ(stuck, state.others && !goes) << "the link took none of what could go";
+        }
 }
 
 // Paced, the others' frames go within their allowance: a burst at once, then the pace. The
@@ -296,10 +338,10 @@ TEST(TethraLinks, OthersGoAtTheirPace) {
     ASSERT_TRUE(q.Flush(sink, t0));
     // The session's 5000, then the burst (a frame may take the allowance below zero).
     EXPECT_EQ(sink.got.size(), 5000u + 2000u);
-    EXPECT_FALSE(q.Ready(t0)) << "the allowance is spent";
+    EXPECT_FALSE(q.Ready(sink, t0)) << "the allowance is spent";
     ASSERT_TRUE(q.Flush(sink, t0 + 1500));
     EXPECT_EQ(sink.got.size(), 7000u + 1500u) << "a second and a half's worth";
-    EXPECT_TRUE(q.Ready(t0 + 1500 + 1000));
+    EXPECT_TRUE(q.Ready(sink, t0 + 1500 + 1000));
     ASSERT_TRUE(q.Flush(sink, t0 + 100000));
     EXPECT_EQ(sink.got.size(), 8500u + 2000u) << "the burst caps what a long wait saved up";
 }
@@ -311,23 +353,124 @@ TEST(TethraLinks, AQueueDropsOneSendersFramesButABegunOne) {
     Sink sink;
     OutQueue q;
     q.Push(Frame("AAAA"), 7);
-    q.Push(Frame("bb"), 8);
+    q.Push(Frame("bbbbbb"), 8);
     q.Push(Frame("CC"), 7);
     q.Push(Frame("EE"), 7);
     q.DropTag(9); // nobody's: nothing changes
-    EXPECT_EQ(q.Bytes(), 10u);
+    EXPECT_EQ(q.Bytes(), 14u);
     sink.room = 2; // "AA" of the first is written
     ASSERT_TRUE(q.Flush(sink));
     q.DropTag(7);
-    EXPECT_EQ(q.Bytes(), 4u);
-    EXPECT_EQ(q.Tagged(), (std::map<uint32_t, size_t>{{8, 2}})) << "a begun frame is no longer its lane's";
+    EXPECT_EQ(q.Bytes(), 8u);
+    EXPECT_EQ(q.Tagged(), (std::map<uint32_t, size_t>{{8, 6}})) << "a begun frame is no longer its lane's";
     q.PushBehind(Frame("L7"), 7);
     q.PushBehind(Frame("L8"), 8);
     sink.room = 100;
     ASSERT_TRUE(q.Flush(sink));
-    EXPECT_EQ(sink.got, "AAAAL7bbL8");
+    EXPECT_EQ(sink.got, "AAAAL7bbbbbbL8");
     EXPECT_TRUE(q.Empty());
     EXPECT_TRUE(q.Tagged().empty());
+}
+
+// A sender who says a short line now and then (100 bytes each 4,000 the link takes: at the
+// others' pace, two lines a second) while others keep full frames of 4,000 bytes waiting at
+// the same reader: each of his lines waits behind
+// the frame begun when it came and nothing more, whether the others stay, come new (ever
+// higher tags) and leave one after another, or are many that left. Those who keep frames
+// waiting share the rest evenly in bytes, the gone together as one.
+TEST(TethraLinks, AShortLineWaitsForTheFrameBegunAndTheRestIsSharedEvenly) {
+    const size_t full = 4000, line = 100, step = 1000;
+    const int steps = 300, linesEvery = 4;
+    const struct {
+        const char *name;
+        std::function<void(OutQueue &, int)> attack;
+        std::string even; // the lanes (by their frames' bytes) that share evenly
+    } cases[] = {
+        {"ThreeWhoStay",
+         [&](OutQueue &q, int s) {
+             for (uint32_t tag : {7u, 8u, 9u})
+                 if (s == 0)
+                     for (int i = 0; i < steps; i++)
+                         q.Push(Frame(std::string(full, char('a' + tag))), tag);
+         },
+         "hij"},
+        {"NewOnesThatLeaveAStepOn",
+         [&](OutQueue &q, int s) {
+             if (s % 2)
+                 return;
+             const uint32_t tag = 100 + uint32_t(s / 2);
+             q.Push(Frame(std::string(full, 'n')), tag);
+             q.SetGone(tag - 1);
+         },
+         ""},
+        {"TwentyGoneAndOneWhoStays",
+         [&](OutQueue &q, int s) {
+             if (s)
+                 return;
+             for (uint32_t tag = 10; tag < 30; tag++) {
+                 for (int i = 0; i < 10; i++)
+                     q.Push(Frame(std::string(full, 'g')), tag);
+                 q.SetGone(tag);
+             }
+             for (int i = 0; i < steps; i++)
+                 q.Push(Frame(std::string(full, 's')), 7);
+         },
+         "gs"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sink sink;
+        OutQueue q;
+        std::vector<size_t> pushedAt; // the others' bytes written when each line came
+        size_t seen = 0, othersSoFar = 0;
+        for (int s = 0; s < steps; s++) {
+            c.attack(q, s);
+            for (; seen < sink.got.size(); seen++)
+                othersSoFar += sink.got[seen] != 'x';
+            if (s % linesEvery == 0) {
+                pushedAt.push_back(othersSoFar);
+                q.Push(Frame(std::string(line, 'x')), 50);
+            }
+            sink.room = step;
+            ASSERT_TRUE(q.Flush(sink));
+        }
+        // How many of the others' bytes each line waited behind, or has waited so far.
+        size_t others = 0, xs = 0, longest = 0;
+        for (char b : sink.got) {
+            if (b != 'x')
+                others++;
+            else if (++xs % line == 0)
+                longest = std::max(longest, others - pushedAt[xs / line - 1]);
+        }
+        for (size_t i = xs / line; i < pushedAt.size(); i++)
+            longest = std::max(longest, others - pushedAt[i]);
+        EXPECT_LT(longest, full) << "a line waited behind that many bytes of the others'";
+        std::map<char, size_t> sent;
+        for (char b : sink.got)
+            sent[b]++;
+        for (char a : c.even)
+            for (char b : c.even)
+                EXPECT_LE(sent[a], sent[b] + full) << a << " went ahead of " << b;
+    }
+}
+
+// A sender whose next short frame comes each time his last has gone starts his turns where
+// he stood, not a line's length ahead again: he gets his share in bytes beside one who keeps
+// full frames waiting, no more.
+TEST(TethraLinks, ASenderWhoSpeaksEachTimeHisLastLineWentGetsHisShareOnly) {
+    Sink sink;
+    OutQueue q;
+    for (int i = 0; i < 100; i++)
+        q.Push(Frame(std::string(4000, 'a')), 7);
+    for (int i = 0; i < 4000; i++) {
+        if (!q.Tagged().count(8))
+            q.Push(Frame(std::string(100, 'x')), 8);
+        sink.room = 100;
+        ASSERT_TRUE(q.Flush(sink));
+    }
+    const size_t a = size_t(std::count(sink.got.begin(), sink.got.end(), 'a')), x = sink.got.size() - a;
+    EXPECT_LE(x, a + 4000);
+    EXPECT_LE(a, x + 4000);
 }
 
 // A sender is held at a reader from a quarter megabyte of its frames waiting there on, and
@@ -377,10 +520,9 @@ TEST(TethraLoad, ASenderIsHeldFromItsShareOnUntilHalfAndFloodsOnceHeldTheKeepAli
     EXPECT_FALSE(early);
 }
 
-// Both ends of a TCP link keep a small receive buffer, also after megabytes went through:
-// one the kernel grows to tens of megabytes hides for seconds from the sender how much a
-// steady reader takes, and the host's load rules go by what it can send.
-TEST(TethraLinks, TcpReceiveBuffersStaySmall) {
+// A TCP link on this machine: the end that connected and the end a listener accepted (a
+// server's end, with a server's options).
+void TcpPair(std::unique_ptr<Link> &client, std::unique_ptr<Link> &server) {
     const int port = TethraFreePort();
     ASSERT_GT(port, 0);
     const std::shared_ptr<Waker> waker = std::make_shared<Waker>();
@@ -388,16 +530,22 @@ TEST(TethraLinks, TcpReceiveBuffersStaySmall) {
     std::unique_ptr<Listener> listener =
         Listen(TETHRA_BACKEND_TCP, static_cast<uint16_t>(port), waker, &error);
     ASSERT_TRUE(listener) << error;
-    std::unique_ptr<Link> client =
-        Connect(TETHRA_BACKEND_TCP, "", static_cast<uint16_t>(port), waker, 3000, &error);
+    client = Connect(TETHRA_BACKEND_TCP, "", static_cast<uint16_t>(port), waker, 3000, &error);
     ASSERT_TRUE(client) << error;
-    std::unique_ptr<Link> server;
     for (int i = 0; i < 3000 && !server; i++) {
         server = listener->Accept(&error);
         if (!server)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(server);
+}
+
+// Both ends of a TCP link keep a small receive buffer, also after megabytes went through:
+// one the kernel grows to tens of megabytes hides for seconds from the sender how much a
+// steady reader takes, and the host's load rules go by what it can send.
+TEST(TethraLinks, TcpReceiveBuffersStaySmall) {
+    std::unique_ptr<Link> client, server;
+    ASSERT_NO_FATAL_FAILURE(TcpPair(client, server));
     auto receiveBuffer = [](const Link &link) {
         int size = 0;
         socklen_t length = sizeof size;
@@ -428,4 +576,45 @@ TEST(TethraLinks, TcpReceiveBuffersStaySmall) {
     EXPECT_EQ(receiveBuffer(*server), serverBuffer);
     EXPECT_LE(clientBuffer, 512 * 1024);
     EXPECT_LE(serverBuffer, 512 * 1024);
+}
+
+// A server's end of a TCP link counts what it holds not yet sent, and holds little of it: its
+// reader stopped, the socket takes no more once it holds twice kOthersAhead unsent (and
+// polls writable again only below kOthersAhead), so a frame of the host's written next waits
+// behind few of other users' bytes. Once the reader took everything, nothing is unsent.
+TEST(TethraLinks, ATcpServerEndCountsWhatItHoldsUnsentAndHoldsLittle) {
+    std::unique_ptr<Link> client, server;
+    ASSERT_NO_FATAL_FAILURE(TcpPair(client, server));
+    int mark = 0;
+    socklen_t length = sizeof mark;
+    ASSERT_EQ(getsockopt(server->Fd(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &mark, &length), 0);
+    EXPECT_EQ(mark, int(2 * OutQueue::kOthersAhead));
+    EXPECT_EQ(server->Unsent(), 0u);
+    // The client reads nothing: the server writes until its end takes no more, once the
+    // client's buffer is full and what the server's holds can no longer be sent.
+    const std::vector<uint8_t> chunk(64 * 1024, 'x');
+    size_t sent = 0, unsent = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        iovec v = {const_cast<uint8_t *>(chunk.data()), chunk.size()};
+        const long w = server->WriteV(&v, 1);
+        ASSERT_GE(w, 0);
+        sent += static_cast<size_t>(w);
+        if (w > 0)
+            continue;
+        if ((unsent = server->Unsent()) >= 2 * OutQueue::kOthersAhead)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(unsent, 2 * OutQueue::kOthersAhead);
+    EXPECT_LT(unsent, sent);
+    std::vector<uint8_t> in(256 * 1024);
+    size_t got = 0;
+    while (got < sent && std::chrono::steady_clock::now() < until) {
+        const long r = client->Read(in.data(), in.size());
+        ASSERT_GE(r, 0);
+        got += static_cast<size_t>(r);
+    }
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(server->Unsent(), 0u);
 }

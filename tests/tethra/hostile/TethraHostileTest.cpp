@@ -489,7 +489,7 @@ TEST_F(TethraHostile, ASlowReaderStaysAndTheFlooderGoes) {
 // send him more than their pace, go within the keep-alive time of being held, and he stays:
 // what they sent him waits at the host.
 TEST_F(TethraHostile, AFloodAimedAtAReaderHoldsUpNobodyElse) {
-    const int keepAliveMs = 9000;
+    const int keepAliveMs = 5000;
     const struct {
         const char *reader;
         size_t bytesPerSecond, messagesPerSecond;
