@@ -133,6 +133,9 @@ void Z_MAIN_DESKTOP::Clear() {
     GoneSeats = 0;
     for (u32 &debt : SeatDebt)
         debt = 0;
+    TableOwed = 0;
+    TableSentAt = 0;
+    TableAskers.clear();
     ScrollX = ScrollY = 0;
     PendingStatus[0] = 0;
     TableFrozen = 0;

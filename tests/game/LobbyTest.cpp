@@ -642,8 +642,9 @@ TEST(LobbyPeer, LinesSaidAtThePaceAreTakenThoughHeldBackUpToTwoSeconds) {
     EXPECT_EQ(taken, 12u);
 }
 
-// However many peers ask for the table within one frame, the host sends it once.
-TEST_F(LobbyTest, TableRequestsOfOneFrameAreAnsweredOnce) {
+// A user who asks for the table is answered alone, once a frame however often he asked: the
+// others have the table already, and every table of the host's goes first on their links.
+TEST_F(LobbyTest, TableRequestsAreAnsweredToTheAskerAloneOnceAFrame) {
     LobbyPlayer &host = Add("hana");
     Host(host);
     RawPeer watcher, asker;
@@ -651,13 +652,13 @@ TEST_F(LobbyTest, TableRequestsOfOneFrameAreAnsweredOnce) {
     ASSERT_TRUE(asker.Join("asker"));
     // Both heard of before they ask: the requests wait for the host's next frame.
     ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    const u32 watched = watcher.Count(Z_MAIN_MSG_TABLE), asked = asker.Count(Z_MAIN_MSG_TABLE);
     host.stalled = true;
     for (int i = 0; i < 100; i++)
         asker.Send(Z_MAIN_MSG_ASK_TABLE, {});
     const std::string done = "~a~s~k~e~r~: done";
     asker.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(done.begin(), done.end() + 1));
     ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_CHAT) == 1; }));
-    const u32 before = watcher.Count(Z_MAIN_MSG_TABLE);
     host.stalled = false;
     u32 frames = 0;
     while (ChatLinesFrom(host, done) == 0 && frames < 400) {
@@ -666,9 +667,51 @@ TEST_F(LobbyTest, TableRequestsOfOneFrameAreAnsweredOnce) {
         usleep(200);
     }
     ASSERT_EQ(ChatLinesFrom(host, done), 1u);
-    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_TABLE) > before; }));
+    ASSERT_TRUE(Until([&] { return asker.Count(Z_MAIN_MSG_TABLE) > asked; }));
     Frames(5);
-    EXPECT_LE(watcher.Count(Z_MAIN_MSG_TABLE) - before, frames) << "at most one table a frame";
+    EXPECT_LE(asker.Count(Z_MAIN_MSG_TABLE) - asked, frames) << "at most one answer a frame";
+    EXPECT_EQ(asker.heard.back().payload, TableBytes(Table(host)));
+    EXPECT_EQ(watcher.Count(Z_MAIN_MSG_TABLE), watched) << "nobody else hears the answers";
+}
+
+// A seated user who moves from seat to seat at every frame changes the table at every frame:
+// everybody hears it a few times a second, the latest within a fraction of a second.
+TEST_F(LobbyTest, AUserWhoChangesTheTableAtEveryFrameCostsTheOthersAFewTablesASecond) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    RawPeer watcher, mover;
+    ASSERT_TRUE(watcher.Join("watcher"));
+    ASSERT_TRUE(mover.Join("mover"));
+    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    Frames(20);
+    const u32 id = mover.net.OwnId, before = watcher.Count(Z_MAIN_MSG_TABLE), from = lobbyClock.now;
+    u32 changes = 0;
+    for (u32 f = 0; f < 300; f++) {
+        const u8 seat = u8(1 + f % 2);
+        mover.SendToHost(Z_MAIN_MSG_SLOT_REQUEST,
+                         {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), seat, 0, 0, 0});
+        // Each request taken in a frame of its own.
+        for (int i = 0; i < 2000 && Table(host).GetPlayerFromID(id) != seat; i++) {
+            lobbyClock.now += 18;
+            Frame(host);
+            usleep(100);
+        }
+        changes += Table(host).GetPlayerFromID(id) == seat;
+        watcher.Listen();
+    }
+    const u32 took = lobbyClock.now - from;
+    ASSERT_GE(changes, 290u);
+    // The last change reaches the others within the gap and a frame.
+    const u32 stopped = lobbyClock.now;
+    ASSERT_TRUE(Until([&] {
+        watcher.Listen();
+        return !watcher.heard.empty() && watcher.heard.back().payload == TableBytes(Table(host));
+    }));
+    EXPECT_LE(lobbyClock.now - stopped, Z_MAIN_LOBBY_TABLE_GAP_MS + 2 * 18);
+    const u32 heard = watcher.Count(Z_MAIN_MSG_TABLE) - before;
+    EXPECT_LE(heard, took / Z_MAIN_LOBBY_TABLE_GAP_MS + 2)
+        << "in " << took << " ms of " << changes << " changes";
+    EXPECT_GE(heard, took / Z_MAIN_LOBBY_TABLE_GAP_MS / 2) << "and it does go, again and again";
 }
 
 // One peer floods the lobby with chat lines, requests for the table and for seats: the host
