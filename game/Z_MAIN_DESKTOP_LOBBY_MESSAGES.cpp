@@ -35,8 +35,9 @@
 // own chat shows its line so too).
 //
 // From the start on (type 5 sent or received) the table belongs to the game: the lobby
-// hands every later message to the game's queue in the order it came, but for the start's
-// answers, which the host's start wait counts.
+// hands every later message to the session, which keeps for the game's queue what the game
+// takes (the library's notices, the seated players' game packages) in the order it came, but
+// for the start's answers, which the host's start wait counts.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -596,6 +597,7 @@ void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
             if (seat != NO_SLOT)
                 Acknowledged[seat] = 1;
         }
+        // The session keeps of it what the game takes.
         if (m->type != TETHRA_MSG_JOINED)
             Session->KeepForGame(u32(m->type), m->user, data ? m->data : nullptr, data ? m->length : 0);
         return;

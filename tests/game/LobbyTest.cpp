@@ -753,6 +753,85 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
     EXPECT_EQ(ann.chosenGameMode, 2);
 }
 
+struct StartFlood {
+    const char *name;
+    bool seated; // the flooder holds seat 2 and never answers, else Bob does and stalls
+};
+void PrintTo(const StartFlood &c, std::ostream *os) { *os << c.name; }
+class LobbyStartFlood : public LobbyTest, public ::testing::WithParamInterface<StartFlood> {};
+
+// While the host waits for the start's answers, an honest player is in his game at once and
+// sends his first turn; nothing others send meanwhile pushes it out of what the host keeps for
+// its game: not a seated user who never answers and asks for the table (hundreds of times
+// before the host's wait reads a message, and on through the wait), nor a seatless user who
+// floods game packages and asks so while another seat stalls. The silent seat is removed after
+// the wait's 30 s, as before.
+TEST_P(LobbyStartFlood, PushesOutNoPlayersFirstTurn) {
+    const bool seated = GetParam().seated;
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &ann = Seated("ann", 1);
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.Join("mallory"));
+    const u32 malloryId = mallory.net.OwnId;
+    u32 silent = malloryId;
+    if (seated) {
+        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(malloryId), u8(malloryId >> 8), u8(malloryId >> 16),
+                                               u8(malloryId >> 24), 2, 0, 0, 0});
+        ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(malloryId) == 2; }));
+    } else {
+        LobbyPlayer &bob = Seated("bob", 2);
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 4; }));
+        bob.stalled = true;
+        silent = OwnId(bob);
+    }
+    u32 sent = 0;
+    auto flood = [&](u32 n) {
+        for (u32 i = 0; i < n; i++, sent++) {
+            if (seated || sent % 3 == 0)
+                mallory.SendToHost(Z_MAIN_MSG_ASK_TABLE, {});
+            else
+                mallory.SendBytes(NetPackageBytes(sent % 3 == 1 ? 0x13 : 0x14, 1, 2, std::vector<u8>(26, 1)));
+        }
+    };
+    // Within the lobby's flood limit: 400 at once, then one every other ms of the wait.
+    flood(400);
+    u32 pauses = 0;
+    lobbyClock.onPause = [&] {
+        RunOthers();
+        if (++pauses % 2 == 0)
+            flood(1);
+        Activate(&host);
+    };
+    const u32 before = lobbyClock.now;
+    Start(host);
+    lobbyClock.onPause = [this] { RunOthers(); };
+    EXPECT_GE(lobbyClock.now - before, 30000u) << "the wait lasts its 30 s for the silent";
+    EXPECT_EQ(host.menu->ChosenGameMode, 2);
+    ASSERT_EQ(ann.chosenGameMode, 2);
+    EXPECT_GT(sent, 10000u);
+    Activate(&host);
+    u32 annTurns = 0, fromMallory = 0;
+    for (const SYS_NET_EARLY_PACKAGE &m : host.menu->Session->EarlyPackages) {
+        if (m.Kind != SYS_NET_MESSAGE_DATA)
+            continue;
+        annTurns +=
+            m.User == OwnId(ann) && m.Data.size() >= 56 && QorvanEndian::GetLongLSB(m.Data.data()) == 0x13;
+        fromMallory += m.User == malloryId;
+    }
+    EXPECT_EQ(annTurns, 1u) << "Ann's first turn waits for the host's game";
+    EXPECT_EQ(fromMallory, 0u);
+    EXPECT_TRUE(Until([&] {
+        Activate(&host);
+        return tethra_client_name_get(0, silent) == nullptr;
+    })) << "the silent seat is removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, LobbyStartFlood,
+                         ::testing::Values(StartFlood{"ASeatedUserWhoNeverAnswersAsksForTheTable", true},
+                                           StartFlood{"ASeatlessUserFloodsWhileASeatStalls", false}),
+                         [](const ::testing::TestParamInfo<StartFlood> &info) { return info.param.name; });
+
 // The lobby's clock is real time and moves while the host works: a user first seen in the
 // very round that finds the session full was seen a moment after that round read the clock.
 // He has held no seat for no time, not for 49 days, and nobody goes before 20 s.
