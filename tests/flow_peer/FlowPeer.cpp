@@ -25,6 +25,9 @@
 // --free-seat S (the host): once the session is full and another user holds seat S, the
 // host clicks it, which frees it, and prints "freed S"; for the tests of a full lobby.
 //
+// --start-after S (the host): it starts no sooner than S seconds of real time after the
+// seats it waits for were taken, so that a test can watch the lobby that long.
+//
 // Standard output, one line each, flushed: "mode M" at every change of the menu's screen,
 // "status TEXT" of its status line, "table ..." at every change of the lobby's table,
 // "chat LINE" for every chat line shown, "progress TEXT" of the transfer's progress view,
@@ -122,6 +125,7 @@ struct Options {
     u32 retryMs = 0;
     s32 freeSeat = -1;
     u32 chatEveryMs = 0;
+    u32 startAfter = 0; // s
 };
 
 // The frame clock: moved by the driver's steps and by every pause, which really sleeps; or
@@ -526,6 +530,9 @@ void Lobby() {
             Say("freed " + std::to_string(seat));
         }
         FramesUntil([] { return Z_MAIN_MULTIPLAYER_DATA.UsedSlots() >= options.players; }, "the players");
+        const Clock::time_point seated = Clock::now();
+        FramesUntil([&] { return Clock::now() >= seated + std::chrono::seconds(options.startAfter); },
+                    "the time to start");
         if (!options.chat.empty()) {
             Type(options.chat);
             Key(SDLK_RETURN);
@@ -668,6 +675,8 @@ bool ReadOptions(int argc, char **argv) {
             options.freeSeat = s32(number());
         else if (a == "--chat-every")
             options.chatEveryMs = u32(number());
+        else if (a == "--start-after")
+            options.startAfter = u32(number());
         else
             Fail(3, "unknown option " + a);
     }

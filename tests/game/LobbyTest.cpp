@@ -61,6 +61,15 @@ class LobbyTest : public LobbyFixture {
         EXPECT_TRUE(Until([&] { return host.menu->PlayerList && host.menu->PlayerList->elementCount == 3; }));
         return host;
     }
+    // Hana hosts, and the peers have joined as "watcher" and `name`: her list shows the three.
+    LobbyPlayer &HanaWatcherAnd(RawPeer &watcher, RawPeer &peer, const char *name) {
+        LobbyPlayer &host = Add("hana");
+        Host(host);
+        EXPECT_TRUE(watcher.Join("watcher"));
+        EXPECT_TRUE(peer.Join(name));
+        EXPECT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+        return host;
+    }
     // A player who joins and takes the seat.
     LobbyPlayer &Seated(const char *name, u16 seat) {
         LobbyPlayer &p = Add(name);
@@ -645,13 +654,10 @@ TEST(LobbyPeer, LinesSaidAtThePaceAreTakenThoughHeldBackUpToTwoSeconds) {
 // A user who asks for the table is answered alone, once a frame however often he asked: the
 // others have the table already, and every table of the host's goes first on their links.
 TEST_F(LobbyTest, TableRequestsAreAnsweredToTheAskerAloneOnceAFrame) {
-    LobbyPlayer &host = Add("hana");
-    Host(host);
+    // Both heard of before the asker asks: the requests wait for the host's next frame.
     RawPeer watcher, asker;
-    ASSERT_TRUE(watcher.Join("watcher"));
-    ASSERT_TRUE(asker.Join("asker"));
-    // Both heard of before they ask: the requests wait for the host's next frame.
-    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    LobbyPlayer &host = HanaWatcherAnd(watcher, asker, "asker");
+    ASSERT_FALSE(HasFailure());
     const u32 watched = watcher.Count(Z_MAIN_MSG_TABLE), asked = asker.Count(Z_MAIN_MSG_TABLE);
     host.stalled = true;
     for (int i = 0; i < 100; i++)
@@ -677,12 +683,9 @@ TEST_F(LobbyTest, TableRequestsAreAnsweredToTheAskerAloneOnceAFrame) {
 // A seated user who moves from seat to seat at every frame changes the table at every frame:
 // everybody hears it a few times a second, the latest within a fraction of a second.
 TEST_F(LobbyTest, AUserWhoChangesTheTableAtEveryFrameCostsTheOthersAFewTablesASecond) {
-    LobbyPlayer &host = Add("hana");
-    Host(host);
     RawPeer watcher, mover;
-    ASSERT_TRUE(watcher.Join("watcher"));
-    ASSERT_TRUE(mover.Join("mover"));
-    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    LobbyPlayer &host = HanaWatcherAnd(watcher, mover, "mover");
+    ASSERT_FALSE(HasFailure());
     Frames(20);
     const u32 id = mover.net.OwnId, before = watcher.Count(Z_MAIN_MSG_TABLE), from = lobbyClock.now;
     u32 changes = 0;
