@@ -797,22 +797,26 @@ TEST_P(LobbyStartFlood, PushesOutNoPlayersFirstTurn) {
                 mallory.SendBytes(NetPackageBytes(sent % 3 == 1 ? 0x13 : 0x14, 1, 2, std::vector<u8>(26, 1)));
         }
     };
-    // Within the lobby's flood limit: 400 at once, then one every other ms of the wait.
+    // Within the lobby's flood limit: 400 at once, then one each 10 ms of the wait, whose clock
+    // moves by its pauses; they take a little real time too, so that the library's threads keep
+    // up with it and deliver no second's messages bunched into another.
     flood(400);
     u32 pauses = 0;
+    lobbyClock.realPerMs = 20;
     lobbyClock.onPause = [&] {
         RunOthers();
-        if (++pauses % 2 == 0)
+        if (++pauses % 10 == 0)
             flood(1);
         Activate(&host);
     };
     const u32 before = lobbyClock.now;
     Start(host);
     lobbyClock.onPause = [this] { RunOthers(); };
+    lobbyClock.realPerMs = 0;
     EXPECT_GE(lobbyClock.now - before, 30000u) << "the wait lasts its 30 s for the silent";
     EXPECT_EQ(host.menu->ChosenGameMode, 2);
     ASSERT_EQ(ann.chosenGameMode, 2);
-    EXPECT_GT(sent, 10000u);
+    EXPECT_GT(sent, 3000u);
     Activate(&host);
     u32 annTurns = 0, fromMallory = 0;
     for (const SYS_NET_EARLY_PACKAGE &m : host.menu->Session->EarlyPackages) {
