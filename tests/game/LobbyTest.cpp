@@ -688,30 +688,44 @@ TEST_F(LobbyTest, AUserWhoChangesTheTableAtEveryFrameCostsTheOthersAFewTablesASe
     ASSERT_FALSE(HasFailure());
     Frames(20);
     const u32 id = mover.net.OwnId, before = watcher.Count(Z_MAIN_MSG_TABLE), from = lobbyClock.now;
-    u32 changes = 0;
-    for (u32 f = 0; f < 300; f++) {
-        const u8 seat = u8(1 + f % 2);
+    // Moves to the seat: the host's frames until it has taken the request, then the clock a
+    // frame's time on, so each change comes a frame after the last; true once it is taken.
+    auto move = [&](u8 seat) {
         mover.SendToHost(Z_MAIN_MSG_SLOT_REQUEST,
                          {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), seat, 0, 0, 0});
-        // Each request taken in a frame of its own.
-        for (int i = 0; i < 2000 && Table(host).GetPlayerFromID(id) != seat; i++) {
-            lobbyClock.now += 18;
+        for (int i = 0; i < 20000 && Table(host).GetPlayerFromID(id) != seat; i++) {
             Frame(host);
             usleep(100);
         }
-        changes += Table(host).GetPlayerFromID(id) == seat;
+        lobbyClock.now += 18;
         watcher.Listen();
-    }
-    const u32 took = lobbyClock.now - from;
+        return Table(host).GetPlayerFromID(id) == seat;
+    };
+    u32 changes = 0;
+    for (u32 f = 0; f < 300; f++)
+        changes += move(u8(1 + f % 2)) ? 1 : 0;
     ASSERT_GE(changes, 290u);
-    // The last change reaches the others within the gap and a frame.
-    const u32 stopped = lobbyClock.now;
-    ASSERT_TRUE(Until([&] {
+    // The last change, if it did not go at once, waits for the gap and goes then, though no
+    // message comes meanwhile (one more change just after a table went out waits so). The host's
+    // frames of that time, then none: the watcher hears it however long the network takes.
+    if (!host.menu->TableOwed)
+        ASSERT_TRUE(move(3));
+    ASSERT_TRUE(host.menu->TableOwed);
+    for (const u32 stopped = lobbyClock.now;
+         host.menu->TableOwed && lobbyClock.now - stopped < Z_MAIN_LOBBY_TABLE_GAP_MS + 18;) {
+        lobbyClock.now += 18;
+        Frame(host);
+    }
+    EXPECT_FALSE(host.menu->TableOwed) << "the last change went out within the gap";
+    bool last = false;
+    for (int i = 0; i < 5000 && !last; i++) {
         watcher.Listen();
-        return !watcher.heard.empty() && watcher.heard.back().payload == TableBytes(Table(host));
-    }));
-    EXPECT_LE(lobbyClock.now - stopped, Z_MAIN_LOBBY_TABLE_GAP_MS + 2 * 18);
-    const u32 heard = watcher.Count(Z_MAIN_MSG_TABLE) - before;
+        last = !watcher.heard.empty() && watcher.heard.back().payload == TableBytes(Table(host));
+        if (!last)
+            usleep(1000);
+    }
+    EXPECT_TRUE(last) << "the others hear the last change";
+    const u32 took = lobbyClock.now - from, heard = watcher.Count(Z_MAIN_MSG_TABLE) - before;
     EXPECT_LE(heard, took / Z_MAIN_LOBBY_TABLE_GAP_MS + 2)
         << "in " << took << " ms of " << changes << " changes";
     EXPECT_GE(heard, took / Z_MAIN_LOBBY_TABLE_GAP_MS / 2) << "and it does go, again and again";
