@@ -140,6 +140,9 @@ void Z_MAIN_DESKTOP::ForgetSession() {
     GoneSeats = 0;
     for (u32 &debt : SeatDebt)
         debt = 0;
+    TableOwed = 0;
+    TableSentAt = 0;
+    TableAskers.clear();
     TableFrozen = 0;
     HostUser = 0;
     DepartedUsers.clear();

@@ -170,6 +170,12 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The host: per seat, the ms its answers came later in all than an honest seat's would
     // (0 .. Z_MAIN_LOBBY_WAIT_MS, where the seat is removed).
     u32 SeatDebt[6];
+    // The host's table goes to everybody at most once every Z_MAIN_LOBBY_TABLE_GAP_MS: a change
+    // within that waits (TableOwed) and then goes as the table stands. Users who asked for it
+    // (type 3) in a frame are answered alone at its end, once each (TableAskers).
+    u8 TableOwed;
+    u32 TableSentAt; // ms: the last table to everybody went (0 none yet)
+    std::vector<u32> TableAskers;
     Z_MAIN_SCROLL_VIEW *Credits;
     s32 ScrollX, ScrollY; // the briefing scroll's place
     // Shown in the status line of the next network screen; a reason may name a whole path.
@@ -238,7 +244,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     void SendOrderMessage();
     void SendChoiceMessage(u16 slot);
     void SendChatMessage();
-    // The host: the table sent (type 2), then the start button's state.
+    // The host: the table to everybody (type 2), at once or once its gap has passed, then the
+    // start button's state.
     void UpdateMultiplayerData();
     void UpdateStartButton();
     void UpdatePlayers();
@@ -330,6 +337,9 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // A lobby message to everybody (user 0) or to that user alone.
     void SendLobbyMessage(u32 type, const u8 *payload, u32 length, u32 user);
     void ShowStatus(const char *text);
+    // The host: the owed table to everybody once its gap has passed; then, to each user who
+    // asked for it this frame and was not among everybody, the table alone.
+    void SendOwedTable();
     // A seat free again: not used, no user, the free text.
     void FreeSlot(u32 slot);
     void SetPlayerName(const char *typed);
@@ -342,7 +352,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // The host's start wait is over: every seat has answered (or left).
     bool AllAcknowledged() const;
     // The received messages of a frame (as many as the session's limits let through), then
-    // once what they asked for: the table sent, the widgets refreshed.
+    // once what they asked for: the table sent when owed and due, the askers answered, the
+    // widgets refreshed.
     void WorkOnLobbyMessages();
     // The lobby's record of a user, made when it is first seen (on the host with the address
     // it joined from); beyond LOBBY_PEERS_KEPT the one heard from longest ago goes.

@@ -21,14 +21,19 @@ constexpr const char *Z_MAIN_WHY_HOST_LEFT = "The host has left the game.";
 constexpr const char *Z_MAIN_WHY_STARTED = "The game has started without you.";
 
 // What waits for the end of a frame's message work (Z_MAIN_DESKTOP::LobbyPending): however
-// many messages asked for it, the table goes out once and each widget is refreshed once.
+// many messages asked for it, each widget is refreshed once (the table waits as
+// Z_MAIN_DESKTOP::TableOwed).
 enum : u8 {
-    Z_MAIN_LOBBY_PENDING_TABLE = 1,
     Z_MAIN_LOBBY_PENDING_PLAYERS = 2,
     Z_MAIN_LOBBY_PENDING_MAP = 4,
     Z_MAIN_LOBBY_PENDING_PARAMETERS = 8,
     Z_MAIN_LOBBY_PENDING_START = 16,
 };
+
+// The host sends its table to everybody at most this often (ms): however often the users'
+// messages change it (a seat taken and left again each frame), each player's link carries a
+// few tables a second, the latest within this time.
+constexpr u32 Z_MAIN_LOBBY_TABLE_GAP_MS = 250;
 
 // The menu text with that id; "" when there is none.
 const char *Z_MAIN_LobbyText(u16 id);

@@ -10,9 +10,12 @@
 //
 // Nobody's flood holds a frame. A frame takes as many messages as the session's limits let
 // through, and what they ask for (the table to send, the widgets to refresh) happens once at
-// its end. A user other than the host that sends more than 1000 messages within a second (in
-// the lobby, the saved game's transfer or the start's wait; those it aims at another user,
-// which the library relays past the host, count too) has the rest of them dropped unread,
+// its end. Nor does it fill the others' links: the host's messages go first at every reader,
+// so an ask for the table is answered to the asker alone, and the table goes to everybody at
+// most every Z_MAIN_LOBBY_TABLE_GAP_MS, as it stands then. A user other than the host that
+// sends more than 1000 messages within a second (in the lobby, the saved game's transfer or
+// the start's wait; those it aims at another user, which the library relays past the host,
+// count too) has the rest of them dropped unread,
 // before any other work, and the host sends it away; a speaker says a few lines at once, then
 // one every half second (his own quicker line stays in his input, refused with the refusal
 // sound, so that his chat shows what everybody's does), while the host's notes of whom it
@@ -34,8 +37,9 @@
 // own chat shows its line so too).
 //
 // From the start on (type 5 sent or received) the table belongs to the game: the lobby
-// hands every later message to the game's queue in the order it came, but for the start's
-// answers, which the host's start wait counts.
+// hands every later message to the session, which keeps for the game's queue what the game
+// takes (the library's notices, the seated players' game packages) in the order it came, but
+// for the start's answers, which the host's start wait counts.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -181,15 +185,34 @@ void Z_MAIN_DESKTOP::SendChatMessage() {
 void Z_MAIN_DESKTOP::UpdateMultiplayerData() {
     if (!Session || !Session->IsHost)
         return;
-    if (InMessageWork) {
-        // Asked for by a message: once at the end of the frame's messages.
-        LobbyPending |= Z_MAIN_LOBBY_PENDING_TABLE;
+    // Every table goes first at every reader, past the library's pace for what users send:
+    // a user who changes it at every frame must not fill the others' links with it.
+    TableOwed = 1;
+    if (!InMessageWork)
+        SendOwedTable();
+    UpdateStartButton();
+}
+
+void Z_MAIN_DESKTOP::SendOwedTable() {
+    if (!Session || !Session->IsHost || TableFrozen) {
+        // From the start on the table goes with the start or the transfer's announcement.
+        TableOwed = 0;
+        TableAskers.clear();
         return;
     }
+    const u32 now = QorvanOS::Time();
     u8 bytes[TABLE_SIZE];
     Z_MAIN_WriteMultiplayerTable(Z_MAIN_MULTIPLAYER_DATA, bytes);
-    SendMessage(Z_MAIN_MSG_TABLE, bytes, TABLE_SIZE);
-    UpdateStartButton();
+    if (TableOwed && (TableSentAt == 0 || now - TableSentAt >= Z_MAIN_LOBBY_TABLE_GAP_MS)) {
+        SendMessage(Z_MAIN_MSG_TABLE, bytes, TABLE_SIZE);
+        TableOwed = 0;
+        TableSentAt = now ? now : 1;
+        TableAskers.clear(); // they have it with everybody
+    }
+    // An ask is answered to the asker alone: the others have the table already.
+    for (u32 user : TableAskers)
+        SendMessageToUser(user, Z_MAIN_MSG_TABLE, bytes, TABLE_SIZE);
+    TableAskers.clear();
 }
 
 u32 Z_MAIN_DESKTOP::CanStartGame() const {
@@ -291,8 +314,8 @@ void Z_MAIN_DESKTOP::WorkOnLobbyMessages() {
     InMessageWork = 0;
     const u8 pending = LobbyPending;
     LobbyPending = 0;
-    if (pending & Z_MAIN_LOBBY_PENDING_TABLE)
-        UpdateMultiplayerData();
+    // A table owed since an earlier frame goes once its gap has passed, messages or none.
+    SendOwedTable();
     if (pending & Z_MAIN_LOBBY_PENDING_PLAYERS)
         UpdatePlayers();
     if (pending & Z_MAIN_LOBBY_PENDING_MAP)
@@ -555,6 +578,7 @@ void Z_MAIN_DESKTOP::MessageHandler(tethra_message *m) {
             if (seat != NO_SLOT)
                 Acknowledged[seat] = 1;
         }
+        // The session keeps of it what the game takes.
         if (m->type != TETHRA_MSG_JOINED)
             Session->KeepForGame(u32(m->type), m->user, data ? m->data : nullptr, data ? m->length : 0);
         return;
@@ -624,8 +648,10 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
             refresh();
         break;
     case Z_MAIN_MSG_ASK_TABLE:
-        if (host && lobby)
-            UpdateMultiplayerData();
+        // Answered at the frame's end, once however often the user asked.
+        if (host && lobby && user != 0 && user != Session->OwnId &&
+            std::find(TableAskers.begin(), TableAskers.end(), user) == TableAskers.end())
+            TableAskers.push_back(user);
         break;
     case Z_MAIN_MSG_SLOT_REQUEST: {
         if (!host || !lobby || length < 8)

@@ -29,7 +29,7 @@
 // only for the sender's own seat; a size within 8796 bytes and 64 MiB whose chunk count is
 // its own; a chunk only with its index below the count, its length exactly that chunk's and
 // its bytes there. From type 13 sent or received every later message but the answers goes to
-// the game's queue, as after the start of a game on a map.
+// the session, which keeps what the game takes, as after the start of a game on a map.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

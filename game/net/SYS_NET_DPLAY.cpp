@@ -76,7 +76,7 @@ SYS_LIST_NODE *NodeAt(SYS_LIST &list, u16 i) {
 
 SYS_NET_DPLAY::SYS_NET_DPLAY()
     : HostAddress(nullptr), GameTakesMessages(false), HandedOver(false), SavedGameReceived(false),
-      Live(false), EarlyBytes(0), EarlyNotices(0) {
+      Live(false), EarlyNotices(0) {
     Clear();
 }
 
@@ -128,7 +128,8 @@ void SYS_NET_DPLAY::Destruct() {
     QorvanMemory::FreeMemory(ErrorText);
     QorvanMemory::FreeMemory(InfoText);
     EarlyPackages.clear();
-    EarlyBytes = EarlyNotices = 0;
+    EarlyShares.clear();
+    EarlyNotices = 0;
     GameTakesMessages = false;
     HandedOver = false;
     SavedGameReceived = false;
@@ -386,17 +387,27 @@ void SYS_NET_DPLAY::WorkOnSystemMessage(SYS_NET_MESSAGE *message) {
         IsHost = 1;
 }
 
-// A game package while the game does not take the messages yet: kept after the hand-over
-// (within the limits), dropped before it. true when the message was one: a 56-byte package
-// header whose payload length (byte 9) is the rest of the message, of a type no lobby
-// message has.
-bool SYS_NET_DPLAY::KeepEarlyPackage(const SYS_NET_MESSAGE *message) {
-    const u32 header = 56;
-    if (GameTakesMessages || message->type != SYS_NET_MESSAGE_DATA || message->length < header ||
-        QorvanEndian::GetLongLSB(message->data + 9) != message->length - header)
+namespace {
+// The game's package types (its commands, chat, turns, and what follows a new host); the
+// lobby's messages have types below them.
+constexpr u32 FIRST_GAME_PACKAGE = 0x13, LAST_GAME_PACKAGE = 0x1A;
+constexpr u32 PACKAGE_HEADER = 56;
+
+// A 56-byte package header whose payload length (byte 9) is the rest of the message, of a
+// type of the game's.
+bool IsGamePackage(const u8 *data, u32 length) {
+    if (!data || length < PACKAGE_HEADER || QorvanEndian::GetLongLSB(data + 9) != length - PACKAGE_HEADER)
         return false;
-    const u32 type = QorvanEndian::GetLongLSB(message->data);
-    if (type != 0x13 && type != 0x14 && type != 0x15 && type != 0x17)
+    const u32 type = QorvanEndian::GetLongLSB(data);
+    return type >= FIRST_GAME_PACKAGE && type <= LAST_GAME_PACKAGE;
+}
+} // namespace
+
+// A game package while the game does not take the messages yet: kept after the hand-over
+// (within the limits), dropped before it. true when the message was one.
+bool SYS_NET_DPLAY::KeepEarlyPackage(const SYS_NET_MESSAGE *message) {
+    if (GameTakesMessages || message->type != SYS_NET_MESSAGE_DATA ||
+        !IsGamePackage(message->data, message->length))
         return false;
     if (HandedOver)
         KeepForGame(SYS_NET_MESSAGE_DATA, message->user, message->data, message->length);
@@ -404,18 +415,24 @@ bool SYS_NET_DPLAY::KeepEarlyPackage(const SYS_NET_MESSAGE *message) {
 }
 
 void SYS_NET_DPLAY::KeepForGame(u32 kind, u32 user, const u8 *data, u32 length) {
-    if (!data)
-        length = 0;
     if (kind != SYS_NET_MESSAGE_DATA) {
         if (EarlyNotices >= EARLY_NOTICES)
             return;
         EarlyNotices++;
-        length = 0;
-    } else if (EarlyPackages.size() - EarlyNotices >= EARLY_PACKAGES || length > EARLY_BYTES - EarlyBytes) {
+        EarlyPackages.push_back({kind, user, {}});
         return;
     }
+    // The game takes its packages only from the table's players, and what one of them sends
+    // takes no other's place: users without a seat, however many, keep nothing.
+    if (!IsGamePackage(data, length) ||
+        Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(user) == Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NO_SLOT)
+        return;
+    EARLY_SHARE &share = EarlyShares[user];
+    if (share.Packages >= EARLY_PACKAGES_PER_USER || length > EARLY_BYTES_PER_USER - share.Bytes)
+        return;
+    share.Packages++;
+    share.Bytes += length;
     EarlyPackages.push_back({kind, user, std::vector<u8>(data, data + length)});
-    EarlyBytes += length;
 }
 
 void SYS_NET_DPLAY::CountAimedMessages() {

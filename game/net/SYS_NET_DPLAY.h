@@ -65,10 +65,12 @@ class SYS_NET_DPLAY {
     s32 LastResult;     // the library's result of the last call
     s32 LastResultCopy; // taken by ErrorLog; 1 after Clear
     char *InfoText;
-    // Messages kept for the game while the lobby read the messages, oldest first; at most
-    // EARLY_PACKAGES data messages and EARLY_BYTES in all (more are dropped). The library's
-    // notices (a user left, the server gone, a new host) hold no bytes and count apart, up
-    // to EARLY_NOTICES: however much a peer sent, no departure is lost to the game.
+    // Messages kept for the game while the lobby read the messages, oldest first: game
+    // packages of the users the lobby's table seats, at most EARLY_PACKAGES_PER_USER of them
+    // and EARLY_BYTES_PER_USER of each user (more are dropped), so that nobody's flood pushes
+    // out another player's first turn. The library's notices (a user left, the server gone, a
+    // new host) hold no bytes and count apart, up to EARLY_NOTICES: however much a peer
+    // sent, no departure is lost to the game.
     std::deque<SYS_NET_EARLY_PACKAGE> EarlyPackages;
     bool GameTakesMessages; // set by the game's transport: every message goes to the callback
     // Set by the lobby once the game's start is sent or received: from then on the game
@@ -94,8 +96,9 @@ class SYS_NET_DPLAY {
     // network game is built only then: an older temp.sav in the storage folder is never
     // played.
     bool SavedGameReceived;
-    static constexpr u32 EARLY_PACKAGES = 256;
-    static constexpr u32 EARLY_BYTES = 4u << 20;
+    // A player sends his first turn and a few chat lines before the host's game takes them.
+    static constexpr u32 EARLY_PACKAGES_PER_USER = 32;
+    static constexpr u32 EARLY_BYTES_PER_USER = 512u << 10;
     static constexpr u32 EARLY_NOTICES = 64;
     static constexpr u32 BAR_MS_MAX = 3600000; // the longest bar the library takes
 
@@ -153,15 +156,17 @@ class SYS_NET_DPLAY {
     SYS_NET_MESSAGE *GetMessage();
     void WorkOnSystemMessage(SYS_NET_MESSAGE *message);
     // Until the game takes the messages (GameTakesMessages), a data message that is a game
-    // package (a 56-byte package header of type 0x13, 0x14, 0x15 or 0x17, which no lobby
-    // message uses, and its payload) never goes to the callback: after the hand-over it is
-    // kept in EarlyPackages (a client that has started its game sends its first turn while
-    // the host still waits in the lobby for the other starts, and that turn must not be
-    // lost), before it it is dropped. Until the game takes the messages, within the limits
-    // of MessagesPerWork and MicrosecondsPerWork, and only what Admit lets through.
+    // package (a 56-byte package header of a type from 0x13 to 0x1A, which no lobby message
+    // uses, and its payload) never goes to the callback: after the hand-over it is kept for
+    // the game (a client that has started its game sends its first turn while the host still
+    // waits in the lobby for the other starts, and that turn must not be lost), before it it
+    // is dropped. Until the game takes the messages, within the limits of MessagesPerWork
+    // and MicrosecondsPerWork, and only what Admit lets through.
     u32 WorkOnMessages(void (*callback)(SYS_NET_MESSAGE *));
-    // Keeps a message for the game (within the limits); the lobby's handler gives it every
-    // message after the hand-over that is not for the lobby itself.
+    // Keeps a message for the game: a notice (within its limit), or a game package of a user
+    // the lobby's table seats (within his share); anything else (a lobby message, a package of
+    // a user without a seat) the game would never take, and it is dropped. The lobby's handler
+    // gives it every message after the hand-over that is not for the lobby itself.
     void KeepForGame(u32 kind, u32 user, const u8 *data, u32 length);
     bool IsThereAnyMessage(u32);
 
@@ -170,9 +175,12 @@ class SYS_NET_DPLAY {
     char *InfoOutput(const char *text);
 
   private:
-    bool Live; // constructed and not yet destructed: the destructor tears down
-    u32 EarlyBytes;
+    bool Live;        // constructed and not yet destructed: the destructor tears down
     u32 EarlyNotices; // of EarlyPackages
+    struct EARLY_SHARE {
+        u32 Packages, Bytes;
+    };
+    std::map<u32, EARLY_SHARE> EarlyShares; // by user: what EarlyPackages holds of his
     bool KeepEarlyPackage(const SYS_NET_MESSAGE *message);
     std::map<u32, u32> AimedTold; // by user, the library's count AdmitAimed was told up to
     void CountAimedMessages();

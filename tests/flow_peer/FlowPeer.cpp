@@ -26,6 +26,9 @@
 // --free-seat S (the host): once the session is full and another user holds seat S, the
 // host clicks it, which frees it, and prints "freed S"; for the tests of a full lobby.
 //
+// --start-after S (the host): it starts no sooner than S seconds of real time after the
+// seats it waits for were taken, so that a test can watch the lobby that long.
+//
 // Standard output, one line each, flushed: "mode M" at every change of the menu's screen,
 // "status TEXT" of its status line, "table ..." at every change of the lobby's table,
 // "chat LINE" for every chat line shown, "progress TEXT" of the transfer's progress view,
@@ -126,6 +129,7 @@ struct Options {
     u32 retryMs = 0;
     s32 freeSeat = -1;
     u32 chatEveryMs = 0;
+    u32 startAfter = 0;  // s
     std::string picture; // written after the last tick
     bool help = false;
 };
@@ -532,6 +536,9 @@ void Lobby() {
             Say("freed " + std::to_string(seat));
         }
         FramesUntil([] { return Z_MAIN_MULTIPLAYER_DATA.UsedSlots() >= options.players; }, "the players");
+        const Clock::time_point seated = Clock::now();
+        FramesUntil([&] { return Clock::now() >= seated + std::chrono::seconds(options.startAfter); },
+                    "the time to start");
         if (!options.chat.empty()) {
             Type(options.chat);
             Key(SDLK_RETURN);
@@ -679,6 +686,8 @@ const std::vector<OptionSpec> &OptionSpecs() {
          [](const std::string &v) { options.freeSeat = s32(Number(v)); }},
         {"--chat-every", "MS", "say \"beat N\" in the lobby every MS ms",
          [](const std::string &v) { options.chatEveryMs = Number(v); }},
+        {"--start-after", "S", "the host starts no sooner than S s after the seats were taken",
+         [](const std::string &v) { options.startAfter = Number(v); }},
         {"--picture", "FILE", "after the last tick the screen as a BMP, and \"picture FILE view X Y\"",
          [](const std::string &v) { options.picture = v; }},
         {"--help", nullptr, "this list (also -h)", [](const std::string &) { options.help = true; }},

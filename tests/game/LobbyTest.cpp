@@ -61,6 +61,15 @@ class LobbyTest : public LobbyFixture {
         EXPECT_TRUE(Until([&] { return host.menu->PlayerList && host.menu->PlayerList->elementCount == 3; }));
         return host;
     }
+    // Hana hosts, and the peers have joined as "watcher" and `name`: her list shows the three.
+    LobbyPlayer &HanaWatcherAnd(RawPeer &watcher, RawPeer &peer, const char *name) {
+        LobbyPlayer &host = Add("hana");
+        Host(host);
+        EXPECT_TRUE(watcher.Join("watcher"));
+        EXPECT_TRUE(peer.Join(name));
+        EXPECT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+        return host;
+    }
     // A player who joins and takes the seat.
     LobbyPlayer &Seated(const char *name, u16 seat) {
         LobbyPlayer &p = Add(name);
@@ -731,22 +740,20 @@ TEST(LobbyPeer, ALeaversTimeWithoutASeatGoesOnInOneLaterUserFromHisAddress) {
     }
 }
 
-// However many peers ask for the table within one frame, the host sends it once.
-TEST_F(LobbyTest, TableRequestsOfOneFrameAreAnsweredOnce) {
-    LobbyPlayer &host = Add("hana");
-    Host(host);
+// A user who asks for the table is answered alone, once a frame however often he asked: the
+// others have the table already, and every table of the host's goes first on their links.
+TEST_F(LobbyTest, TableRequestsAreAnsweredToTheAskerAloneOnceAFrame) {
+    // Both heard of before the asker asks: the requests wait for the host's next frame.
     RawPeer watcher, asker;
-    ASSERT_TRUE(watcher.Join("watcher"));
-    ASSERT_TRUE(asker.Join("asker"));
-    // Both heard of before they ask: the requests wait for the host's next frame.
-    ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
+    LobbyPlayer &host = HanaWatcherAnd(watcher, asker, "asker");
+    ASSERT_FALSE(HasFailure());
+    const u32 watched = watcher.Count(Z_MAIN_MSG_TABLE), asked = asker.Count(Z_MAIN_MSG_TABLE);
     host.stalled = true;
     for (int i = 0; i < 100; i++)
         asker.Send(Z_MAIN_MSG_ASK_TABLE, {});
     const std::string done = "~a~s~k~e~r~: done";
     asker.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(done.begin(), done.end() + 1));
     ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_CHAT) == 1; }));
-    const u32 before = watcher.Count(Z_MAIN_MSG_TABLE);
     host.stalled = false;
     u32 frames = 0;
     while (ChatLinesFrom(host, done) == 0 && frames < 400) {
@@ -755,9 +762,63 @@ TEST_F(LobbyTest, TableRequestsOfOneFrameAreAnsweredOnce) {
         usleep(200);
     }
     ASSERT_EQ(ChatLinesFrom(host, done), 1u);
-    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_TABLE) > before; }));
+    ASSERT_TRUE(Until([&] { return asker.Count(Z_MAIN_MSG_TABLE) > asked; }));
     Frames(5);
-    EXPECT_LE(watcher.Count(Z_MAIN_MSG_TABLE) - before, frames) << "at most one table a frame";
+    EXPECT_LE(asker.Count(Z_MAIN_MSG_TABLE) - asked, frames) << "at most one answer a frame";
+    EXPECT_EQ(asker.heard.back().payload, TableBytes(Table(host)));
+    EXPECT_EQ(watcher.Count(Z_MAIN_MSG_TABLE), watched) << "nobody else hears the answers";
+}
+
+// A seated user who moves from seat to seat at every frame changes the table at every frame:
+// everybody hears it a few times a second, the latest within a fraction of a second.
+TEST_F(LobbyTest, AUserWhoChangesTheTableAtEveryFrameCostsTheOthersAFewTablesASecond) {
+    RawPeer watcher, mover;
+    LobbyPlayer &host = HanaWatcherAnd(watcher, mover, "mover");
+    ASSERT_FALSE(HasFailure());
+    Frames(20);
+    const u32 id = mover.net.OwnId, before = watcher.Count(Z_MAIN_MSG_TABLE), from = lobbyClock.now;
+    // Moves to the seat: the host's frames until it has taken the request, then the clock a
+    // frame's time on, so each change comes a frame after the last; true once it is taken.
+    auto move = [&](u8 seat) {
+        mover.SendToHost(Z_MAIN_MSG_SLOT_REQUEST,
+                         {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), seat, 0, 0, 0});
+        for (int i = 0; i < 20000 && Table(host).GetPlayerFromID(id) != seat; i++) {
+            Frame(host);
+            usleep(100);
+        }
+        lobbyClock.now += 18;
+        watcher.Listen();
+        return Table(host).GetPlayerFromID(id) == seat;
+    };
+    u32 changes = 0;
+    for (u32 f = 0; f < 300; f++)
+        changes += move(u8(1 + f % 2)) ? 1 : 0;
+    ASSERT_GE(changes, 290u);
+    // The last change, if it did not go at once, waits for the gap and goes then, though no
+    // message comes meanwhile (one more change just after a table went out waits so). The host's
+    // frames of that time, then none: the watcher hears it however long the network takes.
+    if (!host.menu->TableOwed) {
+        ASSERT_TRUE(move(3));
+    }
+    ASSERT_TRUE(host.menu->TableOwed);
+    for (const u32 stopped = lobbyClock.now;
+         host.menu->TableOwed && lobbyClock.now - stopped < Z_MAIN_LOBBY_TABLE_GAP_MS + 18;) {
+        lobbyClock.now += 18;
+        Frame(host);
+    }
+    EXPECT_FALSE(host.menu->TableOwed) << "the last change went out within the gap";
+    bool last = false;
+    for (int i = 0; i < 5000 && !last; i++) {
+        watcher.Listen();
+        last = !watcher.heard.empty() && watcher.heard.back().payload == TableBytes(Table(host));
+        if (!last)
+            usleep(1000);
+    }
+    EXPECT_TRUE(last) << "the others hear the last change";
+    const u32 took = lobbyClock.now - from, heard = watcher.Count(Z_MAIN_MSG_TABLE) - before;
+    EXPECT_LE(heard, took / Z_MAIN_LOBBY_TABLE_GAP_MS + 2)
+        << "in " << took << " ms of " << changes << " changes";
+    EXPECT_GE(heard, took / Z_MAIN_LOBBY_TABLE_GAP_MS / 2) << "and it does go, again and again";
 }
 
 // One peer floods the lobby with chat lines, requests for the table and for seats: the host
@@ -796,6 +857,89 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
     EXPECT_EQ(host.menu->ChosenGameMode, 2);
     EXPECT_EQ(ann.chosenGameMode, 2);
 }
+
+struct StartFlood {
+    const char *name;
+    bool seated; // the flooder holds seat 2 and never answers, else Bob does and stalls
+};
+void PrintTo(const StartFlood &c, std::ostream *os) { *os << c.name; }
+class LobbyStartFlood : public LobbyTest, public ::testing::WithParamInterface<StartFlood> {};
+
+// While the host waits for the start's answers, an honest player is in his game at once and
+// sends his first turn; nothing others send meanwhile pushes it out of what the host keeps for
+// its game: not a seated user who never answers and asks for the table (hundreds of times
+// before the host's wait reads a message, and on through the wait), nor a seatless user who
+// floods game packages and asks so while another seat stalls. The silent seat is removed after
+// the wait's 30 s, as before.
+TEST_P(LobbyStartFlood, PushesOutNoPlayersFirstTurn) {
+    const bool seated = GetParam().seated;
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &ann = Seated("ann", 1);
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.Join("mallory"));
+    const u32 malloryId = mallory.net.OwnId;
+    u32 silent = malloryId;
+    if (seated) {
+        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(malloryId), u8(malloryId >> 8), u8(malloryId >> 16),
+                                               u8(malloryId >> 24), 2, 0, 0, 0});
+        ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(malloryId) == 2; }));
+    } else {
+        LobbyPlayer &bob = Seated("bob", 2);
+        ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 4; }));
+        bob.stalled = true;
+        silent = OwnId(bob);
+    }
+    u32 sent = 0;
+    auto flood = [&](u32 n) {
+        for (u32 i = 0; i < n; i++, sent++) {
+            if (seated || sent % 3 == 0)
+                mallory.SendToHost(Z_MAIN_MSG_ASK_TABLE, {});
+            else
+                mallory.SendBytes(NetPackageBytes(sent % 3 == 1 ? 0x13 : 0x14, 1, 2, std::vector<u8>(26, 1)));
+        }
+    };
+    // Within the lobby's flood limit: 400 at once, then one each 10 ms of the wait, whose clock
+    // moves by its pauses; they take a little real time too, so that the library's threads keep
+    // up with it and deliver no second's messages bunched into another.
+    flood(400);
+    u32 pauses = 0;
+    lobbyClock.realPerMs = 20;
+    lobbyClock.onPause = [&] {
+        RunOthers();
+        if (++pauses % 10 == 0)
+            flood(1);
+        Activate(&host);
+    };
+    const u32 before = lobbyClock.now;
+    Start(host);
+    lobbyClock.onPause = [this] { RunOthers(); };
+    lobbyClock.realPerMs = 0;
+    EXPECT_GE(lobbyClock.now - before, 30000u) << "the wait lasts its 30 s for the silent";
+    EXPECT_EQ(host.menu->ChosenGameMode, 2);
+    ASSERT_EQ(ann.chosenGameMode, 2);
+    EXPECT_GT(sent, 3000u);
+    Activate(&host);
+    u32 annTurns = 0, fromMallory = 0;
+    for (const SYS_NET_EARLY_PACKAGE &m : host.menu->Session->EarlyPackages) {
+        if (m.Kind != SYS_NET_MESSAGE_DATA)
+            continue;
+        annTurns +=
+            m.User == OwnId(ann) && m.Data.size() >= 56 && QorvanEndian::GetLongLSB(m.Data.data()) == 0x13;
+        fromMallory += m.User == malloryId;
+    }
+    EXPECT_EQ(annTurns, 1u) << "Ann's first turn waits for the host's game";
+    EXPECT_EQ(fromMallory, 0u);
+    EXPECT_TRUE(Until([&] {
+        Activate(&host);
+        return tethra_client_name_get(0, silent) == nullptr;
+    })) << "the silent seat is removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, LobbyStartFlood,
+                         ::testing::Values(StartFlood{"ASeatedUserWhoNeverAnswersAsksForTheTable", true},
+                                           StartFlood{"ASeatlessUserFloodsWhileASeatStalls", false}),
+                         [](const ::testing::TestParamInfo<StartFlood> &info) { return info.param.name; });
 
 // The lobby's clock is real time and moves while the host works: a user first seen in the
 // very round that finds the session full was seen a moment after that round read the clock.

@@ -1,10 +1,12 @@
-// The game's transport over the session object: game packages that arrive while the
-// lobby still reads the messages after the start was handed over are kept for the game, the session object's
-// message work stops once the game must send, and the lobby table as the world reads it.
+// The game's transport over the session object: game packages of the seated players that
+// arrive while the lobby still reads the messages after the start was handed over are kept for
+// the game, each player's within his share, the session object's message work stops once the
+// game must send, and the lobby table as the world reads it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "game/net/SYS_NET_DPLAY.h"
 #include "game/net/SYS_NET_SESSION_TABLE.h"
 #include "game/net/SYS_NET_TRANSPORT.h"
+#include "game/net/Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT.h"
 #include "world/GLOBAL_GAME_DATA_STRUCT.h"
 
 namespace {
@@ -40,6 +43,18 @@ u32 Game(const L_NET_MESSAGE &m) {
     else if (m.Kind == L_NET_MESSAGE_USER_LEFT)
         game.push_back({m.Kind, m.User, std::string()});
     return 1;
+}
+
+// The lobby's table seating these users in seats 0, 1, ...
+void Seat(std::initializer_list<u32> users) {
+    memset(&Z_MAIN_MULTIPLAYER_DATA, 0, sizeof Z_MAIN_MULTIPLAYER_DATA);
+    u32 s = 0;
+    for (u32 user : users) {
+        Z_MAIN_MULTIPLAYER_DATA.Player[s].Used = 1;
+        Z_MAIN_MULTIPLAYER_DATA.Player[s].UserId = user;
+        Z_MAIN_MULTIPLAYER_DATA.Player[s].Slot = u8(s);
+        s++;
+    }
 }
 
 // A host and a client, each in its own context; the host's session object is made with new,
@@ -75,6 +90,7 @@ class SysNetTransport : public ::testing::Test {
         tethra_context_destroy(clientContext);
         tethra_context_destroy(hostContext);
         GLOBAL_GAME_DATA.SendNow = 0;
+        memset(&Z_MAIN_MULTIPLAYER_DATA, 0, sizeof Z_MAIN_MULTIPLAYER_DATA);
     }
     void ClientSends(const std::string &bytes) {
         tethra_context_select(clientContext);
@@ -108,6 +124,7 @@ TEST_F(SysNetTransport, GamePackagesThatArriveInTheLobbyAreKeptForTheGame) {
     lobby.clear();
 
     host->HandedOver = true;
+    Seat({host->OwnId, client.OwnId});
     for (const std::string &m : {chat, turn, notAPackage, line, torn})
         ClientSends(m);
     HostReadsInTheLobby(5);
@@ -169,23 +186,46 @@ TEST_F(SysNetTransport, MessageWorkStopsOnceTheGameMustSendWhileTheTransportLive
     EXPECT_EQ(SYS_NET_DPLAY_StopMessageWork, nullptr);
 }
 
-TEST(SysNetEarlyPackages, ADepartureIsKeptForTheGameWhateverThePackagesTook) {
+// Kept for the game: the seated players' game packages, each player's within his share
+// however much another sent, and the library's notices within a limit of their own.
+TEST(SysNetEarlyPackages, EachSeatedPlayerKeepsHisShareAndTheSeatlessKeepNothing) {
     SYS_NET_DPLAY net;
-    const u8 bytes[60] = {};
-    for (u32 i = 0; i <= SYS_NET_DPLAY::EARLY_PACKAGES; i++)
-        net.KeepForGame(L_NET_MESSAGE_DATA, 5, bytes, sizeof bytes);
-    ASSERT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES) << "a flood is cut";
-    net.KeepForGame(L_NET_MESSAGE_USER_LEFT, 7, nullptr, 0);
-    ASSERT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES + 1);
-    EXPECT_EQ(net.EarlyPackages.back().Kind, u32(L_NET_MESSAGE_USER_LEFT));
-    EXPECT_EQ(net.EarlyPackages.back().User, 7u);
-    net.KeepForGame(L_NET_MESSAGE_DATA, 5, bytes, sizeof bytes);
-    EXPECT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES + 1)
-        << "the notice took no package's place";
-    // The notices have a limit of their own.
+    Seat({5, 6});
+    auto keep = [&](u32 user, u32 type, size_t payload) {
+        const std::vector<u8> b = NetPackageBytes(type, 1, 0, std::vector<u8>(payload, 0));
+        net.KeepForGame(L_NET_MESSAGE_DATA, user, b.data(), u32(b.size()));
+    };
+    auto kept = [&](u32 user) {
+        size_t n = 0;
+        for (const SYS_NET_EARLY_PACKAGE &p : net.EarlyPackages)
+            n += p.Kind == L_NET_MESSAGE_DATA && p.User == user;
+        return n;
+    };
+    for (u32 i = 0; i < 3 * SYS_NET_DPLAY::EARLY_PACKAGES_PER_USER; i++) {
+        keep(5, 0x13, 2);
+        keep(9, 0x14, 30); // holds no seat
+    }
+    keep(6, 3, 0);     // a lobby message: the game never reads one
+    keep(6, 0x14, 30); // the first after the others' floods
+    keep(6, 0x12, 30); // a type below the game's
+    keep(6, 0x1B, 30); // above them
+    EXPECT_EQ(kept(5), size_t(SYS_NET_DPLAY::EARLY_PACKAGES_PER_USER)) << "a flood is cut";
+    EXPECT_EQ(kept(9), 0u);
+    EXPECT_EQ(kept(6), 1u);
+    // Bytes too: 200 KiB packages, of which his share holds two beside the first.
+    for (int i = 0; i < 4; i++)
+        keep(6, 0x14, 200u << 10);
+    EXPECT_EQ(kept(6), 3u);
+    net.KeepForGame(L_NET_MESSAGE_USER_LEFT, 9, nullptr, 0);
+    ASSERT_FALSE(net.EarlyPackages.empty());
+    EXPECT_EQ(net.EarlyPackages.back().Kind, u32(L_NET_MESSAGE_USER_LEFT)) << "however much came before";
+    EXPECT_EQ(net.EarlyPackages.back().User, 9u);
+    const size_t packages = net.EarlyPackages.size();
     for (u32 i = 1; i <= SYS_NET_DPLAY::EARLY_NOTICES; i++)
-        net.KeepForGame(L_NET_MESSAGE_USER_LEFT, 7 + i, nullptr, 0);
-    EXPECT_EQ(net.EarlyPackages.size(), SYS_NET_DPLAY::EARLY_PACKAGES + SYS_NET_DPLAY::EARLY_NOTICES);
+        net.KeepForGame(L_NET_MESSAGE_USER_LEFT, 9 + i, nullptr, 0);
+    EXPECT_EQ(net.EarlyPackages.size(), packages + SYS_NET_DPLAY::EARLY_NOTICES - 1)
+        << "the notices have a limit of their own";
+    memset(&Z_MAIN_MULTIPLAYER_DATA, 0, sizeof Z_MAIN_MULTIPLAYER_DATA);
 }
 
 TEST(SysNetSessionTable, TheTableGoesOutLittleEndianAndComesInWholeOrNotAtAll) {
