@@ -499,6 +499,7 @@ WorldContext::WorldContext()
       serverFinished(0), disconnected(0), irration(), constructionPlayer(0), randomStackPos(0),
       netObject(nullptr), stopMessageWork(nullptr) {
     memset(&game, 0, sizeof game);
+    memset(&lobbyTable, 0, sizeof lobbyTable);
     random.Randomize(1);
     for (QorRandom &r : randomStack)
         r.Randomize(1);
@@ -507,6 +508,7 @@ WorldContext::WorldContext()
 void WorldContext::Save() {
     GLOBAL_GAME_DATA_STRUCT &g = GLOBAL_GAME_DATA;
     memcpy(&game, &g.Stored(), sizeof game);
+    lobbyTable = Z_MAIN_MULTIPLAYER_DATA;
     connection = g.Connection;
     memcpy(payload, g.PackagePayload, sizeof payload);
     lastTurnPayload = g.LastTurnPayload;
@@ -548,6 +550,7 @@ void WorldContext::Save() {
 void WorldContext::Load() const {
     GLOBAL_GAME_DATA_STRUCT &g = GLOBAL_GAME_DATA;
     memcpy(&g.Stored(), &game, sizeof game);
+    Z_MAIN_MULTIPLAYER_DATA = lobbyTable;
     g.Connection = connection;
     memcpy(g.PackagePayload, payload, sizeof payload);
     g.LastTurnPayload = lastTurnPayload;
@@ -618,7 +621,9 @@ void Peer::LobbyMessage(tethra_message *m) {
         memcpy(&p->table, m->data + HEADER, sizeof p->table);
         EndianConvert_Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT(&p->table);
         p->lobbyStarted = true;
-        // What follows the start belongs to the game, as in the lobby.
+        // What follows the start belongs to the game, as in the lobby, whose table then
+        // seats the players whose packages the session keeps for it.
+        Z_MAIN_MULTIPLAYER_DATA = p->table;
         if (p->net)
             p->net->HandedOver = true;
     } else if (type == LOBBY_STARTED && length == 1 && m->data[HEADER] < 6) {
@@ -686,6 +691,7 @@ bool Peer::HostLobby() {
     Bytes payload(sizeof table);
     SYS_NET_SESSION_TABLE(table).GetTable(payload.data());
     const Bytes start = Package(LOBBY_START, 0, 0, payload);
+    Z_MAIN_MULTIPLAYER_DATA = table;
     net->HandedOver = true;
     if (!net->SendMessageToAll(start.data(), static_cast<u32>(start.size()), 0)) {
         Fault("the start did not go out");
@@ -743,6 +749,7 @@ bool Peer::ClientLobby() {
 bool Peer::StartGame() {
     current = this;
     GLOBAL_GAME_DATA_STRUCT &g = Game();
+    Z_MAIN_MULTIPLAYER_DATA = table; // a session handed over by the game's lobby too
     session = new SYS_NET_SESSION_TABLE(table);
     lpNETSESSION = session;
     report.ownId = net->OwnId;

@@ -177,6 +177,8 @@ class WorldContext {
     s32 randomStackPos;
     SYS_NET_DPLAY *netObject;
     u32 (*stopMessageWork)();
+    // The lobby's table, which tells the session whose game packages to keep at the start.
+    Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT lobbyTable;
 };
 
 // One peer from the lobby to the end of its game, on the calling thread. `wait` is called
