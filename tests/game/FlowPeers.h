@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -434,9 +435,23 @@ inline Pause LongestDelay(const std::map<std::string, Clock::time_point> &sent,
     return longest;
 }
 
+// The lines of a host's log (its standard error) that tell of a seat or user removed or left
+// behind.
+inline std::string Removals(const std::string &log) {
+    std::string found;
+    std::stringstream lines(log);
+    for (std::string l; std::getline(lines, l);)
+        for (const char *why : {"left behind", "removed", "kept the transfer waiting"})
+            if (l.find(why) != std::string::npos) {
+                found += " " + l;
+                break;
+            }
+    return found;
+}
+
 // "12.3 s" after `from`, or "never".
 inline std::string At(Clock::time_point t, Clock::time_point from) {
-    if (t == Clock::time_point{})
+    if (t == Clock::time_point{} || from == Clock::time_point{})
         return "never";
     char s[32];
     snprintf(s, sizeof s, "%.1f s", Seconds(t - from));

@@ -179,54 +179,9 @@ u32 IdIn(const LineWatch &host, const std::string &name) {
     return id;
 }
 
-// How long the lines said within [from, to] took to reach the receiver (one that never came:
-// until `to`), less what the machine stalled meanwhile.
-struct Delays {
-    double mean = 0, worst = 0;
-    size_t lines = 0, came = 0;
-};
-Delays LineDelays(const std::map<std::string, Clock::time_point> &said,
-                  const std::map<std::string, Clock::time_point> &heard, Clock::time_point from,
-                  Clock::time_point to, const StallProbe &probe) {
-    Delays d;
-    double sum = 0;
-    for (const auto &line : said) {
-        if (line.second < from || line.second > to)
-            continue;
-        const auto got = heard.find(line.first);
-        const Clock::time_point at = got == heard.end() ? to : std::max(got->second, line.second);
-        const double delay = Seconds(at - line.second) - Seconds(probe.Within(line.second, at));
-        sum += delay;
-        d.worst = std::max(d.worst, delay);
-        d.lines++;
-        d.came += got != heard.end();
-    }
-    d.mean = d.lines ? sum / double(d.lines) : 0;
-    return d;
-}
-
-// The lines of the host's log (its standard error) that tell of a seat or user removed or left
-// behind.
-std::string Removals(const std::string &log) {
-    std::string found;
-    std::stringstream lines(log);
-    for (std::string l; std::getline(lines, l);)
-        if (l.find("left behind") != std::string::npos || l.find("removed") != std::string::npos)
-            found += " " + l;
-    return found;
-}
 // Whether they name Bob: by his name, or by his seat (index 1, which the host's log counts from 1).
 bool NameBob(const std::string &removals) {
     return removals.find("bob ") != std::string::npos || removals.find("seat 2 ") != std::string::npos;
-}
-
-// The time from `from` to `t` ("12.3 s"), or "never".
-std::string After(Clock::time_point t, Clock::time_point from) {
-    if (t == Clock::time_point{} || from == Clock::time_point{})
-        return "never";
-    char s[32];
-    snprintf(s, sizeof s, "%.1f s", Seconds(t - from));
-    return s;
 }
 
 // The players of one case, the attacker and the machine's stalls.
@@ -322,7 +277,7 @@ TEST_P(LobbyAsker, KeepsNoHostsLineFromASlowPlayerNorHisSeat) {
 
     const u32 hostId = IdIn(*hana, "hana");
     const std::string beat = "chat ~h~a~n~a~: beat ";
-    const Delays lines = LineDelays(hana->After(beat), bob->After(beat), attack, starting, probe);
+    const Pause lines = LongestDelay(hana->After(beat), bob->After(beat), attack, starting, probe);
     const auto hostBytes = [&](const std::map<u32, u64> &from, const std::map<u32, u64> &to) {
         const auto a = from.find(hostId), b = to.find(hostId);
         return double((b == to.end() ? 0 : b->second) - (a == from.end() ? 0 : a->second));
@@ -336,17 +291,17 @@ TEST_P(LobbyAsker, KeepsNoHostsLineFromASlowPlayerNorHisSeat) {
         "times; the host's lines to Bob: %zu said, %zu came, %.2f s on average, %.2f s at worst; the host's "
         "frames on his link %.0f bytes a second\n",
         c.name, (unsigned long long)asksInLobby, pest.perSecond, lobbySeconds, (unsigned long long)asks,
-        pest.sentAway.load(), lines.lines, lines.came, lines.mean, lines.worst, hostPerSecond);
+        pest.sentAway.load(), lines.lines, lines.came, lines.mean, lines.seconds, hostPerSecond);
     printf("%s: Bob %s; his game began %s after the host's start%s; the host's removals:%s\n", c.name,
-           NameBob(removals) ? "was removed" : "kept his seat", After(bobPlaying, starting).c_str(),
+           NameBob(removals) ? "was removed" : "kept his seat", At(bobPlaying, starting).c_str(),
            transfer == Clock::time_point{}
                ? ""
-               : (" (its transfer screen " + After(bobPlaying, transfer) + ")").c_str(),
+               : (" (its transfer screen " + At(bobPlaying, transfer) + ")").c_str(),
            removals.empty() ? " none" : removals.c_str());
 
     ASSERT_NE(starting, Clock::time_point{}) << D("hana").Seen() << "; " << D("bob").Seen();
     EXPECT_GE(lines.lines, size_t(lobby - 2));
-    EXPECT_LT(lines.worst, LINE_LIMIT);
+    EXPECT_LT(lines.seconds, LINE_LIMIT);
     EXPECT_LT(hostPerSecond, HOST_BYTES_LIMIT);
     EXPECT_FALSE(NameBob(removals)) << removals;
     ExpectOneWorld(ticks);
@@ -399,8 +354,8 @@ TEST_P(StartWaitFlood, LeavesTheHonestPlayersFirstTurnToTheGame) {
            "played %s after its start and reached tick %u %s after that, Bob %s after it; the host's "
            "removals:%s\n",
            c.name, (unsigned long long)sent, pest.perSecond, pest.sentAway.load(),
-           After(hostPlaying, starting).c_str(), ticks, After(hostEnd, hostPlaying).c_str(),
-           After(bobEnd, hostPlaying).c_str(), removals.empty() ? " none" : removals.c_str());
+           At(hostPlaying, starting).c_str(), ticks, At(hostEnd, hostPlaying).c_str(),
+           At(bobEnd, hostPlaying).c_str(), removals.empty() ? " none" : removals.c_str());
 
     ASSERT_NE(hostPlaying, Clock::time_point{}) << D("hana").Seen() << "; " << D("bob").Seen();
     EXPECT_NE(removals.find("seat 3 did not answer the start and is removed"), std::string::npos) << removals;

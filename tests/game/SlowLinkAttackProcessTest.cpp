@@ -99,19 +99,6 @@ std::string LastAwaited(const LineWatch &host) {
     return last;
 }
 
-// The lines of the host's log (its standard error) that tell of `who` or a seat sent away.
-std::string Removals(const std::string &log) {
-    std::string found;
-    std::stringstream lines(log);
-    for (std::string l; std::getline(lines, l);)
-        for (const char *why : {"left behind", "removed", "kept the transfer waiting"})
-            if (l.find(why) != std::string::npos) {
-                found += " " + l;
-                break;
-            }
-    return found;
-}
-
 // The bytes carried to Bob from `from` to `to` (counts by sender): the host's, the server's own
 // and every other user's.
 struct Carried {
