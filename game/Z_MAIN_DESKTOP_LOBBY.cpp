@@ -507,7 +507,6 @@ void Z_MAIN_DESKTOP::SearchSessions() {
 void Z_MAIN_DESKTOP::InitAllMultiplayerValues() {
     Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT &table = Z_MAIN_MULTIPLAYER_DATA;
     memset(&table, 0, sizeof table);
-    TableAskers.clear(); // users of an earlier session
     table.Map = 0;
     table.WareOption = 1;
     table.RandomPositions = 0;

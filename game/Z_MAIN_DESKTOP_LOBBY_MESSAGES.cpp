@@ -200,6 +200,8 @@ void Z_MAIN_DESKTOP::SendOwedTable() {
         TableAskers.clear();
         return;
     }
+    if (!TableOwed && TableAskers.empty())
+        return; // most frames: nothing to send
     const u32 now = QorvanOS::Time();
     u8 bytes[TABLE_SIZE];
     Z_MAIN_WriteMultiplayerTable(Z_MAIN_MULTIPLAYER_DATA, bytes);

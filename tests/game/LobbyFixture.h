@@ -101,6 +101,11 @@ struct RawPeer {
         net.Construct(nullptr);
         return net.CreateSession("raw(V1.32Linux Demo)", name, 6, "1.32Linux Demo") == 1;
     }
+    // Its request for a seat (type 4's payload): its user id, then the seat.
+    std::vector<u8> SeatRequest(u8 seat) const {
+        const u32 id = net.OwnId;
+        return {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), seat, 0, 0, 0};
+    }
     // A lobby message: the header's type and payload length (or a lie about it), the payload.
     void Send(u32 type, const std::vector<u8> &payload, s64 length = -1) {
         SendBytes(NetPackageBytes(type, 0, 0, payload, length));

@@ -80,7 +80,7 @@ class LobbyTest : public LobbyFixture {
     // The raw peer asks for the seat, and the host gives it.
     void SitDown(LobbyPlayer &host, RawPeer &r, u16 seat) {
         const u32 id = r.net.OwnId;
-        r.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), u8(seat), 0, 0, 0});
+        r.Send(Z_MAIN_MSG_SLOT_REQUEST, r.SeatRequest(u8(seat)));
         ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(id) == seat; }));
     }
     // Lines of the player's chat that begin with `prefix`.
@@ -780,8 +780,7 @@ TEST_F(LobbyTest, AUserWhoChangesTheTableAtEveryFrameCostsTheOthersAFewTablesASe
     // Moves to the seat: the host's frames until it has taken the request, then the clock a
     // frame's time on, so each change comes a frame after the last; true once it is taken.
     auto move = [&](u8 seat) {
-        mover.SendToHost(Z_MAIN_MSG_SLOT_REQUEST,
-                         {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), seat, 0, 0, 0});
+        mover.SendToHost(Z_MAIN_MSG_SLOT_REQUEST, mover.SeatRequest(seat));
         for (int i = 0; i < 20000 && Table(host).GetPlayerFromID(id) != seat; i++) {
             Frame(host);
             usleep(100);
@@ -1372,10 +1371,7 @@ TEST_F(LobbyTest, InAFullSessionTheFreeSeatIsTheWaitingPlayers) {
     Join(bob);
     Seat(bob, 1);
     RawPeer racer[3];
-    auto request = [&](RawPeer &r, u8 seat) {
-        const u32 id = r.net.OwnId;
-        r.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), seat, 0, 0, 0});
-    };
+    auto request = [&](RawPeer &r, u8 seat) { r.Send(Z_MAIN_MSG_SLOT_REQUEST, r.SeatRequest(seat)); };
     for (u8 i = 0; i < 3; i++) {
         ASSERT_TRUE(racer[i].Join(("racer" + std::to_string(i)).c_str()));
         request(racer[i], u8(2 + i));

@@ -170,7 +170,7 @@ class LobbyTransferTest : public LobbyFixture {
         ChooseSavedGame(host, 51);
         Seat(ann, 1);
         const u32 id = mallory.net.OwnId;
-        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), 2, 0, 0, 0});
+        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, mallory.SeatRequest(2));
         EXPECT_TRUE(Until([&] { return Table(host).GetPlayerFromID(id) == 2; }));
         return save;
     }
@@ -800,8 +800,7 @@ TEST_P(TransferCopies, GoOnlyToASeatWhoseAnswerIsOverdue) {
     for (Seat &s : seats) {
         ASSERT_TRUE(s.peer.Join(s.seat == 1 ? "ada" : "sly"));
         const u32 id = s.peer.net.OwnId;
-        s.peer.Send(Z_MAIN_MSG_SLOT_REQUEST,
-                    {u8(id), u8(id >> 8), u8(id >> 16), u8(id >> 24), s.seat, 0, 0, 0});
+        s.peer.Send(Z_MAIN_MSG_SLOT_REQUEST, s.peer.SeatRequest(s.seat));
         ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(id) == s.seat; }));
     }
 
