@@ -869,10 +869,15 @@ TEST_P(TransferCopies, GoOnlyToASeatWhoseAnswerIsOverdue) {
         if (at.size() > 1) {
             EXPECT_GE(at[1] - ada->second[0], allowance - 50) << std::hex << h.first;
         }
+        // A seat that owes an answer does not wait for the loopback's threads at a pause, so
+        // he hears a copy a pause or more after it was sent: as many more as the threads
+        // took real time, and on a busy machine a few ms of it are a few hundred of the
+        // driven clock's.
+        const u32 lag = 400;
         for (size_t i = 2; i < at.size(); i++) {
-            EXPECT_GE(at[i] - at[i - 1] + 30, at[i - 1] - at[i - 2])
+            EXPECT_GE(at[i] - at[i - 1] + lag, at[i - 1] - at[i - 2])
                 << std::hex << h.first << ": ever less often";
-            EXPECT_LE(at[i] - at[i - 1], 8000u + 30) << std::hex << h.first << ": at most 8 s apart";
+            EXPECT_LE(at[i] - at[i - 1], 8000u + lag) << std::hex << h.first << ": at most 8 s apart";
         }
         EXPECT_LE(at.size(), 7u) << std::hex << h.first;
     }
