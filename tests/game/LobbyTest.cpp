@@ -831,8 +831,7 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
     for (u32 i = 0; i < 3000; i++) {
         mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(spam.begin(), spam.end() + 1));
         mallory.Send(Z_MAIN_MSG_ASK_TABLE, {});
-        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(malloryId), u8(malloryId >> 8), u8(malloryId >> 16),
-                                               u8(malloryId >> 24), u8(2 + i % 2), 0, 0, 0});
+        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, mallory.SeatRequest(u8(2 + i % 2)));
     }
     Enter(ann, "still here");
     const std::string honest = "~A~n~n~: still here", removed = "mallory was removed from the game.";
@@ -880,8 +879,7 @@ TEST_P(LobbyStartFlood, PushesOutNoPlayersFirstTurn) {
     const u32 malloryId = mallory.net.OwnId;
     u32 silent = malloryId;
     if (seated) {
-        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, {u8(malloryId), u8(malloryId >> 8), u8(malloryId >> 16),
-                                               u8(malloryId >> 24), 2, 0, 0, 0});
+        mallory.Send(Z_MAIN_MSG_SLOT_REQUEST, mallory.SeatRequest(2));
         ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(malloryId) == 2; }));
     } else {
         LobbyPlayer &bob = Seated("bob", 2);
@@ -1056,8 +1054,7 @@ TEST_F(LobbyTest, AUserWhoseSeatTheHostFreedSitsNoMoreAndCannotComeBackAtOnce) {
     RawPeer sitter;
     ASSERT_TRUE(sitter.Join("sitter"));
     const u32 sitterId = sitter.net.OwnId;
-    const std::vector<u8> seat2 = {
-        u8(sitterId), u8(sitterId >> 8), u8(sitterId >> 16), u8(sitterId >> 24), 2, 0, 0, 0};
+    const std::vector<u8> seat2 = sitter.SeatRequest(2);
     sitter.Send(Z_MAIN_MSG_SLOT_REQUEST, seat2);
     ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(sitterId) == 2; }));
 

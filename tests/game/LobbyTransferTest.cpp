@@ -673,8 +673,7 @@ TEST_P(SlowAnswerer, KeepsTheHonestSeatAndEndsTheTransferOfA12MBSaveInTime) {
     RawPeer sly;
     ASSERT_TRUE(sly.Join("sly"));
     const u32 slyId = sly.net.OwnId;
-    std::vector<u8> request = {u8(slyId), u8(slyId >> 8), u8(slyId >> 16), u8(slyId >> 24), 2, 0, 0, 0};
-    sly.Send(Z_MAIN_MSG_SLOT_REQUEST, request);
+    sly.Send(Z_MAIN_MSG_SLOT_REQUEST, sly.SeatRequest(2));
     ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(slyId) == 2; }));
     ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(slyId) == 2; }));
 
