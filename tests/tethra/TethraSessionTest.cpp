@@ -74,14 +74,24 @@ class TethraSession : public ::testing::TestWithParam<int> {
         return tethra_client_start(0, 4);
     }
     int Join(const char *name) { return Join(NewContext(), name); }
-    // The host's (selected) game pulls nothing from now on: what it sends itself fills its
+    // The game of host context h pulls nothing from now on: what it sends itself fills its
     // client's inbox, which then reads no more, and the server's queue for it, where it goes
-    // ahead of anything other users send it (the session's frames go first).
-    void FillHostsWay() {
+    // ahead of anything other users send it (the session's frames go first). Returns once the
+    // server has read all of it: the host's next message, behind it, has reached the user of
+    // context `witness`. Until then what others send the host could still slip into its inbox
+    // between two of the host's own frames. Selects h again.
+    void FillHostsWay(int h, int witness) {
+        const uint32_t witnessId = IdOf(witness);
+        tethra_context_select(h);
         const std::string big(TETHRA_MAX_MESSAGE, 'h');
         for (size_t i = 0; i < tethra::kInboxBytes / big.size() + 2; i++)
             ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, big.data(), TETHRA_MAX_MESSAGE),
                       int(TETHRA_MAX_MESSAGE));
+        ASSERT_EQ(tethra_client_send(0, witnessId, 1, "go", 2), 2);
+        tethra_context_select(witness);
+        const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 1, 20000);
+        tethra_context_select(h);
+        ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 1u) << "the server has read the host's way full";
     }
     uint32_t IdOf(int c) {
         tethra_context_select(c);
@@ -467,12 +477,9 @@ TEST_P(TethraSession, TheHostHearsAllALeaverSaidItHoweverLongItWaited) {
     const int h = Host("Host"), lee = NewContext();
     ASSERT_EQ(Join(lee, "Lee"), 1);
     const uint32_t leeId = IdOf(lee);
-    tethra_context_select(h);
-    ASSERT_NO_FATAL_FAILURE(FillHostsWay());
     // Lee speaks once the server has taken all that: his lines wait behind it.
-    ASSERT_EQ(tethra_client_send(0, leeId, 1, "go", 2), 2);
+    ASSERT_NO_FATAL_FAILURE(FillHostsWay(h, lee));
     tethra_context_select(lee);
-    ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 10000), TETHRA_MSG_DATA), 1u);
     const int lines = int(tethra::kGoneKept / 4000) + 4;
     for (int i = 0; i < lines; i++) {
         std::string line(4000, 'l');
@@ -501,14 +508,17 @@ TEST_P(TethraSession, TheHostHearsAllALeaverSaidItHoweverLongItWaited) {
 // bound of it waits unread nobody new is taken: users who join, talk and leave again and
 // again wait for the host's game instead of piling up what it has to read. Here the host's
 // game pulls nothing while seventeen users each say it a quarter megabyte, just under their
-// share, and leave; the next one to join is answered only once the host's game has read it.
+// share, and leave: the last one takes it past the bound by most of what he said (the one
+// after him could not join at all). The next one to join is answered only once the host's
+// game has read it.
 TEST_P(TethraSession, NobodyJoinsWhileTheHostsGameHasMuchOfTheGoneToRead) {
-    const int h = Host("Host");
+    const int h = Host("Host"), witness = NewContext();
+    ASSERT_EQ(Join(witness, "Wit"), 1);
     const int leavers = 17;
     const std::string said(tethra::kSenderShare - 1000, 's');
-    ASSERT_GE(leavers * said.size(), tethra::kQueueFull);
-    tethra_context_select(h);
-    ASSERT_NO_FATAL_FAILURE(FillHostsWay());
+    ASSERT_LT((leavers - 1) * said.size(), tethra::kQueueFull);
+    ASSERT_GE(leavers * said.size(), tethra::kQueueFull + said.size() * 9 / 10);
+    ASSERT_NO_FATAL_FAILURE(FillHostsWay(h, witness));
     std::vector<uint32_t> ids;
     for (int i = 0; i < leavers; i++) {
         const int c = NewContext();
@@ -540,6 +550,15 @@ TEST_P(TethraSession, NobodyJoinsWhileTheHostsGameHasMuchOfTheGoneToRead) {
             heard[m.user] += m.data.size();
     for (uint32_t id : ids)
         EXPECT_EQ(heard[id], said.size()) << id;
+    // What they said waited at the server behind all the host sent itself, none of it in the
+    // host's inbox: else less than the bound would have waited there.
+    size_t lastOwn = 0, firstTheirs = got.size();
+    for (size_t i = 0; i < got.size(); i++)
+        if (got[i].type == TETHRA_MSG_DATA && got[i].user == hid)
+            lastOwn = i;
+        else if (got[i].type == TETHRA_MSG_DATA && firstTheirs == got.size())
+            firstTheirs = i;
+    EXPECT_LT(lastOwn, firstTheirs);
 }
 
 // A reader falls behind the session only by what the session itself sends him: what other
