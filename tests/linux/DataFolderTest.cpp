@@ -53,6 +53,14 @@ class DataFolder : public ::testing::Test {
         return c ? c : "";
     }
     static void Search() { LinuxLocateDataDirectory("tarvolk_demo", nullptr, "data"); }
+    // A folder found through the program's path is the resolved one: the scratch root may be
+    // reached through a symbolic link, and the test compares like with like.
+    static std::string Resolved(const std::string &dir) {
+        char *r = realpath(dir.c_str(), nullptr);
+        const std::string resolved = r ? r : "(" + dir + " does not resolve)";
+        free(r);
+        return resolved;
+    }
 };
 
 } // namespace
@@ -70,7 +78,7 @@ TEST_F(DataFolder, AFolderWithoutDataIsPassedOver) {
     setenv("TARVOLK_DEMO_DATA", a.c_str(), 1);
     LinuxSetProgramPath((b + "/./tarvolk").c_str()); // resolved before it is cut
     Search();
-    EXPECT_EQ(Content(), b + "/");
+    EXPECT_EQ(Content(), Resolved(b) + "/");
 }
 
 TEST_F(DataFolder, ProgramStartedThroughThePath) {
@@ -78,7 +86,7 @@ TEST_F(DataFolder, ProgramStartedThroughThePath) {
     setenv("PATH", (root + "/none:" + a + ":" + b).c_str(), 1);
     LinuxSetProgramPath("tarvolk");
     Search();
-    EXPECT_EQ(Content(), b + "/");
+    EXPECT_EQ(Content(), Resolved(b) + "/");
 }
 
 TEST_F(DataFolder, NothingFoundLeavesTheContentFolder) {
