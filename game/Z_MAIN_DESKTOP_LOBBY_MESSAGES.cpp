@@ -378,9 +378,13 @@ void Z_MAIN_DESKTOP::SendAway(Z_MAIN_LOBBY_PEER &peer, const char *why) {
         return;
     // Barred even when it has just left: the library still knows where it left from.
     Session->BarPlayer(user, Z_MAIN_LOBBY_PEER::SENT_AWAY_BAR_MS);
+    // A user who has left is gone already, though the library still names him while his last
+    // messages are read.
+    std::string address;
+    bool left = true;
     char *name = nullptr;
-    // A user the library no longer knows has gone already.
-    if (!Session->GetRealPlayerName(user, name) || !name)
+    if (!Session->GetPlayerAddress(user, address, left) || left || !Session->GetRealPlayerName(user, name) ||
+        !name)
         return;
     const std::string who = name;
     fprintf(stderr, "%s is removed from the session: %s.\n", who.c_str(), why);

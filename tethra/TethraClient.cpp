@@ -70,6 +70,7 @@ void Client::Begin(std::unique_ptr<Link> l, uint16_t toPort) {
     hello.Clear();
     ClearOut();
     users.clear();
+    ForgetDeparted();
     ownId = 0;
     session = SessionInfo();
     NoteHost();
@@ -93,6 +94,7 @@ void Client::Stop() {
     hello.Clear();
     ClearOut();
     users.clear();
+    ForgetDeparted();
     ownId = 0;
     NoteHost();
     SetState(STOPPED);
@@ -102,6 +104,10 @@ tethra_message *Client::Pull() {
     tethra_message *m;
     if (!inbox.Take(m))
         return nullptr;
+    if (m->type == TETHRA_MSG_LEFT) {
+        std::lock_guard<std::mutex> g(departedLock);
+        departed.erase(m->user);
+    }
     const bool wasFull = InboxFull();
     inboxBytes -= m->length;
     inboxCount--;
@@ -112,16 +118,28 @@ tethra_message *Client::Pull() {
 }
 
 const char *Client::NameOf(uint32_t id) {
-    for (const UserInfo &u : users) {
-        if (u.id != id)
-            continue;
-        // Names of an id never change; the copy handed out stays until the client goes.
-        std::unique_ptr<std::string> &kept = names[id];
-        if (!kept)
-            kept.reset(new std::string(u.name));
-        return kept->c_str();
+    const std::string *name = nullptr;
+    for (const UserInfo &u : users)
+        if (u.id == id)
+            name = &u.name;
+    std::string gone;
+    if (!name) {
+        // Gone, but the game has yet to read so: what he said last is still his.
+        std::lock_guard<std::mutex> g(departedLock);
+        auto it = departed.find(id);
+        if (it == departed.end())
+            return nullptr;
+        gone = it->second;
+        name = &gone;
     }
-    return nullptr;
+    // The copy handed out stays until the client goes, also when a later session gives the
+    // id to somebody else.
+    std::unique_ptr<std::string> &kept = names[id];
+    if (kept && *kept != *name)
+        outdatedNames.push_back(std::move(kept));
+    if (!kept)
+        kept.reset(new std::string(*name));
+    return kept->c_str();
 }
 
 const char *Client::SessionText() {
@@ -262,8 +280,7 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
             break;
         if (id == ownId)
             break;
-        if (RemoveUser(id))
-            Queue(TETHRA_MSG_LEFT, id);
+        Depart(id);
         if (id == session.hostId) {
             session.hostId = 0;
             NoteHost();
@@ -305,8 +322,10 @@ void Client::TakeWelcome(const Welcome &w) {
         for (const UserInfo &u : users) {
             const bool kept =
                 std::any_of(w.users.begin(), w.users.end(), [&](const UserInfo &o) { return o.id == u.id; });
-            if (!kept)
+            if (!kept) {
+                KeepDepartedName(u.id, u.name);
                 Queue(TETHRA_MSG_LEFT, u.id);
+            }
         }
     }
     ownId = w.id;
@@ -327,12 +346,23 @@ bool Client::TooLongToRelay(uint32_t target, uint32_t length) const {
     return length > TETHRA_MAX_RELAYED && target != TETHRA_TO_HOST && target != host && !(own && own == host);
 }
 
-bool Client::RemoveUser(uint32_t id) {
+void Client::ForgetDeparted() {
+    std::lock_guard<std::mutex> g(departedLock);
+    departed.clear();
+}
+
+void Client::KeepDepartedName(uint32_t id, const std::string &name) {
+    std::lock_guard<std::mutex> g(departedLock);
+    departed[id] = name;
+}
+
+void Client::Depart(uint32_t id) {
     auto it = std::find_if(users.begin(), users.end(), [&](const UserInfo &u) { return u.id == id; });
     if (it == users.end())
-        return false;
+        return;
+    KeepDepartedName(id, it->name);
     users.erase(it);
-    return true;
+    Queue(TETHRA_MSG_LEFT, id);
 }
 
 void Client::Lose() {
@@ -380,8 +410,7 @@ void Client::OnEnd(uint64_t now) {
 void Client::FailOver(uint64_t now) {
     probing = false;
     const uint32_t oldHost = session.hostId;
-    if (RemoveUser(oldHost))
-        Queue(TETHRA_MSG_LEFT, oldHost);
+    Depart(oldHost);
     uint32_t candidate = ownId;
     for (const UserInfo &u : users)
         candidate = std::min(candidate, u.id);

@@ -7,6 +7,7 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ class Client {
     std::atomic<size_t> outboxBytes{0};
     Mailbox<tethra_message *> inbox;
     std::atomic<size_t> inboxBytes{0}, inboxCount{0};
-    std::map<uint32_t, std::unique_ptr<std::string>> names; // handed out, kept until destroyed
+    std::map<uint32_t, std::unique_ptr<std::string>> names;  // handed out, kept until destroyed
+    std::vector<std::unique_ptr<std::string>> outdatedNames; // of ids another session reused
     std::string sessionCopy;
     uint64_t giveUpAt = 0, nextAttempt = 0;
     std::string resumeHost;
@@ -100,7 +102,17 @@ class Client {
     // The host is gone: drop it, find the new host (the lowest id), become it or wait for it.
     void Lose();
     void FailOver(uint64_t now);
-    bool RemoveUser(uint32_t id);
+    // A user of the list leaves: the game hears it (6) behind what he said before, and
+    // knows his name until it has pulled that.
+    void Depart(uint32_t id);
+    void KeepDepartedName(uint32_t id, const std::string &name);
+    void ForgetDeparted(); // no session, or a new one: ids start again
+    // Users who left and whose departure waits in the inbox, by id with their names: the game
+    // takes a user's messages by his name (a chat line's speaker), and his last ones come
+    // just ahead of his departure. The I/O thread adds, the game's pulls remove, each under
+    // departedLock alone for a moment.
+    mutable std::mutex departedLock;
+    std::map<uint32_t, std::string> departed;
     // After ownId or session.hostId changed.
     void NoteHost();
     Bytes HelloFrame() const;

@@ -152,7 +152,9 @@ int tethra_client_start(int handle, int flags); /* flags: not read; the start al
 int tethra_client_stop(int handle);             /* leaves the session; no message follows */
 uint32_t tethra_client_serverid_get(int handle);
 const char *tethra_client_session_get(int handle);
-const char *tethra_client_name_get(int handle, uint32_t id); /* null for an unknown user */
+/* Null for an unknown user. A user who left is still named until the caller has pulled his
+ * departure (6): what he said last comes just ahead of it. */
+const char *tethra_client_name_get(int handle, uint32_t id);
 int tethra_client_enumusers(int handle, tethra_user_callback callback, void *context);
 int tethra_client_send(int handle, uint32_t target, int flags, const void *data, uint32_t length);
 tethra_message *tethra_client_message_pull(int handle);

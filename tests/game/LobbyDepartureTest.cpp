@@ -2,11 +2,13 @@
 // survivor's world at the same tick: three players meet in the lobby's menus in this
 // process (loopback back-end), the lobby starts the game and hands its sessions over, and the
 // survivors' games then run beside each other (each world switched in and out of the
-// world's globals) with the same world after every turn.
+// world's globals) with the same world after every turn. And what a player says as he goes
+// still shows.
 #include "LobbyFixture.h"
 
 #include <algorithm>
 
+#include "game/Z_MAIN_LISTBOX_WINDOW.h"
 #include "net/LockstepCheck.h"
 
 namespace {
@@ -90,6 +92,43 @@ TEST_P(LobbyDepartures, EverySurvivorHasTheSameWorld) {
     }
     ASSERT_EQ(reports[0].turns.size(), (script.ticks - 6) / 3 + 1);
     lockstep::ExpectSameTurns(reports, {0, 1});
+}
+
+class LobbyLeaver : public LobbyFixture {};
+
+// Ann says a line and goes back out of the lobby at once, while the others run no frame: the
+// library of each has read her line and her departure before the lobby reads either. Her line
+// shows on every screen under her name, and then she is gone from the lists.
+TEST_F(LobbyLeaver, ALineSaidJustBeforeLeavingShowsOnEveryScreen) {
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    LobbyPlayer &ann = Add("ann");
+    Join(ann);
+    LobbyPlayer &bob = Add("bob");
+    Join(bob);
+    ASSERT_TRUE(Until(
+        [&] { return host.menu->PlayerList->elementCount == 3 && bob.menu->PlayerList->elementCount == 3; }));
+    const u32 annId = OwnId(ann);
+    host.stalled = bob.stalled = true;
+    Enter(ann, "bye all");
+    Command(ann, Z_MAIN_CMD_LEAVE_LOBBY);
+    ASSERT_TRUE(Until([&] { return InMode(ann, 14); }));
+    for (LobbyPlayer *p : {&host, &bob}) {
+        // Her departure is read by the library, not yet by the lobby.
+        tethra_context_select(p->context);
+        for (int i = 0; i < 5000 && Listed(annId); i++)
+            usleep(1000);
+        ASSERT_FALSE(Listed(annId)) << p->name;
+    }
+    host.stalled = bob.stalled = false;
+    for (LobbyPlayer *p : {&host, &bob}) {
+        EXPECT_TRUE(Until([&] {
+            const std::vector<std::string> lines = ChatLines(*p);
+            return std::find(lines.begin(), lines.end(), "~a~n~n~: bye all") != lines.end();
+        })) << p->name
+            << " shows her line";
+        EXPECT_TRUE(Until([&] { return p->menu->PlayerList->elementCount == 2; })) << p->name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaver, LobbyDepartures,

@@ -407,6 +407,20 @@ class LobbyFixture : public GameFixture {
         SYS_NET_DPLAY *s = p.menu ? p.menu->Session : p.session;
         return s ? s->OwnId : 0;
     }
+    // Whether the library of the selected context lists the user, i.e. has not read that he
+    // left (it still names him until its game has read that too).
+    static bool Listed(u32 user) {
+        std::pair<u32, bool> seek(user, false);
+        tethra_client_enumusers(
+            0,
+            [](int id, const char *, uint32_t, void *c) {
+                auto *s = static_cast<std::pair<u32, bool> *>(c);
+                s->second = s->second || u32(id) == s->first;
+                return 1;
+            },
+            &seek);
+        return seek.second;
+    }
     std::vector<std::string> ChatLines(LobbyPlayer &p) {
         if (!p.menu)
             return p.chat;

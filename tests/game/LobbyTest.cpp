@@ -848,7 +848,7 @@ TEST_F(LobbyTest, AFloodingPeerIsSentAwayAndTheLobbyGoesOn) {
     EXPECT_TRUE(Until([&] {
         const bool away = mallory.SentAway();
         Activate(&host);
-        return tethra_client_name_get(0, malloryId) == nullptr && away;
+        return !Listed(malloryId) && away;
     })) << "mallory was sent away";
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(ann)), 1);
     Start(host);
@@ -929,7 +929,7 @@ TEST_P(LobbyStartFlood, PushesOutNoPlayersFirstTurn) {
     EXPECT_EQ(fromMallory, 0u);
     EXPECT_TRUE(Until([&] {
         Activate(&host);
-        return tethra_client_name_get(0, silent) == nullptr;
+        return !Listed(silent);
     })) << "the silent seat is removed";
 }
 
@@ -1341,9 +1341,9 @@ TEST_F(LobbyTest, AFlooderThatLeavesBeforeTheHostReadsItsFloodIsBarredAllTheSame
     // The host's library knows it has gone before the host's game reads a message of it.
     Activate(&host);
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         tethra_client_name_get(0, malloryId) && std::chrono::steady_clock::now() < until;)
+         Listed(malloryId) && std::chrono::steady_clock::now() < until;)
         usleep(1000);
-    ASSERT_EQ(tethra_client_name_get(0, malloryId), nullptr);
+    ASSERT_FALSE(Listed(malloryId));
     for (int i = 0; i < 200 && tethra_client_messages_waiting(0); i++)
         Frame(host);
     // A user that joins now is welcomed at the end of a round of the library that has taken
@@ -1355,6 +1355,9 @@ TEST_F(LobbyTest, AFlooderThatLeavesBeforeTheHostReadsItsFloodIsBarredAllTheSame
     EXPECT_STREQ(mallory.net.ErrorText, "DPlay-Error: The host sent you away. Try again in a minute.");
     Activate(&host);
     EXPECT_EQ(Status(host), "");
+    // It went of its own accord before the host's game sent it away: nobody is told of a
+    // removal, though the library still named it while its flood was read.
+    EXPECT_EQ(ChatLinesFrom(host, "mallory was removed"), 0u);
 }
 
 // In a full session the free seat is the waiting player's: a seated peer can neither move
@@ -1468,7 +1471,7 @@ TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
         if (c.sentAway)
             continue;
         Activate(&host);
-        EXPECT_NE(tethra_client_name_get(0, peer.net.OwnId), nullptr) << "still in the session";
+        EXPECT_TRUE(Listed(peer.net.OwnId)) << "still in the session";
     }
 }
 
@@ -1557,7 +1560,7 @@ TEST_F(LobbyTest, TheStartWaitCountsALeaverAndEndsWithoutTheSilent) {
         Activate(&host);
         // The host's library hears of it before the wait goes on: on a busy machine the
         // wait's simulated 30 s may pass in less real time than that takes.
-        for (int i = 0; i < 5000 && tethra_client_name_get(0, bobId); i++)
+        for (int i = 0; i < 5000 && Listed(bobId); i++)
             usleep(1000);
     };
     const u32 before = lobbyClock.now;
@@ -1576,7 +1579,7 @@ TEST_F(LobbyTest, TheStartWaitCountsALeaverAndEndsWithoutTheSilent) {
     EXPECT_NE(std::find(left.begin(), left.end(), bobId), left.end());
     ASSERT_TRUE(Until([&] {
         Activate(&host);
-        return tethra_client_name_get(0, caiId) == nullptr;
+        return !Listed(caiId);
     }));
 }
 

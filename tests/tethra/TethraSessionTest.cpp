@@ -420,6 +420,41 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 5000), TETHRA_MSG_DATA), 1u);
 }
 
+// A user who says a line and leaves at once is still named while his line is read: the
+// library knows him until the reader has pulled his departure, at the host and at a user, though
+// it read the departure long before. Then he is unknown.
+TEST_P(TethraSession, ALeaversNameStaysUntilHisDepartureIsPulled) {
+    const int h = Host("Host"), b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const int a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const uint32_t ann = IdOf(a);
+    ASSERT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, "bye all", 7), 7);
+    ASSERT_EQ(tethra_client_stop(0), 1);
+    for (int reader : {h, b}) {
+        SCOPED_TRACE(reader == h ? "host" : "user");
+        tethra_context_select(reader);
+        auto listed = [&] {
+            const std::vector<User> users = Users();
+            return std::any_of(users.begin(), users.end(), [&](const User &u) { return u.id == ann; });
+        };
+        for (int i = 0; i < 10000 && listed(); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(listed()) << "the library has read her departure";
+        std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 1, 5000);
+        ASSERT_EQ(got.size(), 1u) << "her line first";
+        EXPECT_EQ(got.back().user, ann);
+        EXPECT_EQ(got.back().data, "bye all");
+        const char *name = tethra_client_name_get(0, ann);
+        ASSERT_NE(name, nullptr) << "her line is read while her departure waits";
+        EXPECT_STREQ(name, "Ann");
+        got = TethraCollect(TETHRA_MSG_LEFT, 1, 5000);
+        ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+        EXPECT_EQ(got.back().user, ann);
+        EXPECT_EQ(tethra_client_name_get(0, ann), nullptr) << "once her departure is pulled";
+    }
+}
+
 // What a user said just before leaving reaches the others ahead of his departure, though it
 // waits for the others' pace behind him; of users gone, at most a bounded amount waits for one
 // reader: beyond it the newest leaver's is dropped and his departure comes at once.
