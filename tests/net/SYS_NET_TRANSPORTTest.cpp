@@ -190,7 +190,7 @@ TEST_F(SysNetTransport, MessageWorkStopsOnceTheGameMustSendWhileTheTransportLive
 // however much another sent, and the library's notices within a limit of their own.
 TEST(SysNetEarlyPackages, EachSeatedPlayerKeepsHisShareAndTheSeatlessKeepNothing) {
     SYS_NET_DPLAY net;
-    Seat({5, 6});
+    Seat({5, 6, 7});
     auto keep = [&](u32 user, u32 type, size_t payload) {
         const std::vector<u8> b = NetPackageBytes(type, 1, 0, std::vector<u8>(payload, 0));
         net.KeepForGame(L_NET_MESSAGE_DATA, user, b.data(), u32(b.size()));
@@ -216,6 +216,10 @@ TEST(SysNetEarlyPackages, EachSeatedPlayerKeepsHisShareAndTheSeatlessKeepNothing
     for (int i = 0; i < 4; i++)
         keep(6, 0x14, 200u << 10);
     EXPECT_EQ(kept(6), 3u);
+    // Every type of the game's packages (what follows a new host too), and none beside them.
+    for (u32 type = 0x12; type <= 0x1B; type++)
+        keep(7, type, 2);
+    EXPECT_EQ(kept(7), 8u);
     net.KeepForGame(L_NET_MESSAGE_USER_LEFT, 9, nullptr, 0);
     ASSERT_FALSE(net.EarlyPackages.empty());
     EXPECT_EQ(net.EarlyPackages.back().Kind, u32(L_NET_MESSAGE_USER_LEFT)) << "however much came before";

@@ -539,6 +539,55 @@ TEST_P(TethraSession, TheHostHearsAllALeaverSaidItHoweverLongItWaited) {
         EXPECT_EQ(heard[size_t(i)], i);
 }
 
+// The users who left take their turns at a reader together, as one sender: a user who stays
+// gets half of what goes, not a share among all of them. Here everything waits at the server
+// behind the host's own frames until the host's game reads it: Pat's eight lines and eight of
+// each of four leavers. Pat's all come among the first half.
+TEST_P(TethraSession, UsersWhoLeftTakeTheirTurnsTogetherAsOneSender) {
+    const int h = Host("Host"), pat = NewContext();
+    ASSERT_EQ(Join(pat, "Pat"), 1);
+    const uint32_t patId = IdOf(pat), hid = IdOf(h);
+    std::vector<int> leavers;
+    for (int i = 0; i < 4; i++) {
+        leavers.push_back(NewContext());
+        ASSERT_EQ(Join(leavers.back(), ("leaver" + std::to_string(i)).c_str()), 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(FillHostsWay(h, pat));
+    const int lines = 8;
+    const std::string line(4000, 'l');
+    tethra_context_select(pat);
+    for (int i = 0; i < lines; i++)
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, line.data(), 4000), 4000);
+    // Behind them: once a leaver hears it, Pat's lines wait at the host's.
+    const uint32_t first = IdOf(leavers[0]);
+    tethra_context_select(pat);
+    ASSERT_EQ(tethra_client_send(0, first, 1, "sent", 4), 4);
+    tethra_context_select(leavers[0]);
+    ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 10000), TETHRA_MSG_DATA), 1u);
+    std::vector<uint32_t> ids;
+    for (int c : leavers) {
+        ids.push_back(IdOf(c));
+        for (int i = 0; i < lines; i++)
+            ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, line.data(), 4000), 4000);
+        ASSERT_EQ(tethra_client_stop(0), 1);
+    }
+    tethra_context_select(h);
+    char address[64];
+    for (uint32_t id : ids) {
+        for (int t = 0; t < 10000 && tethra_server_address_get(0, id, address, sizeof address) == 1; t++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(tethra_server_address_get(0, id, address, sizeof address), 0) << id << " has left";
+    }
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, ids.size(), 20000);
+    std::vector<uint32_t> order; // the senders of the others' lines, as they came
+    for (const TethraMsg &m : got)
+        if (m.type == TETHRA_MSG_DATA && m.user != hid)
+            order.push_back(m.user);
+    ASSERT_EQ(order.size(), size_t(lines) * (ids.size() + 1));
+    const auto half = order.begin() + long(order.size() / 2);
+    EXPECT_EQ(std::count(order.begin(), half, patId), lines) << "Pat had half the turns";
+}
+
 // What users who left said to the host waits for its game however long, but while the session's
 // bound of it waits unread nobody new is taken: users who join, talk and leave again and
 // again wait for the host's game instead of piling up what it has to read. Here the host's
