@@ -46,9 +46,11 @@
  * - Load: nothing other users send a player keeps the host's messages from him, and no
  *   user's reading pace holds up what the others send. At every user the host's messages
  *   (and the server's own notices) go before anything another user sent; the others' take
- *   turns behind them, a message at a time, at most 8 KiB a second together, and only while
- *   his socket holds few bytes not yet sent. A message from a user other than the host to
- *   anybody but the host holds at most TETHRA_MAX_RELAYED bytes: the library refuses a longer
+ *   turns behind them, fair in bytes (a sender who had nothing waiting starts half a kilobyte
+ *   ahead, so a chat line said alone waits for the message begun only; the users who left go
+ *   together as one sender), at most 8 KiB a second together, and only while his socket
+ *   holds few bytes not yet sent. A message from a user other than the host to anybody but
+ *   the host holds at most TETHRA_MAX_RELAYED bytes: the library refuses a longer
  *   one (-1), and the server drops a user who sends one. The server stops reading a sender
  *   (other than the host's own client) while 256 KiB of its messages wait for one user, so
  *   a flood goes at its pace (the flooder's sends queue, and a send whose own queue stays
@@ -58,9 +60,11 @@
  *   and so is one that falls 4 MiB behind what the host and the server send it; what other
  *   users queued for it, present or gone, never counts for that. What a user said before
  *   leaving still reaches the others, ahead of its departure, up to 64 KiB of all the gone
- *   at one user. The host's own client is never sent away for load. Sockets keep small
- *   buffers (256 KiB to receive and 128 KiB to send asked of the kernel, and at most 16 KiB
- *   not yet sent on a server's socket), so what a user takes shows at its host at once.
+ *   at one user; the host's own client hears all of it, and while 4 MiB of it wait there
+ *   unread the server takes no new user. The host's own client is never sent away for load.
+ *   Sockets keep small buffers (256 KiB to receive and 128 KiB to send asked of the kernel,
+ *   and at most 16 KiB not yet sent on a server's socket), so what a user takes shows at its
+ *   host at once.
  * - Connections before their hello: at most 16 (a new one pushes out the oldest), a frame
  *   no longer than the largest hello, 3 s to say it. A host out of file descriptors gives
  *   up such a connection for a newcomer, or stops accepting for a moment; its users go on.
