@@ -455,6 +455,28 @@ TEST_P(TethraSession, ALeaversNameStaysUntilHisDepartureIsPulled) {
     }
 }
 
+// Ids start again in every session: a client that goes on into another session names each
+// user as that session does, and a name it handed out before stays valid.
+TEST_P(TethraSession, AClientInALaterSessionNamesItsUsersAsThatSessionDoes) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const uint32_t id = IdOf(a);
+    const char *before = tethra_client_name_get(0, id);
+    ASSERT_STREQ(before, "Ann");
+    ASSERT_EQ(tethra_client_stop(0), 1);
+    tethra_context_select(h);
+    ASSERT_EQ(tethra_server_destroy(0), 1);
+    tethra_client_destroy(0);
+    ASSERT_EQ(tethra_server_init("Tarvolk", "Linux 1.0"), 1);
+    tethra_server_port_set(0, port);
+    ASSERT_EQ(tethra_server_start(0), 1);
+    ASSERT_EQ(Join(h, "Host"), 1);
+    ASSERT_EQ(Join(a, "Bea"), 1);
+    ASSERT_EQ(IdOf(a), id) << "the same id in the new session";
+    EXPECT_STREQ(tethra_client_name_get(0, id), "Bea");
+    EXPECT_STREQ(before, "Ann");
+}
+
 // What a user said just before leaving reaches the others ahead of his departure, though it
 // waits for the others' pace behind him; of users gone, at most a bounded amount waits for one
 // reader: beyond it the newest leaver's is dropped and his departure comes at once.
