@@ -421,6 +421,15 @@ class LobbyFixture : public GameFixture {
             &seek);
         return seek.second;
     }
+    // Waits (a few seconds at most) until the server of the host's context no longer holds
+    // the user: it has taken his goodbye or seen his connection end. Selects the host's.
+    bool ServerLetGo(LobbyPlayer &host, u32 user) {
+        Activate(&host);
+        char address[64];
+        for (int i = 0; i < 5000 && tethra_server_address_get(0, user, address, sizeof address) == 1; i++)
+            usleep(1000);
+        return tethra_server_address_get(0, user, address, sizeof address) != 1;
+    }
     std::vector<std::string> ChatLines(LobbyPlayer &p) {
         if (!p.menu)
             return p.chat;

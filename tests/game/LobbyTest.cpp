@@ -1191,7 +1191,11 @@ TEST_P(LobbyLeavers, SeatlessUsersThatLeaveAndComeBackKeepTheTimeTheyHeldNoSeat)
             if (lobbyClock.now - joinedAt[i] < leaveAfter)
                 continue;
             tethra_context_select(r.context);
+            const u32 id = r.net.OwnId;
             r.net.Destruct();
+            // At once in the lobby's time, but after the host's library has taken its goodbye:
+            // until then its place and its name are still taken.
+            ASSERT_TRUE(ServerLetGo(host, id)) << i;
             if (i == 0 && !stranger) {
                 idle[0].reset(new RawPeer);
                 stranger = idle[0].get();
