@@ -413,11 +413,23 @@ void Server::Pump(uint64_t now) {
         User &u = *entry.second;
         if (!u.link)
             continue;
+        if (u.writeFailed) {
+            if (now - u.writeFailedAt >= static_cast<uint64_t>(kLingerMs))
+                u.leave = User::GONE;
+            continue;
+        }
         bool stuck = false;
-        if (!u.out.Flush(*u.link, now, nullptr, &stuck))
-            u.leave = User::GONE;
-        else if (!stuck)
+        if (!u.out.Flush(*u.link, now, nullptr, &stuck)) {
+            // Its end of the link is gone, maybe a moment after it said its last and its
+            // goodbye: those may still wait to be read, and go to the others before it leaves.
+            // Nothing more is written to it; it leaves once its stream has ended, or after a
+            // while.
+            u.writeFailed = true;
+            u.writeFailedAt = now;
+            u.out.Clear();
+        } else if (!stuck) {
             u.lastProgress = now; // it took what could go, or nothing could
+        }
     }
     RemoveLeavers(now);
     WeighLoad(now);
@@ -558,6 +570,7 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
     u->ended = c.ended;
     u->paused = false;
     u->flooded = false;
+    u->writeFailed = false;
     u->shares.clear();
     u->lastProgress = now;
     // The host's own client hears every user at once; anybody else hears the others within
@@ -644,7 +657,7 @@ void Server::Route(uint32_t from, uint32_t target, const uint8_t *p, uint32_t n)
 // own (OutQueue). Frames are queued whatever a lane holds: a sender that fills one is not read
 // until it drains (WeighLoad), so a lane grows by at most one round of the sender's.
 void Server::Deliver(User &u, const FramePtr &f, uint32_t from) {
-    if (u.leave != User::STAY)
+    if (u.leave != User::STAY || u.writeFailed)
         return;
     u.out.Push(f, from == hostId ? 0 : from);
 }

@@ -23,7 +23,9 @@
 // What a user who left had queued still goes (its departure behind it), the gone together
 // taking one sender's turns, up to kGoneKept of all the gone at one reader; beyond it, the
 // newest leaver's is dropped. The host's own client hears all of it (while kQueueFull of it
-// waits there, no new user is taken), and is never sent away for load.
+// waits there, no new user is taken), and is never sent away for load. A user whose end goes
+// while what it said last waits unread (a write to it fails) is written to no more, and leaves
+// once that is read and its stream has ended, or after kLingerMs.
 //
 // Connections before their hello: at most kPendingMax (the oldest goes for a new one),
 // a hello's size at most, and kHelloMs to say it. When no descriptor is free, a pending
@@ -127,9 +129,12 @@ class Server {
         FrameBuffer in;
         OutQueue out;
         uint64_t heldUntil = 0;
-        bool ended = false;        // the stream ended or failed (ReadLinks)
-        bool paused = false;       // not read: it is held at a reader for its share
-        bool flooded = false;      // sent away for flooding a reader: its frames are dropped
+        bool ended = false;   // the stream ended or failed (ReadLinks)
+        bool paused = false;  // not read: it is held at a reader for its share
+        bool flooded = false; // sent away for flooding a reader: its frames are dropped
+        // Its end is gone: what it sent is still read, for kLingerMs at most from then.
+        bool writeFailed = false;
+        uint64_t writeFailedAt = 0;
         uint64_t lastProgress = 0; // a byte of its queue was written (or it was empty)
         uint64_t barUntil = 0;     // its address is barred until then once it has left
         // The senders whose frames wait in this user's queue, or that it held lately.

@@ -9,6 +9,7 @@
 
 #include "common/TethraTestSupport.h"
 #include "tethra/TethraContext.h"
+#include "tethra/TethraServer.h"
 
 namespace {
 
@@ -475,6 +476,49 @@ TEST_P(TethraSession, AClientInALaterSessionNamesItsUsersAsThatSessionDoes) {
     ASSERT_EQ(IdOf(a), id) << "the same id in the new session";
     EXPECT_STREQ(tethra_client_name_get(0, id), "Bea");
     EXPECT_STREQ(before, "Ann");
+}
+
+// A user's end may go between the server's read of his link and its next write to him: what
+// he said last and his goodbye still wait to be read then, and reach the others before his
+// departure. Here Ann says her last and leaves while the server relays Vic's line to everybody,
+// so that the server writes it to her in the same round, after her end has gone.
+namespace {
+int lastWordsContext = 0;
+void SayLastWordsWhileRelaying(const uint8_t *, uint32_t, unsigned index) {
+    if (index != 0 || lastWordsContext == 0)
+        return;
+    // In another thread: this one is the server's, and has selected its own context.
+    std::thread([] {
+        tethra_context_select(lastWordsContext);
+        EXPECT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "last words", 10), 10);
+        EXPECT_EQ(tethra_client_stop(0), 1);
+    }).join();
+    lastWordsContext = 0;
+}
+} // namespace
+
+TEST_P(TethraSession, WhatAUserSaidLastReachesTheHostThoughHisEndWentAsTheServerWroteToHim) {
+    const int h = Host("Host"), ann = NewContext();
+    ASSERT_EQ(Join(ann, "Ann"), 1);
+    const uint32_t annId = IdOf(ann);
+    const int vic = NewContext();
+    ASSERT_EQ(Join(vic, "Vic"), 1);
+    lastWordsContext = ann;
+    tethra::RelayToAllHookForTests = SayLastWordsWhileRelaying;
+    tethra_context_select(vic);
+    ASSERT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, "hello", 5), 5);
+    tethra_context_select(h);
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, 1, 10000);
+    tethra::RelayToAllHookForTests = nullptr;
+    EXPECT_EQ(lastWordsContext, 0) << "she spoke while the server relayed";
+    std::vector<std::string> fromAnn;
+    for (const TethraMsg &m : got)
+        if (m.type == TETHRA_MSG_DATA && m.user == annId)
+            fromAnn.push_back(m.data);
+    EXPECT_EQ(fromAnn, std::vector<std::string>{"last words"});
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().type, TETHRA_MSG_LEFT);
+    EXPECT_EQ(got.back().user, annId);
 }
 
 // What a user said just before leaving reaches the others ahead of his departure, though it
