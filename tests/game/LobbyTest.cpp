@@ -1411,22 +1411,43 @@ TEST_F(LobbyTest, AUserThatJoinsAgainBeforeItLeavesKeepsTheTimeItHeldNoSeat) {
         SitDown(host, sitter[i], u16(i + 1));
     }
     // Five users: one place is free. At 18 s the twin joins again, then leaves, and another
-    // user takes the place at once.
+    // user takes the place at once: as soon as the host's library has let the twin go (in
+    // its own time; until then, and in the round that takes the departure, a join finds the
+    // session full), before the lobby's clock moves on.
     while (lobbyClock.now - twinJoined < 18000)
         second();
     ASSERT_TRUE(twin2.Join("twin2"));
-    const u32 newcomer = lobbyClock.now;
+    const u32 newcomer = lobbyClock.now, twinId = twin.net.OwnId;
     tethra_context_select(twin.context);
     twin.net.Destruct();
-    ASSERT_TRUE(late.Join("late"));
-    while (!twin2.SentAway() && lobbyClock.now - newcomer < 19000) {
+    Activate(&host);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         tethra_client_name_get(0, twinId) && std::chrono::steady_clock::now() < until;)
+        usleep(1000);
+    ASSERT_EQ(tethra_client_name_get(0, twinId), nullptr) << "the host's library let the twin go";
+    ASSERT_TRUE(late.Join("late")) << late.net.ErrorText;
+    // When the host sends twin2 away its note says so; the kick reaches twin2 in the library's
+    // own time, however many seconds of this clock a busy machine makes of it.
+    const std::string removed = " was removed from the game.";
+    auto removals = [&] {
+        std::vector<std::string> who;
+        for (const std::string &line : ChatLines(host))
+            if (line.size() > removed.size() &&
+                line.compare(line.size() - removed.size(), removed.size(), removed) == 0)
+                who.push_back(line.substr(0, line.size() - removed.size()));
+        return who;
+    };
+    while (removals().empty() && lobbyClock.now - newcomer < 19000)
         second();
-        Until([&] { return twin2.SentAway(); }, 20);
-    }
+    const u32 went = lobbyClock.now - newcomer;
     // With time of its own it would have gone with the late user, at 20 s.
+    EXPECT_EQ(removals(), std::vector<std::string>{"twin2"});
+    EXPECT_GE(went, Z_MAIN_LOBBY_PEER::NEWCOMER_MS);
+    EXPECT_LT(went, Z_MAIN_LOBBY_PEER::NEWCOMER_MS + 3000);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !twin2.SentAway() && std::chrono::steady_clock::now() < until;)
+        usleep(1000);
     EXPECT_TRUE(twin2.SentAway());
-    EXPECT_GE(lobbyClock.now - newcomer, Z_MAIN_LOBBY_PEER::NEWCOMER_MS);
-    EXPECT_LT(lobbyClock.now - newcomer, Z_MAIN_LOBBY_PEER::NEWCOMER_MS + 3000);
     for (RawPeer &r : sitter)
         EXPECT_FALSE(r.SentAway());
     EXPECT_FALSE(late.SentAway());
