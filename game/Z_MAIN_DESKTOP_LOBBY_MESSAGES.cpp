@@ -511,8 +511,9 @@ void Z_MAIN_DESKTOP::StartGame() {
     Z_MAIN_WriteMultiplayerTable(table, bytes);
     SendMessage(Z_MAIN_MSG_START, bytes, TABLE_SIZE);
 
-    // The start's answers; meanwhile the window lives, and everything else that arrives
-    // is kept for the game.
+    // The start's answers; meanwhile the window lives. Of what else arrives the session keeps
+    // for the game only the library's notices and the game packages of the players the table
+    // seats, each within its share (SYS_NET_DPLAY::KeepForGame); the rest is dropped.
     const u32 deadline = QorvanOS::Time() + START_WAIT_MS;
     while (Session && !AllAcknowledged()) {
         Session->WorkOnMessages(Z_MAIN_DESKTOP_MESSAGE_HANDLER);
