@@ -172,7 +172,8 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     u32 SeatDebt[6];
     // The host's table goes to everybody at most once every Z_MAIN_LOBBY_TABLE_GAP_MS: a change
     // within that waits (TableOwed) and then goes as the table stands. Users who asked for it
-    // (type 3) in a frame are answered alone at its end, once each (TableAskers).
+    // (type 3) are answered alone at a frame's end, once each, and each at most once a gap
+    // (TableAskers: those who wait for their answer; a table to everybody answers them too).
     u8 TableOwed;
     u32 TableSentAt; // ms: the last table to everybody went (0 none yet)
     std::vector<u32> TableAskers;

@@ -11,8 +11,9 @@
 // Nobody's flood holds a frame. A frame takes as many messages as the session's limits let
 // through, and what they ask for (the table to send, the widgets to refresh) happens once at
 // its end. Nor does it fill the others' links: the host's messages go first at every reader,
-// so an ask for the table is answered to the asker alone, and the table goes to everybody at
-// most every Z_MAIN_LOBBY_TABLE_GAP_MS, as it stands then. A user other than the host that
+// so the table goes to everybody at most every Z_MAIN_LOBBY_TABLE_GAP_MS, as it stands then,
+// and an ask for it is answered to the asker alone, at most as often: however often he asks,
+// he draws a few tables a second of the host's link. A user other than the host that
 // sends more than 1000 messages within a second (in the lobby, the saved game's transfer or
 // the start's wait; those it aims at another user, which the library relays past the host,
 // count too) has the rest of them dropped unread,
@@ -204,17 +205,36 @@ void Z_MAIN_DESKTOP::SendOwedTable() {
         return; // most frames: nothing to send
     const u32 now = QorvanOS::Time();
     u8 bytes[TABLE_SIZE];
-    Z_MAIN_WriteMultiplayerTable(Z_MAIN_MULTIPLAYER_DATA, bytes);
+    bool written = false;
+    auto table = [&]() -> const u8 * {
+        if (!written)
+            Z_MAIN_WriteMultiplayerTable(Z_MAIN_MULTIPLAYER_DATA, bytes);
+        written = true;
+        return bytes;
+    };
     if (TableOwed && (TableSentAt == 0 || now - TableSentAt >= Z_MAIN_LOBBY_TABLE_GAP_MS)) {
-        SendMessage(Z_MAIN_MSG_TABLE, bytes, TABLE_SIZE);
+        SendMessage(Z_MAIN_MSG_TABLE, table(), TABLE_SIZE);
         TableOwed = 0;
         TableSentAt = now ? now : 1;
-        TableAskers.clear(); // they have it with everybody
+        // Those who wait for an answer have it with everybody.
+        for (u32 user : TableAskers)
+            LobbyPeer(user).HadTable(now);
+        TableAskers.clear();
     }
-    // An ask is answered to the asker alone: the others have the table already.
-    for (u32 user : TableAskers)
-        SendMessageToUser(user, Z_MAIN_MSG_TABLE, bytes, TABLE_SIZE);
-    TableAskers.clear();
+    // An ask is answered to the asker alone (the others have the table already), and at most
+    // once a gap: one who asks at every frame would otherwise draw a table at every frame, a
+    // good part of the host's link. One who asks again within the gap waits for its end and
+    // then has the table as it stands.
+    for (size_t i = 0; i < TableAskers.size();) {
+        const u32 user = TableAskers[i];
+        if (!LobbyPeer(user).MayHaveTable(now)) {
+            i++;
+            continue;
+        }
+        SendMessageToUser(user, Z_MAIN_MSG_TABLE, table(), TABLE_SIZE);
+        LobbyPeer(user).HadTable(now);
+        TableAskers.erase(TableAskers.begin() + long(i));
+    }
 }
 
 u32 Z_MAIN_DESKTOP::CanStartGame() const {
@@ -495,8 +515,9 @@ void Z_MAIN_DESKTOP::StartGame() {
     Z_MAIN_WriteMultiplayerTable(table, bytes);
     SendMessage(Z_MAIN_MSG_START, bytes, TABLE_SIZE);
 
-    // The start's answers; meanwhile the window lives, and everything else that arrives
-    // is kept for the game.
+    // The start's answers; meanwhile the window lives. Of what else arrives the session keeps
+    // for the game only the library's notices and the game packages of the players the table
+    // seats, each within its share (SYS_NET_DPLAY::KeepForGame); the rest is dropped.
     const u32 deadline = QorvanOS::Time() + START_WAIT_MS;
     while (Session && !AllAcknowledged()) {
         Session->WorkOnMessages(Z_MAIN_DESKTOP_MESSAGE_HANDLER);
@@ -654,7 +675,8 @@ void Z_MAIN_DESKTOP::LobbyMessage(u32 user, u32 type, const u8 *payload, u32 len
             refresh();
         break;
     case Z_MAIN_MSG_ASK_TABLE:
-        // Answered at the frame's end, once however often the user asked.
+        // Answered at a frame's end, once however often the user asked meanwhile: at the end of
+        // this one, or of the first after the gap since his last answer.
         if (host && lobby && user != 0 && user != Session->OwnId &&
             std::find(TableAskers.begin(), TableAskers.end(), user) == TableAskers.end())
             TableAskers.push_back(user);

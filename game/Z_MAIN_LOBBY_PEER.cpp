@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "game/Z_MAIN_DESKTOP_LOBBY.h"
+
 Z_MAIN_LOBBY_PEER::Z_MAIN_LOBBY_PEER(u32 user, u32 now)
     : User(user), LastSeated(now), LastHeard(now), SentAway(false), SeatFreed(false), SeatFreedAt(now),
-      LeftSeat(false), LeftSeatAt(now), Gone(false), GoneAt(now), FirstSeen(now), Heirs(0), WindowStart(now),
-      Messages(0), ChatAhead(0), ChatClock(now) {}
+      LeftSeat(false), LeftSeatAt(now), Gone(false), GoneAt(now), FirstSeen(now), Heirs(0),
+      TableAnswered(false), TableAnsweredAt(now), WindowStart(now), Messages(0), ChatAhead(0),
+      ChatClock(now) {}
 
 bool Z_MAIN_LOBBY_PEER::CountMessages(u32 now, u32 count) {
     LastHeard = now;
@@ -36,6 +39,15 @@ bool Z_MAIN_LOBBY_PEER::WaitsForSeat(u32 now) const {
 void Z_MAIN_LOBBY_PEER::GaveUpSeat(u32 now) {
     LeftSeat = true;
     LeftSeatAt = now;
+}
+
+bool Z_MAIN_LOBBY_PEER::MayHaveTable(u32 now) const {
+    return !TableAnswered || now - TableAnsweredAt >= Z_MAIN_LOBBY_TABLE_GAP_MS;
+}
+
+void Z_MAIN_LOBBY_PEER::HadTable(u32 now) {
+    TableAnswered = true;
+    TableAnsweredAt = now;
 }
 
 void Z_MAIN_LOBBY_PEER::Leave(u32 now, bool seated) {

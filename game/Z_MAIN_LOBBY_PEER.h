@@ -3,7 +3,9 @@
 // nobody's lines push everybody else's out of the chat; and when it last held a seat, so
 // that the host can make room in a full session for players who take one; and whether the
 // host freed its seat lately. On the host also where the user joined from and whether it has
-// left: one that comes back keeps the time it held no seat. Times are ms of the frame clock.
+// left: one that comes back keeps the time it held no seat; and when the host last answered
+// its ask for the table, so that asking at every frame draws no table at every frame. Times
+// are ms of the frame clock.
 #pragma once
 #include <functional>
 #include <string>
@@ -67,6 +69,10 @@ class Z_MAIN_LOBBY_PEER {
     // How many leavers in a row passed their time without a seat on to it (through each other):
     // 0 for a user that took over nobody's.
     u32 Heirs;
+    // The host's last table that answered its ask (to it alone, or to everybody while it
+    // waited), at TableAnsweredAt.
+    bool TableAnswered;
+    u32 TableAnsweredAt;
 
     Z_MAIN_LOBBY_PEER(u32 user, u32 now);
     // `count` more messages at `now`: false while more than FLOOD_MESSAGES came in the second
@@ -83,6 +89,11 @@ class Z_MAIN_LOBBY_PEER {
     bool WaitsForSeat(u32 now) const;
     // It gave up a seat at `now` (stood up, or moved to another).
     void GaveUpSeat(u32 now);
+    // Whether the host may answer its ask for the table at `now`: its first at once, then one
+    // every Z_MAIN_LOBBY_TABLE_GAP_MS however often it asks.
+    bool MayHaveTable(u32 now) const;
+    // The host's table answered its ask at `now`.
+    void HadTable(u32 now);
     // It left the session at `now`, from a seat or not (only the first time counts).
     void Leave(u32 now, bool seated);
     // How long it has held no seat at `now`, and how long it held none before it left. The

@@ -11,6 +11,9 @@
 // lobby, the host's frames on his link stay a few KB a second, and he keeps his seat through
 // the start, or the transfer of a saved game, into a game of one world with the host.
 //
+// Four users without a seat ask the host for the table 100 times a second each: each draws a
+// few tables a second of the host's link, however often he asks.
+//
 // While the host waits for the start's answers, a seated user who never answers asks the host
 // for the table 900 times a second; or a user without a seat floods the host with game
 // packages 900 times a second while a seated player stalls. Bob, in his game at once, sent his
@@ -28,6 +31,7 @@
 
 #include "common/NetPackageBytes.h"
 #include "framework/QorvanEndian.h"
+#include "game/Z_MAIN_DESKTOP_LOBBY.h"
 #include "tethra/TethraContext.h"
 #include "tethra/tethra.h"
 
@@ -67,6 +71,8 @@ class Pest {
     std::atomic<u64> sent{0};
     std::atomic<int> sentAway{0};
     std::atomic<bool> seated{false};
+    // The tables that came, and the bytes of all the lobby messages that came (the host's).
+    std::atomic<u64> tables{0}, heardBytes{0};
 
     void Run(int port) {
         worker = std::thread([this, port] { Loop(port); });
@@ -109,6 +115,11 @@ class Pest {
     bool Read() {
         while (tethra_message *m = tethra_client_message_pull(0)) {
             const bool gone = m->type == TETHRA_MSG_KICKED || m->type == TETHRA_MSG_LOST;
+            if (m->type == TETHRA_MSG_DATA) {
+                heardBytes += m->length;
+                if (m->length >= HEADER && QorvanEndian::GetLongLSB(m->data) == 2)
+                    tables++;
+            }
             if (m->type == TETHRA_MSG_DATA && seat >= 0 && m->length >= HEADER + 403 &&
                 QorvanEndian::GetLongLSB(m->data) == 2) {
                 const u8 *s = m->data + HEADER + 66 * u32(seat);
@@ -311,6 +322,67 @@ INSTANTIATE_TEST_SUITE_P(Paces, LobbyAsker,
                          ::testing::Values(AskCase{"MapAt300", false, 300},
                                            AskCase{"SavedGameAt900", true, 900}),
                          [](const ::testing::TestParamInfo<AskCase> &info) { return info.param.name; });
+
+// --- Users who only ask ---------------------------------------------------------------------
+
+// Four users without a seat each ask the host for the table 100 times a second in a lobby where
+// nothing changes: each is answered at most once every Z_MAIN_LOBBY_TABLE_GAP_MS of the host's
+// clock (a table more at the edges of the measured time, whose answers the network held), and
+// again and again; nobody is sent away for asking.
+class LobbyAskers : public FlowPeers, public ::testing::Test {
+  protected:
+    Pest pests[4];
+    void SetUp() override { FlowPeers::SetUp(); }
+    void TearDown() override {
+        for (Pest &p : pests)
+            p.Stop();
+        FlowPeers::TearDown(HasFailure());
+    }
+};
+
+TEST_F(LobbyAskers, EachDrawsAFewTablesASecondHoweverOftenHeAsks) {
+    constexpr int ASKERS = 4;
+    constexpr double SECONDS = 4; // measured, from every asker's first answer on
+    Host(2, 60, {"--real-time"});
+    for (int i = 0; i < ASKERS; i++) {
+        pests[i].name = "asker" + std::to_string(i);
+        pests[i].address = 10 + 10 * i;
+        pests[i].perSecond = Rate(100);
+        pests[i].Run(port);
+    }
+    auto answered = [&] {
+        for (const Pest &p : pests)
+            if (p.tables == 0)
+                return false;
+        return true;
+    };
+    for (const auto until = Clock::now() + std::chrono::seconds(60); !answered() && Clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(answered()) << D("hana").Seen();
+    u64 tables[ASKERS], bytes[ASKERS], sent[ASKERS];
+    for (int i = 0; i < ASKERS; i++)
+        tables[i] = pests[i].tables, bytes[i] = pests[i].heardBytes, sent[i] = pests[i].sent;
+    const Clock::time_point from = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(SECONDS));
+    const double took = Seconds(Clock::now() - from);
+    double upload = 0;
+    for (int i = 0; i < ASKERS; i++) {
+        tables[i] = pests[i].tables - tables[i];
+        bytes[i] = pests[i].heardBytes - bytes[i];
+        sent[i] = pests[i].sent - sent[i];
+        upload += double(bytes[i]) / took;
+        printf("%s: %.0f asks a second drew %.1f tables a second, %.0f bytes a second of the host's\n",
+               pests[i].name.c_str(), double(sent[i]) / took, double(tables[i]) / took,
+               double(bytes[i]) / took);
+    }
+    printf("the host's lobby messages to the %d askers: %.0f bytes a second\n", ASKERS, upload);
+    const double most = took * 1000 / Z_MAIN_LOBBY_TABLE_GAP_MS + 2;
+    for (int i = 0; i < ASKERS; i++) {
+        EXPECT_LE(double(tables[i]), most) << pests[i].name << " in " << took << " s";
+        EXPECT_GE(tables[i], 2u) << pests[i].name << " is answered again and again";
+        EXPECT_EQ(pests[i].sentAway, 0) << pests[i].name;
+    }
+}
 
 // --- The start's wait ----------------------------------------------------------------------
 

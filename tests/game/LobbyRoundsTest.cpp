@@ -110,4 +110,28 @@ TEST_F(LobbyRounds, AKilledHostAndAGamePlayedLeaveTheNextLobbiesClean) {
     StartAndPlay(cato, {&cato, &alda2, &bram}, 41);
 }
 
+// The host frees a user's seat, which keeps him from every seat for a minute, and he leaves;
+// at once the host makes a new session, and the first to join it has that user's id: he sits
+// down as anybody does.
+TEST_F(LobbyRounds, ANewcomerWithTheIdOfOneWhoseSeatTheHostFreedSitsDown) {
+    // The host's wait for its session's last words, as it closes it, lasts as long on the
+    // lobby's clock as in real time: the new session comes within the minute.
+    lobbyClock.realPerMs = 1000;
+    LobbyPlayer &alda = Player("Alda");
+    LobbyPlayer &bram = Player("Bram");
+    LobbyPlayer &cato = Player("Cato");
+    Host(alda);
+    JoinAndSit(bram, 1);
+    const u32 bramId = OwnId(bram);
+    Command(alda, Z_MAIN_CMD_SLOT + 1);
+    ASSERT_TRUE(Until([&] { return !Table(bram).Player[1].Used; }));
+    Back(bram);
+    ASSERT_TRUE(Until([&] { return alda.menu->PlayerList->elementCount == 1; }));
+    Back(alda);
+    Host(alda);
+    Join(cato);
+    ASSERT_EQ(OwnId(cato), bramId);
+    Seat(cato, 1);
+}
+
 } // namespace

@@ -83,6 +83,86 @@ class LobbyTest : public LobbyFixture {
         r.Send(Z_MAIN_MSG_SLOT_REQUEST, r.SeatRequest(u8(seat)));
         ASSERT_TRUE(Until([&] { return Table(host).GetPlayerFromID(id) == seat; }));
     }
+    // The host's steps of a frame's time, for the tests of its tables: in each the clock moves
+    // a frame's time and the host runs its frames; after each the host marks the step's end to
+    // the peers watched with a message of its own that the lobby does not read (its messages
+    // to a user keep their order): what a peer hears between two marks went in one step.
+    struct TableSteps {
+        LobbyPlayer *host;
+        std::vector<RawPeer *> watched;
+        std::vector<size_t> from; // each one's messages heard before the first step
+        std::vector<u32> at;      // each step's time
+    };
+    static constexpr u32 STEP_MARK = 99;
+    TableSteps WatchTables(LobbyPlayer &host, std::vector<RawPeer *> watched) {
+        TableSteps s{&host, std::move(watched), {}, {}};
+        for (RawPeer *r : s.watched) {
+            r->Listen();
+            s.from.push_back(r->heard.size());
+        }
+        return s;
+    }
+    // One step; `also` runs before the host's frames, and the asker's ask for the table is
+    // taken in them (they run until the host has read it).
+    void Step(TableSteps &s, RawPeer *asker = nullptr, const std::function<void()> &also = nullptr) {
+        LobbyPlayer &host = *s.host;
+        lobbyClock.now += 18;
+        s.at.push_back(lobbyClock.now);
+        if (also)
+            also();
+        if (asker)
+            asker->SendToHost(Z_MAIN_MSG_ASK_TABLE, {});
+        const u32 id = asker ? asker->net.OwnId : 0;
+        auto taken = [&] {
+            for (const Z_MAIN_LOBBY_PEER &p : host.menu->LobbyPeers)
+                if (p.User == id)
+                    return p.LastHeard == QorvanOS::Time();
+            return false;
+        };
+        Frame(host);
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             asker && !taken() && std::chrono::steady_clock::now() < until;) {
+            usleep(100);
+            Frame(host);
+        }
+        if (asker) {
+            ASSERT_TRUE(taken()) << "the host read the ask of step " << s.at.size() - 1;
+        }
+        Activate(&host);
+        const std::vector<u8> mark = NetPackageBytes(STEP_MARK, 0, 0, {});
+        for (RawPeer *r : s.watched)
+            ASSERT_EQ(host.menu->Session->SendMessageToPlayer(mark.data(), u32(mark.size()), 0, r->net.OwnId),
+                      1u);
+    }
+    // Once every step's mark has come: per watched peer (in their order) and step, the tables'
+    // payloads heard.
+    std::vector<std::vector<std::vector<std::vector<u8>>>> Tables(TableSteps &s) {
+        std::vector<std::vector<std::vector<std::vector<u8>>>> tables;
+        for (size_t w = 0; w < s.watched.size(); w++) {
+            RawPeer &r = *s.watched[w];
+            auto marks = [&] {
+                r.Listen();
+                size_t n = 0;
+                for (size_t i = s.from[w]; i < r.heard.size(); i++)
+                    n += r.heard[i].kind == SYS_NET_MESSAGE_DATA && r.heard[i].type == STEP_MARK;
+                return n;
+            };
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                 marks() < s.at.size() && std::chrono::steady_clock::now() < until;)
+                usleep(1000);
+            EXPECT_EQ(marks(), s.at.size()) << "every mark came";
+            tables.emplace_back(s.at.size());
+            size_t step = 0;
+            for (size_t i = s.from[w]; i < r.heard.size() && step < s.at.size(); i++) {
+                const RawPeer::Heard &h = r.heard[i];
+                if (h.kind == SYS_NET_MESSAGE_DATA && h.type == STEP_MARK)
+                    step++;
+                else if (h.kind == SYS_NET_MESSAGE_DATA && h.type == Z_MAIN_MSG_TABLE)
+                    tables.back()[step].push_back(h.payload);
+            }
+        }
+        return tables;
+    }
     // Lines of the player's chat that begin with `prefix`.
     u32 ChatLinesFrom(LobbyPlayer &p, const std::string &prefix) {
         u32 n = 0;
@@ -740,37 +820,103 @@ TEST(LobbyPeer, ALeaversTimeWithoutASeatGoesOnInOneLaterUserFromHisAddress) {
     }
 }
 
-// A user who asks for the table is answered alone, once a frame however often he asked: the
-// others have the table already, and every table of the host's goes first on their links.
-TEST_F(LobbyTest, TableRequestsAreAnsweredToTheAskerAloneOnceAFrame) {
-    // Both heard of before the asker asks: the requests wait for the host's next frame.
+// A user who asks for the table is answered alone (the others have it already): his first ask
+// at the end of the frame that took it, then once every quarter of a second however often he
+// asks, at the end of the first frame after it: so the table as it stands is never more than a
+// quarter second and a frame away from him, and his asks cost the host a few tables a second.
+constexpr u32 TABLE_QUARTER_SECOND = 250, MENU_FRAME_MS = 18;
+
+TEST_F(LobbyTest, AnAskerIsAnsweredAloneAtOnceThenOnceAQuarterSecondHoweverOftenHeAsks) {
     RawPeer watcher, asker;
     LobbyPlayer &host = HanaWatcherAnd(watcher, asker, "asker");
     ASSERT_FALSE(HasFailure());
-    const u32 watched = watcher.Count(Z_MAIN_MSG_TABLE), asked = asker.Count(Z_MAIN_MSG_TABLE);
-    host.stalled = true;
-    for (int i = 0; i < 100; i++)
-        asker.Send(Z_MAIN_MSG_ASK_TABLE, {});
-    const std::string done = "~a~s~k~e~r~: done";
-    asker.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(done.begin(), done.end() + 1));
-    ASSERT_TRUE(Until([&] { return watcher.Count(Z_MAIN_MSG_CHAT) == 1; }));
-    host.stalled = false;
-    u32 frames = 0;
-    while (ChatLinesFrom(host, done) == 0 && frames < 400) {
-        Frame(host);
-        frames++;
-        usleep(200);
+    Frames(20);
+    ASSERT_FALSE(host.menu->TableOwed);
+    TableSteps steps = WatchTables(host, {&asker, &watcher});
+    // A few seconds of asks at every frame.
+    while (steps.at.size() < 3000 / MENU_FRAME_MS && !HasFailure())
+        Step(steps, &asker);
+    const auto tables = Tables(steps);
+    ASSERT_FALSE(HasFailure());
+    const std::vector<u8> table = TableBytes(Table(host));
+    std::vector<u32> answers;
+    for (size_t k = 0; k < steps.at.size(); k++) {
+        EXPECT_LE(tables[0][k].size(), 1u) << "step " << k;
+        EXPECT_TRUE(tables[1][k].empty()) << "nobody else hears the answers, step " << k;
+        for (const std::vector<u8> &t : tables[0][k])
+            EXPECT_EQ(t, table);
+        if (!tables[0][k].empty())
+            answers.push_back(steps.at[k]);
     }
-    ASSERT_EQ(ChatLinesFrom(host, done), 1u);
-    ASSERT_TRUE(Until([&] { return asker.Count(Z_MAIN_MSG_TABLE) > asked; }));
-    Frames(5);
-    EXPECT_LE(asker.Count(Z_MAIN_MSG_TABLE) - asked, frames) << "at most one answer a frame";
-    EXPECT_EQ(asker.heard.back().payload, TableBytes(Table(host)));
-    EXPECT_EQ(watcher.Count(Z_MAIN_MSG_TABLE), watched) << "nobody else hears the answers";
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers[0], steps.at[0]) << "his first ask is answered at once";
+    for (size_t i = 1; i < answers.size(); i++) {
+        EXPECT_GE(answers[i] - answers[i - 1], TABLE_QUARTER_SECOND) << "answer " << i;
+        EXPECT_LT(answers[i] - answers[i - 1], TABLE_QUARTER_SECOND + MENU_FRAME_MS) << "answer " << i;
+    }
+    EXPECT_LT(steps.at.back() - answers.back(), TABLE_QUARTER_SECOND) << "the last is due by the next step";
+}
+
+// One who asks again within the quarter second is answered once it has passed, though no
+// message comes meanwhile, with the table as it stands then: a change that still waits for
+// its own gap to go to everybody is in it. A table to everybody that goes while he waits is
+// his answer: he has no other for that ask, and his next comes a quarter second after it.
+TEST_F(LobbyTest, AnAskWithinTheQuarterSecondIsAnsweredOnceAfterItWithTheTableAsItStands) {
+    RawPeer watcher, asker;
+    LobbyPlayer &host = HanaWatcherAnd(watcher, asker, "asker");
+    ASSERT_FALSE(HasFailure());
+    Frames(20);
+    ASSERT_FALSE(host.menu->TableOwed);
+    ASSERT_EQ(Table(host).GetPlayerFromID(OwnId(host)), 0);
+    TableSteps steps = WatchTables(host, {&asker, &watcher});
+    auto hostSits = [&](u16 seat) { return [&, seat] { Command(host, u16(Z_MAIN_CMD_SLOT + seat)); }; };
+    auto until = [&](size_t n) {
+        while (steps.at.size() < n && !HasFailure())
+            Step(steps);
+    };
+    Step(steps, &asker);               // 0: answered at once
+    until(3);                          // 1, 2
+    Step(steps, nullptr, hostSits(1)); // 3: the host moves, and everybody hears it at once
+    Step(steps, &asker);               // 4: asked again within the quarter second
+    Step(steps, nullptr, hostSits(2)); // 5: the host moves again; that table waits for its gap
+    until(40);
+    std::vector<u8> inSeat2 = TableBytes(Table(host));
+    Step(steps, &asker);               // 40: answered at once
+    Step(steps, &asker);               // 41: waits
+    Step(steps, nullptr, hostSits(3)); // 42: everybody hears the move at once, the asker too
+    Step(steps, &asker);               // 43: waits a quarter second from that table on
+    until(70);
+    const auto tables = Tables(steps);
+    ASSERT_FALSE(HasFailure());
+    const auto &asked = tables[0], &watched = tables[1];
+    EXPECT_EQ(asked[0].size(), 1u);
+    EXPECT_EQ(asked[3].size(), 1u);
+    EXPECT_EQ(watched[3].size(), 1u);
+    size_t answer = 4;
+    while (answer < 40 && asked[answer].empty())
+        answer++;
+    ASSERT_LT(answer, 40u) << "the ask was answered";
+    EXPECT_GE(steps.at[answer] - steps.at[0], TABLE_QUARTER_SECOND);
+    EXPECT_LT(steps.at[answer] - steps.at[0], TABLE_QUARTER_SECOND + MENU_FRAME_MS);
+    EXPECT_EQ(asked[answer].front(), inSeat2) << "the host in seat 2";
+    for (size_t k = 4; k <= answer; k++)
+        EXPECT_TRUE(watched[k].empty()) << "the change had not gone to everybody yet, step " << k;
+    bool heard = false;
+    for (size_t k = answer + 1; k < 40; k++)
+        for (const std::vector<u8> &t : watched[k])
+            heard = heard || t == inSeat2;
+    EXPECT_TRUE(heard) << "everybody hears it in its own time";
+    // From step 40 on: his answer, the table to everybody, and his answer a quarter second
+    // and less than a frame after that table.
+    const size_t next = 42 + (TABLE_QUARTER_SECOND + MENU_FRAME_MS - 1) / MENU_FRAME_MS;
+    for (size_t k = 40; k < steps.at.size(); k++)
+        EXPECT_EQ(asked[k].size(), k == 40 || k == 42 || k == next ? 1u : 0u) << "step " << k;
+    EXPECT_EQ(asked[42].front(), TableBytes(Table(host)));
+    EXPECT_EQ(watched[42].size(), 1u);
 }
 
 // A seated user who moves from seat to seat at every frame changes the table at every frame:
-// everybody hears it a few times a second, the latest within a fraction of a second.
+// everybody hears it a few times a second, the latest within a quarter second and a frame.
 TEST_F(LobbyTest, AUserWhoChangesTheTableAtEveryFrameCostsTheOthersAFewTablesASecond) {
     RawPeer watcher, mover;
     LobbyPlayer &host = HanaWatcherAnd(watcher, mover, "mover");
@@ -815,9 +961,8 @@ TEST_F(LobbyTest, AUserWhoChangesTheTableAtEveryFrameCostsTheOthersAFewTablesASe
     }
     EXPECT_TRUE(last) << "the others hear the last change";
     const u32 took = lobbyClock.now - from, heard = watcher.Count(Z_MAIN_MSG_TABLE) - before;
-    EXPECT_LE(heard, took / Z_MAIN_LOBBY_TABLE_GAP_MS + 2)
-        << "in " << took << " ms of " << changes << " changes";
-    EXPECT_GE(heard, took / Z_MAIN_LOBBY_TABLE_GAP_MS / 2) << "and it does go, again and again";
+    EXPECT_LE(heard, took / TABLE_QUARTER_SECOND + 2) << "in " << took << " ms of " << changes << " changes";
+    EXPECT_GE(heard + 1, took / (TABLE_QUARTER_SECOND + MENU_FRAME_MS)) << "and it does go, again and again";
 }
 
 // One peer floods the lobby with chat lines, requests for the table and for seats: the host
@@ -1270,22 +1415,43 @@ TEST_F(LobbyTest, AUserThatJoinsAgainBeforeItLeavesKeepsTheTimeItHeldNoSeat) {
         SitDown(host, sitter[i], u16(i + 1));
     }
     // Five users: one place is free. At 18 s the twin joins again, then leaves, and another
-    // user takes the place at once.
+    // user takes the place at once: as soon as the host's library has let the twin go (in
+    // its own time; until then, and in the round that takes the departure, a join finds the
+    // session full), before the lobby's clock moves on.
     while (lobbyClock.now - twinJoined < 18000)
         second();
     ASSERT_TRUE(twin2.Join("twin2"));
-    const u32 newcomer = lobbyClock.now;
+    const u32 newcomer = lobbyClock.now, twinId = twin.net.OwnId;
     tethra_context_select(twin.context);
     twin.net.Destruct();
-    ASSERT_TRUE(late.Join("late"));
-    while (!twin2.SentAway() && lobbyClock.now - newcomer < 19000) {
+    Activate(&host);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         tethra_client_name_get(0, twinId) && std::chrono::steady_clock::now() < until;)
+        usleep(1000);
+    ASSERT_EQ(tethra_client_name_get(0, twinId), nullptr) << "the host's library let the twin go";
+    ASSERT_TRUE(late.Join("late")) << late.net.ErrorText;
+    // When the host sends twin2 away its note says so; the kick reaches twin2 in the library's
+    // own time, however many seconds of this clock a busy machine makes of it.
+    const std::string removed = " was removed from the game.";
+    auto removals = [&] {
+        std::vector<std::string> who;
+        for (const std::string &line : ChatLines(host))
+            if (line.size() > removed.size() &&
+                line.compare(line.size() - removed.size(), removed.size(), removed) == 0)
+                who.push_back(line.substr(0, line.size() - removed.size()));
+        return who;
+    };
+    while (removals().empty() && lobbyClock.now - newcomer < 19000)
         second();
-        Until([&] { return twin2.SentAway(); }, 20);
-    }
+    const u32 went = lobbyClock.now - newcomer;
     // With time of its own it would have gone with the late user, at 20 s.
+    EXPECT_EQ(removals(), std::vector<std::string>{"twin2"});
+    EXPECT_GE(went, Z_MAIN_LOBBY_PEER::NEWCOMER_MS);
+    EXPECT_LT(went, Z_MAIN_LOBBY_PEER::NEWCOMER_MS + 3000);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !twin2.SentAway() && std::chrono::steady_clock::now() < until;)
+        usleep(1000);
     EXPECT_TRUE(twin2.SentAway());
-    EXPECT_GE(lobbyClock.now - newcomer, Z_MAIN_LOBBY_PEER::NEWCOMER_MS);
-    EXPECT_LT(lobbyClock.now - newcomer, Z_MAIN_LOBBY_PEER::NEWCOMER_MS + 3000);
     for (RawPeer &r : sitter)
         EXPECT_FALSE(r.SentAway());
     EXPECT_FALSE(late.SentAway());
@@ -1427,12 +1593,12 @@ TEST_F(LobbyTest, InAFullSessionTheFreeSeatIsTheWaitingPlayers) {
 TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
     const struct {
         u32 perSecond, seconds;
-        u32 aimedPerTenth; // of each tenth's messages, sent to the other peer alone
-        bool toAll;        // the others to everybody
+        u32 aimedPerQuarter; // of each quarter's messages, sent to the other peer alone
+        bool toAll;          // the others to everybody
         bool sentAway;
-    } cases[] = {{1010, 1, 0, true, true},   {1000, 2, 0, true, false}, {1100, 1, 0, false, true},
-                 {900, 5, 0, false, false},  {300, 5, 0, false, false}, {1100, 1, 109, false, true},
-                 {1100, 1, 55, false, true}, {900, 2, 89, false, false}};
+    } cases[] = {{1010, 1, 0, true, true},    {1000, 2, 0, true, false},  {1100, 1, 0, false, true},
+                 {900, 5, 0, false, false},   {300, 5, 0, false, false},  {1100, 1, 272, false, true},
+                 {1100, 1, 137, false, true}, {900, 2, 222, false, false}};
     LobbyPlayer &host = Add("hana");
     Host(host);
     RawPeer target; // reads what is aimed at it
@@ -1440,20 +1606,21 @@ TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
     ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 2; }));
     u32 n = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.perSecond) + " a second, " + std::to_string(c.aimedPerTenth * 10) +
+        SCOPED_TRACE(std::to_string(c.perSecond) + " a second, " + std::to_string(c.aimedPerQuarter * 4) +
                      " of them aimed" + (c.toAll ? ", the others to everybody" : ""));
         RawPeer peer;
         const std::string name = "peer" + std::to_string(n++);
         ASSERT_TRUE(peer.Join(name.c_str()));
         ASSERT_TRUE(Until([&] { return host.menu->PlayerList->elementCount == 3; }));
-        // A tenth of a second's messages at a time, each tenth's last one asking for the
-        // table: the host's answer says that it has taken them all (the aimed ones went before
-        // it, so the library has counted them, and the next frame looks at the count), on a
-        // clock that stands still meanwhile.
-        for (u32 tenth = 0; tenth < 10 * c.seconds && !peer.SentAway(); tenth++) {
+        // A quarter of a second's messages at a time (the host answers an ask for the table
+        // once a quarter second), each quarter's last one asking for the table: the host's
+        // answer says that it has taken them all (the aimed ones went before it, so the
+        // library has counted them, and the next frame looks at the count), on a clock that
+        // stands still meanwhile.
+        for (u32 quarter = 0; quarter < 4 * c.seconds && !peer.SentAway(); quarter++) {
             const u32 before = peer.Count(Z_MAIN_MSG_TABLE);
-            for (u32 i = 1; i < c.perSecond / 10; i++)
-                if (i <= c.aimedPerTenth)
+            for (u32 i = 1; i < c.perSecond / 4; i++)
+                if (i <= c.aimedPerQuarter)
                     peer.SendTo(target.net.OwnId, 99, {1, 2, 3});
                 else if (c.toAll)
                     peer.Send(99, {1, 2, 3});
@@ -1466,7 +1633,7 @@ TEST_F(LobbyTest, AThousandMessagesASecondIsTheFloodLimit) {
             }
             Frame(host);
             target.Listen();
-            lobbyClock.now += 100;
+            lobbyClock.now += 250;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.sentAway ? 30 : 1);
         while (!peer.SentAway() && std::chrono::steady_clock::now() < deadline)
