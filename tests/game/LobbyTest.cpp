@@ -1424,11 +1424,7 @@ TEST_F(LobbyTest, AUserThatJoinsAgainBeforeItLeavesKeepsTheTimeItHeldNoSeat) {
     const u32 newcomer = lobbyClock.now, twinId = twin.net.OwnId;
     tethra_context_select(twin.context);
     twin.net.Destruct();
-    Activate(&host);
-    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         tethra_client_name_get(0, twinId) && std::chrono::steady_clock::now() < until;)
-        usleep(1000);
-    ASSERT_EQ(tethra_client_name_get(0, twinId), nullptr) << "the host's library let the twin go";
+    ASSERT_TRUE(ServerLetGo(host, twinId)) << "the host's library let the twin go";
     ASSERT_TRUE(late.Join("late")) << late.net.ErrorText;
     // When the host sends twin2 away its note says so; the kick reaches twin2 in the library's
     // own time, however many seconds of this clock a busy machine makes of it.
