@@ -13,6 +13,7 @@
 #include "GameFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -429,6 +430,21 @@ class LobbyFixture : public GameFixture {
         for (int i = 0; i < 5000 && tethra_server_address_get(0, user, address, sizeof address) == 1; i++)
             usleep(1000);
         return tethra_server_address_get(0, user, address, sizeof address) != 1;
+    }
+    // Runs the host's frames, the lobby's clock standing, until `condition` holds, asked with
+    // the host's context selected (10 s of real time at most). The lobby takes the library's
+    // list of users once a second of its clock, and the library hears of joins and departures
+    // in its own time: on a busy machine a test's clock can run seconds ahead of them. Waiting
+    // so for the library, the lobby's next look sees them at the moment the test means.
+    template <class Condition> bool WhileTheClockStands(LobbyPlayer &host, Condition condition) {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             std::chrono::steady_clock::now() < until; usleep(500)) {
+            Frame(host);
+            Activate(&host);
+            if (condition())
+                return true;
+        }
+        return condition();
     }
     std::vector<std::string> ChatLines(LobbyPlayer &p) {
         if (!p.menu)

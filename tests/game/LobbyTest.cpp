@@ -1417,15 +1417,20 @@ TEST_F(LobbyTest, AUserThatJoinsAgainBeforeItLeavesKeepsTheTimeItHeldNoSeat) {
     // Five users: one place is free. At 18 s the twin joins again, then leaves, and another
     // user takes the place at once: as soon as the host's library has let the twin go (in
     // its own time; until then, and in the round that takes the departure, a join finds the
-    // session full), before the lobby's clock moves on.
+    // session full), before the lobby's clock moves on. The host's lobby sees all of it in
+    // its next look at the users: the clock stands until the host's library knows it.
     while (lobbyClock.now - twinJoined < 18000)
         second();
     ASSERT_TRUE(twin2.Join("twin2"));
-    const u32 newcomer = lobbyClock.now, twinId = twin.net.OwnId;
+    const u32 newcomer = lobbyClock.now, twinId = twin.net.OwnId, twin2Id = twin2.net.OwnId;
+    ASSERT_TRUE(WhileTheClockStands(host, [&] { return Listed(twin2Id); }));
     tethra_context_select(twin.context);
     twin.net.Destruct();
     ASSERT_TRUE(ServerLetGo(host, twinId)) << "the host's library let the twin go";
     ASSERT_TRUE(late.Join("late")) << late.net.ErrorText;
+    const u32 lateId = late.net.OwnId;
+    ASSERT_TRUE(WhileTheClockStands(host, [&] { return !Listed(twinId) && Listed(lateId); }));
+    ASSERT_EQ(lobbyClock.now, newcomer);
     // When the host sends twin2 away its note says so; the kick reaches twin2 in the library's
     // own time, however many seconds of this clock a busy machine makes of it.
     const std::string removed = " was removed from the game.";
