@@ -395,16 +395,20 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
         ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u) << c;
         EXPECT_EQ(got.back().user, bid);
     }
+    // Each of these takes a few milliseconds, and at most a fifth of a second beside busy
+    // loops; but once, on a machine whose every core ran network tests, one took over 5 s.
+    // What counts here is what each one sees, not how soon: the waits leave a wide margin.
+    const int margin = 20000;
     tethra_context_select(a);
     tethra_client_send(0, TETHRA_TO_HOST, 1, "still here", 10);
     tethra_context_select(h);
-    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 1, 5000);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 1, margin);
     ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 1u);
     EXPECT_EQ(got.back().data, "still here");
 
     std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // past the host's patience
     tethra_context_select(b);
-    got = TethraCollect(TETHRA_MSG_LOST, 1, 5000);
+    got = TethraCollect(TETHRA_MSG_LOST, 1, margin);
     size_t bytes = 0;
     for (const TethraMsg &m : got)
         bytes += m.data.size();
@@ -418,7 +422,7 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     tethra_context_select(a);
     EXPECT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "and now", 7), 7);
     tethra_context_select(h);
-    EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 5000), TETHRA_MSG_DATA), 1u);
+    EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, margin), TETHRA_MSG_DATA), 1u);
 }
 
 // A user who says a line and leaves at once is still named while his line is read: the
