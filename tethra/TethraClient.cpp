@@ -178,7 +178,11 @@ void Client::SetLink(std::unique_ptr<Link> l) {
 void Client::Pump(uint64_t now) {
     TakeOutbox();
     if (link) {
-        int r = 0;
+        // With the inbox full nothing is taken: frames read with the end of the stream (the
+        // last lines, a kick, a refusal) wait for room, and the end counts only once they
+        // are taken. Taken for a loss at once, they were lost, and a user the host had sent
+        // away went looking for another host.
+        int r = 1;
         if (!InboxFull())
             r = TakeFrames(in, kMaxFrameBody,
                            [&](const uint8_t *b, uint32_t n) { return OnFrame(b, n, now); });

@@ -395,20 +395,16 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
         ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u) << c;
         EXPECT_EQ(got.back().user, bid);
     }
-    // Each of these takes a few milliseconds, and at most a fifth of a second beside busy
-    // loops; but once, on a machine whose every core ran network tests, one took over 5 s.
-    // What counts here is what each one sees, not how soon: the waits leave a wide margin.
-    const int margin = 20000;
     tethra_context_select(a);
     tethra_client_send(0, TETHRA_TO_HOST, 1, "still here", 10);
     tethra_context_select(h);
-    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 1, margin);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_DATA, 1, 5000);
     ASSERT_EQ(TethraCount(got, TETHRA_MSG_DATA), 1u);
     EXPECT_EQ(got.back().data, "still here");
 
     std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // past the host's patience
     tethra_context_select(b);
-    got = TethraCollect(TETHRA_MSG_LOST, 1, margin);
+    got = TethraCollect(TETHRA_MSG_LOST, 1, 5000);
     size_t bytes = 0;
     for (const TethraMsg &m : got)
         bytes += m.data.size();
@@ -422,7 +418,65 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     tethra_context_select(a);
     EXPECT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "and now", 7), 7);
     tethra_context_select(h);
-    EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, margin), TETHRA_MSG_DATA), 1u);
+    EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 5000), TETHRA_MSG_DATA), 1u);
+}
+
+// A user whose inbox is full when the end of his link comes reads, as his game pulls again,
+// all that came before it and why it ended: the host sent him away. The library took that end
+// for a loss while frames it had read with it still waited for room, and lost them, the kick
+// among them; so too the host's refusal when he then asked for his place, and he took the
+// living host for gone.
+TEST_P(TethraSession, AKickReadWhileTheInboxIsFullComesAfterAllThatCameBefore) {
+    const int h = Host("Host");
+    const int b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const uint32_t hid = IdOf(h), bid = IdOf(b);
+    tethra_context_select(h);
+    uint32_t sent = 0;
+    auto send = [&](uint32_t n) {
+        for (uint32_t i = 0; i < n; i++, sent++)
+            ASSERT_EQ(tethra_client_send(0, bid, 1, &sent, sizeof sent), static_cast<int>(sizeof sent)) << sent;
+    };
+    // Bob pulls nothing: his inbox fills, and what is read beyond it waits.
+    send(65536 + 10);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // These come once he reads no more: with the kick and the end, they wait for his next read.
+    send(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(tethra_server_disconnect_client(0, bid), 1);
+    const std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+    ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
+
+    // He pulls slowly at first, so that his library looks at the full inbox meanwhile.
+    tethra_context_select(b);
+    std::vector<TethraMsg> got;
+    for (int i = 0; i < 40; i++) {
+        tethra_message *m = tethra_client_message_pull(0);
+        ASSERT_NE(m, nullptr) << i;
+        got.push_back({m->type, m->user, std::string(reinterpret_cast<char *>(m->data), m->length)});
+        tethra_message_dispose(m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    const std::vector<TethraMsg> rest = TethraCollect(TETHRA_MSG_LOST, 1, 20000);
+    got.insert(got.end(), rest.begin(), rest.end());
+    uint32_t next = 0;
+    for (const TethraMsg &m : got) {
+        if (m.type != TETHRA_MSG_DATA)
+            continue;
+        uint32_t index = ~0u;
+        ASSERT_EQ(m.data.size(), sizeof index);
+        memcpy(&index, m.data.data(), sizeof index);
+        ASSERT_EQ(index, next) << "in order, none lost";
+        next++;
+    }
+    EXPECT_GE(next, 65536u + 10) << "all that was sent before he stopped reading";
+    EXPECT_EQ(TethraCount(got, TETHRA_MSG_HOST), 0u) << "he did not take the living host for gone";
+    for (const TethraMsg &m : got)
+        EXPECT_FALSE(m.type == TETHRA_MSG_LEFT && m.user == hid);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_KICKED), 1u);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[got.size() - 2].type, TETHRA_MSG_KICKED);
+    EXPECT_EQ(got.back().type, TETHRA_MSG_LOST);
 }
 
 // A user who says a line and leaves at once is still named while his line is read: the
