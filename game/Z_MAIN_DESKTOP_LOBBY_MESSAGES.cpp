@@ -226,13 +226,13 @@ void Z_MAIN_DESKTOP::SendOwedTable() {
     // good part of the host's link. One who asks again within the gap waits for its end and
     // then has the table as it stands.
     for (size_t i = 0; i < TableAskers.size();) {
-        const u32 user = TableAskers[i];
-        if (!LobbyPeer(user).MayHaveTable(now)) {
+        Z_MAIN_LOBBY_PEER &peer = LobbyPeer(TableAskers[i]);
+        if (!peer.MayHaveTable(now)) {
             i++;
             continue;
         }
-        SendMessageToUser(user, Z_MAIN_MSG_TABLE, table(), TABLE_SIZE);
-        LobbyPeer(user).HadTable(now);
+        SendMessageToUser(peer.User, Z_MAIN_MSG_TABLE, table(), TABLE_SIZE);
+        peer.HadTable(now);
         TableAskers.erase(TableAskers.begin() + long(i));
     }
 }

@@ -179,9 +179,8 @@ void Client::Pump(uint64_t now) {
     TakeOutbox();
     if (link) {
         // With the inbox full nothing is taken: frames read with the end of the stream (the
-        // last lines, a kick, a refusal) wait for room, and the end counts only once they
-        // are taken. Taken for a loss at once, they were lost, and a user the host had sent
-        // away went looking for another host.
+        // last lines, a kick, a refusal) wait for room, and the end counts only once they are
+        // taken, or a user the host sent away would miss why and go looking for a new host.
         int r = 1;
         if (!InboxFull())
             r = TakeFrames(in, kMaxFrameBody,
