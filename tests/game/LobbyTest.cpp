@@ -1373,6 +1373,14 @@ TEST_P(LobbyLeavers, SeatlessUsersThatLeaveAndComeBackKeepTheTimeTheyHeldNoSeat)
                                  << " ms";
     Seat(ann, 1);
     EXPECT_LT(lobbyClock.now - firstTry, 60000u);
+    // The host's kick reaches the one it removed in the library's own time, however many
+    // seconds of the lobby's clock went meanwhile.
+    auto anyAway = [&] {
+        return std::any_of(idle + 1, idle + 5, [](const std::unique_ptr<RawPeer> &r) { return r->SentAway(); });
+    };
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !anyAway() && std::chrono::steady_clock::now() < until;)
+        usleep(1000);
     u32 away = 0;
     for (u32 i = 1; i < 5; i++)
         if (idle[i]->SentAway()) {
