@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <poll.h>
 
 #include "common/TethraTestSupport.h"
 #include "tethra/TethraContext.h"
 #include "tethra/TethraServer.h"
 
 namespace {
+
+// Rounds of an I/O thread a second well above what its poll's timeout (20) and a test's traffic
+// bring, and far below a thread that spins (thousands).
+const uint64_t kQuietRounds = 200;
 
 struct User {
     uint32_t id;
@@ -97,6 +102,46 @@ class TethraSession : public ::testing::TestWithParam<int> {
     uint32_t IdOf(int c) {
         tethra_context_select(c);
         return tethra_client_serverid_get(0);
+    }
+    // The rounds the I/O thread of context c runs in the next `ms` milliseconds while this
+    // thread sleeps. Its poll's timeout brings about 20 a second, and traffic a few more.
+    uint64_t RoundsIn(int c, int ms) {
+        tethra_context_select(c);
+        const std::shared_ptr<tethra::Context> ctx = tethra::CurrentContext();
+        const uint64_t before = ctx->ioRoundsForTests;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return ctx->ioRoundsForTests - before;
+    }
+    // Returns once the server of host context h holds user `id` for his share at a reader of his
+    // messages: it reads him no more, so the count of what he aimed at single users stops.
+    void WaitUntilHeld(int h, uint32_t id) {
+        tethra_context_select(h);
+        auto aimed = [&] {
+            std::map<uint32_t, uint32_t> counts;
+            tethra_server_aimed_enum(
+                0,
+                [](uint32_t user, uint32_t n, void *c) {
+                    (*static_cast<std::map<uint32_t, uint32_t> *>(c))[user] = n;
+                },
+                &counts);
+            return counts[id];
+        };
+        const uint32_t share = uint32_t(tethra::kSenderShare / TETHRA_MAX_RELAYED);
+        uint32_t last = 0;
+        auto since = std::chrono::steady_clock::now();
+        const auto until = since + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            const uint32_t now = aimed();
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            } else if (now >= share &&
+                       std::chrono::steady_clock::now() - since > std::chrono::milliseconds(500)) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        FAIL() << "user " << id << " was not held: " << last << " of his messages read";
     }
 };
 
@@ -419,6 +464,42 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     EXPECT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, "and now", 7), 7);
     tethra_context_select(h);
     EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 5000), TETHRA_MSG_DATA), 1u);
+}
+
+// A user held at a reader for his share (the server reads him no more) whose end goes, as a
+// killed process's does: the server's writes to him fail. Nothing more is queued for him, and he
+// leaves within the bound on a dead user, though nothing else would send him away before the
+// keep-alive time (Ann reads, at the others' pace). Meanwhile the host's I/O thread runs only the
+// rounds its poll's timeout and the traffic bring: it spun on his dead socket, which poll reports
+// whatever it is asked for (that was TCP's: a loopback link has no descriptor, its end wakes the
+// server once).
+TEST_P(TethraSession, AHeldUsersEndCostsTheHostNoRoundsAndHeLeavesWithinTheBound) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const int f = NewContext();
+    ASSERT_EQ(Join(f, "Flood"), 1);
+    const uint32_t annId = IdOf(a), floodId = IdOf(f);
+    const std::string line(TETHRA_MAX_RELAYED, 'f');
+    for (size_t i = 0; i < 4 * tethra::kSenderShare / line.size(); i++)
+        ASSERT_EQ(tethra_client_send(0, annId, 1, line.data(), uint32_t(line.size())), int(line.size()));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilHeld(h, floodId));
+    const auto end = std::chrono::steady_clock::now();
+    tethra_context_destroy(f);
+    // The host's game speaks to everybody now and then. Over TCP the first write to him may still
+    // go (his end answers it with a reset); the next ones fail.
+    tethra_context_select(h);
+    for (int i = 0; i < 5; i++) {
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, "turn", 4), 4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Once more while the rounds are counted: none of it waits for him.
+    ASSERT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, "turn", 4), 4);
+    EXPECT_LT(RoundsIn(h, 1000), kQuietRounds) << "the host's I/O thread spins";
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+    EXPECT_EQ(got.back().user, floodId);
+    EXPECT_LT(took, (tethra::kLingerMs + 2500) / 1000.0) << "he left within the bound on a dead user";
 }
 
 // A user whose inbox is full when the end of his link comes reads, as his game pulls again,
@@ -994,6 +1075,57 @@ TEST_P(TethraSession, TheHostRemembersWhereTheLastLeaversJoinedFrom) {
         EXPECT_EQ(buffer, address(i));
     }
 }
+
+// The ends only TCP has: a loopback link has no descriptor to poll, nor a reset.
+class TethraSessionTcp : public TethraSession {};
+
+// A held user's end goes as a reset (a killed process that left bytes unread) while nothing is
+// written to him: the server, which does not read him while he is held, learns of it only once
+// it reads him again, but its I/O thread does not spin on his socket meanwhile.
+TEST_P(TethraSessionTcp, AHeldUsersResetCostsTheHostNoRounds) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const uint32_t annId = IdOf(a), rawId = annId + 1;
+    // A peer without the library, whose end can be a reset.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in sa = {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa), 0);
+    tethra::Hello hello;
+    hello.protocol = 2;
+    hello.game = "Tarvolk";
+    hello.version = "Linux 1.0";
+    hello.name = "Raw";
+    tethra::Bytes bytes = tethra::EncodeHello(hello);
+    const std::string line(TETHRA_MAX_RELAYED, 'r');
+    const tethra::Bytes data = tethra::EncodeData(annId, 1, line.data(), uint32_t(line.size()));
+    for (size_t i = 0; i < 4 * tethra::kSenderShare / line.size(); i++)
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    // What goes before the server stops reading him; the rest stays here.
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t w = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w > 0) {
+            sent += size_t(w);
+            continue;
+        }
+        pollfd p = {fd, POLLOUT, 0};
+        if ((w < 0 && errno != EAGAIN) || poll(&p, 1, 1000) != 1)
+            break;
+    }
+    ASSERT_NO_FATAL_FAILURE(WaitUntilHeld(h, rawId));
+    linger reset = {1, 0};
+    ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(RoundsIn(h, 1000), kQuietRounds) << "the host's I/O thread spins";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TethraSessionTcp, ::testing::Values(TETHRA_BACKEND_TCP),
+                         [](const ::testing::TestParamInfo<int> &) { return std::string("Tcp"); });
 
 INSTANTIATE_TEST_SUITE_P(Backends, TethraSession,
                          ::testing::Values(TETHRA_BACKEND_TCP, TETHRA_BACKEND_LOOPBACK),
