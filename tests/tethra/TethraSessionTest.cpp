@@ -503,61 +503,79 @@ TEST_P(TethraSession, AHeldUsersEndCostsTheHostNoRoundsAndHeLeavesWithinTheBound
 }
 
 // A user whose inbox is full when the end of his link comes reads, as his game pulls again,
-// all that came before it and why it ended: the host sent him away. The library took that end
-// for a loss while frames it had read with it still waited for room, and lost them, the kick
-// among them; so too the host's refusal when he then asked for his place, and he took the
-// living host for gone.
-TEST_P(TethraSession, AKickReadWhileTheInboxIsFullComesAfterAllThatCameBefore) {
+// all that came before it and why it ended: the host sent him away. He finds the end by reading
+// it, or by a write of his own that fails once the host has closed his link. The library took
+// either for a loss while frames it had read before still waited for room, and lost them, the
+// kick among them; so too the host's refusal when he then asked for his place, and he took the
+// living host for gone. Meanwhile, while he pulls nothing, his I/O thread does not spin on the
+// dead link (over TCP poll reports it whatever it is asked for).
+TEST_P(TethraSession, AKickWhileTheInboxIsFullComesAfterAllThatCameBefore) {
     const int h = Host("Host");
-    const int b = NewContext();
-    ASSERT_EQ(Join(b, "Bob"), 1);
-    const uint32_t hid = IdOf(h), bid = IdOf(b);
-    tethra_context_select(h);
-    uint32_t sent = 0;
-    auto send = [&](uint32_t n) {
-        for (uint32_t i = 0; i < n; i++, sent++)
-            ASSERT_EQ(tethra_client_send(0, bid, 1, &sent, sizeof sent), static_cast<int>(sizeof sent)) << sent;
-    };
-    // Bob pulls nothing: his inbox fills, and what is read beyond it waits.
-    send(65536 + 10);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    // These come once he reads no more: with the kick and the end, they wait for his next read.
-    send(10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(tethra_server_disconnect_client(0, bid), 1);
-    const std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
-    ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
+    const uint32_t hid = IdOf(h);
+    for (const bool byWrite : {false, true}) {
+        SCOPED_TRACE(byWrite ? "found by his own write" : "read with the end");
+        const int b = NewContext();
+        ASSERT_EQ(Join(b, byWrite ? "Wes" : "Bob"), 1);
+        const uint32_t bid = IdOf(b);
+        tethra_context_select(h);
+        uint32_t sent = 0;
+        auto send = [&](uint32_t n) {
+            for (uint32_t i = 0; i < n; i++, sent++)
+                ASSERT_EQ(tethra_client_send(0, bid, 1, &sent, sizeof sent), static_cast<int>(sizeof sent))
+                    << sent;
+        };
+        // He pulls nothing: his inbox fills, and what is read beyond it waits.
+        send(65536 + 10);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // These come once he reads no more: with the kick and the end, they wait for his next read.
+        send(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(tethra_server_disconnect_client(0, bid), 1);
+        const std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+        ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
+        if (byWrite) {
+            // The host closes his link once it has waited its bound for him to end it. Over TCP his
+            // first write after that still goes and is answered with a reset; the next one fails.
+            std::this_thread::sleep_for(std::chrono::milliseconds(tethra::kLingerMs + 1000));
+            tethra_context_select(b);
+            for (const char *said : {"one", "two"}) {
+                EXPECT_EQ(tethra_client_send(0, hid, 1, said, 3), 3);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                EXPECT_LT(RoundsIn(b, 1000), kQuietRounds) << "his I/O thread spins after " << said;
+            }
+        }
 
-    // He pulls slowly at first, so that his library looks at the full inbox meanwhile.
-    tethra_context_select(b);
-    std::vector<TethraMsg> got;
-    for (int i = 0; i < 40; i++) {
-        tethra_message *m = tethra_client_message_pull(0);
-        ASSERT_NE(m, nullptr) << i;
-        got.push_back({m->type, m->user, std::string(reinterpret_cast<char *>(m->data), m->length)});
-        tethra_message_dispose(m);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        // He pulls slowly at first, so that his library looks at the full inbox meanwhile.
+        tethra_context_select(b);
+        std::vector<TethraMsg> got;
+        for (int i = 0; i < 40; i++) {
+            tethra_message *m = tethra_client_message_pull(0);
+            ASSERT_NE(m, nullptr) << i;
+            got.push_back({m->type, m->user, std::string(reinterpret_cast<char *>(m->data), m->length)});
+            tethra_message_dispose(m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+        const std::vector<TethraMsg> rest = TethraCollect(TETHRA_MSG_LOST, 1, 20000);
+        got.insert(got.end(), rest.begin(), rest.end());
+        uint32_t next = 0;
+        for (const TethraMsg &m : got) {
+            if (m.type != TETHRA_MSG_DATA)
+                continue;
+            uint32_t index = ~0u;
+            ASSERT_EQ(m.data.size(), sizeof index);
+            memcpy(&index, m.data.data(), sizeof index);
+            ASSERT_EQ(index, next) << "in order, none lost";
+            next++;
+        }
+        EXPECT_GE(next, 65536u + 10) << "all that was sent before he stopped reading";
+        EXPECT_EQ(TethraCount(got, TETHRA_MSG_HOST), 0u) << "he did not take the living host for gone";
+        for (const TethraMsg &m : got)
+            EXPECT_FALSE(m.type == TETHRA_MSG_LEFT && m.user == hid);
+        ASSERT_EQ(TethraCount(got, TETHRA_MSG_KICKED), 1u);
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[got.size() - 2].type, TETHRA_MSG_KICKED);
+        EXPECT_EQ(got.back().type, TETHRA_MSG_LOST);
     }
-    const std::vector<TethraMsg> rest = TethraCollect(TETHRA_MSG_LOST, 1, 20000);
-    got.insert(got.end(), rest.begin(), rest.end());
-    uint32_t next = 0;
-    for (const TethraMsg &m : got) {
-        if (m.type != TETHRA_MSG_DATA)
-            continue;
-        uint32_t index = ~0u;
-        ASSERT_EQ(m.data.size(), sizeof index);
-        memcpy(&index, m.data.data(), sizeof index);
-        ASSERT_EQ(index, next) << "in order, none lost";
-        next++;
-    }
-    EXPECT_GE(next, 65536u + 10) << "all that was sent before he stopped reading";
-    EXPECT_EQ(TethraCount(got, TETHRA_MSG_HOST), 0u) << "he did not take the living host for gone";
-    for (const TethraMsg &m : got)
-        EXPECT_FALSE(m.type == TETHRA_MSG_LEFT && m.user == hid);
-    ASSERT_EQ(TethraCount(got, TETHRA_MSG_KICKED), 1u);
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got[got.size() - 2].type, TETHRA_MSG_KICKED);
-    EXPECT_EQ(got.back().type, TETHRA_MSG_LOST);
 }
 
 // A user who says a line and leaves at once is still named while his line is read: the
