@@ -103,6 +103,11 @@ class TethraSession : public ::testing::TestWithParam<int> {
         tethra_context_select(c);
         return tethra_client_serverid_get(0);
     }
+    // Whether the client of the selected context lists user `id`.
+    static bool Lists(uint32_t id) {
+        const std::vector<User> users = Users();
+        return std::any_of(users.begin(), users.end(), [&](const User &u) { return u.id == id; });
+    }
     // The rounds the I/O thread of context c runs in the next `ms` milliseconds while this
     // thread sleeps. Its poll's timeout brings about 20 a second, and traffic a few more.
     uint64_t RoundsIn(int c, int ms) {
@@ -633,6 +638,99 @@ TEST_P(TethraSession, AClientInALaterSessionNamesItsUsersAsThatSessionDoes) {
     ASSERT_EQ(IdOf(a), id) << "the same id in the new session";
     EXPECT_STREQ(tethra_client_name_get(0, id), "Bea");
     EXPECT_STREQ(before, "Ann");
+}
+
+// A client that goes on into another session before its game pulled all of the last one's
+// messages names nobody by a departure it read there: ids start again, and an id the new session
+// has not given is nobody's.
+TEST_P(TethraSession, ANewSessionForgetsWhoLeftTheLastOne) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const int x = NewContext();
+    ASSERT_EQ(Join(x, "Xan"), 1);
+    const uint32_t xid = IdOf(x);
+    tethra_context_select(a);
+    for (int i = 0; i < 10000 && !Lists(xid); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(Lists(xid)) << "Ann's library has read his join";
+    tethra_context_select(x);
+    ASSERT_EQ(tethra_client_stop(0), 1);
+    tethra_context_select(a);
+    for (int i = 0; i < 10000 && Lists(xid); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(Lists(xid)) << "Ann's library has read his departure";
+    ASSERT_STREQ(tethra_client_name_get(0, xid), "Xan") << "while it waits unpulled";
+    // The host ends the session under her, and she joins its next one.
+    tethra_context_select(h);
+    ASSERT_EQ(tethra_server_destroy(0), 1);
+    tethra_client_destroy(0);
+    tethra_context_select(a);
+    for (int i = 0; i < 10000 && tethra_client_serverid_get(0) != 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(tethra_client_serverid_get(0), 0u) << "her session has ended";
+    tethra_context_select(h);
+    ASSERT_EQ(tethra_server_init("Tarvolk", "Linux 1.0"), 1);
+    tethra_server_port_set(0, port);
+    ASSERT_EQ(tethra_server_start(0), 1);
+    ASSERT_EQ(Join(h, "Host"), 1);
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    ASSERT_FALSE(Lists(xid));
+    EXPECT_EQ(tethra_client_name_get(0, xid), nullptr) << "nobody of this session";
+}
+
+// At a fail-over a user's library may know somebody the new host does not: here Zed left, and
+// his departure waited at the old host behind what it sent Bob, who pulled nothing, when the
+// host went. Bob's game hears that Zed left once Bob is back, and until it has pulled that, Zed
+// is still named (what he said last comes just ahead).
+TEST_P(TethraSession, AUserTheNewHostDoesNotHoldIsNamedUntilHisDepartureIsPulled) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1); // the lowest id after the host's: the next host
+    const int b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const int z = NewContext();
+    ASSERT_EQ(Join(z, "Zed"), 1);
+    const uint32_t hid = IdOf(h), annId = IdOf(a), bid = IdOf(b), zid = IdOf(z);
+    // Bob's inbox fills, one message at a time (at once they would put him too far behind the
+    // session), then his link, and the rest of one more waits for him at the host. Once Ann hears
+    // the host's next message, all of it is there.
+    const std::string big(TETHRA_MAX_MESSAGE, 'b');
+    const size_t fill = tethra::kInboxBytes / big.size();
+    for (size_t i = 0; i <= fill; i++) {
+        tethra_context_select(h);
+        ASSERT_EQ(tethra_client_send(0, bid, 1, big.data(), TETHRA_MAX_MESSAGE), int(TETHRA_MAX_MESSAGE));
+        tethra_context_select(b);
+        const std::shared_ptr<tethra::Context> bob = tethra::CurrentContext();
+        for (int t = 0; t < 20000 && i < fill && bob->clientWaiting <= i; t++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(bob->clientWaiting, std::min(i + 1, fill)) << "in Bob's inbox";
+    }
+    ASSERT_TRUE(Lists(zid)) << "Bob's library has read Zed's join, which came first";
+    tethra_context_select(h);
+    ASSERT_EQ(tethra_client_send(0, annId, 1, "go", 2), 2);
+    tethra_context_select(a);
+    ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 20000), TETHRA_MSG_DATA), 1u);
+    tethra_context_select(z);
+    ASSERT_EQ(tethra_client_stop(0), 1);
+    tethra_context_select(a);
+    const std::vector<TethraMsg> zedLeft = TethraCollect(TETHRA_MSG_LEFT, 1, 10000);
+    ASSERT_EQ(TethraCount(zedLeft, TETHRA_MSG_LEFT), 1u);
+    ASSERT_EQ(zedLeft.back().user, zid);
+    tethra_context_destroy(h);
+    tethra_context_select(a);
+    ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_HOST, 1, 20000), TETHRA_MSG_HOST), 1u) << "Ann hosts";
+
+    tethra_context_select(b);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+    ASSERT_EQ(got.back().user, hid) << "the old host's departure first";
+    for (int i = 0; i < 15000 && Lists(zid); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(Lists(zid)) << "Bob is back with the new host, who does not hold Zed";
+    EXPECT_STREQ(tethra_client_name_get(0, zid), "Zed") << "his departure waits unpulled";
+    got = TethraCollect(TETHRA_MSG_LEFT, 1, 5000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+    EXPECT_EQ(got.back().user, zid);
+    EXPECT_EQ(tethra_client_name_get(0, zid), nullptr) << "once it is pulled";
 }
 
 // A user's end may go between the server's read of his link and its next write to him: what
