@@ -158,9 +158,13 @@ void Client::AddPollFds(std::vector<pollfd> &fds) const {
     if (!link || link->Fd() < 0)
         return;
     short events = InboxFull() || readEnded ? 0 : POLLIN;
-    if (!hello.Empty() || (state == ACTIVE && !out.Empty()))
+    if (!writeFailed && (!hello.Empty() || (state == ACTIVE && !out.Empty())))
         events |= POLLOUT;
-    fds.push_back(pollfd{link->Fd(), events, 0});
+    // Never polled for nothing: poll reports a socket that failed or hung up whatever it is
+    // asked for, and would wake every round at once until the game makes room. The game's pull
+    // that makes room wakes the thread.
+    if (events)
+        fds.push_back(pollfd{link->Fd(), events, 0});
 }
 
 void Client::ReadLink() {
@@ -181,6 +185,10 @@ void Client::Pump(uint64_t now) {
         // With the inbox full nothing is taken: frames read with the end of the stream (the
         // last lines, a kick, a refusal) wait for room, and the end counts only once they are
         // taken, or a user the host sent away would miss why and go looking for a new host.
+        // A write that fails finds the same end, maybe before what came ahead of it is read:
+        // nothing more is written, and the end counts once the stream, read on as the game
+        // makes room, ends behind that. It does at once: a write fails only on a link whose far
+        // end is gone.
         int r = 1;
         if (!InboxFull())
             r = TakeFrames(in, kMaxFrameBody,
@@ -191,8 +199,8 @@ void Client::Pump(uint64_t now) {
             Lose();
         } else if (readEnded && r == 0) {
             OnEnd(now);
-        } else if (writeFailed || !hello.Flush(*link) || (state == ACTIVE && !out.Flush(*link))) {
-            OnEnd(now);
+        } else if (!writeFailed && (!hello.Flush(*link) || (state == ACTIVE && !out.Flush(*link)))) {
+            writeFailed = true;
         }
     }
     outBytes = out.Bytes();

@@ -68,7 +68,7 @@ class Client {
     FrameBuffer in;
     bool readAllowed = false; // the inbox has room: ReadLink may read
     bool readEnded = false;   // the stream ended or failed
-    bool writeFailed = false; // a send could not write: the I/O thread ends the link
+    bool writeFailed = false; // a write failed: nothing more is written, the link ends (Pump)
     OutQueue hello;           // the handshake goes first, before any queued message
     OutQueue out;
     std::atomic<size_t> outBytes{0}; // out.Bytes(), for the game's sends

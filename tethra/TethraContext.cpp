@@ -172,6 +172,7 @@ void Context::IoLoop(uint64_t generation) {
                 client->AddPollFds(fds);
         }
         poll(fds.data(), fds.size(), 50);
+        ioRoundsForTests.fetch_add(1, std::memory_order_relaxed);
         if (!running())
             break;
         waker->Drain();

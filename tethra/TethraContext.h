@@ -128,6 +128,9 @@ class Context {
     std::string localAddress;
     // Tests: sends skip the client's own checks (see SetUncheckedSendsForTests).
     std::atomic<bool> uncheckedSends{false};
+    // Tests: the I/O thread's rounds so far (each return of its poll), which tell a thread that
+    // waits for its sockets from one that spins.
+    std::atomic<uint64_t> ioRoundsForTests{0};
 
     // Lock held. The address the client connects from: on the loopback each context is a
     // machine of its own.

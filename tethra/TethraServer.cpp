@@ -215,27 +215,31 @@ tethra_message *Server::Pull() {
     return m;
 }
 
+// A descriptor is never polled for nothing: poll reports a socket that failed or hung up
+// whatever it is asked for, so a held user whose end has gone would wake every round at once
+// until the bound on him removes him, or until he is read again. What is polled for nothing
+// waits for the rounds the poll's timeout brings, and the bounds go with them.
 void Server::AddPollFds(std::vector<pollfd> &fds, uint64_t now) const {
     if (!running)
         return;
+    auto add = [&fds](const Link &link, short events) {
+        if (link.Fd() >= 0 && events)
+            fds.push_back(pollfd{link.Fd(), events, 0});
+    };
     if (listener && listener->Fd() >= 0 && now >= acceptPausedUntil)
         fds.push_back(pollfd{listener->Fd(), POLLIN, 0});
     for (const auto &c : conns)
-        if (c->link && c->link->Fd() >= 0)
-            fds.push_back(pollfd{c->link->Fd(),
-                                 static_cast<short>((c->ended ? 0 : POLLIN) | (c->out.Empty() ? 0 : POLLOUT)),
-                                 0});
+        if (c->link)
+            add(*c->link, static_cast<short>((c->ended ? 0 : POLLIN) | (c->out.Empty() ? 0 : POLLOUT)));
     for (const auto &entry : users) {
         const User &u = *entry.second;
         // A paused user is not polled for reading: its bytes wait in the socket. Other users'
         // frames that wait for the socket to send what it holds go in a later round (the poll
         // wakes within its timeout): where the socket polls writable with that much unsent,
         // waiting for POLLOUT would spin.
-        if (u.link && u.link->Fd() >= 0)
-            fds.push_back(pollfd{u.link->Fd(),
-                                 static_cast<short>((u.paused || u.ended ? 0 : POLLIN) |
-                                                    (u.out.Ready(*u.link, now) ? POLLOUT : 0)),
-                                 0});
+        if (u.link)
+            add(*u.link, static_cast<short>((u.paused || u.ended ? 0 : POLLIN) |
+                                            (u.out.Ready(*u.link, now) ? POLLOUT : 0)));
     }
 }
 

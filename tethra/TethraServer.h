@@ -24,8 +24,10 @@
 // taking one sender's turns, up to kGoneKept of all the gone at one reader; beyond it, the
 // newest leaver's is dropped. The host's own client hears all of it (while kQueueFull of it
 // waits there, no new user is taken), and is never sent away for load. A user whose end goes
-// while what it said last waits unread (a write to it fails) is written to no more, and leaves
-// once that is read and its stream has ended, or after kLingerMs.
+// while what it said last waits unread (a write to it fails) has nothing more queued or written
+// to it, and leaves once that is read and its stream has ended, or kLingerMs after the failure
+// (also while it is held and not read). No descriptor is polled for nothing: poll reports a
+// dead socket whatever it is asked for, and the I/O thread would wake at once every round.
 //
 // Connections before their hello: at most kPendingMax (the oldest goes for a new one),
 // a hello's size at most, and kHelloMs to say it. When no descriptor is free, a pending
@@ -132,7 +134,8 @@ class Server {
         bool ended = false;   // the stream ended or failed (ReadLinks)
         bool paused = false;  // not read: it is held at a reader for its share
         bool flooded = false; // sent away for flooding a reader: its frames are dropped
-        // Its end is gone: what it sent is still read, for kLingerMs at most from then.
+        // Its end is gone: nothing more is queued for it, and what it sent is still read (but
+        // while it is held), for kLingerMs at most from then.
         bool writeFailed = false;
         uint64_t writeFailedAt = 0;
         uint64_t lastProgress = 0; // a byte of its queue was written (or it was empty)

@@ -24,7 +24,9 @@
  *   queued, and target 1 reaches the new host. No message sent after the new host is up is
  *   lost. A host that ends its server on purpose (destroy) ends the session: 7 everywhere.
  *   A user the living host dropped (kicked, or too slow to read) gets 7, never 14, even
- *   when the host could not tell it so before closing.
+ *   when the host could not tell it so before closing. What reached a client before its
+ *   connection ended (a kick among it) comes ahead of the 7 however late its game pulls, also
+ *   when a send of its own is what found the end.
  * - A client's start waits for the server's answer (at most a few seconds). A closed
  *   session, a full one (the user limit, 6 unless set), another game, version or protocol
  *   and an empty name are refused.

@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <poll.h>
 
 #include "common/TethraTestSupport.h"
 #include "tethra/TethraContext.h"
 #include "tethra/TethraServer.h"
 
 namespace {
+
+// Rounds of an I/O thread a second well above what its poll's timeout (20) and a test's traffic
+// bring, and far below a thread that spins (thousands).
+const uint64_t kQuietRounds = 200;
 
 struct User {
     uint32_t id;
@@ -97,6 +102,51 @@ class TethraSession : public ::testing::TestWithParam<int> {
     uint32_t IdOf(int c) {
         tethra_context_select(c);
         return tethra_client_serverid_get(0);
+    }
+    // Whether the client of the selected context lists user `id`.
+    static bool Lists(uint32_t id) {
+        const std::vector<User> users = Users();
+        return std::any_of(users.begin(), users.end(), [&](const User &u) { return u.id == id; });
+    }
+    // The rounds the I/O thread of context c runs in the next `ms` milliseconds while this
+    // thread sleeps. Its poll's timeout brings about 20 a second, and traffic a few more.
+    uint64_t RoundsIn(int c, int ms) {
+        tethra_context_select(c);
+        const std::shared_ptr<tethra::Context> ctx = tethra::CurrentContext();
+        const uint64_t before = ctx->ioRoundsForTests;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return ctx->ioRoundsForTests - before;
+    }
+    // Returns once the server of host context h holds user `id` for his share at a reader of his
+    // messages: it reads him no more, so the count of what he aimed at single users stops.
+    void WaitUntilHeld(int h, uint32_t id) {
+        tethra_context_select(h);
+        auto aimed = [&] {
+            std::map<uint32_t, uint32_t> counts;
+            tethra_server_aimed_enum(
+                0,
+                [](uint32_t user, uint32_t n, void *c) {
+                    (*static_cast<std::map<uint32_t, uint32_t> *>(c))[user] = n;
+                },
+                &counts);
+            return counts[id];
+        };
+        const uint32_t share = uint32_t(tethra::kSenderShare / TETHRA_MAX_RELAYED);
+        uint32_t last = 0;
+        auto since = std::chrono::steady_clock::now();
+        const auto until = since + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            const uint32_t now = aimed();
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            } else if (now >= share &&
+                       std::chrono::steady_clock::now() - since > std::chrono::milliseconds(500)) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        FAIL() << "user " << id << " was not held: " << last << " of his messages read";
     }
 };
 
@@ -421,62 +471,116 @@ TEST_P(TethraSession, AUserThatStopsReadingIsDroppedAndDoesNotFailOver) {
     EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 5000), TETHRA_MSG_DATA), 1u);
 }
 
-// A user whose inbox is full when the end of his link comes reads, as his game pulls again,
-// all that came before it and why it ended: the host sent him away. The library took that end
-// for a loss while frames it had read with it still waited for room, and lost them, the kick
-// among them; so too the host's refusal when he then asked for his place, and he took the
-// living host for gone.
-TEST_P(TethraSession, AKickReadWhileTheInboxIsFullComesAfterAllThatCameBefore) {
-    const int h = Host("Host");
-    const int b = NewContext();
-    ASSERT_EQ(Join(b, "Bob"), 1);
-    const uint32_t hid = IdOf(h), bid = IdOf(b);
+// A user held at a reader for his share (the server reads him no more) whose end goes, as a
+// killed process's does: the server's writes to him fail. Nothing more is queued for him, and he
+// leaves within the bound on a dead user, though nothing else would send him away before the
+// keep-alive time (Ann reads, at the others' pace). Meanwhile the host's I/O thread runs only the
+// rounds its poll's timeout and the traffic bring: it spun on his dead socket, which poll reports
+// whatever it is asked for (that was TCP's: a loopback link has no descriptor, its end wakes the
+// server once).
+TEST_P(TethraSession, AHeldUsersEndCostsTheHostNoRoundsAndHeLeavesWithinTheBound) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const int f = NewContext();
+    ASSERT_EQ(Join(f, "Flood"), 1);
+    const uint32_t annId = IdOf(a), floodId = IdOf(f);
+    const std::string line(TETHRA_MAX_RELAYED, 'f');
+    for (size_t i = 0; i < 4 * tethra::kSenderShare / line.size(); i++)
+        ASSERT_EQ(tethra_client_send(0, annId, 1, line.data(), uint32_t(line.size())), int(line.size()));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilHeld(h, floodId));
+    const auto end = std::chrono::steady_clock::now();
+    tethra_context_destroy(f);
+    // The host's game speaks to everybody now and then. Over TCP the first write to him may still
+    // go (his end answers it with a reset); the next ones fail.
     tethra_context_select(h);
-    uint32_t sent = 0;
-    auto send = [&](uint32_t n) {
-        for (uint32_t i = 0; i < n; i++, sent++)
-            ASSERT_EQ(tethra_client_send(0, bid, 1, &sent, sizeof sent), static_cast<int>(sizeof sent)) << sent;
-    };
-    // Bob pulls nothing: his inbox fills, and what is read beyond it waits.
-    send(65536 + 10);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    // These come once he reads no more: with the kick and the end, they wait for his next read.
-    send(10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(tethra_server_disconnect_client(0, bid), 1);
-    const std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
-    ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
+    for (int i = 0; i < 5; i++) {
+        ASSERT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, "turn", 4), 4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Once more while the rounds are counted: none of it waits for him.
+    ASSERT_EQ(tethra_client_send(0, TETHRA_TO_ALL, 1, "turn", 4), 4);
+    EXPECT_LT(RoundsIn(h, 1000), kQuietRounds) << "the host's I/O thread spins";
+    const std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+    EXPECT_EQ(got.back().user, floodId);
+    EXPECT_LT(took, (tethra::kLingerMs + 2500) / 1000.0) << "he left within the bound on a dead user";
+}
 
-    // He pulls slowly at first, so that his library looks at the full inbox meanwhile.
-    tethra_context_select(b);
-    std::vector<TethraMsg> got;
-    for (int i = 0; i < 40; i++) {
-        tethra_message *m = tethra_client_message_pull(0);
-        ASSERT_NE(m, nullptr) << i;
-        got.push_back({m->type, m->user, std::string(reinterpret_cast<char *>(m->data), m->length)});
-        tethra_message_dispose(m);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+// A user whose inbox is full when the end of his link comes reads, as his game pulls again,
+// all that came before it and why it ended: the host sent him away. He finds the end by reading
+// it, or by a write of his own that fails once the host has closed his link. The library took
+// either for a loss while frames it had read before still waited for room, and lost them, the
+// kick among them; so too the host's refusal when he then asked for his place, and he took the
+// living host for gone. Meanwhile, while he pulls nothing, his I/O thread does not spin on the
+// dead link (over TCP poll reports it whatever it is asked for).
+TEST_P(TethraSession, AKickWhileTheInboxIsFullComesAfterAllThatCameBefore) {
+    const int h = Host("Host");
+    const uint32_t hid = IdOf(h);
+    for (const bool byWrite : {false, true}) {
+        SCOPED_TRACE(byWrite ? "found by his own write" : "read with the end");
+        const int b = NewContext();
+        ASSERT_EQ(Join(b, byWrite ? "Wes" : "Bob"), 1);
+        const uint32_t bid = IdOf(b);
+        tethra_context_select(h);
+        uint32_t sent = 0;
+        auto send = [&](uint32_t n) {
+            for (uint32_t i = 0; i < n; i++, sent++)
+                ASSERT_EQ(tethra_client_send(0, bid, 1, &sent, sizeof sent), static_cast<int>(sizeof sent))
+                    << sent;
+        };
+        // He pulls nothing: his inbox fills, and what is read beyond it waits.
+        send(65536 + 10);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // These come once he reads no more: with the kick and the end, they wait for his next read.
+        send(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(tethra_server_disconnect_client(0, bid), 1);
+        const std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+        ASSERT_EQ(TethraCount(left, TETHRA_MSG_LEFT), 1u);
+        if (byWrite) {
+            // The host closes his link once it has waited its bound for him to end it. Over TCP his
+            // first write after that still goes and is answered with a reset; the next one fails.
+            std::this_thread::sleep_for(std::chrono::milliseconds(tethra::kLingerMs + 1000));
+            tethra_context_select(b);
+            for (const char *said : {"one", "two"}) {
+                EXPECT_EQ(tethra_client_send(0, hid, 1, said, 3), 3);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                EXPECT_LT(RoundsIn(b, 1000), kQuietRounds) << "his I/O thread spins after " << said;
+            }
+        }
+
+        // He pulls slowly at first, so that his library looks at the full inbox meanwhile.
+        tethra_context_select(b);
+        std::vector<TethraMsg> got;
+        for (int i = 0; i < 40; i++) {
+            tethra_message *m = tethra_client_message_pull(0);
+            ASSERT_NE(m, nullptr) << i;
+            got.push_back({m->type, m->user, std::string(reinterpret_cast<char *>(m->data), m->length)});
+            tethra_message_dispose(m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+        const std::vector<TethraMsg> rest = TethraCollect(TETHRA_MSG_LOST, 1, 20000);
+        got.insert(got.end(), rest.begin(), rest.end());
+        uint32_t next = 0;
+        for (const TethraMsg &m : got) {
+            if (m.type != TETHRA_MSG_DATA)
+                continue;
+            uint32_t index = ~0u;
+            ASSERT_EQ(m.data.size(), sizeof index);
+            memcpy(&index, m.data.data(), sizeof index);
+            ASSERT_EQ(index, next) << "in order, none lost";
+            next++;
+        }
+        EXPECT_GE(next, 65536u + 10) << "all that was sent before he stopped reading";
+        EXPECT_EQ(TethraCount(got, TETHRA_MSG_HOST), 0u) << "he did not take the living host for gone";
+        for (const TethraMsg &m : got)
+            EXPECT_FALSE(m.type == TETHRA_MSG_LEFT && m.user == hid);
+        ASSERT_EQ(TethraCount(got, TETHRA_MSG_KICKED), 1u);
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[got.size() - 2].type, TETHRA_MSG_KICKED);
+        EXPECT_EQ(got.back().type, TETHRA_MSG_LOST);
     }
-    const std::vector<TethraMsg> rest = TethraCollect(TETHRA_MSG_LOST, 1, 20000);
-    got.insert(got.end(), rest.begin(), rest.end());
-    uint32_t next = 0;
-    for (const TethraMsg &m : got) {
-        if (m.type != TETHRA_MSG_DATA)
-            continue;
-        uint32_t index = ~0u;
-        ASSERT_EQ(m.data.size(), sizeof index);
-        memcpy(&index, m.data.data(), sizeof index);
-        ASSERT_EQ(index, next) << "in order, none lost";
-        next++;
-    }
-    EXPECT_GE(next, 65536u + 10) << "all that was sent before he stopped reading";
-    EXPECT_EQ(TethraCount(got, TETHRA_MSG_HOST), 0u) << "he did not take the living host for gone";
-    for (const TethraMsg &m : got)
-        EXPECT_FALSE(m.type == TETHRA_MSG_LEFT && m.user == hid);
-    ASSERT_EQ(TethraCount(got, TETHRA_MSG_KICKED), 1u);
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got[got.size() - 2].type, TETHRA_MSG_KICKED);
-    EXPECT_EQ(got.back().type, TETHRA_MSG_LOST);
 }
 
 // A user who says a line and leaves at once is still named while his line is read: the
@@ -534,6 +638,99 @@ TEST_P(TethraSession, AClientInALaterSessionNamesItsUsersAsThatSessionDoes) {
     ASSERT_EQ(IdOf(a), id) << "the same id in the new session";
     EXPECT_STREQ(tethra_client_name_get(0, id), "Bea");
     EXPECT_STREQ(before, "Ann");
+}
+
+// A client that goes on into another session before its game pulled all of the last one's
+// messages names nobody by a departure it read there: ids start again, and an id the new session
+// has not given is nobody's.
+TEST_P(TethraSession, ANewSessionForgetsWhoLeftTheLastOne) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const int x = NewContext();
+    ASSERT_EQ(Join(x, "Xan"), 1);
+    const uint32_t xid = IdOf(x);
+    tethra_context_select(a);
+    for (int i = 0; i < 10000 && !Lists(xid); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(Lists(xid)) << "Ann's library has read his join";
+    tethra_context_select(x);
+    ASSERT_EQ(tethra_client_stop(0), 1);
+    tethra_context_select(a);
+    for (int i = 0; i < 10000 && Lists(xid); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(Lists(xid)) << "Ann's library has read his departure";
+    ASSERT_STREQ(tethra_client_name_get(0, xid), "Xan") << "while it waits unpulled";
+    // The host ends the session under her, and she joins its next one.
+    tethra_context_select(h);
+    ASSERT_EQ(tethra_server_destroy(0), 1);
+    tethra_client_destroy(0);
+    tethra_context_select(a);
+    for (int i = 0; i < 10000 && tethra_client_serverid_get(0) != 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(tethra_client_serverid_get(0), 0u) << "her session has ended";
+    tethra_context_select(h);
+    ASSERT_EQ(tethra_server_init("Tarvolk", "Linux 1.0"), 1);
+    tethra_server_port_set(0, port);
+    ASSERT_EQ(tethra_server_start(0), 1);
+    ASSERT_EQ(Join(h, "Host"), 1);
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    ASSERT_FALSE(Lists(xid));
+    EXPECT_EQ(tethra_client_name_get(0, xid), nullptr) << "nobody of this session";
+}
+
+// At a fail-over a user's library may know somebody the new host does not: here Zed left, and
+// his departure waited at the old host behind what it sent Bob, who pulled nothing, when the
+// host went. Bob's game hears that Zed left once Bob is back, and until it has pulled that, Zed
+// is still named (what he said last comes just ahead).
+TEST_P(TethraSession, AUserTheNewHostDoesNotHoldIsNamedUntilHisDepartureIsPulled) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1); // the lowest id after the host's: the next host
+    const int b = NewContext();
+    ASSERT_EQ(Join(b, "Bob"), 1);
+    const int z = NewContext();
+    ASSERT_EQ(Join(z, "Zed"), 1);
+    const uint32_t hid = IdOf(h), annId = IdOf(a), bid = IdOf(b), zid = IdOf(z);
+    // Bob's inbox fills, one message at a time (at once they would put him too far behind the
+    // session), then his link, and the rest of one more waits for him at the host. Once Ann hears
+    // the host's next message, all of it is there.
+    const std::string big(TETHRA_MAX_MESSAGE, 'b');
+    const size_t fill = tethra::kInboxBytes / big.size();
+    for (size_t i = 0; i <= fill; i++) {
+        tethra_context_select(h);
+        ASSERT_EQ(tethra_client_send(0, bid, 1, big.data(), TETHRA_MAX_MESSAGE), int(TETHRA_MAX_MESSAGE));
+        tethra_context_select(b);
+        const std::shared_ptr<tethra::Context> bob = tethra::CurrentContext();
+        for (int t = 0; t < 20000 && i < fill && bob->clientWaiting <= i; t++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(bob->clientWaiting, std::min(i + 1, fill)) << "in Bob's inbox";
+    }
+    ASSERT_TRUE(Lists(zid)) << "Bob's library has read Zed's join, which came first";
+    tethra_context_select(h);
+    ASSERT_EQ(tethra_client_send(0, annId, 1, "go", 2), 2);
+    tethra_context_select(a);
+    ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_DATA, 1, 20000), TETHRA_MSG_DATA), 1u);
+    tethra_context_select(z);
+    ASSERT_EQ(tethra_client_stop(0), 1);
+    tethra_context_select(a);
+    const std::vector<TethraMsg> zedLeft = TethraCollect(TETHRA_MSG_LEFT, 1, 10000);
+    ASSERT_EQ(TethraCount(zedLeft, TETHRA_MSG_LEFT), 1u);
+    ASSERT_EQ(zedLeft.back().user, zid);
+    tethra_context_destroy(h);
+    tethra_context_select(a);
+    ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_HOST, 1, 20000), TETHRA_MSG_HOST), 1u) << "Ann hosts";
+
+    tethra_context_select(b);
+    std::vector<TethraMsg> got = TethraCollect(TETHRA_MSG_LEFT, 1, 20000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+    ASSERT_EQ(got.back().user, hid) << "the old host's departure first";
+    for (int i = 0; i < 15000 && Lists(zid); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(Lists(zid)) << "Bob is back with the new host, who does not hold Zed";
+    EXPECT_STREQ(tethra_client_name_get(0, zid), "Zed") << "his departure waits unpulled";
+    got = TethraCollect(TETHRA_MSG_LEFT, 1, 5000);
+    ASSERT_EQ(TethraCount(got, TETHRA_MSG_LEFT), 1u);
+    EXPECT_EQ(got.back().user, zid);
+    EXPECT_EQ(tethra_client_name_get(0, zid), nullptr) << "once it is pulled";
 }
 
 // A user's end may go between the server's read of his link and its next write to him: what
@@ -994,6 +1191,57 @@ TEST_P(TethraSession, TheHostRemembersWhereTheLastLeaversJoinedFrom) {
         EXPECT_EQ(buffer, address(i));
     }
 }
+
+// The ends only TCP has: a loopback link has no descriptor to poll, nor a reset.
+class TethraSessionTcp : public TethraSession {};
+
+// A held user's end goes as a reset (a killed process that left bytes unread) while nothing is
+// written to him: the server, which does not read him while he is held, learns of it only once
+// it reads him again, but its I/O thread does not spin on his socket meanwhile.
+TEST_P(TethraSessionTcp, AHeldUsersResetCostsTheHostNoRounds) {
+    const int h = Host("Host"), a = NewContext();
+    ASSERT_EQ(Join(a, "Ann"), 1);
+    const uint32_t annId = IdOf(a), rawId = annId + 1;
+    // A peer without the library, whose end can be a reset.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in sa = {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa), 0);
+    tethra::Hello hello;
+    hello.protocol = 2;
+    hello.game = "Tarvolk";
+    hello.version = "Linux 1.0";
+    hello.name = "Raw";
+    tethra::Bytes bytes = tethra::EncodeHello(hello);
+    const std::string line(TETHRA_MAX_RELAYED, 'r');
+    const tethra::Bytes data = tethra::EncodeData(annId, 1, line.data(), uint32_t(line.size()));
+    for (size_t i = 0; i < 4 * tethra::kSenderShare / line.size(); i++)
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    // What goes before the server stops reading him; the rest stays here.
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t w = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w > 0) {
+            sent += size_t(w);
+            continue;
+        }
+        pollfd p = {fd, POLLOUT, 0};
+        if ((w < 0 && errno != EAGAIN) || poll(&p, 1, 1000) != 1)
+            break;
+    }
+    ASSERT_NO_FATAL_FAILURE(WaitUntilHeld(h, rawId));
+    linger reset = {1, 0};
+    ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(RoundsIn(h, 1000), kQuietRounds) << "the host's I/O thread spins";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TethraSessionTcp, ::testing::Values(TETHRA_BACKEND_TCP),
+                         [](const ::testing::TestParamInfo<int> &) { return std::string("Tcp"); });
 
 INSTANTIATE_TEST_SUITE_P(Backends, TethraSession,
                          ::testing::Values(TETHRA_BACKEND_TCP, TETHRA_BACKEND_LOOPBACK),

@@ -564,6 +564,48 @@ TEST_F(TethraHostile, AFloodAimedAtAReaderHoldsUpNobodyElse) {
     }
 }
 
+// A user floods Ann until the host holds him (it reads him no more), then his process dies.
+// The host's turns to him then fail: it writes to him no more and he leaves within the bound
+// on that. Meanwhile the host does not spin on his dead socket, and nobody else waits.
+TEST_F(TethraHostile, AHeldUsersEndCostsTheHostNothing) {
+    HostProcess host(port, 11000);
+    ASSERT_TRUE(host.Up()) << host.Why();
+    const std::vector<int> c = JoinAll({"Ann", "Flood"});
+    ASSERT_EQ(c.size(), 2u);
+    Honest ann(c[0]);
+    const uint32_t annId = IdOf(c[0]), floodId = IdOf(c[1]);
+    // Far more than his share at Ann, but less than his own queue holds: no send waits.
+    const std::string chunk(TETHRA_MAX_RELAYED, 'f');
+    const size_t flood = tethra::kClientOutBytes / (2 * chunk.size());
+    ASSERT_GT(flood * chunk.size(), 4 * tethra::kSenderShare);
+    tethra_context_select(c[1]);
+    for (size_t i = 0; i < flood; i++)
+        ASSERT_EQ(tethra_client_send(0, annId, 1, chunk.data(), uint32_t(chunk.size())), int(chunk.size()));
+    ann.Run(1500);
+    const HostStats held = host.Stats();
+    ann.Run(3000);
+    const HostStats before = host.Stats();
+    const auto end = Clock::now();
+    tethra_context_destroy(c[1]);
+    ann.Run(3000);
+    const HostStats after = host.Stats();
+    const long wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - end).count();
+    const auto until = end + std::chrono::seconds(10);
+    while (!ann.SawLeave(floodId) && Clock::now() < until)
+        ann.Run(10);
+    const double leftAfter =
+        ann.SawLeave(floodId) ? std::chrono::duration<double>(ann.leftAt[floodId] - end).count() : -1.0;
+    printf("host: %ld ms of CPU in the 3 s before the flooder's end, %ld ms in the %ld ms after; he left "
+           "%.2f s after\n",
+           before.cpuMs - held.cpuMs, after.cpuMs - before.cpuMs, wallMs, leftAfter);
+    EXPECT_LT(after.cpuMs - before.cpuMs, wallMs / 3) << "the host spins";
+    EXPECT_TRUE(ann.SawLeave(floodId));
+    EXPECT_LT(leftAfter, (tethra::kLingerMs + 2500) / 1000.0) << "within the bound on a dead user";
+    EXPECT_GT(ann.pongs, 50);
+    EXPECT_LT(ann.longestTurnGapMs, 1000);
+    ExpectHostServes(*this, host, {annId}, [&] { return Join("Late"); });
+}
+
 // A player on a link of 64 KiB a second each way (a throttling proxy, 20 ms each way) while two
 // users aim at him as many messages as they can. What the host sends him goes first: its
 // turns and answers reach him without a pause longer than a few of the others' messages
