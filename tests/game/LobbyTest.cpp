@@ -916,6 +916,28 @@ TEST_F(LobbyTest, AnAskWithinTheQuarterSecondIsAnsweredOnceAfterItWithTheTableAs
     EXPECT_EQ(watched[42].size(), 1u);
 }
 
+// A client's first message after joining is his ask for the table: it is answered at the end
+// of the frame that read it, though the host's record of him is no older than that frame. The
+// host's clock stands from before he joins, so no gap can pass meanwhile.
+TEST_F(LobbyTest, AJoinersFirstAskIsAnsweredAtOnce) {
+    RawPeer asker;
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    ASSERT_TRUE(Until([&] { return !host.menu->TableOwed; })) << "no table to everybody is owed";
+    ASSERT_TRUE(asker.Join("asker"));
+    asker.SendToHost(Z_MAIN_MSG_ASK_TABLE, {});
+    const u32 at = lobbyClock.now;
+    EXPECT_TRUE(WhileTheClockStands(host, [&] { return asker.Count(Z_MAIN_MSG_TABLE) > 0; }))
+        << "his first ask waited for a gap";
+    EXPECT_EQ(lobbyClock.now, at);
+    Activate(&host);
+    for (const RawPeer::Heard &h : asker.heard) {
+        if (h.kind == SYS_NET_MESSAGE_DATA && h.type == Z_MAIN_MSG_TABLE) {
+            EXPECT_EQ(h.payload, TableBytes(Table(host)));
+        }
+    }
+}
+
 // A seated user who moves from seat to seat at every frame changes the table at every frame:
 // everybody hears it a few times a second, the latest within a quarter second and a frame.
 TEST_F(LobbyTest, AUserWhoChangesTheTableAtEveryFrameCostsTheOthersAFewTablesASecond) {
