@@ -162,6 +162,7 @@ class FlowClock : public OSEnvironment {
 FlowClock flowClock;
 Options options;
 Clock::time_point deadline;
+u32 tickSeen = 0; // the game's last tick checked, or the tick it began at
 
 void Say(const std::string &line) {
     printf("%s\n", line.c_str());
@@ -213,6 +214,7 @@ void Report() {
     if (LoopState != seen.loop) {
         seen.loop = LoopState;
         if (LoopState == MAIN_STATE_PLAYING) {
+            tickSeen = GLOBAL_GAME_DATA.Tick; // no tick has run in this game yet
             Say("playing");
             std::string active = "active";
             for (const auto &player : GLOBAL_GAME_DATA.Player)
@@ -594,10 +596,28 @@ void ShowAwaited(const char *who, const char *when) {
         showAwaited(who, when);
 }
 
+// Every tick of the game as it ends, in whichever of the driver's frames it ran: the world
+// checked and, every --every ticks, its hash. The game's desktop works once after each tick, so
+// its hook sees them all. A game may begin in a frame of a line being typed (a client's line
+// when the host's start comes; the host's own when a line is due as its click on Start is
+// taken, a frame after the click), and its first ticks then run before Play() does.
+u32 (*workDesktop)() = nullptr;
+u32 WorkDesktop() {
+    const u32 tick = GLOBAL_GAME_DATA.Tick;
+    if (tick != tickSeen) {
+        // The desktop also works while a turn is awaited: the same tick again.
+        tickSeen = tick;
+        std::string why;
+        if (options.check && !L_WORLD_CheckIntegrity(&why))
+            Fail(5, "world check at tick " + std::to_string(tick) + ": " + why);
+        if (options.every && tick % options.every == 0)
+            Say("hash " + std::to_string(tick) + " " + L_WORLD_Hash());
+    }
+    return workDesktop ? workDesktop() : 1;
+}
+
 void Play() {
     GLOBAL_GAME_DATA_STRUCT &game = GLOBAL_GAME_DATA;
-    u32 last = game.Tick;
-    std::string why;
     while (game.Tick < options.ticks) {
         if (!QorvanApp::AppContinue)
             Fail(6, "the program ended in the game");
@@ -605,13 +625,6 @@ void Play() {
             Fail(4, "the game ended at tick " + std::to_string(game.Tick) + " (result " +
                         std::to_string(MissionResult) + ")");
         Frame();
-        if (game.Tick == last || LoopState != MAIN_STATE_PLAYING)
-            continue;
-        last = game.Tick;
-        if (options.check && !L_WORLD_CheckIntegrity(&why))
-            Fail(5, "world check at tick " + std::to_string(last) + ": " + why);
-        if (options.every && last % options.every == 0)
-            Say("hash " + std::to_string(last) + " " + L_WORLD_Hash());
     }
     if (!options.picture.empty()) {
         if (!QorvanGFX::screen || SDL_SaveBMP(QorvanGFX::screen, options.picture.c_str()) != 0)
@@ -769,6 +782,8 @@ int main(int argc, char **argv) {
         GLOBAL_GAME_SETTINGS.Autosave = 1;
     showAwaited = L_WORLD_Hooks.ShowAwaited;
     L_WORLD_Hooks.ShowAwaited = ShowAwaited;
+    workDesktop = L_WORLD_Hooks.WorkDesktop;
+    L_WORLD_Hooks.WorkDesktop = WorkDesktop;
 
     Lobby();
     FramesUntil(

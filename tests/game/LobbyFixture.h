@@ -451,6 +451,11 @@ class LobbyFixture : public GameFixture {
             return p.chat;
         return ChatLinesOf(p.menu->Chat ? p.menu->Chat->text : nullptr);
     }
+    // The chat's last line, "" while it has none (a fault then fails the test, not the run).
+    std::string LastChatLine(LobbyPlayer &p) {
+        const std::vector<std::string> lines = ChatLines(p);
+        return lines.empty() ? "" : lines.back();
+    }
     std::string Status(LobbyPlayer &p) {
         return p.menu && p.menu->StatusLine && p.menu->StatusLine->text ? p.menu->StatusLine->text : "";
     }

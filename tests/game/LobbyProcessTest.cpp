@@ -170,6 +170,29 @@ TEST_F(LobbyProcesses, AHostKilledInTheGameLeavesTheOthersPlaying) {
     EXPECT_TRUE(D("ann").Has("end " + std::to_string(ticks) + " "));
 }
 
+// The game may begin while its players type: the host's click on Start is taken a frame after
+// the click, when a line of his is due (he says one at every chance here), and the host's start
+// reaches Ann while she types the long line she says once seated. The first ticks then run in
+// the frames of those keys; still every player checks every tick and prints every hash, from
+// the first tick on, the same as the other's.
+TEST_F(LobbyProcesses, AGameThatBeginsWhileItsPlayersTypeIsHashedFromItsFirstTick) {
+    const u32 ticks = 80;
+    Host(2, ticks, {"--every", "1", "--chat-every", "1"});
+    Client("ann", 1, ticks, {"--every", "1", "--chat", std::string(30, '.')});
+    ASSERT_EQ(WaitAllEnd({"hana", "ann"}, 100), "") << D("hana").Seen() << "; " << D("ann").Seen();
+    std::vector<u32> every(ticks);
+    for (u32 t = 1; t <= ticks; t++)
+        every[t - 1] = t;
+    for (const char *n : {"hana", "ann"}) {
+        std::vector<u32> hashed;
+        for (const std::string &l : D(n).Hashes())
+            if (l.compare(0, 5, "hash ") == 0)
+                hashed.push_back(u32(strtoul(l.c_str() + 5, nullptr, 10)));
+        EXPECT_EQ(hashed, every) << n;
+    }
+    ExpectOneWorld(*this, {"hana", "ann"}, ticks);
+}
+
 TEST_F(LobbyProcesses, AWindowClosedInTheStartWaitEndsTheProgram) {
     // Ann speaks, then answers nothing: the host starts once it heard her and waits.
     Host(2, 100, {"--close-in-wait", "--expect-chat", "1"});

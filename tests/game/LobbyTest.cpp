@@ -321,8 +321,8 @@ TEST_F(LobbyTest, SeatsChatAndOptionsGoAsTheHostDecides) {
     Command(host, Z_MAIN_CMD_SLOT + 4);
     ASSERT_TRUE(Until([&] { return Table(ann).GetPlayerFromID(OwnId(ann)) == TABLE::NO_SLOT; }));
     ASSERT_TRUE(Until([&] { return !ChatLines(ann).empty(); }));
-    EXPECT_EQ(ChatLines(ann).back(), "Ann was removed from the game.");
-    EXPECT_EQ(ChatLines(host).back(), "Ann was removed from the game.");
+    EXPECT_EQ(LastChatLine(ann), "Ann was removed from the game.");
+    EXPECT_EQ(LastChatLine(host), "Ann was removed from the game.");
     EXPECT_TRUE(host.menu->StartButton->flags & GUI_ELEMENT::FLAG_DISABLED) << "the host alone again";
     // The host's own seat: clicked away and taken again, a closed one not at all.
     Command(host, Z_MAIN_CMD_SLOT + 0);
@@ -332,13 +332,13 @@ TEST_F(LobbyTest, SeatsChatAndOptionsGoAsTheHostDecides) {
     Command(host, Z_MAIN_CMD_SLOT + 5);
     EXPECT_EQ(Table(host).GetPlayerFromID(OwnId(host)), 5);
     EXPECT_EQ(u32(Table(host).Player[3].Used), 0u);
-    ASSERT_TRUE(Until([&] { return ChatLines(ann).back() == "Hana was removed from the game."; }));
+    ASSERT_TRUE(Until([&] { return LastChatLine(ann) == "Hana was removed from the game."; }));
 
     // A chat line under the speaker's marked name.
     Enter(ann, "Good luck");
-    ASSERT_TRUE(Until([&] { return ChatLines(host).back() == "~A~n~n~: Good luck"; }));
+    ASSERT_TRUE(Until([&] { return LastChatLine(host) == "~A~n~n~: Good luck"; }));
     Enter(ann, "");
-    EXPECT_EQ(ChatLines(ann).back(), "~A~n~n~: Good luck") << "an empty line is not sent";
+    EXPECT_EQ(LastChatLine(ann), "~A~n~n~: Good luck") << "an empty line is not sent";
 
     // The options: each change once to everybody, nothing at the limits, nothing from a client.
     for (int i = 0; i < 3; i++)
@@ -468,7 +468,7 @@ TEST_F(LobbyTest, AHostilePeerChangesNoTableSeatOrChat) {
     mallory.SendBytes(NetPackageBytes(0x14, 0, 1, std::vector<u8>(30, 1)));
     const std::string done = "~m~a~l~l~o~r~y~: done";
     mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(done.begin(), done.end() + 1));
-    ASSERT_TRUE(Until([&] { return ChatLines(host).back() == done && ChatLines(ann).back() == done; }));
+    ASSERT_TRUE(Until([&] { return LastChatLine(host) == done && LastChatLine(ann) == done; }));
 
     EXPECT_EQ(TableBytes(Table(host)), hostBefore);
     EXPECT_EQ(TableBytes(Table(ann)), annBefore);
@@ -601,10 +601,10 @@ TEST_F(LobbyTest, NoChatLineShowsALineThatReadsAsAnotherPlayers) {
         Enter(ann, c.said);
         const std::string fromAnn = std::string("~A~n~n~: ") + c.shown;
         EXPECT_EQ(ChatLines(ann).size(), annLines + 1);
-        EXPECT_EQ(ChatLines(ann).back(), fromAnn) << "her own chat";
+        EXPECT_EQ(LastChatLine(ann), fromAnn) << "her own chat";
         ASSERT_TRUE(Until([&] { return ChatLines(host).size() > hostLines; }));
         EXPECT_EQ(ChatLines(host).size(), hostLines + 1);
-        EXPECT_EQ(ChatLines(host).back(), fromAnn);
+        EXPECT_EQ(LastChatLine(host), fromAnn);
         // Sent as it stands by a peer of its own.
         const std::string raw = std::string("~m~a~l~l~o~r~y~: ") + c.said;
         mallory.Send(Z_MAIN_MSG_CHAT, std::vector<u8>(raw.begin(), raw.end() + 1));
@@ -613,7 +613,7 @@ TEST_F(LobbyTest, NoChatLineShowsALineThatReadsAsAnotherPlayers) {
             [&] { return ChatLines(host).size() > hostLines + 1 && ChatLines(ann).size() > annLines + 1; }));
         for (LobbyPlayer *p : {&host, &ann}) {
             EXPECT_EQ(ChatLines(*p).size(), (p == &host ? hostLines : annLines) + 2) << p->name;
-            EXPECT_EQ(ChatLines(*p).back(), fromMallory) << p->name;
+            EXPECT_EQ(LastChatLine(*p), fromMallory) << p->name;
         }
     }
 }
@@ -911,8 +911,31 @@ TEST_F(LobbyTest, AnAskWithinTheQuarterSecondIsAnsweredOnceAfterItWithTheTableAs
     const size_t next = 42 + (TABLE_QUARTER_SECOND + MENU_FRAME_MS - 1) / MENU_FRAME_MS;
     for (size_t k = 40; k < steps.at.size(); k++)
         EXPECT_EQ(asked[k].size(), k == 40 || k == 42 || k == next ? 1u : 0u) << "step " << k;
+    ASSERT_EQ(asked[42].size(), 1u) << "the table to everybody at step 42";
     EXPECT_EQ(asked[42].front(), TableBytes(Table(host)));
     EXPECT_EQ(watched[42].size(), 1u);
+}
+
+// A client's first message after joining is his ask for the table: it is answered at the end
+// of the frame that read it, though the host's record of him is no older than that frame. The
+// host's clock stands from before he joins, so no gap can pass meanwhile.
+TEST_F(LobbyTest, AJoinersFirstAskIsAnsweredAtOnce) {
+    RawPeer asker;
+    LobbyPlayer &host = Add("hana");
+    Host(host);
+    ASSERT_TRUE(Until([&] { return !host.menu->TableOwed; })) << "no table to everybody is owed";
+    ASSERT_TRUE(asker.Join("asker"));
+    asker.SendToHost(Z_MAIN_MSG_ASK_TABLE, {});
+    const u32 at = lobbyClock.now;
+    EXPECT_TRUE(WhileTheClockStands(host, [&] { return asker.Count(Z_MAIN_MSG_TABLE) > 0; }))
+        << "his first ask waited for a gap";
+    EXPECT_EQ(lobbyClock.now, at);
+    Activate(&host);
+    for (const RawPeer::Heard &h : asker.heard) {
+        if (h.kind == SYS_NET_MESSAGE_DATA && h.type == Z_MAIN_MSG_TABLE) {
+            EXPECT_EQ(h.payload, TableBytes(Table(host)));
+        }
+    }
 }
 
 // A seated user who moves from seat to seat at every frame changes the table at every frame:
