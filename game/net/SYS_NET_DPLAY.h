@@ -123,6 +123,11 @@ class SYS_NET_DPLAY {
     u32 BarPlayer(u32 id, u32 ms);
     u32 RemoveThisPlayer();
     u32 DestroySession();
+    // Sends `mark` (`length` bytes) to this peer itself and waits, within `ms` of real time,
+    // for it to come back, dropping whatever else arrives meanwhile. The server passes on a
+    // peer's messages in order, so once it is back what this peer sent before it has gone out
+    // to the others. true when it came back.
+    bool AwaitOwnEcho(const u8 *mark, u32 length, u32 ms);
     u32 JoinSession(void *, char *);
     u32 EnumSession(u32, u32);
     u32 GetSessionDescription();
