@@ -243,6 +243,18 @@ bool SYS_NET_DPLAY::AwaitOwnEcho(const u8 *mark, u32 length, u32 ms) {
     return false;
 }
 
+void SYS_NET_DPLAY::SayLastWords(u32 ms) {
+    if (!Live || !OwnId)
+        return;
+    if (!IsHost) {
+        RemoveThisPlayer();
+        return;
+    }
+    // No package of the game's: nobody else hears it, and the game takes no more messages.
+    const u8 mark[56] = {};
+    AwaitOwnEcho(mark, sizeof mark, ms);
+}
+
 u32 SYS_NET_DPLAY::JoinSession(void *, char *) { return 1; }
 
 u32 SYS_NET_DPLAY::EnumSession(u32, u32) { return 1; }
