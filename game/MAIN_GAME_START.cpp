@@ -319,3 +319,9 @@ bool MAIN_InitializeGame(u8 mode, u32 parameter, SYS_NET_DPLAY *session) {
 }
 
 void MAIN_DestroyGame() { GLOBAL_GAME_DATA.RemoveAllData(); }
+
+bool MAIN_ProgramEnds() {
+    if (SYS_NET_TRANSPORT *net = dynamic_cast<SYS_NET_TRANSPORT *>(GLOBAL_GAME_DATA.Connection))
+        net->ProgramEnds();
+    return true;
+}

@@ -32,6 +32,10 @@ bool MAIN_RunMissionScript(const char *path, std::string &why);
 void MAIN_OpenSidePanel();
 // The game's end: the game object removes everything the start built.
 void MAIN_DestroyGame();
+// The program ends (its window closed) while a game may run, which it does not end: in a
+// network game what this player has said and done goes out to the others first
+// (SYS_NET_TRANSPORT::ProgramEnds). The framework's exit hook; true.
+bool MAIN_ProgramEnds();
 // The world's hooks as the game fills them (sound, settings, speed, input, drawing, the
 // missions archive, the game's end), and the interface's links up into the game flow and
 // the side panel's (MAIN_InstallPanelLinks).

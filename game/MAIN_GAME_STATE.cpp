@@ -278,6 +278,11 @@ void MAIN_UpdateInput() {
     TarvolkAccessKey = u32(e.value);
     if (GLOBAL_GAME_DATA.GameMode == GLOBAL_GAME_MODE_NETWORK)
         return;
+    // A key typed into a text line (the lobby's chat, a name, the game's chat) is the text's:
+    // '-' and '+' there change no speed.
+    if ((lpMAINDESKTOP && lpMAINDESKTOP->InputTakesKey(TarvolkAccessKey)) ||
+        (lpDESKTOP && lpDESKTOP->InputTakesKey(TarvolkAccessKey)))
+        return;
     s32 step = 0;
     if (TarvolkAccessKey == KEY_EQUALS || TarvolkAccessKey == KEY_KEYPAD_PLUS)
         step = 2;

@@ -48,7 +48,8 @@ void SetGameState(u8 state);
 // The speed limited to 26..56: preferences, periods and the frame period (950 / fps).
 void SetGameSpeed(u16 fps);
 // One frame's input: the mouse, and one key event from the queue (a release is stored as the
-// access key; outside network games = and keypad + speed up, - and keypad - slow down).
+// access key; outside network games = and keypad + speed up, - and keypad - slow down, unless
+// the screen's text line takes the key).
 void MAIN_UpdateInput();
 u32 MAIN_GetAccessKey();
 // One in-game frame: 0 while the game goes on, 1 lost or left, 2 won.

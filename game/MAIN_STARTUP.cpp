@@ -146,6 +146,7 @@ bool QorvanAppSetup() {
     MissionResult = 6;
     if (!MAIN_InitGlobalObjects())
         return false;
+    QorvanApp::SetExitFunction(MAIN_ProgramEnds);
     GLOBAL_GAME_SETTINGS.InitMusic();
     SetGameState(3);
     return true;

@@ -3,7 +3,6 @@
 // players take seats, chat and the host sets the game's options and starts it. The lobby's
 // state is the table Z_MAIN_MULTIPLAYER_DATA, which the host owns and sends whole to
 // everybody; the messages and the start are in Z_MAIN_DESKTOP_LOBBY_MESSAGES.cpp.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -228,25 +227,11 @@ void Z_MAIN_DESKTOP::DeleteDPlay() {
 }
 
 void Z_MAIN_DESKTOP::AwaitOwnEcho() {
-    // Ending the session drops what the server has not passed on yet. A message to this
-    // peer itself goes the same way after the last one to everybody: once it is back, the
-    // others' copy has gone out. A little while at most (a real while: it waits for the
-    // network, not for the game).
+    // Ending the session drops what the server has not passed on yet: the host's last
+    // message goes out first, a little while at most.
     u8 mark[56] = {};
     QorvanEndian::PutLongLSB(mark, Z_MAIN_MSG_HOST_CLOSED);
-    if (!Session->SendMessageToPlayer(mark, sizeof mark, 0, Session->OwnId))
-        return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ECHO_WAIT_MS);
-    while (std::chrono::steady_clock::now() < until) {
-        bool back = false;
-        while (SYS_NET_MESSAGE *m = Session->GetMessage()) {
-            back = back || (m->type == SYS_NET_MESSAGE_DATA && m->user == Session->OwnId);
-            tethra_message_dispose(m);
-        }
-        if (back)
-            return;
-        QorvanOS::Pause(1);
-    }
+    Session->AwaitOwnEcho(mark, sizeof mark, ECHO_WAIT_MS);
 }
 
 void Z_MAIN_DESKTOP::InitChatroom() {

@@ -116,6 +116,8 @@ u32 GUI_DESKTOP::Update(SYS_MOUSE *mouse) {
 
 u32 GUI_DESKTOP::PressedKey() const { return press.type ? u32(press.value) : QorvanOS::NoKey; }
 
+bool GUI_DESKTOP::InputTakesKey(u32 key) const { return inputWindow && inputWindow->AnswersKey(key); }
+
 u32 GUI_DESKTOP::TakePress() {
     pressTaken = 1;
     return (press.qualifiers & 1) ? GUI_ELEMENT::PARAMETER_SHIFT : 0;

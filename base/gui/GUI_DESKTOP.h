@@ -71,6 +71,9 @@ class GUI_DESKTOP {
     u32 Update(SYS_MOUSE *mouse);
     // The key index of this pass's press; QorvanOS::NoKey without one.
     u32 PressedKey() const;
+    // true when the screen's input window takes the key (it types or edits the text): the key
+    // is the text's alone, and no hot key of the game may act on it too.
+    bool InputTakesKey(u32 key) const;
     // An element takes this pass's press: the parameter of its access key event
     // (GUI_ELEMENT::PARAMETER_SHIFT when Shift was held as the key went down).
     u32 TakePress();

@@ -235,7 +235,7 @@ bool GUI_WINDOW::KeyBelongsToInput(GUI_DESKTOP *desk, u32 key) const {
     // button on Escape), except the root, whose elements are the screen's hot keys.
     if (this != desk->root && Contains(input))
         return false;
-    return input->AnswersKey(key) != 0;
+    return desk->InputTakesKey(key);
 }
 
 bool GUI_WINDOW::Report(GUI_ELEMENT *element, u16 event, u32 removalsBefore, u32 parameter) {

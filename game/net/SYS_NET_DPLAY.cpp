@@ -4,6 +4,7 @@
 
 #include "framework/QorvanEndian.h"
 #include "framework/QorvanMemory.h"
+#include "framework/QorvanOS.h"
 #include "framework/QorvanString.h"
 #include "game/net/Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT.h"
 
@@ -222,6 +223,36 @@ u32 SYS_NET_DPLAY::DestroySession() {
     DestroyAllClients();
     DestroyAllServers();
     return 1;
+}
+
+bool SYS_NET_DPLAY::AwaitOwnEcho(const u8 *mark, u32 length, u32 ms) {
+    if (!Live || !SendMessageToPlayer(mark, length, 0, OwnId))
+        return false;
+    // A real while: it waits for the network, not for the game.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        bool back = false;
+        while (SYS_NET_MESSAGE *m = GetMessage()) {
+            back = back || (m->type == SYS_NET_MESSAGE_DATA && m->user == OwnId);
+            tethra_message_dispose(m);
+        }
+        if (back)
+            return true;
+        QorvanOS::Pause(1);
+    }
+    return false;
+}
+
+void SYS_NET_DPLAY::SayLastWords(u32 ms) {
+    if (!Live || !OwnId)
+        return;
+    if (!IsHost) {
+        RemoveThisPlayer();
+        return;
+    }
+    // No package of the game's: nobody else hears it, and the game takes no more messages.
+    const u8 mark[56] = {};
+    AwaitOwnEcho(mark, sizeof mark, ms);
 }
 
 u32 SYS_NET_DPLAY::JoinSession(void *, char *) { return 1; }

@@ -123,6 +123,17 @@ class SYS_NET_DPLAY {
     u32 BarPlayer(u32 id, u32 ms);
     u32 RemoveThisPlayer();
     u32 DestroySession();
+    // Sends `mark` (`length` bytes) to this peer itself and waits, within `ms` of real time,
+    // for it to come back, dropping whatever else arrives meanwhile. The server passes on a
+    // peer's messages in order, so once it is back what this peer sent before it has gone out
+    // to the others. true when it came back.
+    bool AwaitOwnEcho(const u8 *mark, u32 length, u32 ms);
+    // The program ends in the middle of the session and its connections drop as a killed
+    // process's do; first what this peer has handed over goes out, within about `ms`. A client
+    // says goodbye (the library writes what it still holds ahead of it). The host's own
+    // messages are passed on by its server (AwaitOwnEcho), and the session is not ended: the
+    // others go on under a new host, as after any host's going.
+    void SayLastWords(u32 ms);
     u32 JoinSession(void *, char *);
     u32 EnumSession(u32, u32);
     u32 GetSessionDescription();

@@ -73,6 +73,11 @@ u32 SYS_NET_TRANSPORT::WorkOnMessages(L_NET_MESSAGE_CALLBACK callback) {
     return 1;
 }
 
+void SYS_NET_TRANSPORT::ProgramEnds() {
+    if (session)
+        session->SayLastWords(LAST_WORDS_MS);
+}
+
 u32 SYS_NET_TRANSPORT::GetOwnId() { return session ? session->OwnId : 0; }
 
 u32 SYS_NET_TRANSPORT::IsHost() { return session ? session->IsHost : 0; }

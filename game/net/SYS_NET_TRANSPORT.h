@@ -33,6 +33,12 @@ class SYS_NET_TRANSPORT : public L_NET_TRANSPORT {
     u32 RemoveUser(u32 user) override;
 
     SYS_NET_DPLAY *Session() { return session; }
+    // The program ends (its window closed) in the middle of the game, which goes on for the
+    // others: what this player has handed over goes out first, within about LAST_WORDS_MS
+    // (SYS_NET_DPLAY::SayLastWords), however soon the process is gone.
+    void ProgramEnds();
+    // As long as the library's goodbye may wait for its socket: a close is hardly held up.
+    static constexpr u32 LAST_WORDS_MS = 500;
 
   private:
     SYS_NET_DPLAY *session;

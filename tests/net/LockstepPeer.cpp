@@ -859,8 +859,8 @@ void Peer::CheckTurn(u32 tick) {
     std::string why;
     if (report.turns.size() % 30 == 1 && !L_WORLD_CheckIntegrity(&why))
         Fault("world check after tick " + std::to_string(tick) + ": " + why);
-    if (script.killHostAfter || script.leaveAfter || script.kill != Script::KILL_NONE || handedOver ||
-        report.lastLeftTick)
+    if (script.killHostAfter || script.leaveAfter || script.closeAfter || script.kill != Script::KILL_NONE ||
+        handedOver || report.lastLeftTick)
         return;
     const u32 issued = tick == 6 ? 0 : tick - 3;
     std::vector<u8> expected;
@@ -926,6 +926,16 @@ void Peer::Hostile(u32 tick) {
 // client has sent its package of the next turn, each has executed this turn and none the
 // next, which never comes from this host.
 void Peer::KillHost() {
+    AwaitClientsTurns();
+    report.killed = 1;
+    report.lastTick = Game().Tick;
+    gone = true;
+    if (die)
+        die();
+}
+
+// The host: until every client's package of the next turn is here.
+void Peer::AwaitClientsTurns() {
     GLOBAL_GAME_DATA_STRUCT &g = Game();
     SYS_NET_DPLAY *dp = GameSession();
     u32 missing = 0;
@@ -947,6 +957,18 @@ void Peer::KillHost() {
     }
     if (missing)
         Fault("the clients' packages of the next turn did not come");
+}
+
+// The player's last words, then his window's close as the program takes it, then his
+// process gone; a host closes at the moment a killed one goes.
+void Peer::CloseWindow() {
+    GLOBAL_GAME_DATA_STRUCT &g = Game();
+    if (g.Connection->IsHost())
+        AwaitClientsTurns();
+    const u32 everybody[6] = {1, 1, 1, 1, 1, 1};
+    if (!g.SendNewGameMessage(Script::LAST_WORDS, everybody))
+        Fault("the last words were not sent");
+    static_cast<SYS_NET_TRANSPORT *>(g.Connection)->ProgramEnds();
     report.killed = 1;
     report.lastTick = g.Tick;
     gone = true;
@@ -1036,6 +1058,10 @@ void Peer::Play() {
             // Its first turn as host: what it has charged each player by now.
             for (u8 s = 0; s < 6; s++)
                 report.charged.push_back(g.Wait.Charge.Within(s, QorvanOS::Time()));
+        }
+        if (script.closeAfter && g.LocalPlayer == script.closer && g.Tick >= script.closeAfter) {
+            CloseWindow();
+            return;
         }
         if (script.killHostAfter && index == 0 && g.Tick >= script.killHostAfter) {
             if (script.driven)

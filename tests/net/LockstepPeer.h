@@ -66,6 +66,13 @@ struct Script {
     // The peer of the last slot leaves the session right after the turn it executes at
     // this tick (a multiple of 3; 0: never).
     u32 leaveAfter = 0;
+    // The peer of slot `closer` says LAST_WORDS to everybody as soon as it has executed a turn
+    // at or after this tick, and its window closes at once: the game's close path, then its
+    // process goes as a killed one (0: never). A host closes once every client has executed
+    // that turn too, as with killHostAfter.
+    u32 closeAfter = 0;
+    u32 closer = 0;
+    static constexpr const char *LAST_WORDS = "bye all";
     // The peer of the last slot also sends packages that nobody may take.
     bool hostile = false;
     // The host's process is killed at a moment of its own (peers in processes only):
@@ -242,6 +249,8 @@ class Peer {
     void CheckTurn(u32 tick);
     void Hostile(u32 tick);
     void KillHost();
+    void AwaitClientsTurns();
+    void CloseWindow();
     void GoLate();
 };
 

@@ -111,6 +111,44 @@ INSTANTIATE_TEST_SUITE_P(Backends, LockstepEvents, ::testing::Values(PROCESSES, 
                              return std::string(info.param == IN_PROCESS ? "InProcess" : "OverTcp");
                          });
 
+// A player says his last words and closes his window at once: the program ends without ending
+// the game, and its process is gone right after its close (killed, here: however soon). His
+// line still shows to every other player under his name, and they play on together, under a
+// new host when he was the host.
+class LockstepWindowClosed : public Lockstep,
+                             public ::testing::WithParamInterface<std::tuple<Backend, u32>> {};
+
+TEST_P(LockstepWindowClosed, TheLastWordsReachEveryOtherPlayer) {
+    Script s;
+    s.peers = 3;
+    s.ticks = 300;
+    s.seed = 19;
+    s.closeAfter = 150;
+    s.closer = std::get<1>(GetParam());
+    const std::vector<Report> reports = RunOn(std::get<0>(GetParam()), s);
+    ASSERT_EQ(reports.size(), 3u);
+    ExpectNoFault(reports);
+    EXPECT_EQ(reports[s.closer].killed, 1u);
+    std::vector<u32> others;
+    for (u32 p = 0; p < 3; p++)
+        if (p != s.closer)
+            others.push_back(p);
+    const std::string line = reports[s.closer].name + ": " + Script::LAST_WORDS;
+    for (u32 p : others) {
+        EXPECT_EQ(std::count(reports[p].chat.begin(), reports[p].chat.end(), line), 1) << "peer " << p;
+        EXPECT_EQ(reports[p].lastTick, s.ticks) << "peer " << p;
+    }
+    ExpectSameTurns(reports, others);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, LockstepWindowClosed,
+                         ::testing::Combine(::testing::Values(PROCESSES, IN_PROCESS),
+                                            ::testing::Values(0u, 2u)),
+                         [](const ::testing::TestParamInfo<std::tuple<Backend, u32>> &info) {
+                             return std::string(std::get<1>(info.param) == 0 ? "TheHost" : "AClient") +
+                                    (std::get<0>(info.param) == IN_PROCESS ? "InProcess" : "OverTcp");
+                         });
+
 // Three players on the driven clock, the third seat late in one way or another. Lock-step
 // waits for a late player; but one whose turns hold the game below a fifth of its set speed
 // over a minute is left behind as a silent one is: both others read the same departure
