@@ -182,6 +182,30 @@ bool Server::IsBarred(const std::string &address, uint64_t now) const {
     return !address.empty() && it != barred.end() && it->second > now;
 }
 
+bool Server::TakeJoin(const std::string &address, uint64_t now) {
+    if (address.empty())
+        return true; // nobody's in particular, as for a bar
+    for (auto it = joinPace.begin(); it != joinPace.end();)
+        it = it->second <= now ? joinPace.erase(it) : std::next(it);
+    auto found = joinPace.find(address);
+    const uint64_t whole = found == joinPace.end() ? now : found->second;
+    if (whole + kJoinEveryMs - now > (maxUsers + kJoinBurstExtra) * kJoinEveryMs)
+        return false;
+    if (found != joinPace.end()) {
+        found->second = whole + kJoinEveryMs;
+        return true;
+    }
+    if (joinPace.size() >= kJoinPaceMax) {
+        auto soonest = joinPace.begin();
+        for (auto it = joinPace.begin(); it != joinPace.end(); ++it)
+            if (it->second < soonest->second)
+                soonest = it;
+        joinPace.erase(soonest);
+    }
+    joinPace[address] = now + kJoinEveryMs;
+    return true;
+}
+
 void Server::CloseOrderly() {
     const Bytes closing = EncodeEmpty(FRAME_CLOSING);
     const uint64_t until = NowMs() + kCloseFlushMs;
@@ -546,6 +570,11 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
             }
         if (users.size() >= maxUsers) {
             Refuse(c, REFUSE_FULL, now);
+            return false;
+        }
+        // The host's own client is never paced; nor is a user back after a fail-over (above).
+        if (!ownClient && !TakeJoin(c.link->peer, now)) {
+            Refuse(c, REFUSE_PACED, now);
             return false;
         }
         std::unique_ptr<User> nu(new User);

@@ -215,6 +215,20 @@ const char *tethra_client_name_get(int handle, uint32_t id) {
     return c.client() ? c.client()->NameOf(id) : nullptr;
 }
 
+int tethra_client_address_get(int handle, uint32_t id, char *buffer, uint32_t size) {
+    if (!buffer)
+        return TETHRA_E_ARGUMENT;
+    Call c(handle);
+    if (!c.client())
+        return TETHRA_E_NO_OBJECT;
+    std::string address;
+    bool left = false;
+    if (!c.client()->AddressOf(id, address, left) || address.size() >= size)
+        return TETHRA_E_ARGUMENT;
+    memcpy(buffer, address.c_str(), address.size() + 1);
+    return left ? 0 : 1;
+}
+
 int tethra_client_enumusers(int handle, tethra_user_callback callback, void *context) {
     std::vector<UserInfo> users;
     uint32_t own = 0, host = 0;
