@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Heirs, LobbyRejoinHeir, ::testing::Values(false, true),
 TEST_F(LobbyRejoin, AnAnswerAndAFloodCountGoOnInTheNextUserFromTheAddress) {
     LobbyPlayer &host = Add("hana");
     Host(host);
+    Frames(20); // the table the new lobby owes everybody has gone: every table now is an answer
     RawPeer asker, heir, stranger;
     ASSERT_TRUE(JoinFrom(asker, SHARED, "asker"));
     ASSERT_TRUE(JoinFrom(stranger, OTHER, "stranger"));
