@@ -35,6 +35,26 @@ uint32_t NameRefusal(const std::string &name) {
     return 0;
 }
 
+// The time of `address` in a table of addresses with times (ms of NowMs), made `now` where it
+// had none; what is not later than `now` is dropped first, and in a table that holds `most` the
+// address with the soonest time makes room for a new one.
+uint64_t &TimeOf(std::map<std::string, uint64_t> &table, const std::string &address, uint64_t now,
+                 size_t most) {
+    for (auto it = table.begin(); it != table.end();)
+        it = it->second <= now ? table.erase(it) : std::next(it);
+    auto found = table.find(address);
+    if (found != table.end())
+        return found->second;
+    if (table.size() >= most) {
+        auto soonest = table.begin();
+        for (auto it = table.begin(); it != table.end(); ++it)
+            if (it->second < soonest->second)
+                soonest = it;
+        table.erase(soonest);
+    }
+    return table.emplace(address, now).first->second;
+}
+
 } // namespace
 
 Server::Server(Context &owner, const char *g, const char *v) : game(g), version(v), ctx(owner) {}
@@ -160,21 +180,8 @@ void Server::BarAddress(const std::string &address, uint64_t until, uint64_t now
     // An address the library cannot tell (none known) is nobody's in particular: not barred.
     if (address.empty() || until <= now)
         return;
-    for (auto it = barred.begin(); it != barred.end();)
-        it = it->second <= now ? barred.erase(it) : std::next(it);
-    auto found = barred.find(address);
-    if (found != barred.end()) {
-        found->second = std::max(found->second, until);
-        return;
-    }
-    if (barred.size() >= kBarredMax) {
-        auto soonest = barred.begin();
-        for (auto it = barred.begin(); it != barred.end(); ++it)
-            if (it->second < soonest->second)
-                soonest = it;
-        barred.erase(soonest);
-    }
-    barred[address] = until;
+    uint64_t &barredUntil = TimeOf(barred, address, now, kBarredMax);
+    barredUntil = std::max(barredUntil, until);
 }
 
 bool Server::IsBarred(const std::string &address, uint64_t now) const {
@@ -185,24 +192,10 @@ bool Server::IsBarred(const std::string &address, uint64_t now) const {
 bool Server::TakeJoin(const std::string &address, uint64_t now) {
     if (address.empty())
         return true; // nobody's in particular, as for a bar
-    for (auto it = joinPace.begin(); it != joinPace.end();)
-        it = it->second <= now ? joinPace.erase(it) : std::next(it);
-    auto found = joinPace.find(address);
-    const uint64_t whole = found == joinPace.end() ? now : found->second;
+    uint64_t &whole = TimeOf(joinPace, address, now, kJoinPaceMax);
     if (whole + kJoinEveryMs - now > (maxUsers + kJoinBurstExtra) * kJoinEveryMs)
         return false;
-    if (found != joinPace.end()) {
-        found->second = whole + kJoinEveryMs;
-        return true;
-    }
-    if (joinPace.size() >= kJoinPaceMax) {
-        auto soonest = joinPace.begin();
-        for (auto it = joinPace.begin(); it != joinPace.end(); ++it)
-            if (it->second < soonest->second)
-                soonest = it;
-        joinPace.erase(soonest);
-    }
-    joinPace[address] = now + kJoinEveryMs;
+    whole += kJoinEveryMs;
     return true;
 }
 

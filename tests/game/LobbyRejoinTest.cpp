@@ -17,17 +17,6 @@ constexpr const char *SHARED = "192.0.2.7", *OTHER = "192.0.2.8";
 
 class LobbyRejoin : public LobbyFixture {
   protected:
-    // A join that the session may refuse: the player's status line, "" once in the lobby.
-    std::string TryJoin(LobbyPlayer &p) {
-        ToConnection(p);
-        Command(p, Z_MAIN_CMD_JOIN_SCREEN);
-        EXPECT_TRUE(Until([&] { return InMode(p, 15); }));
-        Activate(&p);
-        p.menu->Input->SetInputString("127.0.0.1");
-        Command(p, Z_MAIN_CMD_JOIN);
-        EXPECT_TRUE(Until([&] { return InMode(p, 17) || (InMode(p, 14) && !Status(p).empty()); }, 100));
-        return InMode(p, 17) ? "" : Status(p);
-    }
     // A raw peer from `address` (its context's), joined as `name`.
     static bool JoinFrom(RawPeer &r, const char *address, const char *name) {
         tethra_context_select(r.context);
