@@ -195,7 +195,8 @@ class Server {
     void SetMember(uint32_t id, bool member, const std::string &address = std::string());
     void BarAddress(const std::string &address, uint64_t until, uint64_t now);
     bool IsBarred(const std::string &address, uint64_t now) const;
-    // One new user from `address` at `now` within its allowance (kJoinBurstExtra): taken, true.
+    // One new user from `address` at `now`, if its allowance (the user limit and kJoinBurstExtra
+    // at once, one each kJoinEveryMs) has one: taken, true.
     bool TakeJoin(const std::string &address, uint64_t now);
 
     void AcceptNew(uint64_t now);
