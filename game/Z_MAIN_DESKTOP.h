@@ -356,9 +356,14 @@ class Z_MAIN_DESKTOP : public GUI_DESKTOP {
     // once what they asked for: the table sent when owed and due, the askers answered, the
     // widgets refreshed.
     void WorkOnLobbyMessages();
-    // The lobby's record of a user, made when it is first seen (on the host with the address
-    // it joined from); beyond LOBBY_PEERS_KEPT the one heard from longest ago goes.
+    // The lobby's record of a user, made when it is first seen, with the address it joined
+    // from and what is left of the limits of those who left from there before it joined;
+    // beyond LOBBY_PEERS_KEPT the one heard from longest ago goes.
     Z_MAIN_LOBBY_PEER &LobbyPeer(u32 user);
+    // The user of the record left at `now` (from a seat or not; only the first time counts),
+    // or its departure was read after all it said: the users from its address who joined
+    // after it take over what is left of its limits.
+    void LobbyPeerLeft(Z_MAIN_LOBBY_PEER &peer, u32 now, bool seated);
     // The host: Z_MAIN_LOBBY_PEER::PassOnSeatlessTime over the lobby's records, the heirs
     // being users of the session other than the host that hold no seat.
     void PassOnSeatlessTime(u32 now);

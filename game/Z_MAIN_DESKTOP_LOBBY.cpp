@@ -431,8 +431,8 @@ void Z_MAIN_DESKTOP::SearchPlayers() {
     if (!listed)
         return;
     // Records of users gone a while are dropped (a sent-away flooder's last messages may
-    // still be on their way); on the host one that left from a known address stays while a
-    // user coming back from there would take over its seatless time.
+    // still be on their way); one that left from a known address stays while a user coming
+    // back from there would take over its seatless time (on the host) and its limits.
     const u32 now = QorvanOS::Time();
     for (size_t i = 0; i < LobbyPeers.size();) {
         Z_MAIN_LOBBY_PEER &peer = LobbyPeers[i];
@@ -441,8 +441,9 @@ void Z_MAIN_DESKTOP::SearchPlayers() {
         bool left = false;
         // The list may show a departure before the lobby has read it: the library tells.
         if (!inList && !peer.Gone && Session->GetPlayerAddress(peer.User, address, left) && left)
-            peer.Leave(now, Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(peer.User) !=
-                                Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NO_SLOT);
+            LobbyPeerLeft(peer, now,
+                          Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(peer.User) !=
+                              Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NO_SLOT);
         const bool returnable =
             peer.Gone && !peer.Address.empty() && now - peer.GoneAt < Z_MAIN_LOBBY_PEER::RETURN_MS;
         if (!inList && now - peer.LastHeard >= LOBBY_PEER_GONE_MS && !returnable)

@@ -363,10 +363,24 @@ Z_MAIN_LOBBY_PEER &Z_MAIN_DESKTOP::LobbyPeer(u32 user) {
     LobbyPeers.emplace_back(user, now);
     Z_MAIN_LOBBY_PEER &peer = LobbyPeers.back();
     bool left = false;
-    if (Session && Session->IsHost && user != Session->OwnId &&
-        Session->GetPlayerAddress(user, peer.Address, left) && left)
+    if (!Session || user == Session->OwnId || !Session->GetPlayerAddress(user, peer.Address, left))
+        return peer;
+    // Also one whose messages come after he left (he said them just before).
+    for (const Z_MAIN_LOBBY_PEER &gone : LobbyPeers)
+        if (gone.Gone && gone.User < user && !gone.Address.empty() && gone.Address == peer.Address)
+            peer.TakeOverLimits(gone, now);
+    if (left)
         peer.Leave(now, false);
     return peer;
+}
+
+void Z_MAIN_DESKTOP::LobbyPeerLeft(Z_MAIN_LOBBY_PEER &peer, u32 now, bool seated) {
+    peer.Leave(now, seated);
+    if (peer.Address.empty())
+        return;
+    for (Z_MAIN_LOBBY_PEER &later : LobbyPeers)
+        if (later.User > peer.User && later.Address == peer.Address)
+            later.TakeOverLimits(peer, now);
 }
 
 void Z_MAIN_DESKTOP::PassOnSeatlessTime(u32 now) {
@@ -762,11 +776,12 @@ void Z_MAIN_DESKTOP::ReceiveChat(u32 user, const u8 *payload, u32 length) {
 }
 
 void Z_MAIN_DESKTOP::UserLeft(u32 user) {
-    // The host remembers who left from where, and when (in the seat it held or not).
-    if (Session->IsHost)
-        for (Z_MAIN_LOBBY_PEER &peer : LobbyPeers)
-            if (peer.User == user)
-                peer.Leave(QorvanOS::Time(), Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(user) != NO_SLOT);
+    // Who left from where, and when (in the seat he held or not): the host gives the time he
+    // held no seat to one who comes back, and everybody the rest of his limits to the next users
+    // from his address.
+    for (Z_MAIN_LOBBY_PEER &peer : LobbyPeers)
+        if (peer.User == user)
+            LobbyPeerLeft(peer, QorvanOS::Time(), Z_MAIN_MULTIPLAYER_DATA.GetPlayerFromID(user) != NO_SLOT);
     if (std::find(DepartedUsers.begin(), DepartedUsers.end(), user) == DepartedUsers.end()) {
         if (DepartedUsers.size() >= DEPARTURES_KEPT)
             DepartedUsers.erase(DepartedUsers.begin());

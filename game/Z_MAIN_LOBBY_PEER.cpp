@@ -59,6 +59,28 @@ void Z_MAIN_LOBBY_PEER::Leave(u32 now, bool seated) {
     GoneAt = now;
 }
 
+void Z_MAIN_LOBBY_PEER::TakeOverLimits(const Z_MAIN_LOBBY_PEER &gone, u32 now) {
+    // Ms of lines said ahead of the pace still left at `now` (a clock read before the record
+    // was made counts as no time passed).
+    auto ahead = [now](u32 lines, u32 clock) {
+        const u32 passed = s32(now - clock) > 0 ? now - clock : 0;
+        return passed >= lines ? 0 : lines - passed;
+    };
+    ChatAhead = std::max(ahead(ChatAhead, ChatClock), ahead(gone.ChatAhead, gone.ChatClock));
+    ChatClock = now;
+    if (s32(now - gone.WindowStart) < 1000 && gone.Messages > 0) {
+        if (s32(now - WindowStart) >= 1000) {
+            WindowStart = gone.WindowStart;
+            Messages = 0;
+        }
+        Messages = std::max(Messages, gone.Messages);
+    }
+    if (gone.TableAnswered && (!TableAnswered || s32(gone.TableAnsweredAt - TableAnsweredAt) > 0)) {
+        TableAnswered = true;
+        TableAnsweredAt = gone.TableAnsweredAt;
+    }
+}
+
 bool Z_MAIN_LOBBY_PEER::Overstays(u32 now) const {
     const bool newcomer = Heirs <= 1 && s32(now - FirstSeen) < s32(NEWCOMER_MS);
     return Seatless(now) >= SEATLESS_MS && !newcomer;

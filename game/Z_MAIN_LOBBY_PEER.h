@@ -2,10 +2,11 @@
 // sent lately, so that a flood is cut short; how many chat lines it may say now, so that
 // nobody's lines push everybody else's out of the chat; and when it last held a seat, so
 // that the host can make room in a full session for players who take one; and whether the
-// host freed its seat lately. On the host also where the user joined from and whether it has
-// left: one that comes back keeps the time it held no seat; and when the host last answered
-// its ask for the table, so that asking at every frame draws no table at every frame. Times
-// are ms of the frame clock.
+// host freed its seat lately. Also where the user joined from and whether it has left: on the
+// host one that comes back keeps the time it held no seat, and everywhere the next users from
+// its address take over what is left of its limits; and on the host when it last answered its
+// ask for the table, so that asking at every frame draws no table at every frame. Times are ms
+// of the frame clock.
 #pragma once
 #include <functional>
 #include <string>
@@ -62,7 +63,7 @@ class Z_MAIN_LOBBY_PEER {
     u32 SeatFreedAt;
     bool LeftSeat; // it gave up a seat (stood up, or moved to another) at LeftSeatAt
     u32 LeftSeatAt;
-    std::string Address; // on the host: where it joined from; "" when the library cannot tell
+    std::string Address; // where it joined from; "" when the library cannot tell
     bool Gone;           // it left the session at GoneAt
     u32 GoneAt;
     u32 FirstSeen;
@@ -96,6 +97,14 @@ class Z_MAIN_LOBBY_PEER {
     void HadTable(u32 now);
     // It left the session at `now`, from a seat or not (only the first time counts).
     void Leave(u32 now, bool seated);
+    // At `now` it takes over what is still left of the limits of `gone`, a user who left from
+    // its address and joined before it (ids grow): the same person again, maybe, or a program
+    // that joins and leaves to have them anew. Of each the stricter stays: the chat lines said
+    // ahead of the pace, the messages of the flood rule's second, the host's last answer to an
+    // ask for the table; taking the same over again changes nothing. Each wears off as the
+    // leaver's would have (within a few seconds), so a housemate who comes after him waits
+    // that little at most.
+    void TakeOverLimits(const Z_MAIN_LOBBY_PEER &gone, u32 now);
     // How long it has held no seat at `now`, and how long it held none before it left. The
     // clock is real time: a record made after the caller read `now` holds a later time, which
     // counts as none, not as 49 days.

@@ -129,7 +129,7 @@ const char *Client::NameOf(uint32_t id) {
         auto it = departed.find(id);
         if (it == departed.end())
             return nullptr;
-        gone = it->second;
+        gone = it->second.name;
         name = &gone;
     }
     // The copy handed out stays until the client goes, also when a later session gives the
@@ -140,6 +140,22 @@ const char *Client::NameOf(uint32_t id) {
     if (!kept)
         kept.reset(new std::string(*name));
     return kept->c_str();
+}
+
+bool Client::AddressOf(uint32_t id, std::string &address, bool &left) {
+    for (const UserInfo &u : users)
+        if (u.id == id) {
+            address = u.address;
+            left = false;
+            return true;
+        }
+    std::lock_guard<std::mutex> g(departedLock);
+    auto it = departed.find(id);
+    if (it == departed.end())
+        return false;
+    address = it->second.address;
+    left = true;
+    return true;
 }
 
 const char *Client::SessionText() {
@@ -251,7 +267,7 @@ bool Client::OnFrame(const uint8_t *body, uint32_t len, uint64_t now) {
             static const int errors[] = {TETHRA_E_FAILED,     TETHRA_E_CLOSED,    TETHRA_E_FULL,
                                          TETHRA_E_GAME,       TETHRA_E_NAME,      TETHRA_E_FAILED,
                                          TETHRA_E_NAME_TAKEN, TETHRA_E_NAME_LONG, TETHRA_E_NAME_SIGN,
-                                         TETHRA_E_BARRED};
+                                         TETHRA_E_BARRED,     TETHRA_E_PACED};
             startError = reason < sizeof errors / sizeof errors[0] ? errors[reason] : TETHRA_E_FAILED;
             SetState(REFUSED);
             ctx.changed.notify_all();
@@ -334,7 +350,7 @@ void Client::TakeWelcome(const Welcome &w) {
             const bool kept =
                 std::any_of(w.users.begin(), w.users.end(), [&](const UserInfo &o) { return o.id == u.id; });
             if (!kept) {
-                KeepDepartedName(u.id, u.name);
+                KeepDeparted(u);
                 Queue(TETHRA_MSG_LEFT, u.id);
             }
         }
@@ -362,16 +378,16 @@ void Client::ForgetDeparted() {
     departed.clear();
 }
 
-void Client::KeepDepartedName(uint32_t id, const std::string &name) {
+void Client::KeepDeparted(const UserInfo &user) {
     std::lock_guard<std::mutex> g(departedLock);
-    departed[id] = name;
+    departed[user.id] = user;
 }
 
 void Client::Depart(uint32_t id) {
     auto it = std::find_if(users.begin(), users.end(), [&](const UserInfo &u) { return u.id == id; });
     if (it == users.end())
         return;
-    KeepDepartedName(id, it->name);
+    KeepDeparted(*it);
     users.erase(it);
     Queue(TETHRA_MSG_LEFT, id);
 }

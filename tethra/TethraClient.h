@@ -52,6 +52,9 @@ class Client {
     void Stop();
     tethra_message *Pull(); // the mail lock held
     const char *NameOf(uint32_t id);
+    // The address the server gave for a user of the list (`left` false) or for one whose
+    // departure waits to be pulled (`left` true); false for any other id.
+    bool AddressOf(uint32_t id, std::string &address, bool &left);
     const char *SessionText();
 
     // The I/O thread.
@@ -105,14 +108,14 @@ class Client {
     // A user of the list leaves: the game hears it (6) behind what he said before, and
     // knows his name until it has pulled that.
     void Depart(uint32_t id);
-    void KeepDepartedName(uint32_t id, const std::string &name);
+    void KeepDeparted(const UserInfo &user);
     void ForgetDeparted(); // no session, or a new one: ids start again
-    // Users who left and whose departure waits in the inbox, by id with their names: the game
-    // takes a user's messages by his name (a chat line's speaker), and his last ones come
-    // just ahead of his departure. The I/O thread adds, the game's pulls remove, each under
-    // departedLock alone for a moment.
+    // Users who left and whose departure waits in the inbox, by id with their names and
+    // addresses: the game takes a user's messages by his name (a chat line's speaker), and his
+    // last ones come just ahead of his departure. The I/O thread adds, the game's pulls
+    // remove, each under departedLock alone for a moment.
     mutable std::mutex departedLock;
-    std::map<uint32_t, std::string> departed;
+    std::map<uint32_t, UserInfo> departed;
     // After ownId or session.hostId changed.
     void NoteHost();
     Bytes HelloFrame() const;

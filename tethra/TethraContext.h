@@ -61,6 +61,16 @@ const size_t kServerNotices = 256;
 const size_t kPendingMax = 16; // connections that have not said hello yet
 const size_t kClosingMax = 16; // refused or sent-away connections still draining
 const size_t kBarredMax = 256; // addresses a server keeps barred at once
+// New users from one address (but the host's own client and users back after a fail-over): as
+// many as the session holds and kJoinBurstExtra more at once, then one each kJoinEveryMs; a
+// join beyond that is refused. A household or a LAN party behind one address fills a session
+// at once and one of them back after a crash gets in, while an address that joins and leaves
+// again and again brings every user about one join and one departure a second, and the game's
+// limits of each user it starts anew no more often. A server remembers at most kJoinPaceMax
+// addresses: one whose allowance is whole again is forgotten, beyond that the soonest whole.
+const uint32_t kJoinBurstExtra = 2;
+const uint64_t kJoinEveryMs = 1000;
+const size_t kJoinPaceMax = 256;
 // Users that left, remembered by a server with their address for its game's bars: the last
 // kDepartedMax, none longer than kDepartedMs.
 const size_t kDepartedMax = 64;

@@ -35,6 +35,26 @@ uint32_t NameRefusal(const std::string &name) {
     return 0;
 }
 
+// The time of `address` in a table of addresses with times (ms of NowMs), made `now` where it
+// had none; what is not later than `now` is dropped first, and in a table that holds `most` the
+// address with the soonest time makes room for a new one.
+uint64_t &TimeOf(std::map<std::string, uint64_t> &table, const std::string &address, uint64_t now,
+                 size_t most) {
+    for (auto it = table.begin(); it != table.end();)
+        it = it->second <= now ? table.erase(it) : std::next(it);
+    auto found = table.find(address);
+    if (found != table.end())
+        return found->second;
+    if (table.size() >= most) {
+        auto soonest = table.begin();
+        for (auto it = table.begin(); it != table.end(); ++it)
+            if (it->second < soonest->second)
+                soonest = it;
+        table.erase(soonest);
+    }
+    return table.emplace(address, now).first->second;
+}
+
 } // namespace
 
 Server::Server(Context &owner, const char *g, const char *v) : game(g), version(v), ctx(owner) {}
@@ -160,26 +180,23 @@ void Server::BarAddress(const std::string &address, uint64_t until, uint64_t now
     // An address the library cannot tell (none known) is nobody's in particular: not barred.
     if (address.empty() || until <= now)
         return;
-    for (auto it = barred.begin(); it != barred.end();)
-        it = it->second <= now ? barred.erase(it) : std::next(it);
-    auto found = barred.find(address);
-    if (found != barred.end()) {
-        found->second = std::max(found->second, until);
-        return;
-    }
-    if (barred.size() >= kBarredMax) {
-        auto soonest = barred.begin();
-        for (auto it = barred.begin(); it != barred.end(); ++it)
-            if (it->second < soonest->second)
-                soonest = it;
-        barred.erase(soonest);
-    }
-    barred[address] = until;
+    uint64_t &barredUntil = TimeOf(barred, address, now, kBarredMax);
+    barredUntil = std::max(barredUntil, until);
 }
 
 bool Server::IsBarred(const std::string &address, uint64_t now) const {
     auto it = barred.find(address);
     return !address.empty() && it != barred.end() && it->second > now;
+}
+
+bool Server::TakeJoin(const std::string &address, uint64_t now) {
+    if (address.empty())
+        return true; // nobody's in particular, as for a bar
+    uint64_t &whole = TimeOf(joinPace, address, now, kJoinPaceMax);
+    if (whole + kJoinEveryMs - now > (maxUsers + kJoinBurstExtra) * kJoinEveryMs)
+        return false;
+    whole += kJoinEveryMs;
+    return true;
 }
 
 void Server::CloseOrderly() {
@@ -550,6 +567,11 @@ bool Server::OnHello(Conn &c, const uint8_t *body, uint32_t len, uint64_t now) {
             }
         if (users.size() >= maxUsers) {
             Refuse(c, REFUSE_FULL, now);
+            return false;
+        }
+        // The host's own client is never paced; nor is a user back after a fail-over (above).
+        if (!ownClient && !TakeJoin(c.link->peer, now)) {
+            Refuse(c, REFUSE_PACED, now);
             return false;
         }
         std::unique_ptr<User> nu(new User);

@@ -29,6 +29,10 @@
 // (also while it is held and not read). No descriptor is polled for nothing: poll reports a
 // dead socket whatever it is asked for, and the I/O thread would wake at once every round.
 //
+// New users from one address (but the host's own client and users back after a fail-over) go
+// at the pace of kJoinEveryMs after a burst of the user limit and kJoinBurstExtra; a join
+// beyond it is refused before anybody hears of it.
+//
 // Connections before their hello: at most kPendingMax (the oldest goes for a new one),
 // a hello's size at most, and kHelloMs to say it. When no descriptor is free, a pending
 // or closing connection is given up for the new one; when there is none, accepting waits
@@ -183,6 +187,9 @@ class Server {
     std::deque<Departure> departed;
     // Addresses from which no new user is taken until then (ms of NowMs), at most kBarredMax.
     std::map<std::string, uint64_t> barred;
+    // When the allowance of new users of each address that used some lately is whole again (ms
+    // of NowMs), at most kJoinPaceMax.
+    std::map<std::string, uint64_t> joinPace;
 
     // The mail lock held: an order for the I/O thread's next round; false for a non-user (a
     // bar also takes a user that left lately).
@@ -191,6 +198,9 @@ class Server {
     void SetMember(uint32_t id, bool member, const std::string &address = std::string());
     void BarAddress(const std::string &address, uint64_t until, uint64_t now);
     bool IsBarred(const std::string &address, uint64_t now) const;
+    // One new user from `address` at `now`, if its allowance (the user limit and kJoinBurstExtra
+    // at once, one each kJoinEveryMs) has one: taken, true.
+    bool TakeJoin(const std::string &address, uint64_t now);
 
     void AcceptNew(uint64_t now);
     // Bytes of the frames of users who left that wait for the host's own client.

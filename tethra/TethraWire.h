@@ -56,7 +56,10 @@ enum RefuseReason : uint32_t {
     REFUSE_NAME_TAKEN = 6,
     REFUSE_NAME_LONG = 7,
     REFUSE_NAME_SIGN = 8,
-    REFUSE_BARRED = 9 // a user from that address was sent away lately
+    REFUSE_BARRED = 9, // a user from that address was sent away lately
+    // Too many new users from that address lately. A client that does not know a reason
+    // reads it as TETHRA_E_FAILED.
+    REFUSE_PACED = 10
 };
 
 struct Hello {

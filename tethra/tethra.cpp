@@ -75,6 +75,15 @@ bool NothingWaiting(int handle) {
     return !ctx || ctx->clientWaiting.load() == 0;
 }
 
+// The answer to a question for a user's address: it with its zero in `buffer`, and 1, or 0 for
+// a user who left; TETHRA_E_ARGUMENT for no user (`known` false) or no room.
+int GiveAddress(bool known, const std::string &address, bool left, char *buffer, uint32_t size) {
+    if (!known || address.size() >= size)
+        return TETHRA_E_ARGUMENT;
+    memcpy(buffer, address.c_str(), address.size() + 1);
+    return left ? 0 : 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -213,6 +222,18 @@ const char *tethra_client_session_get(int handle) {
 const char *tethra_client_name_get(int handle, uint32_t id) {
     Call c(handle);
     return c.client() ? c.client()->NameOf(id) : nullptr;
+}
+
+int tethra_client_address_get(int handle, uint32_t id, char *buffer, uint32_t size) {
+    if (!buffer)
+        return TETHRA_E_ARGUMENT;
+    Call c(handle);
+    if (!c.client())
+        return TETHRA_E_NO_OBJECT;
+    std::string address;
+    bool left = false;
+    const bool known = c.client()->AddressOf(id, address, left);
+    return GiveAddress(known, address, left, buffer, size);
 }
 
 int tethra_client_enumusers(int handle, tethra_user_callback callback, void *context) {
@@ -389,10 +410,8 @@ int tethra_server_address_get(int handle, uint32_t id, char *buffer, uint32_t si
         return TETHRA_E_NO_OBJECT;
     std::string address;
     bool left = false;
-    if (!c.server()->AddressOf(id, address, left) || address.size() >= size)
-        return TETHRA_E_ARGUMENT;
-    memcpy(buffer, address.c_str(), address.size() + 1);
-    return left ? 0 : 1;
+    const bool known = c.server()->AddressOf(id, address, left);
+    return GiveAddress(known, address, left, buffer, size);
 }
 
 int tethra_server_aimed_enum(int handle, tethra_count_callback callback, void *context) {

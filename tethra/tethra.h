@@ -29,7 +29,14 @@
  *   when a send of its own is what found the end.
  * - A client's start waits for the server's answer (at most a few seconds). A closed
  *   session, a full one (the user limit, 6 unless set), another game, version or protocol
- *   and an empty name are refused.
+ *   and an empty name are refused. A client that does not know the reason a server gives
+ *   (a later version's) returns TETHRA_E_FAILED.
+ * - New users from one address: as many at once as the user limit and two more, then one a
+ *   second; a join beyond that is refused (TETHRA_E_PACED), and nobody in the session hears
+ *   of it. So a household or a LAN party behind one address joins at once, while an address
+ *   that joins and leaves again and again costs each user about a join and a departure a
+ *   second. The host's own client and a user back in his place after a fail-over are never
+ *   refused so; a fail-over's new host knows nothing of earlier joins.
  * - Names are unique in a session as players read them. Only printable ASCII shows in the
  *   game's texts ('~' marks the next glyph instead, '|' ends a line, and the game's fonts
  *   have no glyph for other bytes), blanks go unseen at a name's ends and are easily missed
@@ -116,7 +123,8 @@ enum {
     TETHRA_E_NAME_TAKEN = -13, /* refused: a user of the session has that name */
     TETHRA_E_NAME_LONG = -14,  /* refused: the name is longer than TETHRA_MAX_NAME bytes */
     TETHRA_E_NAME_SIGN = -15,  /* refused: the name holds ':' or '|' */
-    TETHRA_E_BARRED = -16      /* refused: the host barred that address for a while */
+    TETHRA_E_BARRED = -16,     /* refused: the host barred that address for a while */
+    TETHRA_E_PACED = -17       /* refused: too many users joined from that address just now */
 };
 
 /* Longest name a user may go by, in bytes. */
@@ -161,6 +169,12 @@ const char *tethra_client_session_get(int handle);
 /* Null for an unknown user. A user who left is still named until the caller has pulled his
  * departure (6): what he said last comes just ahead of it. */
 const char *tethra_client_name_get(int handle, uint32_t id);
+/* Writes the address a user joined from, as the server told it (see "A user's address"
+ * above; "" when it could not tell), with its terminating zero to `buffer`: 1 for a user of
+ * the list, 0 for one that left and is still named (see tethra_client_name_get).
+ * TETHRA_E_ARGUMENT for any other id, a null `buffer` or a `size` too small for the address
+ * and its zero. */
+int tethra_client_address_get(int handle, uint32_t id, char *buffer, uint32_t size);
 int tethra_client_enumusers(int handle, tethra_user_callback callback, void *context);
 int tethra_client_send(int handle, uint32_t target, int flags, const void *data, uint32_t length);
 tethra_message *tethra_client_message_pull(int handle);

@@ -31,6 +31,8 @@ const SYS_NET_DPLAY_ERROR SYS_NET_DPLAY_ERROR_LIST[] = {
     {u32(TETHRA_E_NAME_LONG), "DPlay-Error: The player name is longer than 24 characters."},
     {u32(TETHRA_E_NAME_SIGN), "DPlay-Error: The player name may not hold a colon or a vertical bar."},
     {u32(TETHRA_E_BARRED), "DPlay-Error: The host sent you away. Try again in a minute."},
+    {u32(TETHRA_E_PACED),
+     "DPlay-Error: Too many players joined from your address just now. Try again in a moment."},
     {0, "@"}};
 static_assert(TETHRA_MAX_NAME == Z_MAIN_DESKTOP_MULTIPLAYER_STRUCT::NAME_CHARACTERS,
               "every name the session takes shows whole in a seat, as its refusal says");
@@ -345,10 +347,11 @@ bool SYS_NET_DPLAY::GetRealPlayerName(u32 id, char *&name) {
 bool SYS_NET_DPLAY::GetPlayerAddress(u32 id, std::string &address, bool &left) {
     address.clear();
     left = false;
-    if (!IsHost || id == 0)
+    if (id == 0)
         return false;
     char buffer[128]; // a numeric address takes 46 bytes at most
-    const int r = tethra_server_address_get(0, id, buffer, sizeof buffer);
+    const int r = IsHost ? tethra_server_address_get(0, id, buffer, sizeof buffer)
+                         : tethra_client_address_get(0, id, buffer, sizeof buffer);
     if (r != 1 && r != 0)
         return false;
     address = buffer;

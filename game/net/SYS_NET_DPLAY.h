@@ -150,9 +150,11 @@ class SYS_NET_DPLAY {
     void *GetSessionGuid(u16 i);
     // name points into the library (read only), valid while the session object lives.
     bool GetRealPlayerName(u32 id, char *&name);
-    // On the host: the address the user joined from ("" when the library cannot tell), of a
-    // user of the session or of one that left within the last minute (`left` set). False for
-    // a user the library does not know (never did, or has forgotten), and elsewhere.
+    // The address the user joined from ("" when the library cannot tell): on the host of a
+    // user of the session or of one that left within the last minute (`left` set), on a client
+    // as the host told it, of a user of the list or of one whose departure has not been taken
+    // yet (`left` set). False for a user the library does not know (never did, or has
+    // forgotten).
     bool GetPlayerAddress(u32 id, std::string &address, bool &left);
     bool IsPlayerInList(u32 id);
     u32 EnumPlayers();

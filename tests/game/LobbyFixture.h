@@ -396,6 +396,17 @@ class LobbyFixture : public GameFixture {
             ASSERT_TRUE(Until([&] { return Table(p).MaxPlayers > 0; }));
         }
     }
+    // A join that the session may refuse: the player's status line, "" once in the lobby.
+    std::string TryJoin(LobbyPlayer &p) {
+        ToConnection(p);
+        Command(p, Z_MAIN_CMD_JOIN_SCREEN);
+        EXPECT_TRUE(Until([&] { return InMode(p, 15); }));
+        Activate(&p);
+        p.menu->Input->SetInputString("127.0.0.1");
+        Command(p, Z_MAIN_CMD_JOIN);
+        EXPECT_TRUE(Until([&] { return InMode(p, 17) || (InMode(p, 14) && !Status(p).empty()); }, 100));
+        return InMode(p, 17) ? "" : Status(p);
+    }
     void Seat(LobbyPlayer &p, u16 seat) {
         Command(p, u16(Z_MAIN_CMD_SLOT + seat));
         ASSERT_TRUE(Until([&] { return Table(p).GetPlayerFromID(OwnId(p)) == seat; }));

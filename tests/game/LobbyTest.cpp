@@ -38,17 +38,6 @@ std::vector<std::string> &Shown() {
 
 class LobbyTest : public LobbyFixture {
   protected:
-    // A join that the session may refuse: the player's status line, "" once in the lobby.
-    std::string TryJoin(LobbyPlayer &p) {
-        ToConnection(p);
-        Command(p, Z_MAIN_CMD_JOIN_SCREEN);
-        EXPECT_TRUE(Until([&] { return InMode(p, 15); }));
-        Activate(&p);
-        p.menu->Input->SetInputString("127.0.0.1");
-        Command(p, Z_MAIN_CMD_JOIN);
-        EXPECT_TRUE(Until([&] { return InMode(p, 17) || (InMode(p, 14) && !Status(p).empty()); }, 100));
-        return InMode(p, 17) ? "" : Status(p);
-    }
     // Hana hosts, Ann sits in seat 1, and the peer has joined as "mallory": Hana's list
     // shows the three.
     LobbyPlayer &HanaAnnAnd(RawPeer &mallory) {

@@ -80,7 +80,8 @@ TEST(SysNetDplayErrors, EveryLibraryFailureHasItsOwnText) {
     const s32 failures[] = {TETHRA_E_FAILED,     TETHRA_E_NO_OBJECT, TETHRA_E_ARGUMENT,  TETHRA_E_BUSY,
                             TETHRA_E_CONNECT,    TETHRA_E_TIMEOUT,   TETHRA_E_CLOSED,    TETHRA_E_FULL,
                             TETHRA_E_GAME,       TETHRA_E_NAME,      TETHRA_E_PROTOCOL,  TETHRA_E_PORT,
-                            TETHRA_E_NAME_TAKEN, TETHRA_E_NAME_LONG, TETHRA_E_NAME_SIGN, TETHRA_E_BARRED};
+                            TETHRA_E_NAME_TAKEN, TETHRA_E_NAME_LONG, TETHRA_E_NAME_SIGN, TETHRA_E_BARRED,
+                            TETHRA_E_PACED};
     SYS_NET_DPLAY net;
     std::vector<std::string> seen;
     for (s32 r : failures) {
@@ -94,7 +95,7 @@ TEST(SysNetDplayErrors, EveryLibraryFailureHasItsOwnText) {
         seen.push_back(text);
         EXPECT_EQ(net.LastResultCopy, r);
     }
-    for (s32 r : {0, 2, TETHRA_E_BARRED - 1, -100000}) {
+    for (s32 r : {0, 2, TETHRA_E_PACED - 1, -100000}) {
         net.LastResult = r;
         net.ErrorLog();
         EXPECT_STREQ(net.ErrorText, "DPlay-Error: Unknown Error.") << r;

@@ -80,6 +80,13 @@ class TethraSession : public ::testing::TestWithParam<int> {
         return tethra_client_start(0, 4);
     }
     int Join(const char *name) { return Join(NewContext(), name); }
+    // A new context whose client connects from `address` (on TCP an address of this machine,
+    // 127.0.0.N), selected.
+    int NewContextFrom(const std::string &address) {
+        const int c = NewContext();
+        tethra::SetLocalAddressForTests(address);
+        return c;
+    }
     // The game of host context h pulls nothing from now on: what it sends itself fills its
     // client's inbox, which then reads no more, and the server's queue for it, where it goes
     // ahead of anything other users send it (the session's frames go first). Returns once the
@@ -926,7 +933,8 @@ TEST_P(TethraSession, NobodyJoinsWhileTheHostsGameHasMuchOfTheGoneToRead) {
     ASSERT_NO_FATAL_FAILURE(FillHostsWay(h, witness));
     std::vector<uint32_t> ids;
     for (int i = 0; i < leavers; i++) {
-        const int c = NewContext();
+        // Each from an address of its own: one address joins so many only a second apart.
+        const int c = NewContextFrom("127.0.2." + std::to_string(i + 1));
         ASSERT_EQ(Join(c, ("leaver" + std::to_string(i)).c_str()), 1) << i;
         ids.push_back(IdOf(c));
         ASSERT_EQ(tethra_client_send(0, TETHRA_TO_HOST, 1, said.data(), uint32_t(said.size())),
@@ -1154,7 +1162,8 @@ TEST_P(TethraSession, AJoinIsAnsweredAtOnce) {
     const int h = Host("Host");
     int slow = 0;
     for (int i = 0; i < 10; i++) {
-        const int c = NewContext();
+        // Each from an address of its own: one address joins so many only a second apart.
+        const int c = NewContextFrom("127.0.2." + std::to_string(i + 1));
         const auto asked = std::chrono::steady_clock::now();
         ASSERT_EQ(Join(c, ("user" + std::to_string(i)).c_str()), 1);
         slow += std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(40);
@@ -1164,6 +1173,84 @@ TEST_P(TethraSession, AJoinIsAnsweredAtOnce) {
         ASSERT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LEFT, 1, 10000), TETHRA_MSG_LEFT), 1u);
     }
     EXPECT_LE(slow, 2) << "joins waited for the poll";
+}
+
+// An address brings as many new users at once as the session holds and two more, then one a
+// second: the next is refused (TETHRA_E_PACED) and costs nobody anything, neither a join nor a
+// departure at the others nor a notice at the host, while other addresses join. The host's own
+// client, from that address too, leaves and joins again at any time. (The library's clock is
+// real time: a machine that took seconds over the joins has had more of them.)
+TEST_P(TethraSession, AnAddressBringsABurstOfNewUsersAtOnceThenOneASecond) {
+    const int maxUsers = 6, burst = maxUsers + int(tethra::kJoinBurstExtra);
+    const std::string a = "127.0.3.1", b = "127.0.3.2";
+    const int h = Host("Host", maxUsers);
+    tethra::SetLocalAddressForTests(a); // the host's own client's next join
+    const int watcher = NewContextFrom("127.0.3.3");
+    ASSERT_EQ(Join(watcher, "Watcher"), 1);
+    tethra_context_select(h);
+    while (tethra_message *m = tethra_server_message_pull(0))
+        tethra_message_dispose(m);
+    int joined = 0, n = 0;
+    // A user from `address` joins and leaves: the start's result.
+    auto churn = [&](const std::string &address) {
+        NewContextFrom(address);
+        const int r = Join(contexts.back(), ("user" + std::to_string(n++)).c_str());
+        const uint32_t id = tethra_client_serverid_get(0);
+        tethra_client_destroy(0);
+        if (r != 1)
+            return r;
+        joined++;
+        tethra_context_select(h);
+        char where[64];
+        for (int t = 0; t < 10000 && tethra_server_address_get(0, id, where, sizeof where) == 1; t++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(tethra_server_address_get(0, id, where, sizeof where), 0) << id << " has left";
+        return r;
+    };
+    auto since = [](std::chrono::steady_clock::time_point t) {
+        return int(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - t).count());
+    };
+
+    const auto began = std::chrono::steady_clock::now();
+    int r = 1, fromA = 0;
+    while (fromA < 100 && (r = churn(a)) == 1)
+        fromA++;
+    EXPECT_EQ(r, TETHRA_E_PACED);
+    EXPECT_GE(fromA, burst);
+    EXPECT_LE(fromA, burst + since(began) + 1);
+    EXPECT_EQ(churn(b), 1) << "another address";
+    tethra_context_select(h);
+    ASSERT_EQ(tethra_client_stop(0), 1);
+    EXPECT_EQ(Join(h, "Host"), 1) << "the host's own client";
+    // Then one a second: the clock is put forward rather than waited for.
+    const auto paced = std::chrono::steady_clock::now();
+    int later = 0;
+    for (int second = 0; second < 5; second++) {
+        tethra::AdvanceClockForTests(tethra::kJoinEveryMs);
+        int taken = 0;
+        while (taken < 10 && (r = churn(a)) == 1)
+            taken++;
+        EXPECT_EQ(r, TETHRA_E_PACED) << second;
+        EXPECT_GE(taken, 1) << second;
+        later += taken;
+    }
+    EXPECT_LE(later, 5 + since(paced) + 1);
+
+    // Every join that was taken, and only those, came and went at the others.
+    tethra_context_select(watcher);
+    const std::vector<TethraMsg> left = TethraCollect(TETHRA_MSG_LEFT, size_t(joined) + 1, 10000);
+    EXPECT_EQ(TethraCount(left, TETHRA_MSG_LEFT), size_t(joined) + 1) << "the users and the host's client";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(TethraCount(TethraCollect(TETHRA_MSG_LEFT, 1, 0), TETHRA_MSG_LEFT), 0u);
+    EXPECT_EQ(Users().size(), 2u);
+    tethra_context_select(h);
+    size_t notices = 0;
+    while (tethra_message *m = tethra_server_message_pull(0)) {
+        notices += m->type == TETHRA_MSG_JOINED;
+        tethra_message_dispose(m);
+    }
+    EXPECT_EQ(notices, size_t(joined) + 1);
 }
 
 // The host's game may ask where a user that left joined from for a minute, but of the last
