@@ -1388,7 +1388,8 @@ TEST_P(LobbyLeavers, SeatlessUsersThatLeaveAndComeBackKeepTheTimeTheyHeldNoSeat)
     // The host's kick reaches the one it removed in the library's own time, however many
     // seconds of the lobby's clock went meanwhile.
     auto anyAway = [&] {
-        return std::any_of(idle + 1, idle + 5, [](const std::unique_ptr<RawPeer> &r) { return r->SentAway(); });
+        return std::any_of(idle + 1, idle + 5,
+                           [](const std::unique_ptr<RawPeer> &r) { return r->SentAway(); });
     };
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
          !anyAway() && std::chrono::steady_clock::now() < until;)
