@@ -76,6 +76,18 @@ inline std::vector<TethraMsg> TethraCollect(int type, size_t count, int timeoutM
     return got;
 }
 
+// The selected context's client starts anew as this game's player `name` at the host on
+// `port` over the game's protocol, a client it had going first: the start's result (1: in the
+// session, the user's id at tethra_client_serverid_get).
+inline int TethraJoinGame(int port, const char *name) {
+    tethra_client_destroy(0);
+    tethra_client_init("Tarvolk", "Linux 1.0");
+    tethra_client_port_set(0, port);
+    tethra_client_protocol_set(0, 2);
+    tethra_client_name_set(0, name);
+    return tethra_client_start(0, 4);
+}
+
 inline size_t TethraCount(const std::vector<TethraMsg> &msgs, int type) {
     size_t n = 0;
     for (const TethraMsg &m : msgs)

@@ -84,11 +84,7 @@ struct Seat {
     bool Join(int port) {
         context = tethra_context_create(TETHRA_BACKEND_TCP);
         tethra_context_select(context);
-        tethra_client_init("Tarvolk", "Linux 1.0");
-        tethra_client_port_set(0, port);
-        tethra_client_protocol_set(0, 2);
-        tethra_client_name_set(0, name);
-        id = tethra_client_start(0, 4) == 1 ? tethra_client_serverid_get(0) : 0;
+        id = TethraJoinGame(port, name) == 1 ? tethra_client_serverid_get(0) : 0;
         if (!id)
             return false;
         std::vector<uint8_t> request(8, 0);

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "common/TethraTestSupport.h"
 #include "framework/QorvanEndian.h"
 #include "tethra/TethraContext.h"
 #include "tethra/tethra.h"
@@ -209,12 +210,7 @@ class Hostile {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     continue;
                 }
-                tethra_client_destroy(0);
-                tethra_client_init("Tarvolk", "Linux 1.0");
-                tethra_client_port_set(0, port);
-                tethra_client_protocol_set(0, 2);
-                tethra_client_name_set(0, name.c_str());
-                const int r = tethra_client_start(0, 4);
+                const int r = TethraJoinGame(port, name.c_str());
                 if (r == 1) {
                     seated = false;
                     id = tethra_client_serverid_get(0);

@@ -94,13 +94,8 @@ class Pest {
         tethra_client_send(0, target, 1, m.data(), u32(m.size()));
     }
     bool Join(int port) {
-        tethra_client_destroy(0);
         tethra::SetLocalAddressForTests("127.0.0." + std::to_string(address));
-        tethra_client_init("Tarvolk", "Linux 1.0");
-        tethra_client_port_set(0, port);
-        tethra_client_protocol_set(0, 2);
-        tethra_client_name_set(0, name.c_str());
-        if (tethra_client_start(0, 4) != 1)
+        if (TethraJoinGame(port, name.c_str()) != 1)
             return false;
         id = tethra_client_serverid_get(0);
         return true;

@@ -108,12 +108,7 @@ class User {
         tethra::SetLocalAddressForTests(address);
         u32 said = 0;
         while (!stop) {
-            tethra_client_destroy(0);
-            tethra_client_init("Tarvolk", "Linux 1.0");
-            tethra_client_port_set(0, port);
-            tethra_client_protocol_set(0, 2);
-            tethra_client_name_set(0, name.c_str());
-            const int r = tethra_client_start(0, 4);
+            const int r = TethraJoinGame(port, name.c_str());
             if (r != 1) {
                 refusals[r]++;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -385,13 +385,7 @@ class LobbyFixture : public GameFixture {
     }
     // withTable: the host's table answers the client's request for it (a raw host sends none).
     void Join(LobbyPlayer &p, bool withTable = true) {
-        ToConnection(p);
-        Command(p, Z_MAIN_CMD_JOIN_SCREEN);
-        ASSERT_TRUE(Until([&] { return InMode(p, 15); }));
-        Activate(&p);
-        p.menu->Input->SetInputString("127.0.0.1");
-        Command(p, Z_MAIN_CMD_JOIN);
-        ASSERT_TRUE(Until([&] { return InMode(p, 17); }));
+        ASSERT_EQ(TryJoin(p), "") << "in the lobby";
         if (withTable) {
             ASSERT_TRUE(Until([&] { return Table(p).MaxPlayers > 0; }));
         }
@@ -404,7 +398,7 @@ class LobbyFixture : public GameFixture {
         Activate(&p);
         p.menu->Input->SetInputString("127.0.0.1");
         Command(p, Z_MAIN_CMD_JOIN);
-        EXPECT_TRUE(Until([&] { return InMode(p, 17) || (InMode(p, 14) && !Status(p).empty()); }, 100));
+        EXPECT_TRUE(Until([&] { return InMode(p, 17) || (InMode(p, 14) && !Status(p).empty()); }));
         return InMode(p, 17) ? "" : Status(p);
     }
     void Seat(LobbyPlayer &p, u16 seat) {

@@ -27,8 +27,9 @@ class LobbyRejoin : public LobbyFixture {
         tethra_context_select(r.context);
         r.net.Destruct();
     }
-    // Every player's frames, the lobby's clock standing, until `condition` holds (10 s of real
-    // time at most): what the test means to happen at one moment of the lobby does.
+    // Every player's frames, the lobby's clock standing: what the test means to happen at one
+    // moment of the lobby does. `n` rounds of them, or until `condition` holds (10 s of real
+    // time at most).
     void StillFrames(int n) {
         for (int i = 0; i < n; i++, usleep(500))
             for (auto &p : players)

@@ -256,11 +256,7 @@ class TethraHostile : public ::testing::Test {
         const int c = tethra_context_create(TETHRA_BACKEND_TCP);
         contexts.push_back(c);
         tethra_context_select(c);
-        tethra_client_init("Tarvolk", "Linux 1.0");
-        tethra_client_port_set(0, via ? via : port);
-        tethra_client_protocol_set(0, 2);
-        tethra_client_name_set(0, name);
-        return tethra_client_start(0, 4) == 1 ? c : 0;
+        return TethraJoinGame(via ? via : port, name) == 1 ? c : 0;
     }
     // Joins `names` in order: their contexts, or none when one could not join.
     std::vector<int> JoinAll(std::initializer_list<const char *> names) {
